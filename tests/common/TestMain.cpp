@@ -1,0 +1,18 @@
+// The main of every test executable: a temporary home for the whole run, then a Qt
+// application (offscreen unless the test environment chose a platform), then GoogleTest.
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char **argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qbtest::TempHome home; // lives for the whole run
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName("Orvenna");
+    QApplication::setApplicationName("Quillbox 6");
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,138 @@
+// Database: a small RAII wrapper over one SQLite connection.
+//
+// Promise: values only ever reach SQL as bound parameters (Statement::bind); executeScript runs a
+// whole multi-statement text for schema scripts written by the program itself. Errors never
+// throw from the wrapper: each call reports success, and error()/errorCode() hold the last
+// failure of the connection until the next call succeeds. A Database closes its connection in
+// its destructor; statements must not outlive it.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace toolkit {
+
+class Database;
+
+// One prepared statement. Bind indexes start at 1, as in SQLite. Bound QVariant values map:
+// null/invalid -> NULL, bool/int/long long -> INTEGER, double -> REAL, QString -> TEXT,
+// QByteArray -> BLOB, QDateTime -> TEXT "yyyy-MM-dd HH:mm:ss".
+class Statement {
+public:
+    Statement() = default;
+    ~Statement();
+    Statement(Statement &&other) noexcept;
+    Statement &operator=(Statement &&other) noexcept;
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    bool isValid() const { return m_stmt != nullptr; }
+
+    void bind(int index, const QVariant &value);
+    void bindText(int index, const QString &value);
+    void bindInt(int index, qint64 value);
+    void bindDouble(int index, double value);
+    void bindBlob(int index, const QByteArray &value);
+    void bindNull(int index);
+    void bindAll(const QVariantList &values); // binds values to 1..n
+
+    // Steps once: true while a row is available; false at the end or on an error
+    // (then database error() is set and hasError() is true).
+    bool next();
+    // Runs to the end (for statements without rows); true on success.
+    bool exec();
+    bool hasError() const { return m_failed; }
+    void reset(); // for running again with new bindings
+
+    int columnCount() const;
+    QString columnName(int i) const;
+    // The column's declared SQLite type of the value now: 1 INTEGER, 2 FLOAT, 3 TEXT, 4 BLOB, 5 NULL.
+    int columnType(int i) const;
+    QVariant value(int i) const; // by type: qint64, double, QString, QByteArray, or null QVariant
+    QVariant value(const QString &columnName) const;
+    QString text(int i) const;
+    qint64 integer(int i) const;
+    double real(int i) const;
+    QByteArray blob(int i) const;
+    bool isNull(int i) const;
+
+private:
+    friend class Database;
+    Statement(Database *db, sqlite3_stmt *stmt) : m_db(db), m_stmt(stmt) {}
+    Database *m_db = nullptr;     // not owned; the connection outlives its statements
+    sqlite3_stmt *m_stmt = nullptr; // owned
+    bool m_failed = false;
+};
+
+class Database {
+public:
+    Database();
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    // Opens an existing file (or ":memory:"); fails when the file does not exist.
+    bool open(const QString &path, bool readOnly = false);
+    // Creates the file when missing, then opens it.
+    bool create(const QString &path);
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+    QString path() const { return m_path; }
+
+    // Prepares one statement; an invalid Statement on error (error() says why).
+    Statement prepare(const QString &sql);
+    // Runs one statement with bound values; true on success.
+    bool execute(const QString &sql, const QVariantList &values = {});
+    // Runs a whole multi-statement script (the program's own schema texts); true on success.
+    bool executeScript(const QString &sql);
+    // The first column of the first row, or a null QVariant.
+    QVariant scalar(const QString &sql, const QVariantList &values = {});
+    // Reads a PRAGMA: the first column of the first row ("PRAGMA user_version" -> 7).
+    QVariant pragma(const QString &name);
+    int userVersion();
+    bool setUserVersion(int version);
+
+    qint64 lastInsertId() const;
+    int changes() const; // rows changed by the last statement
+
+    bool beginTransaction();
+    bool commit();
+    bool rollback();
+    bool inTransaction() const;
+
+    bool hasError() const { return m_errorCode != 0; }
+    int errorCode() const { return m_errorCode; }
+    QString error() const { return m_error; }
+
+    sqlite3 *handle() const { return m_db; }
+
+private:
+    friend class Statement;
+    void setError(int code);
+    void clearError() { m_errorCode = 0; m_error.clear(); }
+
+    sqlite3 *m_db = nullptr; // owned
+    QString m_path;
+    int m_errorCode = 0;
+    QString m_error;
+};
+
+// Rolls back in its destructor unless commit() succeeded.
+class Transaction {
+public:
+    explicit Transaction(Database &db);
+    ~Transaction();
+    bool isActive() const { return m_active; }
+    bool commit();
+private:
+    Database &m_db;
+    bool m_active = false;
+};
+
+} // namespace toolkit

@@ -1,0 +1,68 @@
+// Dictionary: the toolkit's key-value dictionary of variants.
+//
+// Promise: keys keep their insertion order; a text key matches another text key without regard
+// to letter case (Unicode case folding), and the spelling of the first insertion is kept when a
+// later spelling replaces the value. Non-text keys (integers, ...) compare by QVariant equality.
+// Values are QVariant and cover integer, double, text, Boolean, colour (QColor), date
+// (QDateTime/QDate), bytes (QByteArray), list (QVariantList) and nested Dictionary
+// (QVariant::fromValue(Dictionary)).
+//
+// Dictionary is a value type (copies are independent). Where the program shares one dictionary
+// between owners it holds a std::shared_ptr<Dictionary>.
+//
+// Invariants: keys() and values() have count() entries in insertion order; no two keys match.
+// lookup, value and hasKey are O(1) on average.
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QMetaType>
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+namespace toolkit {
+
+class Dictionary {
+public:
+    Dictionary() = default;
+    Dictionary(std::initializer_list<std::pair<QVariant, QVariant>> entries);
+
+    [[nodiscard]] int count() const { return int(m_keys.size()); }
+    [[nodiscard]] bool isEmpty() const { return m_keys.isEmpty(); }
+    [[nodiscard]] bool hasKey(const QVariant &key) const;
+
+    // The value of key; raises toolkit::KeyNotFoundException (a RuntimeException) when absent.
+    [[nodiscard]] QVariant value(const QVariant &key) const;
+    // The value of key, or fallback when absent.
+    [[nodiscard]] QVariant lookup(const QVariant &key, const QVariant &fallback = {}) const;
+
+    // Sets the value; a new key goes to the end, an existing key keeps its place and spelling.
+    void setValue(const QVariant &key, const QVariant &value);
+    // Removes key; absent keys are ignored. Returns whether something was removed.
+    bool remove(const QVariant &key);
+    void clear();
+
+    [[nodiscard]] QVariant key(int index) const { return m_keys.at(index); }
+    [[nodiscard]] const QList<QVariant> &keys() const { return m_keys; }
+    [[nodiscard]] QList<QVariant> values() const { return m_values; }
+
+    bool operator==(const Dictionary &other) const; // same keys (matching), same order, equal values
+
+    void checkInvariants() const; // throws std::logic_error naming the broken rule
+
+private:
+    static QString normalisedKey(const QVariant &key);
+    int indexOf(const QVariant &key) const;
+    void rebuildIndex();
+
+    QList<QVariant> m_keys;
+    QList<QVariant> m_values;
+    QHash<QString, int> m_index; // normalised key -> position in m_keys
+};
+
+using DictionaryPtr = std::shared_ptr<Dictionary>;
+
+} // namespace toolkit
+
+Q_DECLARE_METATYPE(toolkit::Dictionary)

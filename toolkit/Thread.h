@@ -1,0 +1,75 @@
+// Thread: a cooperative thread of Quillbox, run as a fiber (Boost.Context) on the main thread.
+//
+// Promise: one thread runs at a time; a thread switches only inside yield() and Sleep(), both
+// of which return control to the Qt event loop. Nothing ever blocks the main thread waiting for
+// a thread. Kill() is sticky: the next yield()/Sleep() of the killed thread throws
+// ThreadKilled, which unwinds its stack (destructors run); every later yield throws again, so a
+// catch (...) that swallows the kill only delays the end to the next back-edge. A suspended
+// fiber is never destroyed without being unwound this way.
+//
+// States:  NotRunning --Run()--> Running <--> Waiting (Sleep) / Suspended (yield, resumed by the
+//          scheduler in turns) --body returns, throws or is killed--> NotRunning
+// A thread object may be Run() again after it ended.
+//
+// An exception other than ThreadKilled that leaves the body goes to the unhandled-exception
+// handler (setUnhandledExceptionHandler), never to std::terminate.
+#pragma once
+
+#include <QString>
+#include <exception>
+#include <functional>
+#include <memory>
+
+namespace toolkit {
+
+// Thrown inside a killed thread at its next yield; never catch it without rethrowing.
+struct ThreadKilled {};
+
+class Thread {
+public:
+    enum class State { Running, Waiting, Suspended, Sleeping, NotRunning };
+    static constexpr int NormalPriority = 5;
+
+    Thread();
+    virtual ~Thread(); // kills and unwinds a live fiber first
+    Thread(const Thread &) = delete;
+    Thread &operator=(const Thread &) = delete;
+
+    // The body; subclasses override Event_Run, or set a body function.
+    void setBody(std::function<void()> body);
+
+    void Run();            // starts the thread; it begins at the next scheduler turn
+    void Kill();           // asks the thread to end at its next yield
+    void Suspend();        // keeps the thread from being resumed until Resume()
+    void Resume();
+    // Sleeps the *calling* thread for ms milliseconds (must be called from inside this thread).
+    void Sleep(int ms);
+
+    State state() const;
+    bool isRunning() const { return state() != State::NotRunning; }
+    bool killRequested() const;
+    int priority() const;
+    void setPriority(int p); // higher runs more often; NormalPriority by default
+
+    // The thread whose fiber is running now, or nullptr on the main thread's own stack.
+    static Thread *current();
+    // A back-edge: returns to the event loop and resumes later; throws ThreadKilled when the
+    // running thread was killed. Does nothing when called outside any thread.
+    static void yield();
+    // Sleeps the running thread (like Sleep); outside any thread it spins a local event loop
+    // for ms milliseconds instead, so callers on the main thread still see timers fire.
+    static void sleepCurrent(int ms);
+
+    // Where exceptions that leave a thread's body go (the application installs its handler).
+    using ExceptionHandler = std::function<void(std::exception_ptr, Thread *)>;
+    static void setUnhandledExceptionHandler(ExceptionHandler handler);
+
+protected:
+    virtual void Event_Run(); // runs the body function by default
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+} // namespace toolkit
