@@ -8,6 +8,8 @@
 int main(int argc, char **argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    // A failed QB_ASSERT ends the run: tests never pass over a broken precondition.
+    qputenv("QB_FATAL_ASSERTS", "1");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qbtest::TempHome home; // lives for the whole run

@@ -1,0 +1,173 @@
+#include "toolkit/BinaryStream.h"
+
+#include "toolkit/RuntimeException.h"
+
+#include <QFile>
+#include <QtEndian>
+#include <cstdio>
+#include <cstring>
+
+namespace toolkit {
+
+namespace {
+
+[[noreturn]] void raise(const QString &what, const FolderItem &file, const QString &why)
+{
+    throw IOException(QStringLiteral("%1 \u201c%2\u201d: %3").arg(what, file.nativePath(), why));
+}
+
+void requirePath(const FolderItem &file)
+{
+    if (file.isNull())
+        throw NilObjectException(QStringLiteral("A binary stream was asked for on a folder item without a path."));
+}
+
+} // namespace
+
+BinaryStream::BinaryStream(const FolderItem &file, std::unique_ptr<QFile> device)
+    : m_file(file), m_device(std::move(device))
+{
+}
+
+BinaryStream::BinaryStream(BinaryStream &&other) noexcept = default;
+BinaryStream &BinaryStream::operator=(BinaryStream &&other) noexcept = default;
+
+BinaryStream::~BinaryStream()
+{
+    try {
+        close();
+    } catch (const RuntimeException &e) {
+        std::fprintf(stderr, "BinaryStream: %s\n", e.what());
+    }
+}
+
+BinaryStream BinaryStream::open(const FolderItem &file, bool writable)
+{
+    requirePath(file);
+    auto f = std::make_unique<QFile>(file.nativePath());
+    // ExistingOnly: opening for writing must not create a file that was not there.
+    const QIODevice::OpenMode mode =
+        (writable ? QIODevice::ReadWrite : QIODevice::ReadOnly) | QIODevice::ExistingOnly;
+    if (!f->open(mode))
+        raise(QStringLiteral("Could not open"), file, f->errorString());
+    return BinaryStream(file, std::move(f));
+}
+
+BinaryStream BinaryStream::create(const FolderItem &file)
+{
+    requirePath(file);
+    auto f = std::make_unique<QFile>(file.nativePath());
+    if (!f->open(QIODevice::ReadWrite | QIODevice::Truncate))
+        raise(QStringLiteral("Could not create"), file, f->errorString());
+    return BinaryStream(file, std::move(f));
+}
+
+QFile &BinaryStream::device() const
+{
+    if (!m_device)
+        raise(QStringLiteral("Could not use"), m_file, QStringLiteral("the stream is closed"));
+    return *m_device;
+}
+
+qint64 BinaryStream::position() const
+{
+    return device().pos();
+}
+
+void BinaryStream::setPosition(qint64 position)
+{
+    if (position < 0 || !device().seek(position))
+        raise(QStringLiteral("Could not move to position %1 in").arg(position), m_file,
+              position < 0 ? QStringLiteral("the position is negative") : device().errorString());
+}
+
+qint64 BinaryStream::length() const
+{
+    return device().size();
+}
+
+bool BinaryStream::atEnd() const
+{
+    return device().atEnd();
+}
+
+QByteArray BinaryStream::read(qint64 count)
+{
+    if (count < 0)
+        throw OutOfBoundsException(QStringLiteral("A negative byte count (%1) was asked for from \u201c%2\u201d.")
+                                       .arg(count)
+                                       .arg(m_file.nativePath()));
+    QFile &f = device();
+    const QByteArray bytes = f.read(count);
+    if (f.error() != QFileDevice::NoError)
+        raise(QStringLiteral("Could not read"), m_file, f.errorString());
+    return bytes;
+}
+
+QByteArray BinaryStream::readAll()
+{
+    QFile &f = device();
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        raise(QStringLiteral("Could not read"), m_file, f.errorString());
+    return bytes;
+}
+
+QByteArray BinaryStream::readExactly(qint64 count)
+{
+    const qint64 at = position();
+    const QByteArray bytes = read(count);
+    if (bytes.size() != count)
+        raise(QStringLiteral("Could not read %1 bytes at position %2 of").arg(count).arg(at), m_file,
+              QStringLiteral("the file ends first"));
+    return bytes;
+}
+
+void BinaryStream::write(const QByteArray &bytes)
+{
+    QFile &f = device();
+    if (f.write(bytes) != bytes.size())
+        raise(QStringLiteral("Could not write to"), m_file, f.errorString());
+}
+
+template <typename T> T BinaryStream::readLittleEndian()
+{
+    const QByteArray bytes = readExactly(qint64(sizeof(T)));
+    return qFromLittleEndian<T>(bytes.constData());
+}
+
+template <typename T> void BinaryStream::writeLittleEndian(T value)
+{
+    QByteArray bytes(qsizetype(sizeof(T)), Qt::Uninitialized);
+    qToLittleEndian<T>(value, bytes.data());
+    write(bytes);
+}
+
+quint8 BinaryStream::readUInt8() { return readLittleEndian<quint8>(); }
+qint16 BinaryStream::readInt16() { return readLittleEndian<qint16>(); }
+quint16 BinaryStream::readUInt16() { return readLittleEndian<quint16>(); }
+qint32 BinaryStream::readInt32() { return readLittleEndian<qint32>(); }
+quint32 BinaryStream::readUInt32() { return readLittleEndian<quint32>(); }
+qint64 BinaryStream::readInt64() { return readLittleEndian<qint64>(); }
+quint64 BinaryStream::readUInt64() { return readLittleEndian<quint64>(); }
+void BinaryStream::writeUInt8(quint8 value) { writeLittleEndian(value); }
+void BinaryStream::writeInt16(qint16 value) { writeLittleEndian(value); }
+void BinaryStream::writeUInt16(quint16 value) { writeLittleEndian(value); }
+void BinaryStream::writeInt32(qint32 value) { writeLittleEndian(value); }
+void BinaryStream::writeUInt32(quint32 value) { writeLittleEndian(value); }
+void BinaryStream::writeInt64(qint64 value) { writeLittleEndian(value); }
+void BinaryStream::writeUInt64(quint64 value) { writeLittleEndian(value); }
+
+void BinaryStream::close()
+{
+    if (!m_device)
+        return;
+    std::unique_ptr<QFile> f = std::move(m_device);
+    if (f->openMode() & QIODevice::WriteOnly) {
+        if (!f->flush())
+            raise(QStringLiteral("Could not write to"), m_file, f->errorString());
+    }
+    f->close();
+}
+
+} // namespace toolkit

@@ -1,0 +1,40 @@
+// Shell: runs a command-line tool and waits for it.
+//
+// Promise: the program gets exactly the arguments given, one string per argument; no shell ever
+// reads them, so spaces, quotes, '$' or ';' in an argument are passed literally. The call
+// blocks until the program ends or the timeout passes (then the program is killed). The
+// program's standard input is empty; its standard output and error are collected whole.
+// Failures to start, crashes and timeouts come back in the result, never as exceptions.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace toolkit {
+
+struct ShellResult {
+    int exitCode = -1;         // the program's exit code; -1 when it did not run to its end
+    QByteArray standardOutput;
+    QByteArray standardError;
+    bool timedOut = false;
+    QString errorMessage;      // why the program did not run to its end; empty when it did
+
+    // Ran to its end and answered 0.
+    [[nodiscard]] bool succeeded() const { return errorMessage.isEmpty() && exitCode == 0; }
+    // Standard output as UTF-8 text.
+    [[nodiscard]] QString outputText() const { return QString::fromUtf8(standardOutput); }
+};
+
+class Shell {
+public:
+    static constexpr int DefaultTimeoutMs = 30000;
+
+    // Runs program (a path, or a name looked up in PATH) with arguments. workingFolder empty:
+    // the current folder. timeoutMs -1: no limit.
+    [[nodiscard]] static ShellResult execute(const QString &program, const QStringList &arguments,
+                                             int timeoutMs = DefaultTimeoutMs,
+                                             const QString &workingFolder = {});
+};
+
+} // namespace toolkit
