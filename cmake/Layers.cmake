@@ -6,6 +6,7 @@ qb_library(platform DEPS qb_toolkit)
 qb_library(strings DEPS qb_toolkit)
 qb_library(app DEPS qb_platform qb_strings)
 qb_library(ui DEPS qb_app)
+qb_library(clips DEPS qb_ui qb_strings qb_app)
 qb_library(browser DEPS qb_ui qb_strings qb_app qb_platform)
 
 # Shared test support: the test main (Qt application, temporary HOME) and fixtures helpers.
@@ -21,6 +22,7 @@ qb_tests(platform DEPS qb_platform)
 qb_tests(app DEPS qb_app)
 qb_tests(strings DEPS qb_strings)
 qb_tests(ui DEPS qb_ui)
+qb_tests(clips DEPS qb_clips)
 qb_tests(browser DEPS qb_browser)
 
 if(QB_BUILD_BENCH)

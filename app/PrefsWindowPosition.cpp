@@ -1,0 +1,140 @@
+// The window-frame operations of Prefs: each window reopens where the user left it, with one
+// remembered frame per number of attached screens, pulled back into the visible area.
+#include "app/Prefs.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+namespace Prefs {
+
+namespace {
+
+const char *const kSuffixes[] = {"Width", "Height", "Top", "Left"};
+
+QString keyPrefix(const QString &name, const QList<ScreenArea> &screens)
+{
+    // The screen count identifies the arrangement, not the screen the window stands on.
+    const qsizetype count = std::max<qsizetype>(screens.size(), 1);
+    return name + QStringLiteral("Screen") + QString::number(count - 1);
+}
+
+} // namespace
+
+QList<ScreenArea> attachedScreens()
+{
+    QList<ScreenArea> areas;
+    const QScreen *primary = QGuiApplication::primaryScreen();
+    if (primary)
+        areas.append({primary->geometry(), primary->availableGeometry()});
+    for (const QScreen *screen : QGuiApplication::screens()) {
+        if (screen != primary)
+            areas.append({screen->geometry(), screen->availableGeometry()});
+    }
+    return areas;
+}
+
+int GetWindowScreen(const QRect &frame, const QList<ScreenArea> &screens)
+{
+    for (int i = 0; i < screens.size(); ++i) {
+        const ScreenArea &s = screens.at(i);
+        // The vertical bound is the available height by itself, as the frames were always
+        // placed; the horizontal one is the screen's left plus its available width.
+        if (s.frame.top() < frame.top() && frame.top() < s.available.height()
+            && s.available.left() < frame.left() && frame.left() < s.frame.left() + s.available.width())
+            return i;
+    }
+    return 0;
+}
+
+int GetWindowScreen(QWidget *window)
+{
+    return GetWindowScreen(window->geometry(), attachedScreens());
+}
+
+QRect fitWindowFrame(const QRect &frame, const QList<ScreenArea> &screens)
+{
+    if (screens.isEmpty())
+        return frame;
+    QRect fitted = frame;
+    const int m = GetWindowScreen(frame, screens);
+    if (m > 0) {
+        const QRect &available = screens.at(m).available;
+        if (fitted.width() > available.width())
+            fitted.setWidth(available.width());
+        if (fitted.height() > available.height())
+            fitted.setHeight(available.height());
+        return fitted;
+    }
+    const QRect &main = screens.first().available;
+    const int L = main.left(), T = main.top(), W = main.width(), H = main.height();
+    if (fitted.left() < 0 || fitted.left() > W || fitted.left() < L)
+        fitted.moveLeft(L);
+    if (fitted.top() < T)
+        fitted.moveTop(T);
+    if (fitted.width() > W)
+        fitted.setWidth(W);
+    if (fitted.height() > H)
+        fitted.setHeight(H);
+    return fitted;
+}
+
+void SaveWindowPositionPrefs(QWidget *window, const QString &name, const QList<ScreenArea> &screens)
+{
+    if (!window)
+        throw toolkit::NilObjectException(QStringLiteral("No window to save the position of."));
+    const QString prefix = keyPrefix(name, screens);
+    for (const char *suffix : kSuffixes) {
+        const QString key = prefix + QLatin1String(suffix);
+        BackupDictionary().setValue(key, GetPref(key));
+    }
+    const QRect frame = window->geometry();
+    SetPref(prefix + QStringLiteral("Width"), qint64(frame.width()));
+    SetPref(prefix + QStringLiteral("Height"), qint64(frame.height()));
+    SetPref(prefix + QStringLiteral("Top"), qint64(frame.top()));
+    SetPref(prefix + QStringLiteral("Left"), qint64(frame.left()));
+}
+
+void SaveWindowPositionPrefs(QWidget *window, const QString &name)
+{
+    SaveWindowPositionPrefs(window, name, attachedScreens());
+}
+
+void RestoreWindowPositionPrefs(QWidget *window, const QString &name, bool restoreBackup,
+                                const QList<ScreenArea> &screens)
+{
+    if (!window)
+        throw toolkit::NilObjectException(QStringLiteral("No window to restore the position of."));
+    const QString prefix = keyPrefix(name, screens);
+    if (screens.size() == 1 && restoreBackup) {
+        for (const char *suffix : kSuffixes) {
+            const QString key = prefix + QLatin1String(suffix);
+            const QVariant saved = BackupDictionary().lookup(key);
+            if (saved.isValid() && !saved.isNull())
+                SetPref(key, saved);
+        }
+    }
+    if (const QVariant width = GetPref(prefix + QStringLiteral("Width")); width.isValid() && !width.isNull()) {
+        const auto number = [&prefix](const char *suffix) {
+            return int(GetPref(prefix + QLatin1String(suffix)).toLongLong()); // missing -> 0
+        };
+        window->setGeometry(QRect(number("Left"), number("Top"), number("Width"), number("Height")));
+    } else {
+        const QRect frame = window->geometry();
+        SetPref(prefix + QStringLiteral("Width"), qint64(frame.width()));
+        SetPref(prefix + QStringLiteral("Height"), qint64(frame.height()));
+        SetPref(prefix + QStringLiteral("Top"), qint64(frame.top()));
+        SetPref(prefix + QStringLiteral("Left"), qint64(frame.left()));
+    }
+    const QRect current = window->geometry();
+    const QRect fitted = fitWindowFrame(current, screens);
+    if (fitted != current)
+        window->setGeometry(fitted);
+}
+
+void RestoreWindowPositionPrefs(QWidget *window, const QString &name, bool restoreBackup)
+{
+    RestoreWindowPositionPrefs(window, name, restoreBackup, attachedScreens());
+}
+
+} // namespace Prefs

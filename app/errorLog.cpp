@@ -1,0 +1,87 @@
+#include "app/errorLog.h"
+
+#include "toolkit/SpecialFolder.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace errorLog {
+namespace {
+
+QString &logFilePath()
+{
+    static QString path; // the only state of the log; empty while no file is named
+    return path;
+}
+
+bool isPlainFileName(const QString &name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+        && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
+}
+
+} // namespace
+
+void SetLogFile(const QString &name)
+{
+    if (!isPlainFileName(name)) {
+        logFilePath().clear();
+        return;
+    }
+    logFilePath() = QDir(toolkit::SpecialFolder::Logs().nativePath()).filePath(name);
+}
+
+QString logFile()
+{
+    return logFilePath();
+}
+
+void ForgetLogFile()
+{
+    logFilePath().clear();
+}
+
+void newSession()
+{
+    writeLine(QStringLiteral("**********"));
+    writeLine(QString());
+}
+
+QString timestampText()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+void Log(int level, const QString &message)
+{
+    try {
+        writeLine(timestampText() + QLatin1Char('\t') + QString::number(level) + QLatin1Char('\t') + message);
+    } catch (...) {
+        // An entry that cannot be built is lost; the caller is on a failure path already.
+    }
+}
+
+void writeLine(const QString &line)
+{
+    try {
+        const QString path = logFilePath();
+        if (path.isEmpty())
+            return;
+        const QString folder = QFileInfo(path).absolutePath();
+        if (!QFileInfo::exists(folder) && !QDir().mkpath(folder))
+            return;
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+            return;
+        QByteArray bytes = line.toUtf8();
+        bytes.append('\n');
+        file.write(bytes);
+        file.close();
+    } catch (...) {
+        // Losing one line is all a failed write may cost.
+    }
+}
+
+} // namespace errorLog

@@ -1,0 +1,270 @@
+// The log file and the diagnostic front: what reaches the file and the system log, and what
+// does not.
+#include "common/TestSupport.h"
+#include "app/Debugger.h"
+#include "app/errorLog.h"
+#include "toolkit/Thread.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kAppName = QStringLiteral("Quillbox 6");
+
+// A fresh home with no log named yet; the system log goes to a recorder.
+class LogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        errorLog::ForgetLogFile();
+        m_previousWriter = Debugger::setSystemLogWriter(
+            [this](int level, const QString &text) {
+                systemLog.append({level, text});
+                if (systemLogHook)
+                    systemLogHook();
+            });
+    }
+    void TearDown() override
+    {
+        errorLog::ForgetLogFile();
+        Debugger::setSystemLogWriter(m_previousWriter);
+    }
+
+    QString logPath() const { return home.path() + "/.local/state/Orvenna/Logs/" + kAppName; }
+    QString logText() const { return QString::fromUtf8(qbtest::readFile(logPath())); }
+
+    qbtest::TempHome home;
+    QList<QPair<int, QString>> systemLog;
+    std::function<void()> systemLogHook; // runs as each system-log line arrives
+
+private:
+    Debugger::SystemLogWriter m_previousWriter;
+};
+
+// "date TAB level TAB" at the head of an entry line.
+const QRegularExpression kEntryHead(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}\\t(\\d+)\\t"));
+
+toolkit::RuntimeException exceptionWith(int number, const QString &message, const QStringList &stack)
+{
+    toolkit::RuntimeException e(message, number);
+    e.setStack(stack);
+    return e;
+}
+
+TEST_F(LogTest, EntriesBeforeTheFileIsNamedAreDroppedSilently)
+{
+    errorLog::Log(1001, QStringLiteral("too early"));
+    errorLog::newSession();
+    errorLog::writeLine(QStringLiteral("too early"));
+    Debugger::SUPERLOG(QStringLiteral("too early"));
+    EXPECT_TRUE(errorLog::logFile().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(home.path() + "/.local/state/Orvenna/Logs"));
+}
+
+TEST_F(LogTest, InitDebuggerNamesTheFileInTheLogsFolderWithoutCreatingIt)
+{
+    Debugger::InitDebugger(kAppName);
+    EXPECT_EQ(errorLog::logFile(), logPath());
+    EXPECT_FALSE(QFileInfo::exists(logPath()));
+}
+
+TEST_F(LogTest, ARunBeginsWithTheMarkerThenTheOpeningEntry)
+{
+    Debugger::InitDebugger(kAppName);
+    errorLog::newSession();
+    errorLog::Log(errorLog::kLevelOpenClose, QStringLiteral("Quillbox started"));
+
+    const QStringList lines = logText().split('\n');
+    ASSERT_EQ(lines.size(), 4); // the last line end leaves an empty tail
+    EXPECT_EQ(lines[0], QStringLiteral("**********"));
+    EXPECT_EQ(lines[1], QString());
+    const auto head = kEntryHead.match(lines[2]);
+    ASSERT_TRUE(head.hasMatch()) << lines[2].toStdString();
+    EXPECT_EQ(head.captured(1), QStringLiteral("1006"));
+    EXPECT_EQ(lines[2].mid(head.capturedLength()), QStringLiteral("Quillbox started"));
+    EXPECT_EQ(lines[3], QString());
+}
+
+TEST_F(LogTest, TheLogsFolderIsCreatedWhenMissing)
+{
+    ASSERT_FALSE(QFileInfo::exists(home.path() + "/.local/state/Orvenna"));
+    Debugger::InitDebugger(kAppName);
+    errorLog::Log(1001, QStringLiteral("first entry"));
+    EXPECT_TRUE(logText().endsWith(QStringLiteral("\t1001\tfirst entry\n")));
+}
+
+TEST_F(LogTest, LaterRunsAppendBelowEarlierOnes)
+{
+    Debugger::InitDebugger(kAppName);
+    errorLog::newSession();
+    errorLog::Log(1006, QStringLiteral("run one"));
+    Debugger::InitDebugger(kAppName); // a second start names the same file
+    errorLog::newSession();
+    errorLog::Log(1006, QStringLiteral("run two"));
+
+    const QString text = logText();
+    EXPECT_EQ(text.count(QStringLiteral("**********\n\n")), 2);
+    EXPECT_LT(text.indexOf(QStringLiteral("run one")), text.indexOf(QStringLiteral("run two")));
+}
+
+TEST_F(LogTest, EntryTextsAreWrittenUnchanged)
+{
+    struct Case {
+        const char *name;
+        QString message;
+        QString expectedAfterHead; // what follows "date TAB level TAB"
+    };
+    const Case cases[] = {
+        {"empty message ends with the second tab", QString(), QStringLiteral("\n")},
+        {"line ends continue on further lines", QStringLiteral("first\nsecond\nthird"),
+         QStringLiteral("first\nsecond\nthird\n")},
+        {"tabs, percent signs and non-ASCII text", QStringLiteral("a\tb %s %n 100% \u00e9\u65e5"),
+         QStringLiteral("a\tb %s %n 100% \u00e9\u65e5\n")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(logPath());
+        Debugger::InitDebugger(kAppName);
+        errorLog::Log(1001, c.message);
+        const QString text = logText();
+        const auto head = kEntryHead.match(text);
+        ASSERT_TRUE(head.hasMatch());
+        EXPECT_EQ(text.mid(head.capturedLength()), c.expectedAfterHead);
+        // Only the first physical line carries the date and the level.
+        const QStringList lines = text.split('\n');
+        for (qsizetype i = 1; i < lines.size(); ++i)
+            EXPECT_FALSE(kEntryHead.match(lines[i]).hasMatch()) << lines[i].toStdString();
+    }
+}
+
+TEST_F(LogTest, SuperlogOfAMessageGoesToTheSystemLogAndTheFileAtLevel1001)
+{
+    Debugger::InitDebugger(kAppName);
+    Debugger::SUPERLOG(QStringLiteral("Preferences migration started"));
+
+    ASSERT_EQ(systemLog.size(), 1);
+    EXPECT_EQ(systemLog[0].first, 1001);
+    EXPECT_EQ(systemLog[0].second, QStringLiteral("Preferences migration started"));
+    const QString text = logText();
+    ASSERT_TRUE(kEntryHead.match(text).hasMatch());
+    EXPECT_TRUE(text.endsWith(QStringLiteral("\t1001\tPreferences migration started\n")));
+}
+
+TEST_F(LogTest, SuperlogOfAnExceptionWritesItsEntryAndAnEmptyLine)
+{
+    Debugger::InitDebugger(kAppName);
+    const auto e = exceptionWith(42, QStringLiteral("Table missing"),
+                                 {QStringLiteral("QBClipList::load"), QStringLiteral("QBBrowser::open")});
+    Debugger::SUPERLOG(e, QStringLiteral("QBBrowser"), QStringLiteral("LoadList"));
+
+    const QString expectedText = QStringLiteral("Class: QBBrowser\nMethod: LoadList\nError 42: Table missing\n"
+                                                "Stack:\nQBClipList::load\nQBBrowser::open\n");
+    ASSERT_EQ(systemLog.size(), 1);
+    EXPECT_EQ(systemLog[0].first, 1003);
+    EXPECT_EQ(systemLog[0].second, expectedText);
+
+    const QString text = logText();
+    const auto head = kEntryHead.match(text);
+    ASSERT_TRUE(head.hasMatch());
+    EXPECT_EQ(head.captured(1), QStringLiteral("1003"));
+    EXPECT_EQ(text.mid(head.capturedLength()), expectedText + "\n");
+    EXPECT_TRUE(text.endsWith(QStringLiteral("QBBrowser::open\n\n")));
+}
+
+TEST_F(LogTest, AnExceptionWithAnEmptyStackEndsWithStackAndAnEmptyLine)
+{
+    Debugger::InitDebugger(kAppName);
+    Debugger::SUPERLOG(exceptionWith(0, QString(), {}), QStringLiteral("App"), QStringLiteral("UnhandledException"));
+    const QString text = logText();
+    const auto head = kEntryHead.match(text);
+    ASSERT_TRUE(head.hasMatch());
+    EXPECT_EQ(text.mid(head.capturedLength()),
+              QStringLiteral("Class: App\nMethod: UnhandledException\nError 0: \nStack:\n\n"));
+}
+
+TEST_F(LogTest, SilentHooksRecordNothing)
+{
+    Debugger::InitDebugger(kAppName);
+    errorLog::Log(1001, QStringLiteral("before"));
+    const QString before = logText();
+    const auto e = exceptionWith(7, QStringLiteral("ignored"), {QStringLiteral("frame")});
+
+    Debugger::LOG(QStringLiteral("a message"));
+    Debugger::LOG(e, QStringLiteral("UIListBox"), QStringLiteral("SaveState"));
+    Debugger::dbMSGBOX(e, QStringLiteral("UIListBox"), QStringLiteral("SaveState"));
+
+    EXPECT_EQ(logText(), before);
+    EXPECT_TRUE(systemLog.isEmpty());
+}
+
+TEST_F(LogTest, AFailedWriteLosesOnlyThatEntry)
+{
+    Debugger::InitDebugger(kAppName);
+    // A folder where the log file should be: the write cannot open it.
+    ASSERT_TRUE(QDir().mkpath(logPath()));
+    errorLog::Log(1001, QStringLiteral("lost"));
+    errorLog::newSession();
+    ASSERT_TRUE(QDir(logPath()).removeRecursively());
+
+    errorLog::Log(1001, QStringLiteral("kept"));
+    const QString text = logText();
+    EXPECT_FALSE(text.contains(QStringLiteral("lost")));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("\t1001\tkept\n")));
+}
+
+TEST_F(LogTest, NamesThatWouldLeaveTheLogsFolderNameNoFile)
+{
+    for (const QString &name : {QString(), QStringLiteral(".."), QStringLiteral("../escape"), QStringLiteral("a/b")}) {
+        SCOPED_TRACE(name.toStdString());
+        Debugger::InitDebugger(name);
+        EXPECT_TRUE(errorLog::logFile().isEmpty());
+        errorLog::Log(1001, QStringLiteral("nowhere"));
+    }
+    EXPECT_FALSE(QFileInfo::exists(home.path() + "/.local/state/Orvenna/escape"));
+    EXPECT_FALSE(QFileInfo::exists(home.path() + "/.local/state/Orvenna/Logs"));
+}
+
+TEST_F(LogTest, BuildingAnExceptionEntryLetsOtherThreadsRunBetweenStackLines)
+{
+    Debugger::InitDebugger(kAppName);
+    int counterTurns = 0;
+    int turnsBeforeLogging = -1;
+    int turnsWhenWritten = -1;
+    bool done = false;
+    systemLogHook = [&] { turnsWhenWritten = counterTurns; };
+
+    toolkit::Thread counter;
+    counter.setBody([&] {
+        while (!done) {
+            ++counterTurns;
+            toolkit::Thread::yield();
+        }
+    });
+    toolkit::Thread logger;
+    logger.setBody([&] {
+        turnsBeforeLogging = counterTurns;
+        const QStringList frames{"f1", "f2", "f3", "f4", "f5"};
+        Debugger::SUPERLOG(exceptionWith(1, "in a thread", frames), "QBAnalyzer", "Run");
+        done = true;
+    });
+    counter.Run();
+    logger.Run();
+    QElapsedTimer waited;
+    waited.start();
+    while ((counter.isRunning() || logger.isRunning()) && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+
+    ASSERT_FALSE(logger.isRunning());
+    ASSERT_GE(turnsBeforeLogging, 0);
+    // One yield per stack line: the counter ran at least once between most of them.
+    EXPECT_GE(turnsWhenWritten - turnsBeforeLogging, 4);
+    EXPECT_TRUE(logText().contains(QStringLiteral("Stack:\nf1\nf2\nf3\nf4\nf5\n\n")));
+}
+
+} // namespace
