@@ -7,15 +7,27 @@
 // catch (...) that swallows the kill only delays the end to the next back-edge. A suspended
 // fiber is never destroyed without being unwound this way.
 //
-// States:  NotRunning --Run()--> Running <--> Waiting (Sleep) / Suspended (yield, resumed by the
-//          scheduler in turns) --body returns, throws or is killed--> NotRunning
+// States:  NotRunning --Run()--> Running <--> Sleeping (Sleep, until its time is up or Resume())
+//                                         <--> Suspended (Suspend(), until Resume())
+//          Running --body returns, throws or is killed--> NotRunning
+// Running covers both the thread executing now and a thread parked at a yield, waiting for its
+// turn. Waiting is kept for a thread blocked on a lock; the toolkit has no such lock, so it is
+// never reported. A killed thread is Running until it has unwound.
 // A thread object may be Run() again after it ended.
+//
+// Scheduling: a scheduler on the main thread resumes runnable threads from a Qt timer; each
+// turn resumes them one yield at a time, a higher priority more often (in proportion) and first,
+// and goes back to the event loop when no thread is runnable or after about 2 ms, so timers,
+// input and painting keep going. With every thread asleep, the scheduler's timer waits for the
+// nearest wake-up instead of spinning. A thread started from inside a thread starts at the next
+// turn.
 //
 // An exception other than ThreadKilled that leaves the body goes to the unhandled-exception
 // handler (setUnhandledExceptionHandler), never to std::terminate.
 #pragma once
 
 #include <QString>
+#include <cstddef>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -41,15 +53,24 @@ public:
     void Run();            // starts the thread; it begins at the next scheduler turn
     void Kill();           // asks the thread to end at its next yield
     void Suspend();        // keeps the thread from being resumed until Resume()
-    void Resume();
+    void Resume();         // ends a Suspend() and wakes a sleeping thread early
     // Sleeps the *calling* thread for ms milliseconds (must be called from inside this thread).
+    // Called from elsewhere on a started thread, it keeps that thread parked for ms milliseconds
+    // instead, without blocking the caller.
     void Sleep(int ms);
 
     State state() const;
     bool isRunning() const { return state() != State::NotRunning; }
     bool killRequested() const;
     int priority() const;
-    void setPriority(int p); // higher runs more often; NormalPriority by default
+    void setPriority(int p); // higher runs more often; NormalPriority by default; below 1 acts as 1
+
+    // The stack of the thread's fiber, in bytes (256 KiB by default); takes effect at the next
+    // Run(). Below a minimum of 64 KiB is raised to it. A guard page below the stack turns an
+    // overflow into a crash at the spot instead of silent corruption.
+    static constexpr std::size_t DefaultStackSize = 256 * 1024;
+    void setStackSize(std::size_t bytes);
+    std::size_t stackSize() const;
 
     // The thread whose fiber is running now, or nullptr on the main thread's own stack.
     static Thread *current();
@@ -61,6 +82,9 @@ public:
     static void sleepCurrent(int ms);
 
     // Where exceptions that leave a thread's body go (the application installs its handler).
+    // The handler runs on the main thread from the event loop, after the thread has ended; the
+    // Thread is nullptr when the object was destroyed before the handler could run. An empty
+    // handler restores the default, which prints the exception to stderr.
     using ExceptionHandler = std::function<void(std::exception_ptr, Thread *)>;
     static void setUnhandledExceptionHandler(ExceptionHandler handler);
 
