@@ -1,0 +1,236 @@
+#include "strings/dataSourceClass.h"
+
+#include "strings/DataSourceFolder.h"
+#include "strings/LocStrings.h"
+#include "strings/SchemaRepair.h"
+#include "strings/SchemaVersion.h"
+#include "toolkit/MessageBoxService.h"
+#include "toolkit/RuntimeException.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QMetaObject>
+
+namespace {
+
+std::function<void()> &quitHandler()
+{
+    static std::function<void()> handler;
+    return handler;
+}
+
+void defaultQuit()
+{
+    // Queued, so the request also holds when the database opens before the event loop runs.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+}
+
+// "^1" in a text replaced by a value (every occurrence).
+QString fill(QString text, const QString &value)
+{
+    return text.replace(QStringLiteral("^1"), value);
+}
+
+} // namespace
+
+dataSourceClass::dataSourceClass(const QString &brandName, const QString &applicationName,
+                                 const QString &dbName, qint64 dbVersion, const QString &dbType,
+                                 const QString &dbSQL)
+    : kApplicationName(applicationName), kBrandName(brandName), kDBName(dbName), kDBSQL(dbSQL),
+      kDBType(dbType), kDBVersion(dbVersion)
+{
+}
+
+dataSourceClass::~dataSourceClass()
+{
+    if (db.inTransaction())
+        db.commit();
+    db.close();
+}
+
+bool dataSourceClass::isScriptMode() const
+{
+    return kDBType.compare(QStringLiteral("custom"), Qt::CaseInsensitive) == 0;
+}
+
+std::function<void()> dataSourceClass::setQuitHandler(std::function<void()> handler)
+{
+    std::function<void()> previous = quitHandler();
+    quitHandler() = std::move(handler);
+    return previous;
+}
+
+void dataSourceClass::quitApplication()
+{
+    m_state = State::Quitting;
+    db.close();
+    if (quitHandler())
+        quitHandler()();
+    else
+        defaultQuit();
+}
+
+void dataSourceClass::showMessage(const QString &text)
+{
+    toolkit::MessageBoxRequest request;
+    request.icon = toolkit::MessageBoxIcon::None;
+    request.message = text;
+    toolkit::MessageBoxService::instance().show(request);
+}
+
+void dataSourceClass::start()
+{
+    if (m_state != State::NotStarted)
+        return;
+    if (!CheckDatabaseFolder()) {
+        showMessage(fill(locDataSource::kFolderStructureMissing.text(), kApplicationName));
+        quitApplication();
+        return;
+    }
+    m_state = State::Open;
+    OpenDatabaseFile();
+}
+
+bool dataSourceClass::CheckDatabaseFolder()
+{
+    const DataSourceFolder::Result result = DataSourceFolder::prepare(kBrandName, kApplicationName, kDBName);
+    switch (result.failure) {
+    case DataSourceFolder::Failure::BrandFolder:
+        showMessage(fill(locDataSource::kErr_CouldNotCreateBrandFolder.text(), kBrandName));
+        return false;
+    case DataSourceFolder::Failure::ProductFolder:
+        showMessage(fill(locDataSource::kErr_CouldNotCreateProductFolder.text(), kApplicationName));
+        return false;
+    case DataSourceFolder::Failure::None:
+        break;
+    }
+    m_path = result.databasePath;
+    return true;
+}
+
+void dataSourceClass::OpenDatabaseFile()
+{
+    if (!QFileInfo::exists(m_path)) {
+        CreateDatabaseFile();
+        if (m_state == State::Open)
+            UpgradeDatabase();
+        return;
+    }
+    if (!db.open(m_path)) {
+        showMessage(locDataSource::kErrInternalDatabaseError.text() + QString::number(db.errorCode())
+                    + QStringLiteral("\n\n") + db.error());
+        quitApplication();
+        return;
+    }
+    CheckTableStructure(); // the file stays open and in use whatever the check found
+}
+
+void dataSourceClass::CreateDatabaseFile()
+{
+    if (!db.create(m_path)) {
+        showMessage(locDataSource::kSQLErrorString.text() + QStringLiteral("\n\n")
+                    + locDataSource::kErr_dbCouldNotBeCreated2.text() + kDBName
+                    + locDataSource::kErr_dbCouldNotBeCreated3.text());
+        quitApplication();
+        return;
+    }
+    if (isScriptMode()) {
+        populateAndStamp();
+        return;
+    }
+    const toolkit::Dictionary definition = GetTableDefinition();
+    if (!SchemaRepair::hasTables(definition))
+        showMessage(locDataSource::kErr_DatabaseError.text());
+    // A definition without "tables" raises here, to the caller of start(). No version is
+    // written in this mode: the next open checks the new file and stamps it.
+    SchemaRepair(db).createAll(definition);
+}
+
+bool dataSourceClass::populateAndStamp()
+{
+    int errorCode = 0;
+    QString errorMessage;
+    if (PopulateDatabase(kDBSQL, errorCode, errorMessage)) {
+        // A script that failed half-way leaves its transaction open; committing that later (the
+        // destructor commits) would keep half a database under the old version. Roll it back so
+        // the file is as it was, and the next open runs the script again.
+        if (db.inTransaction())
+            db.rollback();
+        showMessage(QStringLiteral("Error ") + QString::number(errorCode) + u'\n' + errorMessage);
+        return false;
+    }
+    if (!SchemaVersion::write(db, kDBVersion)) {
+        showMessage(locDataSource::kSQLErrorString.text() + u'\n' + SchemaVersion::writeStatement(kDBVersion)
+                    + u'\n' + db.error());
+        return false;
+    }
+    if (db.inTransaction())
+        db.commit();
+    return true;
+}
+
+bool dataSourceClass::CheckTableStructure()
+{
+    const SchemaVersion::Reading reading = SchemaVersion::compare(db, kDBVersion);
+    switch (reading.comparison) {
+    case SchemaVersion::Comparison::Unreadable:
+        showMessage(locDataSource::kSQLErrorString.text() + u'\n' + SchemaVersion::queryText() + u'\n'
+                    + reading.error);
+        return false;
+    case SchemaVersion::Comparison::Current:
+        return true;
+    case SchemaVersion::Comparison::Newer:
+        showMessage(locDataSource::kNewVersion.text().replace(QStringLiteral("%1"), kDBName));
+        return false;
+    case SchemaVersion::Comparison::Older:
+        break;
+    }
+
+    if (isScriptMode())
+        return populateAndStamp(); // the script replaces the old content by itself
+
+    const toolkit::Dictionary definition = GetTableDefinition();
+    if (!SchemaRepair::hasTables(definition)) {
+        showMessage(locDataSource::kErr_DatabaseError.text());
+        return false;
+    }
+    // Stamped only when every repair statement succeeded: a repair that failed is tried again
+    // at the next open instead of being forgotten under the new version.
+    if (!SchemaRepair(db).repair(definition))
+        return false;
+    if (!SchemaVersion::write(db, kDBVersion))
+        return false;
+    if (db.inTransaction())
+        db.commit();
+    return true;
+}
+
+bool dataSourceClass::CreateTable(const QString &table, const toolkit::Dictionary &columns)
+{
+    return SchemaRepair(db).createTable(table, columns);
+}
+
+bool dataSourceClass::CreateIndex(const QString &table, const toolkit::Dictionary &indexColumns)
+{
+    return SchemaRepair(db).createIndex(table, indexColumns);
+}
+
+qint64 dataSourceClass::GetLastInsertID()
+{
+    return db.lastInsertId();
+}
+
+toolkit::Dictionary dataSourceClass::GetTableDefinition()
+{
+    return {};
+}
+
+bool dataSourceClass::PopulateDatabase(const QString &script, int &errorCode, QString &errorMessage)
+{
+    return true;
+}
+
+void dataSourceClass::UpgradeDatabase()
+{
+}

@@ -1,0 +1,104 @@
+// dataSourceClass: the base of an SQLite database that Quillbox keeps in its data folder
+// (~/.local/share/Orvenna/Quillbox 6/<kDBName>).
+//
+// An instance owns one connection, `db`, open from start() to destruction; subclasses run their
+// own queries through it. start() makes sure the folders exist, opens the file or creates it,
+// and brings an existing file to the schema version kDBVersion (its PRAGMA user_version):
+//
+//   script mode (kDBType "custom" in any case): the content comes from one SQL script that the
+//     subclass runs in PopulateDatabase. A new or older file is filled by it and then stamped.
+//   definition mode (any other type): tables, columns and one index per table come from the
+//     dictionary GetTableDefinition returns (SchemaRepair has its form). A new file gets every
+//     table and stays at version 0 until its next open, whose check stamps it.
+//
+// A file at kDBVersion is used unchanged; a newer one is refused with a message and then used
+// unchanged; an older one is updated, and stamped only when the update ran to its end.
+//
+// States:  NotStarted --start()--> Open        (the connection is open; whatever the check said)
+//                                \-> Quitting   (folders, connection or file creation failed: a
+//                                                message was shown and the application asked to
+//                                                quit; the connection is not usable)
+// start() runs once; virtual operations reach the subclass because it runs after construction.
+//
+// Messages go through toolkit::MessageBoxService with the locDataSource texts. The pieces that
+// do the work (DataSourceFolder, SchemaVersion, SchemaRepair) show nothing, so another database
+// base can reuse them with its own messages.
+//
+// Cooperative threads: start() never yields, so two threads cannot interleave inside it.
+#pragma once
+
+#include "toolkit/Database.h"
+#include "toolkit/Dictionary.h"
+
+#include <QString>
+#include <functional>
+
+class dataSourceClass {
+public:
+    // The revision of this class's contract; a subclass checks it against its own before use.
+    static constexpr qint64 version = 5;
+
+    enum class State { NotStarted, Open, Quitting };
+
+    // Stores the six values; nothing is opened until start().
+    dataSourceClass(const QString &brandName, const QString &applicationName, const QString &dbName,
+                    qint64 dbVersion, const QString &dbType, const QString &dbSQL);
+    virtual ~dataSourceClass(); // commits an open transaction, then closes the connection
+    dataSourceClass(const dataSourceClass &) = delete;
+    dataSourceClass &operator=(const dataSourceClass &) = delete;
+
+    // The start sequence (folders, then open and check, or create and fill). Raises
+    // toolkit::KeyNotFoundException when a new definition-mode file has no "tables", and
+    // toolkit::IOException when the application data folder cannot be named.
+    void start();
+    [[nodiscard]] State state() const { return m_state; }
+    [[nodiscard]] bool isScriptMode() const;
+    // The database file's path; empty until the folders have been made.
+    [[nodiscard]] QString databasePath() const { return m_path; }
+
+    // The row id of the latest insert on this connection; 0 when there was none.
+    virtual qint64 GetLastInsertID();
+    // Definition mode: the definition dictionary. The base returns an empty one.
+    virtual toolkit::Dictionary GetTableDefinition();
+    // Script mode: runs the script; true when it FAILED, with the connection's error code and
+    // message given back. The base does nothing and reports a failure.
+    virtual bool PopulateDatabase(const QString &script, int &errorCode, QString &errorMessage);
+    // Called once right after a new file was created and filled (also when filling failed).
+    virtual void UpgradeDatabase();
+
+    // What "quit the application" does. The application installs its own quit; the default asks
+    // Qt's event loop to exit with code 0 as soon as it runs. Returns the previous handler.
+    static std::function<void()> setQuitHandler(std::function<void()> handler);
+
+    // -- configuration: fixed by the constructor
+    const QString kApplicationName; // the product folder inside the brand folder ("Quillbox 6")
+    const QString kBrandName;       // the brand folder inside the application data folder ("Orvenna")
+    const QString kDBName;          // the file name, no extension ("FMStrs")
+    const QString kDBSQL;           // the populate script of script mode
+    const QString kDBType;          // "custom" (any case) for script mode
+    const qint64 kDBVersion;        // the expected PRAGMA user_version
+
+protected:
+    // The pieces of start(), in the order it runs them.
+    bool CheckDatabaseFolder();
+    void OpenDatabaseFile();
+    void CreateDatabaseFile();
+    bool CheckTableStructure(); // true when the file is at kDBVersion at the end
+    bool CreateTable(const QString &table, const toolkit::Dictionary &columns);
+    bool CreateIndex(const QString &table, const toolkit::Dictionary &indexColumns);
+
+    // Shows one message box (the plain box with an OK button).
+    static void showMessage(const QString &text);
+
+    toolkit::Database db; // the connection; open from start() until destruction
+
+private:
+    // Runs PopulateDatabase and stamps the version; on failure shows the error, rolls back what
+    // the script left open, and leaves the version as it was.
+    bool populateAndStamp();
+    void quitApplication();
+
+    // -- state
+    State m_state = State::NotStarted;
+    QString m_path; // the database file, once the folders exist
+};
