@@ -1,0 +1,818 @@
+#include "browser/FileManager.h"
+
+#include "app/Debugger.h"
+#include "browser/FileSystemSteps.h"
+#include "platform/FolderWatcher.h"
+#include "platform/Workspace.h"
+#include "strings/FileManagerLocalization.h"
+#include "toolkit/Dictionary.h"
+#include "toolkit/MessageBoxService.h"
+#include "toolkit/RuntimeException.h"
+#include "toolkit/SpecialFolder.h"
+#include "ui/UIMsgBox.h"
+
+#include <QCoreApplication>
+#include <QDirIterator>
+#include <QFile>
+#include <QGuiApplication>
+#include <QHash>
+#include <QPainter>
+#include <QPainterPath>
+#include <QUrl>
+#include <algorithm>
+#include <sys/stat.h>
+
+using toolkit::FolderItem;
+
+FileManager::CallBackDelegate FileManager::folderChangedHandler;
+
+namespace {
+
+// The highest counter of a free-name search; a name with 9999 is never tried.
+constexpr int kLastCounter = 9998;
+// Folder rows watch the target of an aliased subfolder with this latency.
+constexpr int kWatchLatencyMs = 1000;
+
+FileManager::Clock &clockSlot()
+{
+    static FileManager::Clock clock;
+    return clock;
+}
+
+QDateTime now()
+{
+    const FileManager::Clock &clock = clockSlot();
+    return clock ? clock() : QDateTime::currentDateTime();
+}
+
+void requireItem(const FolderItem &item, const char *what)
+{
+    if (item.isNull())
+        throw toolkit::NilObjectException(QStringLiteral("FileManager: the %1 is the null item.").arg(QLatin1String(what)));
+}
+
+// The text with its first "^1" replaced by value.
+QString fillFirst(const QString &text, const QString &value)
+{
+    const qsizetype at = text.indexOf(QLatin1String("^1"));
+    if (at < 0)
+        return text;
+    QString filled = text;
+    return filled.replace(at, 2, value);
+}
+
+QString quoted(const QString &name)
+{
+    return u'"' + name + u'"';
+}
+
+qint64 answerCode(toolkit::MessageBoxAnswer answer)
+{
+    switch (answer) {
+    case toolkit::MessageBoxAnswer::Action: return 1;
+    case toolkit::MessageBoxAnswer::Alternate: return 2;
+    case toolkit::MessageBoxAnswer::Cancel: return 3;
+    }
+    return 0;
+}
+
+// The path of name inside folder (no checks).
+QString childPath(const QString &folder, const QString &name)
+{
+    return folder == QLatin1String("/") ? u'/' + name : folder + u'/' + name;
+}
+
+// lstat of the item itself.
+bool entryStat(const QString &path, struct stat &st)
+{
+    return !path.isEmpty() && ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+bool isTaken(const QString &path)
+{
+    struct stat st{};
+    return entryStat(path, st);
+}
+
+// The base name and extension of an item, as duplicating and trashing name things.
+struct NameParts {
+    QString base;
+    QString extension;
+};
+
+NameParts nameParts(const FolderItem &item)
+{
+    NameParts parts;
+    parts.extension = FileManager::getFileExtension(item);
+    const QString name = item.name();
+    parts.base = parts.extension.isEmpty() ? name : name.left(name.size() - parts.extension.size() - 1);
+    return parts;
+}
+
+// The first free child of folder among stem, "stem 2" ... "stem 9998", each with ".extension"
+// when extension is not empty.
+FolderItem firstFreeChild(const FolderItem &folder, const QString &stem, const QString &extension)
+{
+    requireItem(folder, "folder");
+    if (!folder.isFolder())
+        return {};
+    const QString tail = extension.isEmpty() ? QString() : u'.' + extension;
+    for (int counter = 1; counter <= kLastCounter; ++counter) {
+        const QString name = counter == 1 ? stem + tail : stem + u' ' + QString::number(counter) + tail;
+        // A stem with "/" can name nothing in the folder; an empty or dot-only candidate is skipped.
+        if (!FileSystemSteps::isValidName(name)) {
+            if (name.contains(u'/') || name.contains(QChar(0)))
+                return {};
+            continue;
+        }
+        const FolderItem candidate = folder.child(name);
+        if (!candidate.exists())
+            return candidate;
+    }
+    return {};
+}
+
+// Copy or move of item into targetFolder, with the refusals and the replace question.
+qint64 transfer(const FolderItem &item, const FolderItem &targetFolder, bool showErrors, bool askReplace, bool copy)
+{
+    requireItem(item, "item");
+    requireItem(targetFolder, "target folder");
+
+    // Nothing to move: say so before a name clash could send the other item to the Trash.
+    if (!item.exists()) {
+        if (showErrors)
+            FileManager::showErrorMessage(FileManager::kErrFileNotFound);
+        return FileManager::kErrFileNotFound;
+    }
+
+    const QString itemPath = FileSystemSteps::canonicalEntryPath(item.nativePath());
+    const QString targetPath = FileSystemSteps::canonicalTargetPath(targetFolder.nativePath());
+    if (!itemPath.isEmpty() && !targetPath.isEmpty()) {
+        // A folder into itself or into a folder inside it would never end (copy) or cannot be
+        // done (move); links are copied as links, so a link may go into its own target.
+        const bool realFolder = item.isFolder() && !item.isAlias();
+        if (realFolder && FileSystemSteps::isSameOrInside(targetPath, itemPath))
+            return FileManager::kRefused;
+        // Already in that folder: its own name is the taken name, and "replacing" it would
+        // send the item itself to the Trash.
+        if (FolderItem(itemPath).parent().nativePath() == targetPath)
+            return FileManager::kRefused;
+    }
+
+    const FolderItem destination = targetFolder.child(item.name());
+    if (destination.exists()) {
+        if (!askReplace)
+            return FileManager::kRefused;
+        // The item inside the folder it would replace: the Trash would take it along.
+        const QString destinationPath = FileSystemSteps::canonicalEntryPath(destination.nativePath());
+        if (FileSystemSteps::isSameOrInside(itemPath, destinationPath))
+            return FileManager::kRefused;
+        if (FileManager::AskReplace(destination) != 1)
+            return FileManager::kDeclined;
+        const qint64 trashed = FileManager::moveToTrash(destination, showErrors, false);
+        if (trashed != 0)
+            return trashed;
+    }
+
+    qint64 code = copy ? FileSystemSteps::copy(item.nativePath(), destination.nativePath())
+                       : FileSystemSteps::move(item.nativePath(), destination.nativePath());
+    if (code == 0 && copy)
+        (void)FileSystemSteps::unlock(destination.nativePath()); // a copy is never left locked
+    if (showErrors && code != 0)
+        FileManager::showErrorMessage(code);
+    return code;
+}
+
+// The Trash's content: "files" holds the items, "info" one .trashinfo per item.
+struct TrashFolders {
+    QString files;
+    QString info;
+    qint64 code = 0;
+};
+
+qint64 ensureFolder(const QString &path)
+{
+    try {
+        FolderItem(path).createAsFolder();
+    } catch (const toolkit::IOException &) {
+        // The message names the path but not the errno: ask the file system once more.
+        struct stat st{};
+        if (!entryStat(path, st))
+            return FileSystemSteps::errorCode(ENOENT);
+        return S_ISDIR(st.st_mode) ? 0 : FileSystemSteps::errorCode(ENOTDIR);
+    }
+    return 0;
+}
+
+TrashFolders trashFolders()
+{
+    TrashFolders trash;
+    const FolderItem root = toolkit::SpecialFolder::Trash();
+    trash.files = root.child(QStringLiteral("files")).nativePath();
+    trash.info = root.child(QStringLiteral("info")).nativePath();
+    trash.code = ensureFolder(trash.files);
+    if (trash.code == 0)
+        trash.code = ensureFolder(trash.info);
+    if (trash.code == 0) {
+        // The Trash holds what users threw away: only they may look into it.
+        ::chmod(QFile::encodeName(root.nativePath()).constData(), 0700);
+    }
+    return trash;
+}
+
+QByteArray trashInfo(const QString &originalPath, const QDateTime &when)
+{
+    QByteArray text("[Trash Info]\nPath=");
+    text += QUrl::toPercentEncoding(originalPath, "/");
+    text += "\nDeletionDate=";
+    text += when.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toLatin1();
+    text += '\n';
+    return text;
+}
+
+// The screen's backing scale as a whole number (1 on standard displays, 2 on double-density).
+int scalingFactor()
+{
+    const qreal ratio = qobject_cast<QGuiApplication *>(QCoreApplication::instance())
+                            ? qGuiApp->devicePixelRatio()
+                            : 1.0;
+    return std::max(1, int(ratio));
+}
+
+// Our alias badge: a small white tile with a curved arrow in the icon's bottom-left corner.
+void drawAliasBadge(QImage &icon)
+{
+    const qreal side = std::min(icon.width(), icon.height());
+    const qreal badge = std::max<qreal>(6.0, side * 0.5);
+    const QRectF tile(0.5, side - badge - 0.5, badge, badge);
+    QPainter painter(&icon);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(60, 60, 60), std::max<qreal>(1.0, side / 32.0)));
+    painter.setBrush(Qt::white);
+    painter.drawRoundedRect(tile, badge * 0.2, badge * 0.2);
+    const qreal m = badge * 0.25;
+    QPainterPath arrow;
+    arrow.moveTo(tile.left() + m, tile.bottom() - m);
+    arrow.quadTo(tile.left() + m, tile.top() + m, tile.right() - m, tile.top() + m);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(Qt::black, std::max<qreal>(1.0, badge / 8.0), Qt::SolidLine, Qt::RoundCap));
+    painter.drawPath(arrow);
+    const QPointF tip(tile.right() - m, tile.top() + m);
+    const qreal head = badge * 0.22;
+    painter.drawLine(tip, tip + QPointF(-head, -head * 0.8));
+    painter.drawLine(tip, tip + QPointF(-head, head * 0.8));
+}
+
+// The desktop's icon of the item at path, with our alias badge for a link; null when none.
+QImage iconFor(const QString &path, bool isLink)
+{
+    try {
+        const int side = 16 * scalingFactor();
+        QImage icon = platform::Workspace::instance().iconForFile(path, side);
+        if (icon.isNull())
+            return {};
+        if (icon.format() != QImage::Format_ARGB32_Premultiplied)
+            icon = icon.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        if (isLink)
+            drawAliasBadge(icon);
+        return icon;
+    } catch (...) {
+        return {};
+    }
+}
+
+// Hidden on Linux: the name begins with a full stop.
+bool isVisibleName(const QString &name)
+{
+    return !name.startsWith(u'.');
+}
+
+// One look at a folder entry: the entry itself (lstat) and, when links are followed, what it
+// leads to (stat). Two system calls at most, so a folder of thousands of clips scans quickly.
+struct EntryLook {
+    bool exists = false;         // something is at the path (a dangling link included)
+    bool isLink = false;
+    quint64 node = 0;            // the entry's own node number
+    bool leadsSomewhere = false; // false only for a link whose target is missing
+    bool isFolder = false;       // of what it leads to
+    QDateTime modified;          // of what it leads to
+    qint64 size = 0;             // of what it leads to; 0 for a folder
+};
+
+QDateTime fromTimespec(const struct timespec &time)
+{
+    return QDateTime::fromMSecsSinceEpoch(qint64(time.tv_sec) * 1000 + time.tv_nsec / 1000000);
+}
+
+EntryLook look(const QString &path, bool followLinks)
+{
+    EntryLook facts;
+    struct stat st{};
+    if (!entryStat(path, st))
+        return facts;
+    facts.exists = true;
+    facts.isLink = S_ISLNK(st.st_mode);
+    facts.node = quint64(st.st_ino);
+    if (facts.isLink && followLinks && ::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return facts;
+    facts.leadsSomewhere = true;
+    facts.isFolder = S_ISDIR(st.st_mode);
+    facts.modified = fromTimespec(st.st_mtim);
+    facts.size = facts.isFolder ? 0 : qint64(st.st_size);
+    return facts;
+}
+
+// What an entry leads to: the entry itself, or for a link its final target.
+FolderItem resolvedEntry(const FolderItem &entry, const EntryLook &facts)
+{
+    if (!facts.isLink)
+        return entry;
+    const QString target = FileSystemSteps::canonicalTargetPath(entry.nativePath());
+    return target.isEmpty() ? FolderItem() : FolderItem(target);
+}
+
+QVariant itemValue(const FolderItem &item)
+{
+    return QVariant::fromValue(item);
+}
+
+// The file row of scanFiles (withExtension) and getFile; facts are those of `file`, with the
+// entry's own link flag and node number.
+UIListBoxSourcePtr fileRow(const QString &title, const FolderItem &file, const FolderItem &entry,
+                           const EntryLook &facts, bool withExtension)
+{
+    auto row = std::make_shared<UIListBoxSource>(title, 1);
+    auto info = std::make_shared<toolkit::Dictionary>();
+    info->setValue(QStringLiteral("file"), itemValue(file));
+    info->setValue(QStringLiteral("trueItem"), itemValue(entry));
+    info->setValue(QStringLiteral("ModificationDate"), FileManager::dateText(facts.modified));
+    info->setValue(QStringLiteral("ModificationDateAsDate"), facts.modified);
+    info->setValue(QStringLiteral("FileSize"), FileManager::sizeText(facts.size));
+    info->setValue(QStringLiteral("icon"), iconFor(entry.nativePath(), facts.isLink));
+    if (withExtension)
+        info->setValue(QStringLiteral("extension"), facts.isFolder ? QString() : FileManager::getFileExtension(entry.name()));
+    if (facts.isLink)
+        info->setValue(QStringLiteral("alias"), true);
+    info->setValue(QStringLiteral("id"), QVariant::fromValue<quint64>(facts.node));
+    row->extendedInfo = info;
+    row->expandAction = 1;
+    row->expand = facts.isFolder && FileManager::containsFolders(file);
+    return row;
+}
+
+// The watches that folder rows started, by target path, for the watcher installed at `generation`.
+struct WatchRecord {
+    quint64 generation = 0;
+    QHash<QString, qint64> watches;
+};
+
+WatchRecord &watchRecord()
+{
+    static WatchRecord record;
+    return record;
+}
+
+// Makes sure the target of an aliased subfolder is watched; a second scan adds no second watch.
+void watchAliasTarget(const FolderItem &target)
+{
+    WatchRecord &record = watchRecord();
+    if (record.generation != platform::FolderWatcher::generation()) {
+        record.watches.clear();
+        record.generation = platform::FolderWatcher::generation();
+    }
+    const QString path = target.nativePath();
+    if (record.watches.contains(path))
+        return;
+    const qint64 id = platform::FolderWatcher::instance().watch(
+        path, kWatchLatencyMs, [](qint64 watchId, const QString &changed) {
+            FileManager::handleFolderChanged(watchId, 0, 0, changed, 0, 0);
+        });
+    if (id >= 0)
+        record.watches.insert(path, id);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Questions
+
+qint64 FileManager::AskDeleteFolder(const FolderItem &item)
+{
+    requireItem(item, "item");
+    toolkit::MessageBoxRequest request;
+    request.icon = toolkit::MessageBoxIcon::Caution;
+    request.message = fillFirst(FileManagerLocalization::kDeleteFolderMessage.text(), quoted(item.name()));
+    request.explanation = FileManagerLocalization::kDeleteFolderExplanation.text();
+    request.actionButton = FileManagerLocalization::kButtonDelete.text();
+    request.cancelButton = QCoreApplication::translate("QPlatformTheme", "Cancel");
+    return answerCode(toolkit::MessageBoxService::instance().show(request));
+}
+
+qint64 FileManager::AskReplace(const FolderItem &item)
+{
+    requireItem(item, "item");
+    toolkit::MessageBoxRequest request;
+    request.icon = toolkit::MessageBoxIcon::Caution;
+    request.message = fillFirst(FileManagerLocalization::kReplaceMessage.text(), quoted(item.name()));
+    request.actionButton = FileManagerLocalization::kButtonReplace.text();
+    request.cancelButton = FileManagerLocalization::kButtonStop.text();
+    return answerCode(toolkit::MessageBoxService::instance().show(request));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Operations
+
+qint64 FileManager::copyFolderItem(const FolderItem &item, const FolderItem &targetFolder, bool showErrors,
+                                   bool askReplace)
+{
+    return transfer(item, targetFolder, showErrors, askReplace, true);
+}
+
+qint64 FileManager::moveFolderItem(const FolderItem &item, const FolderItem &targetFolder, bool showErrors,
+                                   bool askReplace)
+{
+    return transfer(item, targetFolder, showErrors, askReplace, false);
+}
+
+qint64 FileManager::CreateFolder(const FolderItem &folder, bool showErrors, bool existingIsError)
+{
+    requireItem(folder, "folder");
+    if (folder.exists())
+        return existingIsError ? kRefused : kDone;
+    const qint64 code = FileSystemSteps::makeFolder(folder.nativePath());
+    if (showErrors && code != 0) {
+        // Two blanks after "of": the log line has always read so, and log readers match it.
+        Debugger::SUPERLOG(QStringLiteral("Creation of  folder failed: ")
+                           + QUrl::fromLocalFile(folder.nativePath()).toString(QUrl::FullyEncoded));
+        showErrorMessage(code);
+    }
+    return code;
+}
+
+FolderItem FileManager::duplicateFile(const FolderItem &item, bool showErrors)
+{
+    if (item.isNull() || !item.exists())
+        return {};
+    const NameParts parts = nameParts(item);
+    const FolderItem parent = item.parent();
+    if (parent.isNull())
+        return {};
+    const FolderItem destination = getNextNewFolderItem(parent, parts.base, parts.extension, QStringLiteral("Copy"));
+    if (destination.isNull())
+        return {};
+    const qint64 code = FileSystemSteps::copy(item.nativePath(), destination.nativePath());
+    if (code == 0)
+        return destination;
+    if (showErrors)
+        showErrorMessage(code);
+    return {};
+}
+
+qint64 FileManager::moveToTrash(const FolderItem &item, bool showErrors, bool askFirst)
+{
+    if (item.isNull() || !item.exists())
+        return kRefused;
+    if (askFirst && AskDeleteFolder(item) != 1)
+        return kDeclined;
+
+    const TrashFolders trash = trashFolders();
+    qint64 code = trash.code;
+    if (code == 0) {
+        const QDateTime moment = now();
+        const NameParts parts = nameParts(item);
+        const QString tail = parts.extension.isEmpty() ? QString() : u'.' + parts.extension;
+        const QString stamped = parts.base + u' ' + trashStamp(moment);
+        const QByteArray info = trashInfo(item.nativePath(), moment);
+        // The item's own name when free, else the stamped name; a counter after the stamp keeps
+        // two items of one name thrown away within the same second apart.
+        code = kErrInvalidName;
+        for (int counter = 0; counter <= kLastCounter; ++counter) {
+            const QString name = counter == 0   ? item.name()
+                                 : counter == 1 ? stamped + tail
+                                                : stamped + u' ' + QString::number(counter) + tail;
+            const QString filePath = childPath(trash.files, name);
+            const QString infoPath = childPath(trash.info, name + QStringLiteral(".trashinfo"));
+            if (isTaken(filePath) || isTaken(infoPath))
+                continue;
+            // The info file reserves the name (created exclusively), then the item follows.
+            code = FileSystemSteps::createFileExclusively(infoPath, info);
+            if (code == 0) {
+                code = FileSystemSteps::move(item.nativePath(), filePath);
+                if (code != 0)
+                    (void)FileSystemSteps::removeTree(infoPath);
+            }
+            break;
+        }
+    }
+
+    if (!item.exists())
+        return kDone;
+    if (showErrors && code != 0)
+        showErrorMessage(code);
+    return code;
+}
+
+FolderItem FileManager::renameFolder(const FolderItem &item, const QString &newName, bool showErrors)
+{
+    if (newName.isEmpty() || item.isNull())
+        return {};
+    // A typed name must name one item in the same folder: "a/b" would move the item elsewhere,
+    // "." and ".." name folders that are already there.
+    if (!FileSystemSteps::isValidName(newName)) {
+        if (showErrors)
+            showErrorMessage(kErrInvalidName);
+        return {};
+    }
+    const FolderItem parent = item.parent();
+    if (parent.isNull()) {
+        if (showErrors)
+            showErrorMessage(kErrAccessDenied);
+        return {};
+    }
+    const FolderItem renamed = parent.child(newName);
+    if (renamed == item && item.exists())
+        return item;
+    const qint64 code = FileSystemSteps::rename(item.nativePath(), renamed.nativePath());
+    if (code == 0)
+        return renamed;
+    if (!showErrors)
+        return {};
+    if (code == kErrInvalidName && isTaken(childPath(parent.nativePath(), newName)))
+        UIMsgBox::ShowMessageBox(fillFirst(FileManagerLocalization::kErrFileNameExists.text(), newName));
+    else
+        showErrorMessage(code);
+    return {};
+}
+
+bool FileManager::makeAlias(const FolderItem &source, const FolderItem &destination, bool destinationIsFolder)
+{
+    requireItem(source, "source");
+    requireItem(destination, "destination");
+    FolderItem link;
+    if (destinationIsFolder) {
+        if (!FileSystemSteps::isValidName(source.name()))
+            return false;
+        link = destination.child(source.name());
+    } else {
+        link = destination;
+    }
+    if (link.exists())
+        return false;
+    return FileSystemSteps::makeLink(source.nativePath(), link.nativePath()) == 0;
+}
+
+void FileManager::revealFile(const FolderItem &item)
+{
+    if (item.isNull())
+        return;
+    platform::Workspace &workspace = platform::Workspace::instance();
+    if (!workspace.selectItem(item.nativePath())) {
+        UIMsgBox::ShowMessageBox(FileManagerLocalization::kErrCouldNotSelectFile.text());
+        return;
+    }
+    if (!workspace.activateFileManager())
+        UIMsgBox::ShowMessageBox(FileManagerLocalization::kErrCouldNotActivateFinder.text());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Names
+
+FolderItem FileManager::getNextNewFolderItem(const FolderItem &folder, const QString &name)
+{
+    return firstFreeChild(folder, name, QString());
+}
+
+FolderItem FileManager::getNextNewFolderItem(const FolderItem &folder, const QString &name, const QString &extension,
+                                             const QString &suffix)
+{
+    const QString stem = suffix.isEmpty() ? name : name + u' ' + suffix;
+    return firstFreeChild(folder, stem, extension);
+}
+
+QString FileManager::getFileExtension(const FolderItem &item)
+{
+    if (item.isNull() || item.isFolder())
+        return {};
+    return getFileExtension(item.name());
+}
+
+QString FileManager::getFileExtension(const QString &name)
+{
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot < 0)
+        return {};
+    return name.mid(dot + 1);
+}
+
+QString FileManager::getFileNameWithoutExtension(const QString &name)
+{
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot < 0 ? name : name.left(dot);
+}
+
+QString FileManager::cleanupDisplayName(const QString &name)
+{
+    if (!name.contains(QLatin1String(".lnk"), Qt::CaseInsensitive))
+        return name;
+    QString cleaned = name;
+    return cleaned.remove(QLatin1String(".lnk"), Qt::CaseInsensitive);
+}
+
+bool FileManager::containsFolders(const FolderItem &folder)
+{
+    requireItem(folder, "folder");
+    if (!folder.isFolder())
+        return false;
+    // Links to folders count (QDir::Dirs takes them unless told otherwise); an unreadable
+    // folder lists nothing and so holds no folder we could show.
+    QDirIterator it(folder.nativePath(), QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    return it.hasNext();
+}
+
+bool FileManager::excludeFolder(const QString &name)
+{
+    return name.compare(QLatin1String(".svn"), Qt::CaseInsensitive) == 0;
+}
+
+QImage FileManager::getIcon(const FolderItem &item)
+{
+    try {
+        if (item.isNull())
+            return {};
+        return iconFor(item.nativePath(), item.isAlias());
+    } catch (...) {
+        return {};
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Error messages
+
+QString FileManager::errorMessage(qint64 code)
+{
+    switch (code) {
+    case 0: return {};
+    case kErrFileNotFound: return FileManagerLocalization::kErrFileNotFound.text();
+    case kErrAccessDenied: return FileManagerLocalization::kErrFileAccessDenied.text();
+    case kErrOutOfMemory: return FileManagerLocalization::kErrOutOfMemory.text();
+    case kErrInUse: return FileManagerLocalization::kErrFileInUse.text();
+    case kErrInvalidName: return FileManagerLocalization::kErrFileNameInvalid.text();
+    default:
+        return FileManagerLocalization::kErrUnknown.text() + u'\n' + QStringLiteral("OS Error code: ")
+               + QString::number(code);
+    }
+}
+
+void FileManager::showErrorMessage(qint64 code)
+{
+    if (code == 0)
+        return;
+    const QString message = errorMessage(code);
+    Debugger::SUPERLOG(message);
+    UIMsgBox::ShowMessageBox(message);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Folder scans
+//
+// File row (scanFiles, getFile): type 1, expandAction 1, expand = containsFolders of "file";
+// extendedInfo:
+//   "file"                   FolderItem  what the entry leads to (getFile: the item given)
+//   "trueItem"               FolderItem  the entry itself
+//   "ModificationDate"       text        dateText of "file"'s modification date
+//   "ModificationDateAsDate" QDateTime   that date
+//   "FileSize"               text        sizeText of "file"'s length
+//   "icon"                   QImage      getIcon of the entry (a null image when none)
+//   "extension"              text        getFileExtension of the entry (scanFiles only)
+//   "alias"                  bool        true, only for a link
+//   "id"                     quint64     the entry's node number
+// Folder row (scanFolder): type 1, expandAction 1, sortValue = title, folder = containsFolders
+// of "folder"; extendedInfo "folder" (the subfolder or a link's target), "trueItem", "alias",
+// "id" as above.
+
+QList<UIListBoxSourcePtr> FileManager::scanFiles(const FolderItem &folder)
+{
+    requireItem(folder, "folder");
+    QList<UIListBoxSourcePtr> rows;
+    if (!folder.isFolder())
+        return rows;
+    const QList<FolderItem> entries = folder.children();
+    rows.reserve(entries.size());
+    for (const FolderItem &entry : entries) {
+        const EntryLook facts = look(entry.nativePath(), true);
+        if (!facts.leadsSomewhere || facts.isFolder || !isVisibleName(entry.name()))
+            continue;
+        const FolderItem resolved = resolvedEntry(entry, facts);
+        if (resolved.isNull() || !isVisibleName(resolved.name()))
+            continue;
+        const QString name = cleanupDisplayName(entry.name());
+        if (excludeFolder(name))
+            continue;
+        rows.append(fileRow(getFileNameWithoutExtension(name), resolved, entry, facts, true));
+    }
+    return rows;
+}
+
+UIListBoxSourcePtr FileManager::getFile(const FolderItem &item)
+{
+    // Links are not followed here: a link to a folder is listed as the link it is.
+    if (item.isNull())
+        return {};
+    const EntryLook facts = look(item.nativePath(), false);
+    if (!facts.exists || facts.isFolder || !isVisibleName(item.name()))
+        return {};
+    const QString name = cleanupDisplayName(item.name());
+    if (excludeFolder(name))
+        return {};
+    return fileRow(name, item, item, facts, false);
+}
+
+QList<UIListBoxSourcePtr> FileManager::scanFolder(const FolderItem &folder)
+{
+    requireItem(folder, "folder");
+    QList<UIListBoxSourcePtr> rows;
+    if (!folder.isFolder())
+        return rows;
+    const QList<FolderItem> entries = folder.children();
+    for (const FolderItem &entry : entries) {
+        const EntryLook facts = look(entry.nativePath(), true);
+        if (!facts.leadsSomewhere || !facts.isFolder || !isVisibleName(entry.name()))
+            continue;
+        const FolderItem resolved = resolvedEntry(entry, facts);
+        if (resolved.isNull() || !isVisibleName(resolved.name()))
+            continue;
+        const QString name = cleanupDisplayName(entry.name());
+        if (excludeFolder(name))
+            continue;
+        auto row = std::make_shared<UIListBoxSource>(name, 1);
+        auto info = std::make_shared<toolkit::Dictionary>();
+        info->setValue(QStringLiteral("folder"), itemValue(resolved));
+        info->setValue(QStringLiteral("trueItem"), itemValue(entry));
+        if (facts.isLink) {
+            info->setValue(QStringLiteral("alias"), true);
+            watchAliasTarget(resolved);
+        }
+        info->setValue(QStringLiteral("id"), QVariant::fromValue<quint64>(facts.node));
+        row->extendedInfo = info;
+        row->sortValue = name;
+        row->expandAction = 1;
+        row->folder = containsFolders(resolved);
+        rows.append(row);
+    }
+    return rows;
+}
+
+void FileManager::handleFolderChanged(qint64 listener, qint64 eventA, qint64 eventB, const QString &path, qint64 flags,
+                                      quint64 eventId)
+{
+    // A copy: the handler may replace itself while it runs.
+    const CallBackDelegate handler = folderChangedHandler;
+    if (handler)
+        handler(listener, eventA, eventB, path, flags, eventId);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Texts
+
+QString FileManager::sizeText(qint64 bytes, const QLocale &locale)
+{
+    // Tenths of kilobytes (1000 bytes), rounded half up.
+    const qint64 tenths = (std::max<qint64>(0, bytes) + 50) / 100;
+    const qint64 whole = tenths / 10;
+    const qint64 tenth = tenths % 10;
+    QString text;
+    if (whole > 0) {
+        const QString digits = QString::number(whole);
+        const QString group = locale.groupSeparator();
+        for (qsizetype i = 0; i < digits.size(); ++i) {
+            if (i > 0 && (digits.size() - i) % 3 == 0)
+                text += group;
+            text += digits.at(i);
+        }
+    }
+    const QString point = locale.decimalPoint();
+    text += point;
+    if (tenth != 0)
+        text += QString::number(tenth);
+    if (text.endsWith(point))
+        text += u'0';
+    return text + QStringLiteral(" K");
+}
+
+QString FileManager::dateText(const QDateTime &when, const QLocale &locale)
+{
+    if (!when.isValid())
+        return {};
+    return locale.toString(when.date(), QLocale::ShortFormat) + QStringLiteral(", ")
+           + locale.toString(when.time(), QLocale::ShortFormat);
+}
+
+QString FileManager::trashStamp(const QDateTime &when)
+{
+    return when.toLocalTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+}
+
+void FileManager::setClock(Clock clock)
+{
+    clockSlot() = std::move(clock);
+}

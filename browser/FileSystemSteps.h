@@ -1,0 +1,54 @@
+// FileSystemSteps: the single file-system steps under FileManager's operations, each answering a
+// file error code instead of raising: 0 done, 101 not found, 102 access denied, 103 not enough
+// memory, 104 in use, 105 invalid name (a name that is taken counts as invalid), any other value
+// the operating system's own error number.
+//
+// Promise: no step ever replaces or deletes an item that is already at its destination. Copies
+// create every file and folder exclusively (O_EXCL, mkdir), renames and moves use
+// renameat2(RENAME_NOREPLACE), so an item that appears at the destination between a check and
+// the step is never overwritten. A failed copy removes what it made itself, and only that.
+//
+// Links are never followed inside these steps: a symbolic link is copied or moved as a link.
+#pragma once
+
+#include <QString>
+
+class FileSystemSteps {
+public:
+    FileSystemSteps() = delete;
+
+    // The file error code of an errno value.
+    [[nodiscard]] static qint64 errorCode(int error);
+
+    // Copies the item at source (a file, a link, or a folder with everything inside it) to
+    // destination, which must not exist. Permissions and modification times are kept.
+    [[nodiscard]] static qint64 copy(const QString &source, const QString &destination);
+    // Moves the item to destination, which must not exist: a rename on one volume, a copy and
+    // removal of the original across volumes.
+    [[nodiscard]] static qint64 move(const QString &source, const QString &destination);
+    // Renames on one volume without replacing anything.
+    [[nodiscard]] static qint64 rename(const QString &source, const QString &destination);
+    // Creates one folder (its parent must exist).
+    [[nodiscard]] static qint64 makeFolder(const QString &path);
+    // Creates a symbolic link at linkPath whose content is target.
+    [[nodiscard]] static qint64 makeLink(const QString &target, const QString &linkPath);
+    // Gives the owner write permission on the item itself (a link is left as it is).
+    [[nodiscard]] static qint64 unlock(const QString &path);
+    // Creates a file exclusively with the given bytes (mode 0600).
+    [[nodiscard]] static qint64 createFileExclusively(const QString &path, const QByteArray &contents);
+    // Removes a file, link, or folder with everything inside it; links are removed, not followed.
+    [[nodiscard]] static qint64 removeTree(const QString &path);
+
+    // The file-system node number (inode) of the item itself, links not followed; 0 when absent.
+    [[nodiscard]] static quint64 nodeNumber(const QString &path);
+    // The canonical path of the item itself: its folder's canonical path and its own name, so a
+    // link stays the link. Empty when the folder does not exist.
+    [[nodiscard]] static QString canonicalEntryPath(const QString &path);
+    // The canonical path of what the item leads to, links followed; empty when that is missing.
+    [[nodiscard]] static QString canonicalTargetPath(const QString &path);
+    // True when path is ancestor or lies below it (both canonical, compared exactly).
+    [[nodiscard]] static bool isSameOrInside(const QString &path, const QString &ancestor);
+    // True for a name that names one item inside a folder: not empty, not "." or "..", no "/"
+    // and no NUL character.
+    [[nodiscard]] static bool isValidName(const QString &name);
+};

@@ -1,0 +1,138 @@
+#include "platform/LinuxWorkspace.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusReply>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QPixmap>
+#include <sys/stat.h>
+
+namespace platform {
+
+namespace {
+
+const QString kFileManagerService = QStringLiteral("org.freedesktop.FileManager1");
+const QString kFileManagerPath = QStringLiteral("/org/freedesktop/FileManager1");
+
+bool sendShowItems(const QString &uri, std::function<void()> failed)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return false;
+    // Ask only a file manager that runs or that the bus can start: otherwise the call would
+    // only come back with an error after the bus's time-out.
+    QDBusConnectionInterface *busInterface = bus.interface();
+    if (!busInterface)
+        return false;
+    const QDBusReply<bool> registered = busInterface->isServiceRegistered(kFileManagerService);
+    if (!(registered.isValid() && registered.value())) {
+        const QDBusReply<QStringList> activatable = busInterface->activatableServiceNames();
+        if (!(activatable.isValid() && activatable.value().contains(kFileManagerService)))
+            return false;
+    }
+    QDBusMessage call = QDBusMessage::createMethodCall(kFileManagerService, kFileManagerPath, kFileManagerService,
+                                                       QStringLiteral("ShowItems"));
+    call << QStringList{uri} << QString();
+    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), qApp);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, qApp,
+                     [failed = std::move(failed)](QDBusPendingCallWatcher *done) {
+                         if (done->isError() && failed)
+                             failed();
+                         done->deleteLater();
+                     });
+    return true;
+}
+
+QImage desktopIcon(const QString &path, int side)
+{
+    const QFileIconProvider provider;
+    const QIcon icon = provider.icon(QFileInfo(path));
+    if (icon.isNull())
+        return {};
+    const QPixmap pixmap = icon.pixmap(side, side);
+    if (pixmap.isNull())
+        return {};
+    QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (image.width() != side || image.height() != side)
+        image = image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    image.setDevicePixelRatio(1.0);
+    return image;
+}
+
+} // namespace
+
+LinuxWorkspace::Hooks LinuxWorkspace::desktopHooks()
+{
+    Hooks hooks;
+    hooks.openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+    hooks.showItems = sendShowItems;
+    hooks.icon = desktopIcon;
+    return hooks;
+}
+
+LinuxWorkspace::LinuxWorkspace() : LinuxWorkspace(desktopHooks())
+{
+}
+
+LinuxWorkspace::LinuxWorkspace(Hooks hooks) : m_hooks(std::move(hooks))
+{
+}
+
+bool LinuxWorkspace::selectItem(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    const QUrl parentUrl = QUrl::fromLocalFile(QFileInfo(path).absolutePath());
+    auto openParent = [openUrl = m_hooks.openUrl, parentUrl]() { return openUrl && openUrl(parentUrl); };
+    if (m_hooks.showItems && m_hooks.showItems(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded), openParent))
+        return true;
+    return openParent();
+}
+
+bool LinuxWorkspace::activateFileManager()
+{
+    return true;
+}
+
+bool LinuxWorkspace::openWithDefaultApplication(const QString &path)
+{
+    struct stat st{};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    if (!S_ISREG(st.st_mode))
+        return false;
+    // A desktop may run an executable or a launcher file instead of showing it.
+    if ((st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0)
+        return false;
+    if (path.endsWith(QLatin1String(".desktop"), Qt::CaseInsensitive))
+        return false;
+    return m_hooks.openUrl && m_hooks.openUrl(QUrl::fromLocalFile(path));
+}
+
+QImage LinuxWorkspace::iconForFile(const QString &path, int side)
+{
+    if (path.isEmpty() || side <= 0 || !m_hooks.icon)
+        return {};
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return {};
+    // The desktop picks icons by the kind of item and its name's suffix (its MIME type), so
+    // one lookup per kind and suffix serves a whole folder of clip files.
+    const QString kind = info.isDir() ? QStringLiteral("d") : info.exists() ? QStringLiteral("f") : QStringLiteral("x");
+    const QString key = kind + u'|' + info.suffix().toLower() + u'|' + QString::number(side);
+    const auto cached = m_iconCache.constFind(key);
+    if (cached != m_iconCache.constEnd())
+        return *cached;
+    QImage icon = m_hooks.icon(path, side);
+    m_iconCache.insert(key, icon);
+    return icon;
+}
+
+} // namespace platform

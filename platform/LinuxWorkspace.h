@@ -1,0 +1,48 @@
+// LinuxWorkspace: Workspace on a freedesktop desktop.
+//
+// selectItem asks the file manager over the session bus (org.freedesktop.FileManager1, method
+// ShowItems with the item's file URI). When no such service is running or can be started, or
+// the call fails later, it falls back to opening the item's parent folder with QDesktopServices.
+// ShowItems raises the file manager's window itself, so activateFileManager has nothing left to
+// do and answers true.
+//
+// The desktop calls go through Hooks, so tests can check what would be sent without opening a
+// window; the default hooks talk to the real desktop.
+#pragma once
+
+#include "platform/Workspace.h"
+
+#include <QHash>
+#include <QUrl>
+#include <functional>
+
+namespace platform {
+
+class LinuxWorkspace : public Workspace {
+public:
+    struct Hooks {
+        // Opens a URL with the desktop (QDesktopServices::openUrl); true when it was handed on.
+        std::function<bool(const QUrl &url)> openUrl;
+        // Sends ShowItems for the URI; `failed` runs later, on the main thread, when the call
+        // comes back with an error. False when no file manager service is there to ask.
+        std::function<bool(const QString &uri, std::function<void()> failed)> showItems;
+        // The desktop's icon of a file (QFileIconProvider).
+        std::function<QImage(const QString &path, int side)> icon;
+    };
+
+    LinuxWorkspace();                 // the real desktop
+    explicit LinuxWorkspace(Hooks hooks);
+
+    bool selectItem(const QString &path) override;
+    bool activateFileManager() override;
+    bool openWithDefaultApplication(const QString &path) override;
+    QImage iconForFile(const QString &path, int side) override;
+
+    static Hooks desktopHooks();
+
+private:
+    Hooks m_hooks;
+    QHash<QString, QImage> m_iconCache; // "<kind>|<suffix>|<side>" -> icon; icons depend only on these
+};
+
+} // namespace platform

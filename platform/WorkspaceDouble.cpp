@@ -1,0 +1,48 @@
+#include "platform/WorkspaceDouble.h"
+
+#include <QColor>
+
+namespace platform {
+
+bool WorkspaceDouble::selectItem(const QString &path)
+{
+    selected.append(path);
+    return selectAnswer;
+}
+
+bool WorkspaceDouble::activateFileManager()
+{
+    ++activations;
+    return activateAnswer;
+}
+
+bool WorkspaceDouble::openWithDefaultApplication(const QString &path)
+{
+    opened.append(path);
+    return openAnswer;
+}
+
+QImage WorkspaceDouble::iconForFile(const QString &path, int side)
+{
+    iconRequests.append(path);
+    if (!hasIcons || side <= 0)
+        return {};
+    QImage icon(side, side, QImage::Format_ARGB32_Premultiplied);
+    icon.fill(QColor(40, 120, 200));
+    return icon;
+}
+
+WorkspaceDouble::Guard::~Guard()
+{
+    Workspace::install(previous);
+}
+
+std::unique_ptr<WorkspaceDouble::Guard> WorkspaceDouble::installNew()
+{
+    auto guard = std::make_unique<Guard>();
+    guard->workspace = std::make_shared<WorkspaceDouble>();
+    guard->previous = Workspace::install(guard->workspace);
+    return guard;
+}
+
+} // namespace platform

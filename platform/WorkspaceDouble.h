@@ -1,0 +1,37 @@
+// WorkspaceDouble: the Workspace of the tests. It records every request, opens nothing, and
+// answers from its fields. Install one for the life of a guard with WorkspaceDouble::installNew().
+#pragma once
+
+#include "platform/Workspace.h"
+
+#include <QStringList>
+
+namespace platform {
+
+class WorkspaceDouble : public Workspace {
+public:
+    bool selectItem(const QString &path) override;
+    bool activateFileManager() override;
+    bool openWithDefaultApplication(const QString &path) override;
+    QImage iconForFile(const QString &path, int side) override;
+
+    // -- answers
+    bool selectAnswer = true;
+    bool activateAnswer = true;
+    bool openAnswer = true;
+    bool hasIcons = true;          // false: every icon is a null image
+    // -- records, in call order
+    QStringList selected;
+    int activations = 0;
+    QStringList opened;
+    QStringList iconRequests;
+
+    struct Guard {
+        std::shared_ptr<WorkspaceDouble> workspace;
+        std::shared_ptr<Workspace> previous;
+        ~Guard();
+    };
+    [[nodiscard]] static std::unique_ptr<Guard> installNew();
+};
+
+} // namespace platform

@@ -1,0 +1,129 @@
+// The desktop workspace with its desktop calls replaced: what would be sent, and what is refused
+// before anything is sent.
+#include "common/TestSupport.h"
+#include "platform/LinuxWorkspace.h"
+
+#include <QDir>
+#include <QFile>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+using platform::LinuxWorkspace;
+
+namespace {
+
+struct Recorder {
+    QList<QUrl> opened;
+    QStringList shown;
+    std::function<void()> failLater; // the failure callback of the last ShowItems
+    bool fileManagerThere = true;
+    int iconLookups = 0;
+
+    LinuxWorkspace::Hooks hooks()
+    {
+        LinuxWorkspace::Hooks h;
+        h.openUrl = [this](const QUrl &url) {
+            opened.append(url);
+            return true;
+        };
+        h.showItems = [this](const QString &uri, std::function<void()> failed) {
+            if (!fileManagerThere)
+                return false;
+            shown.append(uri);
+            failLater = std::move(failed);
+            return true;
+        };
+        h.icon = [this](const QString &, int side) {
+            ++iconLookups;
+            QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::red);
+            return image;
+        };
+        return h;
+    }
+};
+
+class LinuxWorkspaceTest : public ::testing::Test {
+protected:
+    QString make(const QString &name, QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner)
+    {
+        const QString path = home.file(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.close();
+        file.setPermissions(permissions);
+        return path;
+    }
+    qbtest::TempHome home;
+    Recorder recorder;
+};
+
+} // namespace
+
+TEST_F(LinuxWorkspaceTest, RevealAsksTheFileManagerForTheItemsUri)
+{
+    LinuxWorkspace workspace(recorder.hooks());
+    const QString path = make("My Clip.xmsc");
+    EXPECT_TRUE(workspace.selectItem(path));
+    EXPECT_EQ(recorder.shown, QStringList{QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)});
+    EXPECT_TRUE(recorder.shown.first().contains("My%20Clip.xmsc"));
+    EXPECT_TRUE(recorder.opened.isEmpty());
+    EXPECT_TRUE(workspace.activateFileManager());
+
+    // The file manager answers with an error later: the parent folder opens instead.
+    recorder.failLater();
+    EXPECT_EQ(recorder.opened, QList<QUrl>{QUrl::fromLocalFile(home.path())});
+}
+
+TEST_F(LinuxWorkspaceTest, WithoutAFileManagerServiceRevealOpensTheParentFolder)
+{
+    recorder.fileManagerThere = false;
+    LinuxWorkspace workspace(recorder.hooks());
+    const QString path = make("a.xmsc");
+    EXPECT_TRUE(workspace.selectItem(path));
+    EXPECT_EQ(recorder.opened, QList<QUrl>{QUrl::fromLocalFile(home.path())});
+    EXPECT_FALSE(workspace.selectItem(QString()));
+}
+
+TEST_F(LinuxWorkspaceTest, OnlyPlainRegularFilesAreOpened)
+{
+    LinuxWorkspace workspace(recorder.hooks());
+    const QString clip = make("a.xmsc");
+    EXPECT_TRUE(workspace.openWithDefaultApplication(clip));
+    QDir(home.path()).mkdir("folder");
+    QFile::link(clip, home.file("link.xmsc"));
+    EXPECT_TRUE(workspace.openWithDefaultApplication(home.file("link.xmsc"))) << "a link to a regular file";
+
+    EXPECT_FALSE(workspace.openWithDefaultApplication(home.file("folder")));
+    EXPECT_FALSE(workspace.openWithDefaultApplication(home.file("missing.xmsc")));
+    EXPECT_FALSE(workspace.openWithDefaultApplication("/dev/null"));
+    EXPECT_FALSE(workspace.openWithDefaultApplication(make("run.sh", QFile::ReadOwner | QFile::ExeOwner)));
+    EXPECT_FALSE(workspace.openWithDefaultApplication(make("launcher.desktop")));
+    EXPECT_FALSE(workspace.openWithDefaultApplication(QString()));
+    EXPECT_EQ(recorder.opened, (QList<QUrl>{QUrl::fromLocalFile(clip), QUrl::fromLocalFile(home.file("link.xmsc"))}));
+}
+
+TEST_F(LinuxWorkspaceTest, IconsAreLookedUpOncePerKindAndSuffix)
+{
+    LinuxWorkspace workspace(recorder.hooks());
+    const QImage first = workspace.iconForFile(make("a.xmsc"), 16);
+    EXPECT_EQ(first.size(), QSize(16, 16));
+    (void)workspace.iconForFile(make("b.XMSC"), 16);
+    EXPECT_EQ(recorder.iconLookups, 1);
+    (void)workspace.iconForFile(make("c.xmfd"), 16);
+    (void)workspace.iconForFile(make("d.xmsc"), 32);
+    QDir(home.path()).mkdir("folder.xmsc");
+    (void)workspace.iconForFile(home.file("folder.xmsc"), 16);
+    EXPECT_EQ(recorder.iconLookups, 4);
+    EXPECT_TRUE(workspace.iconForFile(home.file("missing.xmsc"), 16).isNull());
+}
+
+TEST_F(LinuxWorkspaceTest, TheDesktopIconProviderGivesAnIconOfTheAskedSize)
+{
+    LinuxWorkspace workspace; // the real provider, which shows nothing
+    const QImage icon = workspace.iconForFile(make("a.xmsc"), 32);
+    if (icon.isNull())
+        GTEST_SKIP() << "no icon theme or style icons on this system";
+    EXPECT_EQ(icon.size(), QSize(32, 32));
+    EXPECT_TRUE(icon.hasAlphaChannel());
+}
