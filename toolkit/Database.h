@@ -65,9 +65,14 @@ public:
 private:
     friend class Database;
     Statement(Database *db, sqlite3_stmt *stmt) : m_db(db), m_stmt(stmt) {}
+    void checkBind(int rc);
+    bool hasColumn(int i) const; // a row is current and i is one of its columns
     Database *m_db = nullptr;     // not owned; the connection outlives its statements
     sqlite3_stmt *m_stmt = nullptr; // owned
     bool m_failed = false;
+    bool m_bindFailed = false; // a value did not reach its parameter: the statement will not run
+    bool m_hasRow = false;     // the last next() delivered a row; column reads need one
+    bool m_done = false;       // stepped to the end or failed; only reset() runs it again
 };
 
 class Database {
@@ -114,7 +119,11 @@ public:
 
 private:
     friend class Statement;
+    friend class Transaction;
+    bool openWithFlags(const QString &path, int flags);
+    bool requireOpen(); // false, with an error, when no connection is open
     void setError(int code);
+    void setError(int code, const QString &message);
     void clearError() { m_errorCode = 0; m_error.clear(); }
 
     sqlite3 *m_db = nullptr; // owned

@@ -1,0 +1,279 @@
+// Database and Statement against real SQLite files in a temporary folder.
+#include "toolkit/Database.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+using toolkit::Database;
+using toolkit::Statement;
+using toolkit::Transaction;
+
+namespace {
+
+class DatabaseTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        ASSERT_TRUE(m_db.create(path()));
+        ASSERT_TRUE(m_db.executeScript(
+            "CREATE TABLE clips (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT, data BLOB, size REAL);"));
+    }
+    QString path(const QString &name = QStringLiteral("test.sqlite")) const { return m_dir.filePath(name); }
+    qint64 rowCount() { return m_db.scalar("SELECT count(*) FROM clips").toLongLong(); }
+
+    QTemporaryDir m_dir;
+    Database m_db;
+};
+
+TEST_F(DatabaseTest, OpenFailsForMissingFileAndCreatesNothing)
+{
+    Database db;
+    EXPECT_FALSE(db.open(path("missing.sqlite")));
+    EXPECT_FALSE(db.isOpen());
+    EXPECT_EQ(db.errorCode(), SQLITE_CANTOPEN);
+    EXPECT_FALSE(db.error().isEmpty());
+    EXPECT_FALSE(QFile::exists(path("missing.sqlite")));
+    EXPECT_FALSE(db.open(""));
+    EXPECT_FALSE(db.create(""));
+
+    EXPECT_TRUE(db.create(path("new.sqlite")));
+    EXPECT_TRUE(QFile::exists(path("new.sqlite")));
+    EXPECT_FALSE(db.hasError());
+    db.close();
+    EXPECT_TRUE(db.open(path("new.sqlite")));
+}
+
+TEST_F(DatabaseTest, ReadOnlyConnectionRefusesWrites)
+{
+    m_db.close();
+    Database db;
+    ASSERT_TRUE(db.open(path(), true));
+    EXPECT_FALSE(db.execute("INSERT INTO clips (name) VALUES (?)", {"x"}));
+    EXPECT_EQ(db.errorCode(), SQLITE_READONLY);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM clips").toInt(), 0);
+}
+
+TEST_F(DatabaseTest, BoundValuesRoundTripExactly)
+{
+    struct Case {
+        const char *name;
+        QVariant value;
+    };
+    const QByteArray blobWithNul("a\0b'\"\x01\xff", 7);
+    const Case cases[] = {
+        {"quote", QString("O'Brien")},
+        {"double quote and semicolon", QString("\"; DROP TABLE clips; --")},
+        {"percent and underscore", QString("50%_")},
+        {"unicode", QString::fromUtf8("Gr\xc3\xbc\xc3\x9f Gott \xe2\x82\xac")},
+        {"empty text", QString("")},
+        {"blob with NUL", blobWithNul},
+        {"empty blob", QByteArray("")},
+        {"integer", qint64(1) << 40},
+        {"negative", qint64(-7)},
+        {"double", 2.5},
+        {"null", QVariant()},
+        {"invalid date", QDateTime()},
+    };
+    // A column without a declared type keeps every value as it was bound.
+    ASSERT_TRUE(m_db.executeScript("CREATE TABLE vals (id INTEGER PRIMARY KEY, v)"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(m_db.execute("INSERT INTO vals (v) VALUES (?)", {c.value})) << m_db.error().toStdString();
+        const qint64 id = m_db.lastInsertId();
+        Statement stmt = m_db.prepare("SELECT v FROM vals WHERE id = ?");
+        stmt.bindInt(1, id);
+        ASSERT_TRUE(stmt.next());
+        const bool null = c.value.isNull() || (c.value.metaType().id() == QMetaType::QDateTime && !c.value.toDateTime().isValid());
+        EXPECT_EQ(stmt.value(0), null ? QVariant() : c.value);
+        EXPECT_EQ(stmt.isNull(0), null);
+    }
+    // The quote was data, never SQL: the table is whole and LIKE finds the literal percent.
+    EXPECT_EQ(m_db.scalar("SELECT count(*) FROM vals").toInt(), int(std::size(cases)));
+    EXPECT_EQ(m_db.scalar("SELECT count(*) FROM vals WHERE v LIKE ? ESCAPE '\\'", {"50\\%\\_"}).toInt(), 1);
+    EXPECT_EQ(m_db.scalar("SELECT count(*) FROM vals WHERE v = ?", {"O'Brien"}).toInt(), 1);
+}
+
+TEST_F(DatabaseTest, ValuesComeBackByType)
+{
+    const QDateTime when(QDate(2024, 3, 9), QTime(14, 5, 6));
+    ASSERT_TRUE(m_db.execute("INSERT INTO clips (name, data, size) VALUES (?, ?, ?)",
+                             {when, QByteArray("\x00\x01", 2), 1.25}));
+    ASSERT_TRUE(m_db.execute("INSERT INTO clips (name, size) VALUES (?, ?)", {true, QVariant()}));
+
+    Statement stmt = m_db.prepare("SELECT id, name, data, size FROM clips ORDER BY id");
+    ASSERT_TRUE(stmt.next());
+    EXPECT_EQ(stmt.columnCount(), 4);
+    EXPECT_EQ(stmt.columnName(3), "size");
+    EXPECT_EQ(stmt.columnType(0), SQLITE_INTEGER);
+    EXPECT_EQ(stmt.value(0).metaType().id(), QMetaType::LongLong);
+    EXPECT_EQ(stmt.columnType(1), SQLITE_TEXT);
+    EXPECT_EQ(stmt.value("NAME"), QVariant(QString("2024-03-09 14:05:06")));
+    EXPECT_EQ(stmt.columnType(2), SQLITE_BLOB);
+    EXPECT_EQ(stmt.blob(2), QByteArray("\x00\x01", 2));
+    EXPECT_EQ(stmt.columnType(3), SQLITE_FLOAT);
+    EXPECT_DOUBLE_EQ(stmt.real(3), 1.25);
+    EXPECT_FALSE(stmt.value("no such column").isValid());
+
+    ASSERT_TRUE(stmt.next());
+    EXPECT_EQ(stmt.integer(1), 1); // bool binds as INTEGER
+    EXPECT_TRUE(stmt.isNull(3));
+    EXPECT_FALSE(stmt.value(3).isValid());
+
+    EXPECT_FALSE(stmt.next());
+    EXPECT_FALSE(stmt.hasError());
+    EXPECT_FALSE(stmt.next()) << "a finished statement must not start again by itself";
+    EXPECT_EQ(rowCount(), 2);
+}
+
+TEST_F(DatabaseTest, ResetRunsAgainWithNewBindings)
+{
+    Statement insert = m_db.prepare("INSERT INTO clips (name) VALUES (?)");
+    for (const char *name : {"a", "b", "c"}) {
+        insert.reset();
+        insert.bindText(1, name);
+        ASSERT_TRUE(insert.exec());
+    }
+    EXPECT_EQ(rowCount(), 3);
+    EXPECT_EQ(m_db.changes(), 1);
+}
+
+TEST_F(DatabaseTest, FailedBindStopsTheStatement)
+{
+    Statement insert = m_db.prepare("INSERT INTO clips (name) VALUES (?)");
+    insert.bindText(2, "nowhere");
+    EXPECT_TRUE(insert.hasError());
+    EXPECT_EQ(m_db.errorCode(), SQLITE_RANGE);
+    EXPECT_FALSE(insert.exec());
+    EXPECT_EQ(rowCount(), 0);
+}
+
+TEST_F(DatabaseTest, ScriptRunsEveryStatement)
+{
+    ASSERT_TRUE(m_db.executeScript("CREATE TABLE a (x); CREATE TABLE b (y);\n"
+                                   "INSERT INTO a VALUES (1); INSERT INTO a VALUES (2);\n"
+                                   "-- a comment\nINSERT INTO b SELECT x * 10 FROM a;"));
+    EXPECT_EQ(m_db.scalar("SELECT sum(y) FROM b").toInt(), 30);
+
+    EXPECT_FALSE(m_db.executeScript("INSERT INTO a VALUES (3); INSERT INTO nowhere VALUES (4);"));
+    EXPECT_TRUE(m_db.error().contains("nowhere"));
+}
+
+TEST_F(DatabaseTest, PrepareRefusesASecondStatement)
+{
+    EXPECT_FALSE(m_db.prepare("DELETE FROM clips; DROP TABLE clips").isValid());
+    EXPECT_TRUE(m_db.hasError());
+    EXPECT_TRUE(m_db.scalar("SELECT name FROM sqlite_master WHERE name = 'clips'").isValid());
+    // Trailing white space, a semicolon or a comment is still one statement.
+    EXPECT_TRUE(m_db.prepare("SELECT 1;  -- done\n").isValid());
+    EXPECT_FALSE(m_db.hasError());
+}
+
+TEST_F(DatabaseTest, UserVersionRoundTrip)
+{
+    EXPECT_EQ(m_db.userVersion(), 0);
+    ASSERT_TRUE(m_db.setUserVersion(7));
+    m_db.close();
+    ASSERT_TRUE(m_db.open(path()));
+    EXPECT_EQ(m_db.userVersion(), 7);
+    EXPECT_EQ(m_db.pragma("main.user_version").toInt(), 7);
+    EXPECT_FALSE(m_db.pragma("user_version; DROP TABLE clips").isValid());
+    EXPECT_TRUE(m_db.hasError());
+}
+
+TEST_F(DatabaseTest, TableInfoReadsColumnsAndTypes)
+{
+    Statement info = m_db.prepare("SELECT name, type, pk FROM pragma_table_info(?) ORDER BY cid");
+    info.bindText(1, "clips");
+    QStringList columns;
+    while (info.next())
+        columns << info.text(0) + ' ' + info.text(1) + (info.integer(2) ? " pk" : "");
+    EXPECT_FALSE(info.hasError());
+    EXPECT_EQ(columns, QStringList({"id INTEGER pk", "name TEXT", "data BLOB", "size REAL"}));
+}
+
+TEST_F(DatabaseTest, LastInsertIdFollowsInserts)
+{
+    ASSERT_TRUE(m_db.execute("INSERT INTO clips (name) VALUES ('a')"));
+    const qint64 first = m_db.lastInsertId();
+    ASSERT_TRUE(m_db.execute("INSERT INTO clips (name) VALUES ('b')"));
+    EXPECT_EQ(m_db.lastInsertId(), first + 1);
+    ASSERT_TRUE(m_db.execute("DELETE FROM clips WHERE id = ?", {first + 1}));
+    ASSERT_TRUE(m_db.execute("INSERT INTO clips (name) VALUES ('c')"));
+    EXPECT_EQ(m_db.lastInsertId(), first + 2) << "AUTOINCREMENT never reuses an id";
+}
+
+TEST_F(DatabaseTest, BadSqlReportsCodeAndMessageUntilNextSuccess)
+{
+    EXPECT_FALSE(m_db.prepare("SELEC * FROM clips").isValid());
+    EXPECT_EQ(m_db.errorCode(), SQLITE_ERROR);
+    EXPECT_TRUE(m_db.error().contains("syntax error")) << m_db.error().toStdString();
+
+    EXPECT_FALSE(m_db.execute("INSERT INTO missing VALUES (1)"));
+    EXPECT_TRUE(m_db.error().contains("no such table: missing"));
+    EXPECT_FALSE(m_db.scalar("SELECT nothing FROM clips").isValid());
+    EXPECT_TRUE(m_db.hasError());
+
+    EXPECT_TRUE(m_db.execute("INSERT INTO clips (name) VALUES ('ok')"));
+    EXPECT_FALSE(m_db.hasError());
+    EXPECT_TRUE(m_db.error().isEmpty());
+
+    ASSERT_TRUE(m_db.executeScript("CREATE UNIQUE INDEX one_name ON clips(name)"));
+    EXPECT_FALSE(m_db.execute("INSERT INTO clips (name) VALUES ('ok')"));
+    EXPECT_EQ(m_db.errorCode(), SQLITE_CONSTRAINT);
+
+    Database closed;
+    EXPECT_FALSE(closed.execute("SELECT 1"));
+    EXPECT_EQ(closed.errorCode(), SQLITE_MISUSE);
+}
+
+TEST_F(DatabaseTest, TransactionRollsBackUnlessCommitted)
+{
+    {
+        Transaction tx(m_db);
+        ASSERT_TRUE(tx.isActive());
+        EXPECT_TRUE(m_db.inTransaction());
+        ASSERT_TRUE(m_db.execute("INSERT INTO clips (name) VALUES ('lost')"));
+        EXPECT_FALSE(m_db.execute("INSERT INTO nowhere VALUES (1)")); // the caller gives up here
+    }
+    EXPECT_FALSE(m_db.inTransaction());
+    EXPECT_TRUE(m_db.error().contains("nowhere")) << "the clean-up keeps the failure that caused it";
+    EXPECT_EQ(rowCount(), 0);
+
+    {
+        Transaction tx(m_db);
+        ASSERT_TRUE(m_db.execute("INSERT INTO clips (name) VALUES ('kept')"));
+        EXPECT_TRUE(tx.commit());
+        EXPECT_FALSE(tx.isActive());
+    }
+    EXPECT_EQ(rowCount(), 1);
+
+    // A second Transaction while one is open cannot begin; the outer one is not disturbed.
+    {
+        Transaction outer(m_db);
+        Transaction inner(m_db);
+        EXPECT_FALSE(inner.isActive());
+        EXPECT_FALSE(inner.commit());
+        EXPECT_TRUE(m_db.inTransaction());
+    }
+    EXPECT_FALSE(m_db.inTransaction());
+}
+
+TEST_F(DatabaseTest, BusyDatabaseWaitsThenReports)
+{
+    Database other;
+    ASSERT_TRUE(other.open(path()));
+    ASSERT_TRUE(other.beginTransaction()); // holds the write lock
+    ASSERT_TRUE(other.execute("INSERT INTO clips (name) VALUES ('other')"));
+    ASSERT_TRUE(m_db.executeScript("PRAGMA busy_timeout = 50")); // keep the test short
+    EXPECT_FALSE(m_db.beginTransaction());
+    EXPECT_EQ(m_db.errorCode(), SQLITE_BUSY);
+    ASSERT_TRUE(other.commit());
+    EXPECT_TRUE(m_db.beginTransaction());
+    EXPECT_TRUE(m_db.rollback());
+}
+
+} // namespace

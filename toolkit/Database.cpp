@@ -1,0 +1,566 @@
+// Database: see Database.h for the promises.
+//
+// Error bookkeeping: every public call of Database that talks to SQLite either succeeds and
+// clears the connection's error, or fails and stores SQLite's code and message (or one of the
+// wrapper's own messages below, with the code SQLITE_MISUSE or SQLITE_ERROR). A Statement
+// reports through the Database that prepared it.
+#include "Database.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QMetaType>
+#include <sqlite3.h>
+
+namespace toolkit {
+
+namespace {
+
+// How long a statement waits for another connection's lock before it reports SQLITE_BUSY.
+constexpr int kBusyTimeoutMs = 5000;
+
+// SQLite reads at most nByte bytes; a QByteArray's data is never a null pointer, so an empty
+// text binds as '' and an empty blob as x'' rather than as NULL.
+const char *nonNullData(const QByteArray &bytes)
+{
+    static const char empty[] = "";
+    return bytes.isNull() ? empty : bytes.constData();
+}
+
+// True for a pragma name such as "user_version" or "main.user_version": a name goes into the
+// SQL text (PRAGMA takes no bound parameters), so only identifier characters pass.
+bool isPragmaName(const QString &name)
+{
+    if (name.isEmpty())
+        return false;
+    bool atStart = true;
+    for (const QChar c : name) {
+        if (c == u'.') {
+            if (atStart)
+                return false;
+            atStart = true;
+            continue;
+        }
+        const bool letter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_';
+        const bool digit = c >= u'0' && c <= u'9';
+        if (!letter && !(digit && !atStart))
+            return false;
+        atStart = false;
+    }
+    return !atStart;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Statement
+
+Statement::~Statement()
+{
+    if (m_stmt)
+        sqlite3_finalize(m_stmt);
+}
+
+Statement::Statement(Statement &&other) noexcept
+    : m_db(other.m_db), m_stmt(other.m_stmt), m_failed(other.m_failed), m_bindFailed(other.m_bindFailed),
+      m_hasRow(other.m_hasRow), m_done(other.m_done)
+{
+    other.m_db = nullptr;
+    other.m_stmt = nullptr;
+    other.m_failed = other.m_bindFailed = other.m_hasRow = other.m_done = false;
+}
+
+Statement &Statement::operator=(Statement &&other) noexcept
+{
+    if (this != &other) {
+        if (m_stmt)
+            sqlite3_finalize(m_stmt);
+        m_db = other.m_db;
+        m_stmt = other.m_stmt;
+        m_failed = other.m_failed;
+        m_bindFailed = other.m_bindFailed;
+        m_hasRow = other.m_hasRow;
+        m_done = other.m_done;
+        other.m_db = nullptr;
+        other.m_stmt = nullptr;
+        other.m_failed = other.m_bindFailed = other.m_hasRow = other.m_done = false;
+    }
+    return *this;
+}
+
+void Statement::checkBind(int rc)
+{
+    if (rc == SQLITE_OK)
+        return;
+    // A value that did not reach its parameter would leave it NULL (or holding the previous
+    // run's value); running the statement anyway would store wrong data, so the next step fails.
+    m_bindFailed = true;
+    m_failed = true;
+    if (m_db)
+        m_db->setError(rc);
+}
+
+void Statement::bind(int index, const QVariant &value)
+{
+    if (!m_stmt)
+        return;
+    if (!value.isValid() || value.isNull()) {
+        bindNull(index);
+        return;
+    }
+    switch (value.metaType().id()) {
+    case QMetaType::Bool:
+        bindInt(index, value.toBool() ? 1 : 0);
+        break;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        bindInt(index, value.toLongLong());
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        bindDouble(index, value.toDouble());
+        break;
+    case QMetaType::QByteArray:
+        bindBlob(index, value.toByteArray());
+        break;
+    case QMetaType::QDateTime:
+        // An invalid date would be stored as '', which reads back as no date at all: NULL says so.
+        if (value.toDateTime().isValid())
+            bindText(index, value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        else
+            bindNull(index);
+        break;
+    case QMetaType::QDate:
+        if (value.toDate().isValid())
+            bindText(index, value.toDate().toString(QStringLiteral("yyyy-MM-dd")));
+        else
+            bindNull(index);
+        break;
+    case QMetaType::QString:
+        bindText(index, value.toString());
+        break;
+    default:
+        if (value.canConvert<QString>())
+            bindText(index, value.toString());
+        else
+            bindNull(index);
+        break;
+    }
+}
+
+void Statement::bindText(int index, const QString &value)
+{
+    if (!m_stmt)
+        return;
+    const QByteArray utf8 = value.toUtf8();
+    checkBind(sqlite3_bind_text64(m_stmt, index, nonNullData(utf8), sqlite3_uint64(utf8.size()),
+                                  SQLITE_TRANSIENT, SQLITE_UTF8));
+}
+
+void Statement::bindInt(int index, qint64 value)
+{
+    if (m_stmt)
+        checkBind(sqlite3_bind_int64(m_stmt, index, value));
+}
+
+void Statement::bindDouble(int index, double value)
+{
+    if (m_stmt)
+        checkBind(sqlite3_bind_double(m_stmt, index, value));
+}
+
+void Statement::bindBlob(int index, const QByteArray &value)
+{
+    if (m_stmt)
+        checkBind(sqlite3_bind_blob64(m_stmt, index, nonNullData(value), sqlite3_uint64(value.size()),
+                                      SQLITE_TRANSIENT));
+}
+
+void Statement::bindNull(int index)
+{
+    if (m_stmt)
+        checkBind(sqlite3_bind_null(m_stmt, index));
+}
+
+void Statement::bindAll(const QVariantList &values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        bind(i + 1, values.at(i));
+}
+
+bool Statement::next()
+{
+    m_hasRow = false;
+    if (!m_stmt || !m_db) {
+        m_failed = true;
+        return false;
+    }
+    if (m_bindFailed)
+        return false; // the bind error stays the connection's error
+    if (m_done)
+        return false; // SQLite would start the statement again; reset() does that on purpose
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW) {
+        m_hasRow = true;
+        m_db->clearError();
+        return true;
+    }
+    m_done = true;
+    if (rc == SQLITE_DONE) {
+        m_db->clearError();
+        return false;
+    }
+    m_failed = true;
+    m_db->setError(rc);
+    return false;
+}
+
+bool Statement::exec()
+{
+    while (next()) {
+    }
+    return !m_failed;
+}
+
+void Statement::reset()
+{
+    if (m_stmt)
+        sqlite3_reset(m_stmt);
+    m_failed = false;
+    m_bindFailed = false;
+    m_hasRow = false;
+    m_done = false;
+}
+
+int Statement::columnCount() const
+{
+    return m_stmt ? sqlite3_column_count(m_stmt) : 0;
+}
+
+QString Statement::columnName(int i) const
+{
+    if (!m_stmt || i < 0 || i >= columnCount())
+        return {};
+    return QString::fromUtf8(sqlite3_column_name(m_stmt, i));
+}
+
+bool Statement::hasColumn(int i) const
+{
+    return m_stmt && m_hasRow && i >= 0 && i < sqlite3_column_count(m_stmt);
+}
+
+int Statement::columnType(int i) const
+{
+    return hasColumn(i) ? sqlite3_column_type(m_stmt, i) : SQLITE_NULL;
+}
+
+QVariant Statement::value(int i) const
+{
+    switch (columnType(i)) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_column_int64(m_stmt, i)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(m_stmt, i));
+    case SQLITE_TEXT:
+        return QVariant(text(i));
+    case SQLITE_BLOB:
+        return QVariant(blob(i));
+    default:
+        return {};
+    }
+}
+
+QVariant Statement::value(const QString &columnName) const
+{
+    const int n = columnCount();
+    for (int i = 0; i < n; ++i) {
+        // SQLite itself matches column names without regard to letter case.
+        if (QString::fromUtf8(sqlite3_column_name(m_stmt, i)).compare(columnName, Qt::CaseInsensitive) == 0)
+            return value(i);
+    }
+    return {};
+}
+
+QString Statement::text(int i) const
+{
+    if (!hasColumn(i))
+        return {};
+    const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, i));
+    const int size = sqlite3_column_bytes(m_stmt, i);
+    return data ? QString::fromUtf8(data, size) : QString();
+}
+
+qint64 Statement::integer(int i) const
+{
+    return hasColumn(i) ? sqlite3_column_int64(m_stmt, i) : 0;
+}
+
+double Statement::real(int i) const
+{
+    return hasColumn(i) ? sqlite3_column_double(m_stmt, i) : 0.0;
+}
+
+QByteArray Statement::blob(int i) const
+{
+    if (!hasColumn(i))
+        return {};
+    const void *data = sqlite3_column_blob(m_stmt, i);
+    const int size = sqlite3_column_bytes(m_stmt, i);
+    if (!data || size <= 0)
+        return QByteArray(""); // a zero-length blob is empty, not missing
+    return QByteArray(static_cast<const char *>(data), size);
+}
+
+bool Statement::isNull(int i) const
+{
+    return columnType(i) == SQLITE_NULL;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Database
+
+Database::Database() = default;
+
+Database::~Database()
+{
+    close();
+}
+
+bool Database::openWithFlags(const QString &path, int flags)
+{
+    close();
+    clearError();
+    if (path.isEmpty()) {
+        // SQLite would open a private temporary database for "", which no caller means.
+        setError(SQLITE_CANTOPEN, QStringLiteral("No database file was named."));
+        return false;
+    }
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        m_errorCode = rc;
+        m_error = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        m_error += QStringLiteral(": ") + path;
+        sqlite3_close(db); // SQLite hands out a handle even when opening fails
+        return false;
+    }
+    m_db = db;
+    m_path = path;
+    sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+    return true;
+}
+
+bool Database::open(const QString &path, bool readOnly)
+{
+    // No SQLITE_OPEN_CREATE: a mistyped or deleted path must fail instead of leaving a new
+    // empty database behind. No SQLITE_OPEN_URI: a file name is a file name.
+    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
+    return openWithFlags(path, flags);
+}
+
+bool Database::create(const QString &path)
+{
+    return openWithFlags(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+}
+
+void Database::close()
+{
+    if (m_db) {
+        // close_v2: should a statement still be alive, SQLite frees the connection with its
+        // last statement instead of leaking it.
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+    m_path.clear();
+}
+
+void Database::setError(int code)
+{
+    m_errorCode = code == SQLITE_OK ? SQLITE_ERROR : code;
+    const char *message = m_db ? sqlite3_errmsg(m_db) : nullptr;
+    m_error = message ? QString::fromUtf8(message) : QString::fromUtf8(sqlite3_errstr(code));
+}
+
+void Database::setError(int code, const QString &message)
+{
+    m_errorCode = code;
+    m_error = message;
+}
+
+bool Database::requireOpen()
+{
+    if (m_db)
+        return true;
+    setError(SQLITE_MISUSE, QStringLiteral("The database is not open."));
+    return false;
+}
+
+Statement Database::prepare(const QString &sql)
+{
+    if (!requireOpen())
+        return {};
+    const QByteArray utf8 = sql.toUtf8();
+    sqlite3_stmt *stmt = nullptr;
+    const char *tail = nullptr;
+    const int rc = sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &stmt, &tail);
+    if (rc != SQLITE_OK) {
+        setError(rc);
+        sqlite3_finalize(stmt);
+        return {};
+    }
+    if (!stmt) {
+        setError(SQLITE_MISUSE, QStringLiteral("The SQL text holds no statement."));
+        return {};
+    }
+    // Only the first statement of a text would run; a second one is refused rather than
+    // silently skipped (what is left may be whitespace, a comment or a lone semicolon).
+    const char *end = utf8.constData() + utf8.size();
+    if (tail && tail < end) {
+        sqlite3_stmt *rest = nullptr;
+        const int restRc = sqlite3_prepare_v2(m_db, tail, int(end - tail), &rest, nullptr);
+        const bool more = restRc != SQLITE_OK || rest != nullptr;
+        sqlite3_finalize(rest);
+        if (more) {
+            sqlite3_finalize(stmt);
+            setError(SQLITE_MISUSE,
+                     QStringLiteral("The SQL text holds more than one statement; use executeScript."));
+            return {};
+        }
+    }
+    clearError();
+    return Statement(this, stmt);
+}
+
+bool Database::execute(const QString &sql, const QVariantList &values)
+{
+    Statement stmt = prepare(sql);
+    if (!stmt.isValid())
+        return false;
+    stmt.bindAll(values);
+    return stmt.exec();
+}
+
+bool Database::executeScript(const QString &sql)
+{
+    if (!requireOpen())
+        return false;
+    char *message = nullptr;
+    const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) {
+        setError(rc, message ? QString::fromUtf8(message) : QString::fromUtf8(sqlite3_errstr(rc)));
+        sqlite3_free(message);
+        return false;
+    }
+    sqlite3_free(message);
+    clearError();
+    return true;
+}
+
+QVariant Database::scalar(const QString &sql, const QVariantList &values)
+{
+    Statement stmt = prepare(sql);
+    if (!stmt.isValid())
+        return {};
+    stmt.bindAll(values);
+    if (!stmt.next())
+        return {};
+    return stmt.value(0);
+}
+
+QVariant Database::pragma(const QString &name)
+{
+    if (!isPragmaName(name)) {
+        setError(SQLITE_MISUSE, QStringLiteral("Not a pragma name: %1").arg(name));
+        return {};
+    }
+    return scalar(QStringLiteral("PRAGMA ") + name);
+}
+
+int Database::userVersion()
+{
+    return pragma(QStringLiteral("user_version")).toInt();
+}
+
+bool Database::setUserVersion(int version)
+{
+    // PRAGMA takes no bound parameters; an int formatted here cannot carry SQL.
+    return execute(QStringLiteral("PRAGMA user_version = %1").arg(version));
+}
+
+qint64 Database::lastInsertId() const
+{
+    return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
+}
+
+int Database::changes() const
+{
+    return m_db ? sqlite3_changes(m_db) : 0;
+}
+
+bool Database::beginTransaction()
+{
+    if (!requireOpen())
+        return false;
+    // IMMEDIATE takes the write lock at once, so a busy database makes BEGIN wait (busy
+    // timeout) instead of failing halfway through the writes. A read-only connection cannot
+    // take that lock and gets a deferred transaction.
+    const bool readOnly = sqlite3_db_readonly(m_db, "main") == 1;
+    return execute(readOnly ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
+}
+
+bool Database::commit()
+{
+    return execute(QStringLiteral("COMMIT"));
+}
+
+bool Database::rollback()
+{
+    return execute(QStringLiteral("ROLLBACK"));
+}
+
+bool Database::inTransaction() const
+{
+    return m_db && sqlite3_get_autocommit(m_db) == 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Transaction
+
+Transaction::Transaction(Database &db) : m_db(db)
+{
+    m_active = m_db.beginTransaction();
+}
+
+Transaction::~Transaction()
+{
+    if (!m_active || !m_db.inTransaction())
+        return; // SQLite already ended it (a failed COMMIT of some kinds rolls back itself)
+    // The rollback is clean-up, not the caller's call: the failure that led here stays the
+    // connection's error.
+    const int code = m_db.m_errorCode;
+    const QString message = m_db.m_error;
+    m_db.rollback();
+    if (code != 0)
+        m_db.setError(code, message);
+}
+
+bool Transaction::commit()
+{
+    if (!m_active)
+        return false;
+    if (m_db.commit()) {
+        m_active = false;
+        return true;
+    }
+    return false;
+}
+
+} // namespace toolkit

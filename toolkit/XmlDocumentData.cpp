@@ -1,0 +1,178 @@
+#include "XmlDocumentData.h"
+
+#include <libxml/parser.h>
+#include <libxml/xmlerror.h>
+#include <libxml/xpathInternals.h>
+
+#include <algorithm>
+#include <climits>
+#include <mutex>
+
+namespace toolkit::detail {
+
+namespace {
+
+// The options of every parse. Never XML_PARSE_NOENT (it would expand entities, external ones
+// included), DTDLOAD or DTDATTR (they read files named by the document), XINCLUDE or HUGE (it
+// lifts the limits that stop entity bombs and runaway nesting). NOERROR/NOWARNING keep
+// libxml2 from printing; the errors reach collectParseError instead.
+constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+
+// The first error of a parse, by severity: the first fatal error names the real fault
+// (later ones are its consequences, such as "Premature end of data").
+struct ParseErrors {
+    QString message;
+    int line = 0;
+    int code = 0;
+    int level = 0;
+};
+
+void collectParseError(void *userData, xmlErrorPtr error)
+{
+    auto *ctxt = static_cast<xmlParserCtxtPtr>(userData);
+    auto *errors = ctxt ? static_cast<ParseErrors *>(ctxt->_private) : nullptr;
+    if (!errors || !error || error->level < XML_ERR_ERROR)
+        return;
+    if (!errors->message.isEmpty() && error->level <= errors->level)
+        return;
+    errors->message = QString::fromUtf8(error->message ? error->message : "").trimmed();
+    errors->line = error->line;
+    errors->code = error->code;
+    errors->level = error->level;
+}
+
+bool isXmlSpaceOnly(const xmlChar *text)
+{
+    if (!text)
+        return true;
+    for (; *text; ++text) {
+        if (*text != ' ' && *text != '\t' && *text != '\n' && *text != '\r')
+            return false;
+    }
+    return true;
+}
+
+// The node that follows node's whole subtree in document order, or null at the end.
+xmlNodePtr successorOf(xmlNodePtr node)
+{
+    while (node) {
+        if (node->next)
+            return node->next;
+        node = node->parent;
+        if (node && node->type == XML_DOCUMENT_NODE)
+            return nullptr;
+    }
+    return nullptr;
+}
+
+// Removes the text nodes of only white space from the whole tree. Iterative over the
+// parent/next links, so nesting depth costs no stack. Descends into elements only: an
+// entity reference's children belong to the entity declaration, not to this tree.
+void dropWhitespaceText(xmlDocPtr doc)
+{
+    xmlNodePtr node = doc->children;
+    while (node) {
+        if (node->type == XML_ELEMENT_NODE && node->children) {
+            node = node->children;
+            continue;
+        }
+        xmlNodePtr next = successorOf(node);
+        if (node->type == XML_TEXT_NODE && isXmlSpaceOnly(node->content)) {
+            xmlUnlinkNode(node);
+            xmlFreeNode(node);
+        }
+        node = next;
+    }
+}
+
+} // namespace
+
+void ensureXmlLibraries()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { xmlInitParser(); });
+}
+
+XmlDocumentData::XmlDocumentData(xmlDocPtr document) : doc(document) {}
+
+XmlDocumentData::~XmlDocumentData()
+{
+    if (xpath)
+        xmlXPathFreeContext(xpath);
+    // Floating nodes first: freeing them may reach the document's dictionary and ID table.
+    for (xmlNodePtr node : floating) {
+        if (node->type == XML_ATTRIBUTE_NODE)
+            xmlFreeProp(reinterpret_cast<xmlAttrPtr>(node));
+        else
+            xmlFreeNode(node);
+    }
+    xmlFreeDoc(doc);
+}
+
+xmlDocPtr XmlDocumentData::parseRaw(const char *bytes, qsizetype size, bool declaredEncoding,
+                                    XmlWhitespace whitespace)
+{
+    ensureXmlLibraries();
+    if (size > INT_MAX)
+        throw XmlException(QStringLiteral("The XML text is too large to parse."));
+    xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
+    if (!ctxt)
+        throw XmlException(QStringLiteral("Out of memory while parsing XML."));
+    ParseErrors errors;
+    ctxt->_private = &errors;
+    ctxt->sax->serror = collectParseError;
+    // Text handed over as a QString is already decoded; its declaration may still name the
+    // encoding it had on the pasteboard ("utf-16"), which must not be applied to UTF-8 bytes.
+    const int options = kParseOptions | (declaredEncoding ? 0 : XML_PARSE_IGNORE_ENC);
+    xmlDocPtr doc = xmlCtxtReadMemory(ctxt, bytes, int(size), nullptr, nullptr, options);
+    xmlFreeParserCtxt(ctxt);
+    if (!doc) {
+        if (errors.message.isEmpty())
+            errors.message = QStringLiteral("The text is not well-formed XML.");
+        throw XmlException(errors.message, errors.line, errors.code);
+    }
+    if (whitespace == XmlWhitespace::Drop)
+        dropWhitespaceText(doc);
+    return doc;
+}
+
+std::shared_ptr<XmlDocumentData> XmlDocumentData::parse(const char *bytes, qsizetype size,
+                                                        bool declaredEncoding, XmlWhitespace whitespace)
+{
+    return adopt(parseRaw(bytes, size, declaredEncoding, whitespace));
+}
+
+std::shared_ptr<XmlDocumentData> XmlDocumentData::adopt(xmlDocPtr document)
+{
+    auto data = std::make_shared<XmlDocumentData>(document);
+    // Document-order stamps make XPath's sorting of large node sets linear instead of
+    // walking sibling chains for every comparison.
+    xmlXPathOrderDocElems(document);
+    return data;
+}
+
+void XmlDocumentData::addFloating(xmlNodePtr node)
+{
+    floating.push_back(node);
+}
+
+void XmlDocumentData::removeFloating(xmlNodePtr node)
+{
+    // Usually the node made last: search from the back.
+    for (auto it = floating.rbegin(); it != floating.rend(); ++it) {
+        if (*it == node) {
+            *it = floating.back();
+            floating.pop_back();
+            return;
+        }
+    }
+}
+
+xmlXPathContextPtr XmlDocumentData::xpathContext()
+{
+    if (!xpath)
+        xpath = xmlXPathNewContext(doc);
+    return xpath;
+}
+
+} // namespace toolkit::detail

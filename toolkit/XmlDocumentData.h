@@ -1,0 +1,65 @@
+// XmlDocumentData: the one owner of a libxml2 document and of every node that was cut from
+// it or made for it but is not in its tree. Shared by all handles (XmlNode, XmlNodeList,
+// XmlDocument) into that document; the last handle frees it all. Internal to the toolkit's
+// XML wrapper: only Xml.cpp and XsltStylesheet.cpp include it.
+//
+// Invariants
+// - floating holds exactly the parentless nodes of this document other than the document
+//   node: new nodes not yet inserted, imported copies, removed nodes and attributes. A node
+//   leaves the list when it is inserted and comes back when it is removed.
+// - Element nodes of the tree may carry libxml2's document-order stamps (element->content,
+//   see xmlXPathOrderDocElems) so that XPath sorts large results fast. A stamp is either
+//   absent or true relative to every other stamp: a subtree that moves loses its stamps.
+// - The child-index cache is cleared by every change of the tree.
+#pragma once
+
+#include "toolkit/Xml.h"
+
+#include <libxml/tree.h>
+#include <libxml/xpath.h>
+
+#include <memory>
+#include <vector>
+
+namespace toolkit::detail {
+
+struct XmlDocumentData {
+    explicit XmlDocumentData(xmlDocPtr document);
+    ~XmlDocumentData();
+    XmlDocumentData(const XmlDocumentData &) = delete;
+    XmlDocumentData &operator=(const XmlDocumentData &) = delete;
+
+    // Parses UTF-8 text (declaredEncoding false: any declared encoding is ignored, the
+    // bytes are UTF-8) or raw bytes (declaredEncoding true: BOM and declaration decide).
+    // Raises XmlException with libxml2's first error. The result is never null.
+    static xmlDocPtr parseRaw(const char *bytes, qsizetype size, bool declaredEncoding,
+                              XmlWhitespace whitespace);
+    static std::shared_ptr<XmlDocumentData> parse(const char *bytes, qsizetype size,
+                                                  bool declaredEncoding, XmlWhitespace whitespace);
+    // Takes ownership of a document made elsewhere (an XSLT result) and stamps its order.
+    static std::shared_ptr<XmlDocumentData> adopt(xmlDocPtr document);
+
+    void addFloating(xmlNodePtr node);
+    void removeFloating(xmlNodePtr node);
+    void changed() { cacheParent = nullptr; countParent = nullptr; }
+
+    // The XPath context of this document, made on first use.
+    xmlXPathContextPtr xpathContext();
+
+    // -- owned
+    xmlDocPtr doc = nullptr;
+    std::vector<xmlNodePtr> floating;
+    xmlXPathContextPtr xpath = nullptr;
+
+    // -- child(i) and childCount() cache: the last position asked under one parent
+    xmlNodePtr cacheParent = nullptr;
+    xmlNodePtr cacheNode = nullptr; // the child at cacheIndex
+    int cacheIndex = 0;
+    xmlNodePtr countParent = nullptr;
+    int count = 0;
+};
+
+// libxml2 set up once per process (its global tables) before the first parse.
+void ensureXmlLibraries();
+
+} // namespace toolkit::detail
