@@ -1,11 +1,56 @@
-// Quillbox: the entry point. The start-up sequence lives in the application object.
-#include <QApplication>
+// Quillbox: the entry point. It makes the Qt application (the toolkit's event boundary), plugs
+// the subsystems' real operations into the application's services, turns the end signals into
+// an orderly quit, and hands over to the start-up sequence (_Main).
+#include "app/App.h"
+#include "clipboard/ClipboardServices.h"
+#include "clips/FileTypes.h"
+#include "platform/Cocoa.h"
+#include "steps/QBScriptStepRenderer.h"
+#include "stores/ClipStoreRegistration.h"
+#include "stores/QBHistory.h"
+#include "platform/LinuxApplicationEvents.h"
+#include "platform/TerminationSignals.h"
+#include "toolkit/Application.h"
+#include "toolkit/GuardedApplication.h"
+#include "ui/UIDock.h"
+
+#include <QStringList>
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    QApplication::setOrganizationName("Orvenna");
-    QApplication::setApplicationName("Quillbox 6");
-    QApplication::setApplicationVersion("6.0.1");
-    return app.exec();
+    toolkit::GuardedApplication qtApp(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Orvenna"));
+    QApplication::setApplicationName(QStringLiteral("Quillbox 6"));
+    QApplication::setApplicationVersion(QStringLiteral("6.0.1"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.orvenna.quillbox6"));
+    // Quillbox keeps running with its windows closed, as it was designed to; it ends by Quit.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    AppServices services;
+    services.initFileTypes = [] { FileTypes::_Initialize(); };
+    services.markAsUnreadAll = [] { QBHistory::markAsUnreadAll(); };
+    // Clips save through the stores and steps render through the renderers; both plug in here
+    // because the clip model sits below them.
+    ClipStoreRegistration::install();
+    QBScriptStepRenderer::install();
+    services.dockInitialize = [] { UIDock::Initialize(); };
+    services.dockSetWithValue = [](qint64 count) { UIDock::setWithValue(count); };
+    QStringList arguments = QCoreApplication::arguments();
+    if (!arguments.isEmpty())
+        arguments.removeFirst();
+    services.applicationEvents = std::make_shared<platform::LinuxApplicationEvents>(arguments);
+
+    // SIGTERM (logout, kill), SIGINT (Ctrl-C in a terminal), SIGHUP: the normal quit.
+    platform::TerminationSignals::install([](int) {
+        toolkit::Application::runGuarded([] {
+            if (toolkit::Application *app = toolkit::Application::instance(); app && !app->quitRequested())
+                app->Quit(0);
+        });
+    });
+
+    // The recorder with its one-second poll, and the real pasteboard controller for clip files.
+    ClipboardServices::install(services);
+    services.cocoaInitialize = [] { Cocoa::Initialize(); }; // the hourly autorelease timer
+
+    return _Main(std::move(services));
 }

@@ -1,11 +1,11 @@
 #include "browser/FileManager.h"
 
 #include "app/Debugger.h"
-#include "browser/FileSystemSteps.h"
 #include "platform/FolderWatcher.h"
 #include "platform/Workspace.h"
 #include "strings/FileManagerLocalization.h"
 #include "toolkit/Dictionary.h"
+#include "toolkit/FileSystemSteps.h"
 #include "toolkit/MessageBoxService.h"
 #include "toolkit/RuntimeException.h"
 #include "toolkit/SpecialFolder.h"
@@ -22,14 +22,13 @@
 #include <algorithm>
 #include <sys/stat.h>
 
+using toolkit::FileSystemSteps;
 using toolkit::FolderItem;
 
 FileManager::CallBackDelegate FileManager::folderChangedHandler;
 
 namespace {
 
-// The highest counter of a free-name search; a name with 9999 is never tried.
-constexpr int kLastCounter = 9998;
 // Folder rows watch the target of an aliased subfolder with this latency.
 constexpr int kWatchLatencyMs = 1000;
 
@@ -107,29 +106,6 @@ NameParts nameParts(const FolderItem &item)
     const QString name = item.name();
     parts.base = parts.extension.isEmpty() ? name : name.left(name.size() - parts.extension.size() - 1);
     return parts;
-}
-
-// The first free child of folder among stem, "stem 2" ... "stem 9998", each with ".extension"
-// when extension is not empty.
-FolderItem firstFreeChild(const FolderItem &folder, const QString &stem, const QString &extension)
-{
-    requireItem(folder, "folder");
-    if (!folder.isFolder())
-        return {};
-    const QString tail = extension.isEmpty() ? QString() : u'.' + extension;
-    for (int counter = 1; counter <= kLastCounter; ++counter) {
-        const QString name = counter == 1 ? stem + tail : stem + u' ' + QString::number(counter) + tail;
-        // A stem with "/" can name nothing in the folder; an empty or dot-only candidate is skipped.
-        if (!FileSystemSteps::isValidName(name)) {
-            if (name.contains(u'/') || name.contains(QChar(0)))
-                return {};
-            continue;
-        }
-        const FolderItem candidate = folder.child(name);
-        if (!candidate.exists())
-            return candidate;
-    }
-    return {};
 }
 
 // Copy or move of item into targetFolder, with the refusals and the replace question.
@@ -434,21 +410,6 @@ qint64 FileManager::moveFolderItem(const FolderItem &item, const FolderItem &tar
     return transfer(item, targetFolder, showErrors, askReplace, false);
 }
 
-qint64 FileManager::CreateFolder(const FolderItem &folder, bool showErrors, bool existingIsError)
-{
-    requireItem(folder, "folder");
-    if (folder.exists())
-        return existingIsError ? kRefused : kDone;
-    const qint64 code = FileSystemSteps::makeFolder(folder.nativePath());
-    if (showErrors && code != 0) {
-        // Two blanks after "of": the log line has always read so, and log readers match it.
-        Debugger::SUPERLOG(QStringLiteral("Creation of  folder failed: ")
-                           + QUrl::fromLocalFile(folder.nativePath()).toString(QUrl::FullyEncoded));
-        showErrorMessage(code);
-    }
-    return code;
-}
-
 FolderItem FileManager::duplicateFile(const FolderItem &item, bool showErrors)
 {
     if (item.isNull() || !item.exists())
@@ -512,38 +473,6 @@ qint64 FileManager::moveToTrash(const FolderItem &item, bool showErrors, bool as
     return code;
 }
 
-FolderItem FileManager::renameFolder(const FolderItem &item, const QString &newName, bool showErrors)
-{
-    if (newName.isEmpty() || item.isNull())
-        return {};
-    // A typed name must name one item in the same folder: "a/b" would move the item elsewhere,
-    // "." and ".." name folders that are already there.
-    if (!FileSystemSteps::isValidName(newName)) {
-        if (showErrors)
-            showErrorMessage(kErrInvalidName);
-        return {};
-    }
-    const FolderItem parent = item.parent();
-    if (parent.isNull()) {
-        if (showErrors)
-            showErrorMessage(kErrAccessDenied);
-        return {};
-    }
-    const FolderItem renamed = parent.child(newName);
-    if (renamed == item && item.exists())
-        return item;
-    const qint64 code = FileSystemSteps::rename(item.nativePath(), renamed.nativePath());
-    if (code == 0)
-        return renamed;
-    if (!showErrors)
-        return {};
-    if (code == kErrInvalidName && isTaken(childPath(parent.nativePath(), newName)))
-        UIMsgBox::ShowMessageBox(fillFirst(FileManagerLocalization::kErrFileNameExists.text(), newName));
-    else
-        showErrorMessage(code);
-    return {};
-}
-
 bool FileManager::makeAlias(const FolderItem &source, const FolderItem &destination, bool destinationIsFolder)
 {
     requireItem(source, "source");
@@ -576,39 +505,6 @@ void FileManager::revealFile(const FolderItem &item)
 
 // ---------------------------------------------------------------------------------------------
 // Names
-
-FolderItem FileManager::getNextNewFolderItem(const FolderItem &folder, const QString &name)
-{
-    return firstFreeChild(folder, name, QString());
-}
-
-FolderItem FileManager::getNextNewFolderItem(const FolderItem &folder, const QString &name, const QString &extension,
-                                             const QString &suffix)
-{
-    const QString stem = suffix.isEmpty() ? name : name + u' ' + suffix;
-    return firstFreeChild(folder, stem, extension);
-}
-
-QString FileManager::getFileExtension(const FolderItem &item)
-{
-    if (item.isNull() || item.isFolder())
-        return {};
-    return getFileExtension(item.name());
-}
-
-QString FileManager::getFileExtension(const QString &name)
-{
-    const qsizetype dot = name.lastIndexOf(u'.');
-    if (dot < 0)
-        return {};
-    return name.mid(dot + 1);
-}
-
-QString FileManager::getFileNameWithoutExtension(const QString &name)
-{
-    const qsizetype dot = name.lastIndexOf(u'.');
-    return dot < 0 ? name : name.left(dot);
-}
 
 QString FileManager::cleanupDisplayName(const QString &name)
 {
@@ -643,33 +539,6 @@ QImage FileManager::getIcon(const FolderItem &item)
     } catch (...) {
         return {};
     }
-}
-
-// ---------------------------------------------------------------------------------------------
-// Error messages
-
-QString FileManager::errorMessage(qint64 code)
-{
-    switch (code) {
-    case 0: return {};
-    case kErrFileNotFound: return FileManagerLocalization::kErrFileNotFound.text();
-    case kErrAccessDenied: return FileManagerLocalization::kErrFileAccessDenied.text();
-    case kErrOutOfMemory: return FileManagerLocalization::kErrOutOfMemory.text();
-    case kErrInUse: return FileManagerLocalization::kErrFileInUse.text();
-    case kErrInvalidName: return FileManagerLocalization::kErrFileNameInvalid.text();
-    default:
-        return FileManagerLocalization::kErrUnknown.text() + u'\n' + QStringLiteral("OS Error code: ")
-               + QString::number(code);
-    }
-}
-
-void FileManager::showErrorMessage(qint64 code)
-{
-    if (code == 0)
-        return;
-    const QString message = errorMessage(code);
-    Debugger::SUPERLOG(message);
-    UIMsgBox::ShowMessageBox(message);
 }
 
 // ---------------------------------------------------------------------------------------------

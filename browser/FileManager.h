@@ -2,15 +2,18 @@
 // confirmations and error messages, and the folder scans that turn folders into list rows.
 //
 // All operations are static; the module keeps no state for them. Its only module state is the
-// folder-change handler of the scans and the record of the folders they watch.
+// folder-change handler of the scans and the record of the folders they watch. The names, the
+// single-item operations (CreateFolder, renameFolder, moveFolderItemTo) and the error messages
+// are those of FileManagerBase (clips/), which the clip files use below this layer.
 //
 // Result codes of copyFolderItem, moveFolderItem, CreateFolder and moveToTrash:
 //    0  done (CreateFolder also: something is at the path and that was not asked to be an error)
 //   -1  refused without a question (same place, name taken without asking, nothing to move)
 //   -2  the user answered the confirmation with anything but its action button; nothing changed
-//   any other value: the file error code of the step that failed (see FileSystemSteps: 101 not
-//   found, 102 access denied, 103 not enough memory, 104 in use, 105 invalid name or name taken,
-//   else the operating system's error number), which showErrorMessage turns into a logged box.
+//   any other value: the file error code of the step that failed (see toolkit::FileSystemSteps:
+//   101 not found, 102 access denied, 103 not enough memory, 104 in use, 105 invalid name or name
+//   taken, else the operating system's error number), which showErrorMessage turns into a logged
+//   box.
 // Answer codes of AskDeleteFolder and AskReplace: 1 action button, 2 alternate, 3 cancel, 0 none.
 //
 // Promises beyond the plain steps:
@@ -38,6 +41,7 @@
 // Everything runs on the main thread; the questions and message boxes are modal.
 #pragma once
 
+#include "clips/FileManagerBase.h"
 #include "toolkit/FolderItem.h"
 #include "ui/UIListBoxSource.h"
 
@@ -48,19 +52,9 @@
 #include <QString>
 #include <functional>
 
-class FileManager {
+class FileManager : public FileManagerBase {
 public:
     FileManager() = delete;
-
-    // -- result and error codes
-    static constexpr qint64 kDone = 0;
-    static constexpr qint64 kRefused = -1;
-    static constexpr qint64 kDeclined = -2;
-    static constexpr qint64 kErrFileNotFound = 101;
-    static constexpr qint64 kErrAccessDenied = 102;
-    static constexpr qint64 kErrOutOfMemory = 103;
-    static constexpr qint64 kErrInUse = 104;
-    static constexpr qint64 kErrInvalidName = 105;
 
     // -- questions
     // "Are you sure you want to delete the folder "<name>"?" with Delete and Cancel.
@@ -77,15 +71,10 @@ public:
     // As copyFolderItem, with a move; the moved item keeps its locked flag.
     static qint64 moveFolderItem(const toolkit::FolderItem &item, const toolkit::FolderItem &targetFolder,
                                  bool showErrors, bool askReplace);
-    // Creates the folder (its parent must exist). Something already there gives -1 when
-    // existingIsError, else 0, and nothing is logged.
-    static qint64 CreateFolder(const toolkit::FolderItem &folder, bool showErrors, bool existingIsError);
     // Copies item beside itself as "<base> Copy[ n][.ext]"; the null item when it fails.
     static toolkit::FolderItem duplicateFile(const toolkit::FolderItem &item, bool showErrors);
     // Moves item to the Trash (see above), asking first when askFirst.
     static qint64 moveToTrash(const toolkit::FolderItem &item, bool showErrors, bool askFirst);
-    // Renames item; answers it under its new name, or the null item (nothing changed).
-    static toolkit::FolderItem renameFolder(const toolkit::FolderItem &item, const QString &newName, bool showErrors);
     // Makes a symbolic link to source's absolute path: destination itself, or inside destination
     // under source's name when destinationIsFolder. False when that place is taken or the link
     // cannot be made.
@@ -95,18 +84,6 @@ public:
     static void revealFile(const toolkit::FolderItem &item);
 
     // -- names
-    // The first free child of folder: name, then "name 2" ... "name 9998"; null when the folder
-    // does not exist or every name is taken.
-    static toolkit::FolderItem getNextNewFolderItem(const toolkit::FolderItem &folder, const QString &name);
-    // The same over the stem "name[ suffix]", each candidate followed by ".extension" when the
-    // extension is not empty.
-    static toolkit::FolderItem getNextNewFolderItem(const toolkit::FolderItem &folder, const QString &name,
-                                                    const QString &extension, const QString &suffix);
-    // The text after the last "." of the item's name; empty for the null item and for folders.
-    [[nodiscard]] static QString getFileExtension(const toolkit::FolderItem &item);
-    [[nodiscard]] static QString getFileExtension(const QString &name);
-    // The text before the last "."; the whole name when it has none.
-    [[nodiscard]] static QString getFileNameWithoutExtension(const QString &name);
     // The name with every ".lnk" removed (any case) when it holds one.
     [[nodiscard]] static QString cleanupDisplayName(const QString &name);
     // True when the folder holds a folder (links followed).
@@ -116,12 +93,6 @@ public:
     // The item's icon, 16 points square at the screen's scale, with an alias badge for a link;
     // a null image when none can be made. Never raises.
     [[nodiscard]] static QImage getIcon(const toolkit::FolderItem &item);
-
-    // -- error messages
-    // The message of a file error code (empty for 0).
-    [[nodiscard]] static QString errorMessage(qint64 code);
-    // Logs the message of code (Debugger::SUPERLOG) and shows it in a message box; nothing for 0.
-    static void showErrorMessage(qint64 code);
 
     // -- folder scans into list rows (row type 1; see the .cpp for the extendedInfo keys)
     // The files of folder (aliases to files included), in name order.

@@ -3,19 +3,28 @@ qb_library(toolkit DEPS ${QB_QT} PkgConfig::SQLITE3 PkgConfig::LIBXML2 PkgConfig
 target_compile_definitions(qb_toolkit PUBLIC BOOST_ALL_NO_LIB)
 target_link_options(qb_toolkit INTERFACE -rdynamic) # exception stacks name the program's own functions
 qb_library(platform DEPS qb_toolkit)
+pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
+# Layout-object previews (PdfDocument); the X11 clipboard's owner check (QtPasteboard).
+target_link_libraries(qb_platform PRIVATE PkgConfig::POPPLER_QT6 PkgConfig::XCB)
 qb_library(strings DEPS qb_toolkit)
 qb_library(app DEPS qb_platform qb_strings)
 qb_library(ui DEPS qb_app)
 qb_library(clips DEPS qb_ui qb_strings qb_app)
-qb_library(browser DEPS qb_ui qb_strings qb_app qb_platform)
+qb_library(steps DEPS qb_clips)
+qb_library(stores DEPS qb_clips)
+qb_library(clipboard DEPS qb_stores)
+qb_library(browser DEPS qb_clips qb_ui qb_strings qb_app qb_platform)
 
 # Shared test support: the test main (Qt application, temporary HOME) and fixtures helpers.
 add_library(qb_testsupport STATIC tests/common/TestMain.cpp tests/common/TestSupport.cpp tests/common/TestSupport.h)
 target_include_directories(qb_testsupport PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(qb_testsupport PUBLIC qb_toolkit GTest::gtest)
+# Where the sources and the shared FileMaker corpus are; the environment may override both.
+target_compile_definitions(qb_testsupport PRIVATE QB_SOURCE_DIR_DEFAULT="${CMAKE_SOURCE_DIR}"
+                           QB_CORPUS_DIR_DEFAULT="${CMAKE_SOURCE_DIR}/../shared/corpus")
 
 add_executable(quillbox main.cpp)
-target_link_libraries(quillbox PRIVATE qb_app)
+target_link_libraries(quillbox PRIVATE qb_all)
 
 qb_tests(toolkit DEPS qb_toolkit)
 qb_tests(platform DEPS qb_platform)
@@ -23,6 +32,22 @@ qb_tests(app DEPS qb_app)
 qb_tests(strings DEPS qb_strings)
 qb_tests(ui DEPS qb_ui)
 qb_tests(clips DEPS qb_clips)
+qb_tests(steps DEPS qb_steps)
+qb_tests(stores DEPS qb_stores)
+qb_tests(clipboard DEPS qb_clipboard)
+# The tests on the real X11 clipboard (suites named X11...) run once more on the xcb platform, one
+# at a time since they share the display's clipboard; on other platforms they skip themselves.
+foreach(name platform clipboard)
+  if(NOT TARGET tests_${name})
+    continue()
+  endif()
+  # The platform is chosen by Qt's -platform argument (it wins over QT_QPA_PLATFORM).
+  gtest_discover_tests(tests_${name} TEST_PREFIX "xcb." TEST_FILTER "X11*" DISCOVERY_MODE PRE_TEST
+                       EXTRA_ARGS -platform xcb
+                       PROPERTIES ENVIRONMENT "QB_CORPUS_DIR=${CMAKE_CURRENT_SOURCE_DIR}/../shared/corpus"
+                                  RESOURCE_LOCK x11-clipboard
+                       DISCOVERY_TIMEOUT 60)
+endforeach()
 qb_tests(browser DEPS qb_browser)
 
 if(QB_BUILD_BENCH)
@@ -30,6 +55,16 @@ if(QB_BUILD_BENCH)
   file(GLOB bench_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*.cpp)
   if(benchmark_FOUND AND bench_srcs)
     add_executable(quillbox_bench ${bench_srcs})
-    target_link_libraries(quillbox_bench PRIVATE qb_app qb_browser benchmark::benchmark)
+    target_link_libraries(quillbox_bench PRIVATE qb_all benchmark::benchmark)
   endif()
 endif()
+
+# qb_all: every library of the program (each qb_<folder> made by qb_library above), for the
+# program and the benchmarks. The list is taken from the targets, so a new folder joins it.
+add_library(qb_all INTERFACE)
+get_property(qb_targets DIRECTORY PROPERTY BUILDSYSTEM_TARGETS)
+foreach(t IN LISTS qb_targets)
+  if(t MATCHES "^qb_" AND NOT t STREQUAL "qb_testsupport" AND NOT t STREQUAL "qb_all")
+    target_link_libraries(qb_all INTERFACE ${t})
+  endif()
+endforeach()

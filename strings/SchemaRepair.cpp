@@ -59,12 +59,22 @@ toolkit::Dictionary SchemaRepair::indexOf(const toolkit::Dictionary &definition,
     return dictionaryValue(definition, table + QStringLiteral("_index"));
 }
 
-bool SchemaRepair::run(const QString &sql)
+bool SchemaRepair::run(const QString &sql, const QVariantList &values)
 {
-    if (m_db.execute(sql))
+    if (m_db.execute(sql, values))
         return true;
     m_failures << sql + QStringLiteral(": ") + m_db.error();
     return false;
+}
+
+qint64 SchemaRepair::highestIdGiven(const QString &table)
+{
+    if (!tableExists(QStringLiteral("sqlite_sequence")))
+        return 0;
+    toolkit::Statement query =
+        m_db.prepare(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ? COLLATE NOCASE"));
+    query.bindText(1, table);
+    return query.next() ? query.integer(0) : 0;
 }
 
 bool SchemaRepair::createTable(const QString &table, const toolkit::Dictionary &columns)
@@ -193,6 +203,10 @@ bool SchemaRepair::rebuildTable(const QString &table, const toolkit::Dictionary 
         m_failures << QStringLiteral("BEGIN: ") + m_db.error();
         return false;
     }
+    // An AUTOINCREMENT table keeps the highest id it ever gave in sqlite_sequence. That entry
+    // goes with the dropped table, and the new table would start again above its largest
+    // remaining id, giving out the ids of deleted rows a second time; so it is carried over.
+    const qint64 sequence = highestIdGiven(table);
     const bool ok = run(QStringLiteral("DROP TABLE IF EXISTS ") + temporary)
                     && run(QStringLiteral("CREATE TABLE ") + temporary + QStringLiteral(" (")
                            + columnList(newColumns) + u')')
@@ -205,6 +219,13 @@ bool SchemaRepair::rebuildTable(const QString &table, const toolkit::Dictionary 
         return false; // the transaction rolls back: the old table is untouched
     for (const QString &sql : otherIndexes) {
         if (!run(sql))
+            return false;
+    }
+    if (sequence > 0 && columnList(newColumns).contains(QStringLiteral("AUTOINCREMENT"), Qt::CaseInsensitive)) {
+        if (!run(QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, ?) WHERE name = ?"), {sequence, table}))
+            return false;
+        if (m_db.changes() == 0
+            && !run(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"), {table, sequence}))
             return false;
     }
     if (!transaction.commit()) {

@@ -12,7 +12,8 @@
 // - No rows are ever lost. A table is created only when sqlite_master says it is missing; a
 //   column whose declared type does not fit the definition is repaired by copying the rows into
 //   a new table of the defined form in one transaction (columns the definition does not name
-//   are carried over after the defined ones); a missing column is appended with ALTER TABLE.
+//   are carried over after the defined ones, and so is the highest id an AUTOINCREMENT table has
+//   given, so no id is given twice); a missing column is appended with ALTER TABLE.
 //   Columns are never removed.
 // - Every identifier reaches SQL quoted (quoteIdentifier), so a name cannot carry SQL. The
 //   declarations are the program's own text and go into CREATE statements as they stand.
@@ -81,7 +82,9 @@ private:
                      const toolkit::Dictionary &indexColumns);
     bool rebuildTable(const QString &table, const toolkit::Dictionary &columns,
                       const QList<FileColumn> &existing);
-    bool run(const QString &sql); // records a failure with the statement and the error
+    qint64 highestIdGiven(const QString &table); // the table's sqlite_sequence entry, 0 when none
+    // Runs one statement; records a failure with the statement and the error.
+    bool run(const QString &sql, const QVariantList &values = {});
 
     toolkit::Database &m_db; // not owned; outlives the repair
     QStringList m_failures;

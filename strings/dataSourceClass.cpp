@@ -34,11 +34,31 @@ QString fill(QString text, const QString &value)
 
 } // namespace
 
+dataSourceClass::Texts dataSourceClass::locDataSourceTexts()
+{
+    return Texts{locDataSource::kErr_CouldNotCreateBrandFolder,
+                 locDataSource::kErr_CouldNotCreateProductFolder,
+                 locDataSource::kFolderStructureMissing,
+                 locDataSource::kErrInternalDatabaseError,
+                 locDataSource::kSQLErrorString,
+                 locDataSource::kErr_dbCouldNotBeCreated2,
+                 locDataSource::kErr_dbCouldNotBeCreated3,
+                 locDataSource::kErr_DatabaseError,
+                 locDataSource::kNewVersion};
+}
+
 dataSourceClass::dataSourceClass(const QString &brandName, const QString &applicationName,
                                  const QString &dbName, qint64 dbVersion, const QString &dbType,
                                  const QString &dbSQL)
+    : dataSourceClass(brandName, applicationName, dbName, dbVersion, dbType, dbSQL, locDataSourceTexts())
+{
+}
+
+dataSourceClass::dataSourceClass(const QString &brandName, const QString &applicationName,
+                                 const QString &dbName, qint64 dbVersion, const QString &dbType,
+                                 const QString &dbSQL, const Texts &texts)
     : kApplicationName(applicationName), kBrandName(brandName), kDBName(dbName), kDBSQL(dbSQL),
-      kDBType(dbType), kDBVersion(dbVersion)
+      kDBType(dbType), kDBVersion(dbVersion), m_texts(texts)
 {
 }
 
@@ -84,7 +104,7 @@ void dataSourceClass::start()
     if (m_state != State::NotStarted)
         return;
     if (!CheckDatabaseFolder()) {
-        showMessage(fill(locDataSource::kFolderStructureMissing.text(), kApplicationName));
+        showMessage(fill(m_texts.folderStructureMissing.text(), kApplicationName));
         quitApplication();
         return;
     }
@@ -97,10 +117,10 @@ bool dataSourceClass::CheckDatabaseFolder()
     const DataSourceFolder::Result result = DataSourceFolder::prepare(kBrandName, kApplicationName, kDBName);
     switch (result.failure) {
     case DataSourceFolder::Failure::BrandFolder:
-        showMessage(fill(locDataSource::kErr_CouldNotCreateBrandFolder.text(), kBrandName));
+        showMessage(fill(m_texts.couldNotCreateBrandFolder.text(), kBrandName));
         return false;
     case DataSourceFolder::Failure::ProductFolder:
-        showMessage(fill(locDataSource::kErr_CouldNotCreateProductFolder.text(), kApplicationName));
+        showMessage(fill(m_texts.couldNotCreateProductFolder.text(), kApplicationName));
         return false;
     case DataSourceFolder::Failure::None:
         break;
@@ -118,7 +138,7 @@ void dataSourceClass::OpenDatabaseFile()
         return;
     }
     if (!db.open(m_path)) {
-        showMessage(locDataSource::kErrInternalDatabaseError.text() + QString::number(db.errorCode())
+        showMessage(m_texts.internalDatabaseError.text() + QString::number(db.errorCode())
                     + QStringLiteral("\n\n") + db.error());
         quitApplication();
         return;
@@ -129,9 +149,9 @@ void dataSourceClass::OpenDatabaseFile()
 void dataSourceClass::CreateDatabaseFile()
 {
     if (!db.create(m_path)) {
-        showMessage(locDataSource::kSQLErrorString.text() + QStringLiteral("\n\n")
-                    + locDataSource::kErr_dbCouldNotBeCreated2.text() + kDBName
-                    + locDataSource::kErr_dbCouldNotBeCreated3.text());
+        showMessage(m_texts.sqlErrorString.text() + QStringLiteral("\n\n")
+                    + m_texts.dbCouldNotBeCreated2.text() + kDBName
+                    + m_texts.dbCouldNotBeCreated3.text());
         quitApplication();
         return;
     }
@@ -141,7 +161,7 @@ void dataSourceClass::CreateDatabaseFile()
     }
     const toolkit::Dictionary definition = GetTableDefinition();
     if (!SchemaRepair::hasTables(definition))
-        showMessage(locDataSource::kErr_DatabaseError.text());
+        showMessage(m_texts.databaseError.text());
     // A definition without "tables" raises here, to the caller of start(). No version is
     // written in this mode: the next open checks the new file and stamps it.
     SchemaRepair(db).createAll(definition);
@@ -161,7 +181,7 @@ bool dataSourceClass::populateAndStamp()
         return false;
     }
     if (!SchemaVersion::write(db, kDBVersion)) {
-        showMessage(locDataSource::kSQLErrorString.text() + u'\n' + SchemaVersion::writeStatement(kDBVersion)
+        showMessage(m_texts.sqlErrorString.text() + u'\n' + SchemaVersion::writeStatement(kDBVersion)
                     + u'\n' + db.error());
         return false;
     }
@@ -175,13 +195,13 @@ bool dataSourceClass::CheckTableStructure()
     const SchemaVersion::Reading reading = SchemaVersion::compare(db, kDBVersion);
     switch (reading.comparison) {
     case SchemaVersion::Comparison::Unreadable:
-        showMessage(locDataSource::kSQLErrorString.text() + u'\n' + SchemaVersion::queryText() + u'\n'
+        showMessage(m_texts.sqlErrorString.text() + u'\n' + SchemaVersion::queryText() + u'\n'
                     + reading.error);
         return false;
     case SchemaVersion::Comparison::Current:
         return true;
     case SchemaVersion::Comparison::Newer:
-        showMessage(locDataSource::kNewVersion.text().replace(QStringLiteral("%1"), kDBName));
+        showMessage(m_texts.newVersion.text().replace(QStringLiteral("%1"), kDBName));
         return false;
     case SchemaVersion::Comparison::Older:
         break;
@@ -192,7 +212,7 @@ bool dataSourceClass::CheckTableStructure()
 
     const toolkit::Dictionary definition = GetTableDefinition();
     if (!SchemaRepair::hasTables(definition)) {
-        showMessage(locDataSource::kErr_DatabaseError.text());
+        showMessage(m_texts.databaseError.text());
         return false;
     }
     // Stamped only when every repair statement succeeded: a repair that failed is tried again

@@ -20,13 +20,17 @@
 //                                                quit; the connection is not usable)
 // start() runs once; virtual operations reach the subclass because it runs after construction.
 //
-// Messages go through toolkit::MessageBoxService with the locDataSource texts. The pieces that
-// do the work (DataSourceFolder, SchemaVersion, SchemaRepair) show nothing, so another database
-// base can reuse them with its own messages.
+// Messages go through toolkit::MessageBoxService with the locDataSource texts, or with the texts
+// a subclass hands to the constructor (the history and snippet stores word theirs in
+// locQBHist). Every "^1" of a folder text is replaced by the folder's name and every "%1" of the
+// newer-version text by the file name; texts without placeholders are shown as they stand. The
+// pieces that do the work (DataSourceFolder, SchemaVersion, SchemaRepair) show nothing, so
+// another database base can reuse them with its own messages.
 //
 // Cooperative threads: start() never yields, so two threads cannot interleave inside it.
 #pragma once
 
+#include "strings/LocString.h"
 #include "toolkit/Database.h"
 #include "toolkit/Dictionary.h"
 
@@ -40,9 +44,27 @@ public:
 
     enum class State { NotStarted, Open, Quitting };
 
+    // The texts of the messages the start sequence may show.
+    struct Texts {
+        LocString couldNotCreateBrandFolder;   // "^1": the brand folder name
+        LocString couldNotCreateProductFolder; // "^1": the application folder name
+        LocString folderStructureMissing;      // "^1": the application folder name
+        LocString internalDatabaseError;       // followed by the error number, two line breaks, the message
+        LocString sqlErrorString;              // first line of the creation and version-query messages
+        LocString dbCouldNotBeCreated2;        // before the file name
+        LocString dbCouldNotBeCreated3;        // after the file name
+        LocString databaseError;               // a definition without "tables"
+        LocString newVersion;                  // "%1": the file name
+    };
+    // The locDataSource texts, which the six-value constructor uses.
+    [[nodiscard]] static Texts locDataSourceTexts();
+
     // Stores the six values; nothing is opened until start().
     dataSourceClass(const QString &brandName, const QString &applicationName, const QString &dbName,
                     qint64 dbVersion, const QString &dbType, const QString &dbSQL);
+    // The same with the subclass's own message texts.
+    dataSourceClass(const QString &brandName, const QString &applicationName, const QString &dbName,
+                    qint64 dbVersion, const QString &dbType, const QString &dbSQL, const Texts &texts);
     virtual ~dataSourceClass(); // commits an open transaction, then closes the connection
     dataSourceClass(const dataSourceClass &) = delete;
     dataSourceClass &operator=(const dataSourceClass &) = delete;
@@ -97,6 +119,8 @@ private:
     // the script left open, and leaves the version as it was.
     bool populateAndStamp();
     void quitApplication();
+
+    const Texts m_texts; // the message texts, fixed by the constructor
 
     // -- state
     State m_state = State::NotStarted;

@@ -41,7 +41,9 @@ QString TempHome::file(const QString &relative) const
 
 QString corpusDir()
 {
-    const QString dir = qEnvironmentVariable("QB_CORPUS_DIR");
+    QString dir = qEnvironmentVariable("QB_CORPUS_DIR");
+    if (dir.isEmpty())
+        dir = QStringLiteral(QB_CORPUS_DIR_DEFAULT);
     if (!dir.isEmpty() && QFileInfo(dir + "/INDEX.tsv").exists())
         return QFileInfo(dir).canonicalFilePath();
     return {};
@@ -49,7 +51,8 @@ QString corpusDir()
 
 QString sourceDir()
 {
-    return qEnvironmentVariable("QB_SOURCE_DIR");
+    const QString dir = qEnvironmentVariable("QB_SOURCE_DIR");
+    return dir.isEmpty() ? QStringLiteral(QB_SOURCE_DIR_DEFAULT) : dir;
 }
 
 QByteArray readFile(const QString &path)

@@ -6,10 +6,14 @@
 namespace stackprobe {
 
 // Not inlined, so that it is a frame of its own whose demangled name the stack must show.
-[[gnu::noinline]] void raiseFromHere(int depth)
+// Kept whole (no cold clone for the throw path), whose frame backtrace could not name.
+[[gnu::noinline, gnu::noipa, gnu::optimize("no-reorder-blocks-and-partition")]] void raiseFromHere(int depth)
 {
     if (depth > 0) {
         raiseFromHere(depth - 1);
+        // Keeps the call out of tail position: an optimised build would otherwise turn the
+        // recursion into a loop and show one frame.
+        asm volatile("" ::: "memory");
         return;
     }
     throw toolkit::OutOfBoundsException(QStringLiteral("index 7 is out of bounds"), 17);
@@ -74,7 +78,7 @@ TEST(RuntimeExceptionTest, StackIsCapturedWhereRaisedInnermostFirst)
         ASSERT_GE(raised, 0) << stack.join('\n').toStdString();
         EXPECT_EQ(firstLineContaining(stack, "_ZN10stackprobe"), -1);
         // The recursion shows as three frames, and the test body lies further out.
-        EXPECT_EQ(stack.filter("stackprobe::raiseFromHere(int)").size(), 3);
+        EXPECT_EQ(stack.filter("stackprobe::raiseFromHere(int)").size(), 3) << stack.join(u'\n').toStdString();
         const qsizetype body = firstLineContaining(stack, "StackIsCapturedWhereRaisedInnermostFirst");
         ASSERT_GE(body, 0) << stack.join('\n').toStdString();
         EXPECT_LT(raised, body);

@@ -1,7 +1,7 @@
-// FileSystemSteps: the single file-system steps under FileManager's operations, each answering a
-// file error code instead of raising: 0 done, 101 not found, 102 access denied, 103 not enough
-// memory, 104 in use, 105 invalid name (a name that is taken counts as invalid), any other value
-// the operating system's own error number.
+// FileSystemSteps: the single file-system steps under the file operations (FileManagerBase and
+// FileManager), each answering a file error code instead of raising: 0 done, 101 not found, 102
+// access denied, 103 not enough memory, 104 in use, 105 invalid name (a name that is taken counts
+// as invalid), any other value the operating system's own error number.
 //
 // Promise: no step ever replaces or deletes an item that is already at its destination. Copies
 // create every file and folder exclusively (O_EXCL, mkdir), renames and moves use
@@ -12,6 +12,8 @@
 #pragma once
 
 #include <QString>
+
+namespace toolkit {
 
 class FileSystemSteps {
 public:
@@ -52,3 +54,5 @@ public:
     // and no NUL character.
     [[nodiscard]] static bool isValidName(const QString &name);
 };
+
+} // namespace toolkit

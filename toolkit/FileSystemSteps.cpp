@@ -1,4 +1,4 @@
-#include "browser/FileSystemSteps.h"
+#include "toolkit/FileSystemSteps.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -162,6 +162,8 @@ int renameNoReplace(const QString &source, const QString &destination)
 
 } // namespace
 
+namespace toolkit {
+
 qint64 FileSystemSteps::errorCode(int error)
 {
     switch (error) {
@@ -300,3 +302,5 @@ bool FileSystemSteps::isValidName(const QString &name)
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
            && !name.contains(u'/') && !name.contains(QChar(0));
 }
+
+} // namespace toolkit

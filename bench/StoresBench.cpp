@@ -1,0 +1,124 @@
+// The history store's hot paths over a history of 100,000 clips: a smart-folder list with its
+// rows (each click on a folder), a search (each keystroke in the search field), the unread
+// count (each badge refresh) and recording one clip (each FileMaker copy).
+#include "clips/QBHistoryClip.h"
+#include "stores/ClipStoreRegistration.h"
+#include "stores/QBHistory.h"
+#include "toolkit/Database.h"
+#include "toolkit/MessageBoxService.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int kClips = 100000;
+
+// A history of kClips clips of every kind over the past month, built once for the file.
+void ensureHistory()
+{
+    static std::unique_ptr<QTemporaryDir> home;
+    static std::unique_ptr<toolkit::MessageBoxServiceDouble::Guard> boxes;
+    if (home)
+        return;
+    home = std::make_unique<QTemporaryDir>();
+    qputenv("XDG_DATA_HOME", home->path().toUtf8());
+    boxes = toolkit::MessageBoxServiceDouble::installNew();
+    ClipStoreRegistration::install();
+    (void)QBHistory::countUnread(nullptr); // creates the file
+
+    toolkit::Database db;
+    db.open(home->path() + QStringLiteral("/Orvenna/Quillbox 6/QuillboxClipDB"));
+    toolkit::Transaction transaction(db);
+    toolkit::Statement insert = db.prepare(QStringLiteral(
+        "INSERT INTO cliphistory (flag, unread, preview, window, timestamp, class, data, comment, version, "
+        "clipboardAsText, author, name) VALUES (?, ?, '', ?, datetime('now', 'localtime', ?), ?, ?, ?, '1', ?, "
+        "'bench', '')"));
+    const char *const classes[] = {"XMSS", "XMSC", "XMTB", "XMFD", "XMFN", "XMLO", "XML2", "XMVL", "XMTH"};
+    for (int i = 0; i < kClips; ++i) {
+        const QString step = QStringLiteral("<fmxmlsnippet type=\"FMObjectList\"><Step enable=\"True\" id=\"89\" "
+                                            "name=\"Comment\"><Text>note %1</Text></Step></fmxmlsnippet>")
+                                 .arg(i);
+        insert.bindAll({i % 17 == 0 ? 1 : 0, i % 5 == 0 ? 1 : 0, QStringLiteral("Window %1").arg(i % 50),
+                        QStringLiteral("-%1 minutes").arg((kClips - i) / 3), QString::fromLatin1(classes[i % 9]),
+                        step.toUtf8(), QStringLiteral("comment %1").arg(i), QStringLiteral("Comment note %1").arg(i)});
+        insert.exec();
+        insert.reset();
+    }
+    transaction.commit();
+}
+
+UIListBoxSourcePtr folder(std::initializer_list<std::pair<QVariant, QVariant>> info)
+{
+    auto row = std::make_shared<UIListBoxSource>(QStringLiteral("folder"), 0);
+    row->extendedInfo = std::make_shared<toolkit::Dictionary>(info);
+    return row;
+}
+
+void BM_HistorySmartFolderRows(benchmark::State &state)
+{
+    ensureHistory();
+    const UIListBoxSourcePtr fields = folder({{"class", "XMFD"}}); // one ninth of the history
+    qint64 rows = 0;
+    for (auto _ : state) {
+        const QList<UIListBoxSourcePtr> list = QBHistory::getClips(fields, nullptr);
+        rows = list.size();
+        benchmark::DoNotOptimize(list);
+    }
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK(BM_HistorySmartFolderRows)->Unit(benchmark::kMillisecond);
+
+void BM_HistoryAllRows(benchmark::State &state)
+{
+    ensureHistory();
+    const UIListBoxSourcePtr root = folder({});
+    for (auto _ : state) {
+        const QList<UIListBoxSourcePtr> list = QBHistory::getClips(root, nullptr);
+        benchmark::DoNotOptimize(list);
+    }
+    state.counters["rows"] = double(kClips);
+}
+BENCHMARK(BM_HistoryAllRows)->Unit(benchmark::kMillisecond);
+
+void BM_HistorySearch(benchmark::State &state)
+{
+    ensureHistory();
+    const UIListBoxSourcePtr root = folder({});
+    const auto search = std::make_shared<toolkit::Dictionary>(
+        toolkit::Dictionary{{"searchString", "note 4242"}, {"field", 1}, {"class", ""}});
+    for (auto _ : state) {
+        const QList<UIListBoxSourcePtr> list = QBHistory::getClips(root, search);
+        benchmark::DoNotOptimize(list);
+    }
+}
+BENCHMARK(BM_HistorySearch)->Unit(benchmark::kMillisecond);
+
+void BM_HistoryUnreadCount(benchmark::State &state)
+{
+    ensureHistory();
+    const UIListBoxSourcePtr today = folder({{"timefilter", 1}});
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(QBHistory::countUnread(today));
+        benchmark::DoNotOptimize(QBHistory::countUnread(nullptr));
+    }
+}
+BENCHMARK(BM_HistoryUnreadCount)->Unit(benchmark::kMillisecond);
+
+void BM_HistoryInsertClip(benchmark::State &state)
+{
+    ensureHistory();
+    auto clip = std::make_shared<QBHistoryClip>();
+    clip->setClipboard(QStringLiteral("<fmxmlsnippet type=\"FMObjectList\"><Field id=\"1\" dataType=\"Text\" "
+                                      "fieldType=\"Normal\" name=\"Surname\"/></fmxmlsnippet>"),
+                       false);
+    clip->unread = true;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(QBHistory::save(clip, false));
+}
+BENCHMARK(BM_HistoryInsertClip)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,252 @@
+#include "clipboard/HistoryController.h"
+
+#include "app/Prefs.h"
+#include "app/QBMessaging.h"
+#include "app/QBNotification.h"
+#include "clipboard/ClipToolsPasteboard.h"
+#include "clipboard/MainToolbarLink.h"
+#include "clips/QBClipExtends.h"
+#include "clips/QBFileClip.h"
+#include "stores/ClipStoreRegistration.h"
+#include "stores/QBHistory.h"
+#include "strings/LocStrings.h"
+
+std::unique_ptr<HistoryController> HistoryController::HistoryControllerInstance;
+
+namespace {
+
+const QString kRecordClipHistory = QStringLiteral("recordClipHistory");
+const QString kSuccessNotification = QStringLiteral("GrowlRecordSuccessNotification");
+const QString kFailNotification = QStringLiteral("GrowlRecordFailNotification");
+
+bool boolPref(const QString &key)
+{
+    return Prefs::GetPref(key).toBool();
+}
+
+void recordBanner(const QString &text, const QString &flavour)
+{
+    QBMessaging::QBMsgNotification(locGrowlStrings::kRecordNotificationType, text, QString(), flavour, QString());
+}
+
+std::shared_ptr<QBGetClip> getClipCopy(const QBClip *clip)
+{
+    return QBClipExtends::Copy(clip, static_cast<const QBGetClip *>(nullptr));
+}
+
+} // namespace
+
+HistoryController::HistoryController()
+    : clipFlavors(ClipTools::watchedFlavours())
+{
+}
+
+HistoryController::~HistoryController() = default;
+
+void HistoryController::initialize()
+{
+    if (HistoryControllerInstance)
+        return;
+    // History clips save through the store: make sure it is plugged into the clip model.
+    ClipStoreRegistration::install();
+    HistoryControllerInstance.reset(new HistoryController());
+}
+
+void HistoryController::refreshGetMenu()
+{
+    MainToolbarLink::instance().updateGetMenu();
+}
+
+// -- shared operations
+
+void HistoryController::run()
+{
+    initialize();
+    HistoryControllerInstance->runInstance();
+    refreshGetMenu();
+}
+
+void HistoryController::stop()
+{
+    initialize();
+    HistoryControllerInstance->stopInstance();
+    refreshGetMenu();
+}
+
+void HistoryController::pause()
+{
+    initialize();
+    HistoryControllerInstance->pauseInstance(false);
+}
+
+void HistoryController::resume()
+{
+    initialize();
+    HistoryControllerInstance->pauseInstance(true);
+}
+
+qint64 HistoryController::state()
+{
+    initialize();
+    return boolPref(kRecordClipHistory) ? 1 : 0;
+}
+
+void HistoryController::toggleHistory()
+{
+    const qint64 s = state();
+    if (s == 0)
+        Prefs::SetPref(kRecordClipHistory, true);
+    else if (s == 1)
+        Prefs::SetPref(kRecordClipHistory, false);
+    refreshGetMenu();
+    if (const toggleHistoryDoneDelegate done = toggleHistoryDoneHandler)
+        done();
+}
+
+bool HistoryController::getSavedStatus()
+{
+    initialize();
+    return HistoryControllerInstance->isSaved;
+}
+
+void HistoryController::setLastHistoryClip(const std::shared_ptr<QBClip> &clip)
+{
+    initialize();
+    HistoryControllerInstance->setLastHistoryInstance(clip);
+}
+
+std::shared_ptr<QBClip> HistoryController::clip()
+{
+    return HistoryControllerInstance ? HistoryControllerInstance->historyClip : nullptr;
+}
+
+std::shared_ptr<QBClip> HistoryController::lastRecordedClip()
+{
+    if (!HistoryControllerInstance)
+        return nullptr;
+    if (HistoryControllerInstance->lastRecordedClipID == -1)
+        return HistoryControllerInstance->lastRecordedGetClip;
+    return QBHistory::getClipAsHistoryClip(HistoryControllerInstance->lastRecordedClipID);
+}
+
+QBClipBoardTimer *HistoryController::pollTimer()
+{
+    return HistoryControllerInstance ? HistoryControllerInstance->clipBoardTimer.get() : nullptr;
+}
+
+void HistoryController::shutdown()
+{
+    HistoryControllerInstance.reset();
+}
+
+// -- instance operations
+
+void HistoryController::runInstance()
+{
+    startInstance(clipFlavors);
+}
+
+void HistoryController::startInstance(const QStringList &types)
+{
+    if (!clipBoardTimer) {
+        clipBoardTimer = std::make_unique<QBClipBoardTimer>(types);
+        clipBoardTimer->getClipBoardHandler = [this](const QBClipBoardObjectPtr &snapshot) { handleScanner(snapshot); };
+    }
+    clipBoardTimer->setEnabled(true);
+    theState = boolPref(kRecordClipHistory) ? 1 : 0;
+}
+
+void HistoryController::stopInstance()
+{
+    if (clipBoardTimer && clipBoardTimer->Enabled())
+        clipBoardTimer->setEnabled(false);
+}
+
+void HistoryController::pauseInstance(bool enabled)
+{
+    if (clipBoardTimer && clipBoardTimer->Enabled() != enabled)
+        clipBoardTimer->setEnabled(enabled);
+}
+
+void HistoryController::handleScanner(const QBClipBoardObjectPtr &snapshot)
+{
+    if (!snapshot || snapshot->isQuillbox)
+        return;
+    auto historyClipNew = std::make_shared<QBHistoryClip>();
+    if (!historyClipNew->setClipboard(snapshot->contentText(), true)) {
+        isSaved = false;
+        return;
+    }
+    if (!snapshot->ClipboardPreview.isNull())
+        historyClipNew->clipPreview = snapshot->ClipboardPreview;
+    historyClipNew->sourceWindowName = snapshot->WindowName;
+    historyClipNew->clipAuthor = snapshot->UserName;
+    historyClipNew->unread = true;
+
+    const QString flavour = historyClipNew->clipFlavor();
+    if (boolPref(kRecordClipHistory)) {
+        if (historyClipNew->saveClip(true)) {
+            historyClipNew->setIsDirty(false);
+            lastRecordedClipID = historyClipNew->id;
+            lastRecordedGetClip.reset();
+            isSaved = true;
+            if (boolPref(kSuccessNotification))
+                recordBanner(locGrowlStrings::kRecordNotification, flavour);
+            if (const clipSavedDelegate saved = clipSavedHandler)
+                saved(true, flavour);
+        } else {
+            isSaved = false;
+            lastRecordedClipID = -1;
+            lastRecordedGetClip = getClipCopy(historyClipNew.get());
+            if (const clipSavedDelegate saved = clipSavedHandler) {
+                if (boolPref(kFailNotification))
+                    recordBanner(locGrowlStrings::kRecordFailureNotification, flavour);
+                saved(false, flavour);
+            }
+        }
+    } else {
+        lastRecordedClipID = -1;
+        lastRecordedGetClip = getClipCopy(historyClipNew.get());
+    }
+    historyClip = historyClipNew;
+    lastHistoryClipIsUpdated();
+}
+
+void HistoryController::lastHistoryClipIsUpdated()
+{
+    if (historyClip)
+        QBNotification::postNotification(QBNotification::kQBClipboardChanged, historyClip->clipClass());
+}
+
+std::shared_ptr<QBHistoryClip> HistoryController::getLastHistoryInstance() const
+{
+    if (!historyClip)
+        return nullptr;
+    return QBClipExtends::Copy(historyClip.get(), static_cast<const QBHistoryClip *>(nullptr));
+}
+
+void HistoryController::setLastHistoryInstance(const std::shared_ptr<QBClip> &clip)
+{
+    if (!clip)
+        return;
+    std::shared_ptr<QBClip> copy;
+    if (dynamic_cast<const QBGetClip *>(clip.get())) {
+        copy = getClipCopy(clip.get());
+    } else if (dynamic_cast<const QBHistoryClip *>(clip.get())) {
+        copy = QBClipExtends::Copy(clip.get(), static_cast<const QBHistoryClip *>(nullptr));
+    } else if (dynamic_cast<const QBSnippetsClip *>(clip.get())) {
+        copy = QBClipExtends::Copy(clip.get(), static_cast<const QBSnippetsClip *>(nullptr));
+    } else if (const auto *file = dynamic_cast<const QBFileClip *>(clip.get())) {
+        auto fileCopy = std::make_shared<QBFileClip>();
+        // The file is taken over after the common copy, so its name step renames nothing.
+        QBClipExtends::CopyInto(*clip, *fileCopy, {});
+        fileCopy->theFile = file->theFile;
+        copy = fileCopy;
+    } else {
+        copy = clip; // another kind of clip is kept itself
+    }
+    historyClip = copy;
+    lastRecordedGetClip = getClipCopy(historyClip.get());
+    lastRecordedClipID = -1;
+    lastHistoryClipIsUpdated();
+}

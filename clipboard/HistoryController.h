@@ -1,0 +1,117 @@
+// HistoryController: the clipboard-history recorder, a singleton from start-up until quit.
+//
+// It owns the poll timer (QBClipBoardTimer) and receives, on the main thread, every new
+// pasteboard snapshot the timer hands over (handleScanner):
+//   1. none, or a snapshot carrying Quillbox's marker ("RVQB": content this program put there):
+//      nothing changes at all;
+//   2. a new QBHistoryClip takes the content (the clip works out its type from the XML; the
+//      snapshot's type is not passed on); content that is no clip XML sets isSaved false and
+//      nothing else changes;
+//   3. the clip gets the preview, the source window (WindowName), the author (UserName) and
+//      unread true;
+//   4. with the preference "recordClipHistory" on it is saved through QBHistory: on success the
+//      last recorded id is its row id, an optional banner ("GrowlRecordSuccessNotification")
+//      and clipSavedHandler(true, flavour); on failure a QBGetClip copy is kept as the last
+//      recorded clip and, only while clipSavedHandler is set, an optional banner
+//      ("GrowlRecordFailNotification") and clipSavedHandler(false, flavour). With recording off
+//      the copy is kept and nothing is reported;
+//   5. the clip becomes the last clip, and the bus notification "QBClipboardChanged" with its
+//      class code is posted (synchronously) whether or not it was saved.
+//
+// Recording runs while the poll timer is enabled (run, resume) and stops while it is disabled
+// (stop, pause); none of these touches "recordClipHistory", which toggleHistory flips. A
+// stopped or paused recorder takes no snapshots; a running one with recording off takes them
+// but does not save them.
+//
+// The last clip:
+//   after               clip()                lastRecordedClip()
+//   launch              none                  none
+//   a saved snapshot    the new history clip  its row, loaded afresh from the store each time
+//   a failed save       the new history clip  a QBGetClip copy
+//   recording off       the new history clip  a QBGetClip copy
+//   setLastHistoryClip  a copy of that clip   a QBGetClip copy of it
+//
+// Failures of the services it calls (timer, clip, store, preferences, notifications) pass to
+// its caller (for handleScanner, the timer's tick and from there the unhandled-exception path).
+// Every shared operation but clip() and lastRecordedClip() makes the singleton first. Main
+// thread only (resume is also called from a write thread, which runs on the main thread too).
+#pragma once
+
+#include "clipboard/QBClipBoardObject.h"
+#include "clipboard/QBClipBoardTimer.h"
+#include "clips/QBClip.h"
+#include "clips/QBGetClip.h"
+#include "clips/QBHistoryClip.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class HistoryController {
+public:
+    using clipSavedDelegate = std::function<void(bool saved, const QString &flavour)>;
+    using toggleHistoryDoneDelegate = std::function<void()>;
+
+    virtual ~HistoryController();
+    HistoryController(const HistoryController &) = delete;
+    HistoryController &operator=(const HistoryController &) = delete;
+
+    // -- shared members
+    static inline clipSavedDelegate clipSavedHandler;               // hears every save attempt
+    static inline toggleHistoryDoneDelegate toggleHistoryDoneHandler; // called after toggleHistory
+
+    // Starts recording (creating the poll timer the first time), then refreshes the toolbar's
+    // Get button.
+    static void run();
+    // Stops the poll timer, then refreshes the Get button.
+    static void stop();
+    static void pause();  // disables the poll timer
+    static void resume(); // enables the poll timer
+    // 1 while "recordClipHistory" is on, else 0 (read afresh each time).
+    [[nodiscard]] static qint64 state();
+    // Flips "recordClipHistory", refreshes the Get button, calls toggleHistoryDoneHandler.
+    static void toggleHistory();
+    // Whether the last recording attempt saved its clip.
+    [[nodiscard]] static bool getSavedStatus();
+    // Makes a copy of the clip (of its own kind) the last clip and announces it; none: nothing.
+    static void setLastHistoryClip(const std::shared_ptr<QBClip> &clip);
+
+    // The last clip; none before the singleton exists (reading does not create it).
+    [[nodiscard]] static std::shared_ptr<QBClip> clip();
+    // The last recorded clip (see the table); none before the singleton exists.
+    [[nodiscard]] static std::shared_ptr<QBClip> lastRecordedClip();
+
+    // The poll timer; null before the first run or without the singleton (tests tick it).
+    [[nodiscard]] static QBClipBoardTimer *pollTimer();
+    // Drops the singleton and its timer (tests start over; the application keeps it until quit).
+    static void shutdown();
+
+protected:
+    // The poll timer's receiver (see the class comment).
+    virtual void handleScanner(const QBClipBoardObjectPtr &snapshot);
+
+private:
+    HistoryController();
+
+    static void initialize();
+    static void refreshGetMenu();
+
+    void startInstance(const QStringList &types);
+    void runInstance();
+    void stopInstance();
+    void pauseInstance(bool enabled);
+    void setLastHistoryInstance(const std::shared_ptr<QBClip> &clip);
+    [[nodiscard]] std::shared_ptr<QBHistoryClip> getLastHistoryInstance() const;
+    void lastHistoryClipIsUpdated();
+
+    static std::unique_ptr<HistoryController> HistoryControllerInstance;
+
+    std::unique_ptr<QBClipBoardTimer> clipBoardTimer; // owned; made at the first start
+    QStringList clipFlavors;                          // the watched types, in read order
+    std::shared_ptr<QBClip> historyClip;              // the last clip
+    bool isSaved = false;                             // outcome of the last recording attempt
+    qint64 lastRecordedClipID = -1;                   // row of the last saved clip; -1: not saved
+    std::shared_ptr<QBGetClip> lastRecordedGetClip;   // the last clip when it was not saved
+    qint64 theState = 0;                              // recording noted at start; read by nothing
+};

@@ -1,0 +1,82 @@
+#include "clipboard/QBClipBoardTimer.h"
+
+#include "clipboard/ClipToolsPasteboard.h"
+#include "clipboard/QBMacClipBoard.h"
+
+#include <algorithm>
+
+QBClipBoardTimer::QBClipBoardTimer(const QStringList &flavours, QObject *parent)
+    : toolkit::Timer(parent)
+    , scanFlavours(flavours)
+{
+    setPeriod(kPeriodMs);
+}
+
+QBClipBoardTimer::~QBClipBoardTimer()
+{
+    // The reads refer to this timer: end them before it goes.
+    m_olderReads.clear();
+    qbScanningClipboardThread.reset();
+}
+
+void QBClipBoardTimer::setEnabled(bool enabled)
+{
+    if (enabled == Enabled())
+        return;
+    setMode(enabled ? Mode::Multiple : Mode::Off);
+}
+
+int QBClipBoardTimer::runningReads() const
+{
+    int count = qbScanningClipboardThread && qbScanningClipboardThread->isRunning() ? 1 : 0;
+    for (const QBClipBoardPtr &read : m_olderReads)
+        count += read->isRunning() ? 1 : 0;
+    return count;
+}
+
+void QBClipBoardTimer::Event_Action()
+{
+    if (isUpdated) {
+        if (getClipBoardHandler && clipboardObject) {
+            const getClipBoardHandlerDelegate handler = getClipBoardHandler;
+            handler(clipboardObject);
+        }
+        isUpdated = false;
+    }
+    CheckClipBoard();
+}
+
+void QBClipBoardTimer::dropEndedReads()
+{
+    if (m_olderReads.empty())
+        return;
+    m_olderReads.erase(std::remove_if(m_olderReads.begin(), m_olderReads.end(),
+                                      [](const QBClipBoardPtr &read) { return !read->isRunning(); }),
+                       m_olderReads.end());
+}
+
+void QBClipBoardTimer::CheckClipBoard()
+{
+    dropEndedReads();
+    if (!ClipTools::ClipboardChanged(true))
+        return;
+    if (qbScanningClipboardThread && qbScanningClipboardThread->isRunning())
+        m_olderReads.push_back(std::move(qbScanningClipboardThread)); // left to finish
+    qbScanningClipboardThread = std::make_shared<QBMacClipBoard>();
+    qbScanningClipboardThread->Get(scanFlavours, true, false,
+                                   [this](const QBClipBoardObjectPtr &snapshot) { HandleGetClipBoard(snapshot); });
+}
+
+void QBClipBoardTimer::HandleGetClipBoard(const QBClipBoardObjectPtr &snapshot)
+{
+    if (!getClipBoardHandler || !snapshot)
+        return;
+    const qint64 hash = snapshot->Hash();
+    if (hash == lastHash) {
+        QBClipBoard::reportRecordDone(false, snapshot->ClipboardFlavour);
+        return;
+    }
+    lastHash = hash;
+    clipboardObject = snapshot;
+    isUpdated = true;
+}

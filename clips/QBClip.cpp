@@ -1,0 +1,544 @@
+#include "clips/QBClip.h"
+
+#include "clips/ClipTools.h"
+#include "clips/QBAnalyzer.h"
+#include "clips/QBXMLDictionary.h"
+#include "clips/XMFDAnalyzer.h"
+#include "clips/XMFNAnalyzer.h"
+#include "clips/XMSCAnalyzer.h"
+#include "clips/XMSSAnalyzer.h"
+#include "clips/XMTBAnalyzer.h"
+#include "clips/XMTHAnalyzer.h"
+#include "clips/XMVLAnalyzer.h"
+#include "strings/LocStrings.h"
+#include "toolkit/Thread.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QImageReader>
+#include <QStringEncoder>
+#include <algorithm>
+#include <cmath>
+
+using toolkit::XmlDocument;
+using toolkit::XmlException;
+using toolkit::XmlNode;
+using Type = QBClip::clipTypes;
+
+namespace {
+
+const QString kReturn13 = QStringLiteral("&#13;");
+const QString kReturn13Placeholder = QStringLiteral("%%PERCENTAGE13%%");
+const QString kUtf8Declaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>");
+const QString kUtf16Declaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-16\"?>");
+constexpr qint64 kSecondsPerDay = 86400;
+const QDate kTimeStampEpoch(1904, 1, 1); // time stamps count the seconds since its midnight
+
+bool sameCode(const QString &a, const char *b)
+{
+    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+// Replaces the first occurrence of `what` (without regard to case) by `by`.
+QString replaceFirst(QString text, const QString &what, const QString &by)
+{
+    const qsizetype at = text.indexOf(what, 0, Qt::CaseInsensitive);
+    if (at >= 0)
+        text.replace(at, what.size(), by);
+    return text;
+}
+
+// The number at the start of a version part: its leading digits, 0 without any.
+qint64 leadingDigits(const QString &part)
+{
+    qint64 value = 0;
+    for (const QChar c : part) {
+        if (c < u'0' || c > u'9')
+            break;
+        value = value * 10 + (c.unicode() - u'0');
+        if (value > 1'000'000'000)
+            break; // far beyond any version; keeps the sum well-defined
+    }
+    return value;
+}
+
+} // namespace
+
+std::unique_ptr<QBAnalyzer> QBClip::newAnalyzer(clipTypes type) const
+{
+    switch (type) {
+    case Type::XMSS:
+        return std::make_unique<XMSSAnalyzer>();
+    case Type::XMSC:
+        return std::make_unique<XMSCAnalyzer>();
+    case Type::XMTB:
+        return std::make_unique<XMTBAnalyzer>();
+    case Type::XMTH:
+        return std::make_unique<XMTHAnalyzer>();
+    case Type::XMFD:
+        return std::make_unique<XMFDAnalyzer>();
+    case Type::XMFN:
+        return std::make_unique<XMFNAnalyzer>();
+    case Type::XMVL:
+        return std::make_unique<XMVLAnalyzer>();
+    default:
+        return nullptr;
+    }
+}
+
+// -----------------------------------------------------------------------------------------------
+// Construction
+
+QBClip::QBClip()
+{
+    version = getCurrentAppVersion();
+    clipVersion = QStringLiteral("1");
+    clipTimeStamp = QDateTime::currentDateTime();
+}
+
+QBClip::~QBClip()
+{
+    // Destroying a thread kills it and unwinds its fiber (at once on the main stack, at the
+    // scheduler's next turn from inside a fiber), so no analyzer outlives the clip it reads.
+    m_objectAnalyzer.reset();
+    m_retired.clear();
+}
+
+// -----------------------------------------------------------------------------------------------
+// Types and names
+
+QBClip::clipTypes QBClip::clipType() const
+{
+    if (mclipType == Type::unknown)
+        mclipType = ClipTools::ClipType(m_clipBoard);
+    return mclipType;
+}
+
+int QBClip::FmVersion() const
+{
+    return ClipTools::ClipFmVersion(m_clipBoard);
+}
+
+QString QBClip::GetClipClass(clipTypes type)
+{
+    switch (type) {
+    case Type::XMSS: return QStringLiteral("XMSS");
+    case Type::XMSC: return QStringLiteral("XMSC");
+    case Type::XMTB: return QStringLiteral("XMTB");
+    case Type::XMTH: return QStringLiteral("XMTH");
+    case Type::XMFD: return QStringLiteral("XMFD");
+    case Type::XMFN: return QStringLiteral("XMFN");
+    case Type::XMLO: return QStringLiteral("XMLO");
+    case Type::XML2: return QStringLiteral("XML2");
+    case Type::XMVL: return QStringLiteral("XMVL");
+    case Type::XMME: return QStringLiteral("XMME");
+    case Type::XMMS: return QStringLiteral("XMMS");
+    case Type::XMDF: return QStringLiteral("XMDF");
+    default: return {};
+    }
+}
+
+QString QBClip::GetClipClassName(clipTypes type)
+{
+    switch (type) {
+    case Type::XMSS: return locQBClipStrings::kXMSS;
+    case Type::XMSC: return locQBClipStrings::kXMSC;
+    case Type::XMTB: return locQBClipStrings::kXMTB;
+    case Type::XMTH: return locQBClipStrings::kXMTH;
+    case Type::XMFD: return locQBClipStrings::kXMFD;
+    case Type::XMFN: return locQBClipStrings::kXMFN;
+    case Type::XMLO:
+    case Type::XML2: return locQBClipStrings::kXMLO;
+    case Type::XMVL: return locQBClipStrings::kXMVL;
+    case Type::XMME: return locQBClipStrings::kXMME;
+    case Type::XMMS: return locQBClipStrings::kXMMS;
+    default: return locQBClipStrings::kError_unknownClip;
+    }
+}
+
+QString QBClip::GetClipClassName(const QString &code)
+{
+    if (sameCode(code, "XMSS"))
+        return locQBClipStrings::kXMSS;
+    if (sameCode(code, "XMSC"))
+        return locQBClipStrings::kXMSC;
+    if (sameCode(code, "XMTB"))
+        return locQBClipStrings::kXMTB;
+    if (sameCode(code, "XMTH"))
+        return locQBClipStrings::kXMTH;
+    if (sameCode(code, "XMFD"))
+        return locQBClipStrings::kXMFD;
+    if (sameCode(code, "XMFN"))
+        return locQBClipStrings::kXMFN;
+    if (sameCode(code, "XMLO") || sameCode(code, "XML2"))
+        return locQBClipStrings::kXMLO;
+    if (sameCode(code, "XMVL"))
+        return locQBClipStrings::kXMVL;
+    if (sameCode(code, "XMME"))
+        return locQBClipStrings::kXMME;
+    if (sameCode(code, "XMMS"))
+        return locQBClipStrings::kXMMS;
+    return code;
+}
+
+QString QBClip::getClipName() const
+{
+    return {};
+}
+
+void QBClip::setClipName(const QString &)
+{
+}
+
+QString QBClip::getRef() const
+{
+    return {};
+}
+
+// -----------------------------------------------------------------------------------------------
+// Text forms
+
+QString QBClip::clipBoardAsString() const
+{
+    QString text = ClipTools::AutoIndent(ClipTools::XmlText(m_clipBoard));
+    if (sameCode(clipFlavor(), "XMVL"))
+        text = restoreReturn13(text);
+    return text;
+}
+
+QString QBClip::clipBoardAsClipBoardString() const
+{
+    QString text = ClipTools::XmlText(m_clipBoard);
+    if (sameCode(clipFlavor(), "XMVL"))
+        text = restoreReturn13(text);
+    return text;
+}
+
+QByteArray QBClip::clipBoardForSetClipboard() const
+{
+    const QString flavor = clipFlavor();
+    QString text = ClipTools::XmlText(m_clipBoard);
+    if (sameCode(flavor, "XMVL"))
+        return restoreReturn13(text).toUtf8();
+    if (sameCode(flavor, "XMME") || sameCode(flavor, "XMMS")) {
+        text = replaceFirst(text, kUtf8Declaration, kUtf16Declaration);
+        QStringEncoder encoder(QStringConverter::Utf16LE, QStringConverter::Flag::Stateless);
+        return encoder.encode(text);
+    }
+    return text.toUtf8();
+}
+
+QString QBClip::preserveReturn13(const QString &text) const
+{
+    QString result = text;
+    return result.replace(kReturn13, kReturn13Placeholder, Qt::CaseInsensitive);
+}
+
+QString QBClip::restoreReturn13(const QString &text) const
+{
+    QString result = text;
+    return result.replace(kReturn13Placeholder, kReturn13, Qt::CaseInsensitive);
+}
+
+// -----------------------------------------------------------------------------------------------
+// Installing a document
+
+bool QBClip::setClipboard(const QString &text, bool markChanged)
+{
+    XmlDocument document;
+    const QString flavour = ClipTools::GuessClipboardFlavour(text, document);
+    const bool keepWhitespace = sameCode(flavour, "XMLO") || sameCode(flavour, "XML2") || sameCode(flavour, "XMVL");
+    if (text.isEmpty() || !text.startsWith(u'<'))
+        return false;
+    if (keepWhitespace || document.documentElement().isNull()) {
+        // Layout objects and value lists keep their whitespace-only text, and value lists
+        // their returns: parse again with those settings. (Any other text that parsed above
+        // was parsed exactly as it would be here, so it is not parsed twice.)
+        document.setPreserveWhitespace(keepWhitespace);
+        const QString prepared = sameCode(flavour, "XMVL") ? preserveReturn13(text) : text;
+        try {
+            document.load(prepared);
+        } catch (const XmlException &) {
+            return false;
+        }
+    }
+    return setClipboard(std::optional<XmlDocument>(document), markChanged);
+}
+
+bool QBClip::setClipboard(const std::optional<XmlDocument> &document, bool markChanged)
+{
+    if (!document)
+        return false;
+    m_clipBoard = *document;
+    const QString flavor = clipFlavor();
+    if (sameCode(flavor, "XMLO") || sameCode(flavor, "XML2"))
+        m_clipBoard.setPreserveWhitespace(true);
+    setIsDirtyClipBoard(markChanged);
+    setIsDirtyClipBoardSet(true);
+    const QString cls = clipClass();
+    if (cls.isEmpty())
+        return false;
+    if (sameCode(cls, "XMTH"))
+        getPreviewFromTheme();
+    return true;
+}
+
+bool QBClip::convertXMCF()
+{
+    if (clipType() != Type::XMDF)
+        return false;
+    try {
+        const XmlNode old = m_clipBoard.documentElement();
+        if (old.isNull() || old.name().compare(QLatin1String("CustomFunction"), Qt::CaseInsensitive) != 0)
+            return false;
+        const QString functionName = old.attribute(QStringLiteral("name"));
+        const QString parameters = old.attribute(QStringLiteral("parameters"));
+        // The calculation is the text inside the root element's last element.
+        const QString calculation = old.lastChild().lastChild().value();
+        int arity = 0;
+        if (!parameters.isEmpty())
+            arity = parameters.contains(u';') ? int(parameters.split(u';').size()) : 1;
+
+        XmlDocument converted;
+        XmlNode root = converted.appendChild(converted.createElement(QStringLiteral("fmxmlsnippet")));
+        root.setAttribute(QStringLiteral("type"), QStringLiteral("FMObjectList"));
+        XmlNode function = root.appendChild(converted.createElement(QStringLiteral("CustomFunction")));
+        function.setAttribute(QStringLiteral("id"), QStringLiteral("1"));
+        function.setAttribute(QStringLiteral("functionArity"), QString::number(arity));
+        function.setAttribute(QStringLiteral("parameters"), parameters);
+        function.setAttribute(QStringLiteral("name"), functionName);
+        XmlNode calc = function.appendChild(converted.createElement(QStringLiteral("Calculation")));
+        calc.appendChild(converted.createTextNode(calculation));
+        return setClipboard(std::optional<XmlDocument>(converted), true);
+    } catch (const toolkit::RuntimeException &) {
+        return false;
+    }
+}
+
+// -----------------------------------------------------------------------------------------------
+// Change flags
+
+void QBClip::setIsDirty(bool value)
+{
+    theIsDirty = value;
+    if (!value)
+        setIsDirtyClipBoard(false);
+    if (isDirtyHandler)
+        isDirtyHandler(value);
+}
+
+void QBClip::setIsDirtyClipBoard(bool value)
+{
+    theIsDirtyClipBoard = value;
+    if (value)
+        setIsDirty(true);
+}
+
+void QBClip::setDirty()
+{
+    setIsDirty(true);
+    setIsDirtyClipBoardSet(false);
+}
+
+// -----------------------------------------------------------------------------------------------
+// Storage of the subclasses
+
+bool QBClip::loadClip()
+{
+    return false;
+}
+
+bool QBClip::saveClip(bool)
+{
+    return false;
+}
+
+bool QBClip::saveMetaDataClip()
+{
+    return false;
+}
+
+void QBClip::loadPrefs(const QString &settings)
+{
+    if (settings.isEmpty())
+        return;
+    try {
+        const XmlDocument document(settings);
+        auto dictionary = std::make_shared<toolkit::Dictionary>();
+        listboxSettings = dictionary;
+        QBXMLDictionary::LoadXML(dictionary, document);
+    } catch (const toolkit::RuntimeException &) {
+        // Unreadable settings: the clip keeps the ones it had.
+    }
+}
+
+// -----------------------------------------------------------------------------------------------
+// Analysis
+
+void QBClip::stopAnalyzer()
+{
+    // Park the running analyzer where it cannot be destroyed mid-run from its own fiber.
+    if (m_objectAnalyzer && m_objectAnalyzer->isRunning()) {
+        m_objectAnalyzer->Kill();
+        m_retired.push_back(std::move(m_objectAnalyzer));
+    }
+    m_objectAnalyzer.reset();
+    // On the main stack, destroying a killed thread unwinds it now, so it has stopped before
+    // the next analyzer empties clipObjects. Inside a fiber only the ended ones are dropped;
+    // the others can no longer change anything (every yield of a killed thread throws).
+    const bool onMainStack = toolkit::Thread::current() == nullptr;
+    std::erase_if(m_retired, [onMainStack](const std::unique_ptr<QBAnalyzer> &analyzer) {
+        return onMainStack || !analyzer->isRunning();
+    });
+}
+
+void QBClip::updateClipObjects()
+{
+    // Whatever happens below, this clip lives until the call returns (a killed analysis may
+    // have held the last counted reference).
+    const std::shared_ptr<QBClip> self = clipRef();
+    stopAnalyzer();
+    std::unique_ptr<QBAnalyzer> analyzer = newAnalyzer(clipType());
+    if (!analyzer) {
+        isFinished = true;
+        return;
+    }
+    m_objectAnalyzer = std::move(analyzer);
+    isFinished = false;
+    try {
+        m_objectAnalyzer->setClip(this);
+        m_objectAnalyzer->Run();
+    } catch (const std::exception &) {
+        // Nothing is shown; but no viewer may wait for an analysis that never started.
+        m_objectAnalyzer.reset();
+        isFinished = true;
+    }
+}
+
+bool QBClip::updateClip(bool)
+{
+    if (!isDirtyClipBoardSet())
+        updateClipObjects();
+    return true;
+}
+
+void QBClip::postAnalyse()
+{
+    if (clipObjects.isEmpty())
+        return;
+    const std::weak_ptr<QBClip> self = weak_from_this();
+    for (qsizetype i = 0; i < clipObjects.size(); ++i) {
+        if (const QBClipObjectPtr &object = clipObjects.at(i))
+            object->clip = self;
+        toolkit::Thread::yield();
+    }
+}
+
+// -----------------------------------------------------------------------------------------------
+// Pictures
+
+QString QBClip::getBase64StringFromPicture() const
+{
+    if (clipPreview.isNull())
+        return {};
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !clipPreview.save(&buffer, "PNG"))
+        return {};
+    if (png.isEmpty())
+        return {};
+    const QByteArray base64 = png.toBase64();
+    QString text;
+    text.reserve(base64.size() + base64.size() / 76 + 1);
+    for (qsizetype at = 0; at < base64.size(); at += 76) {
+        if (at > 0)
+            text += u'\n';
+        text += QString::fromLatin1(base64.mid(at, 76));
+    }
+    return text;
+}
+
+QImage QBClip::MakePictureFromBase64String(const QString &base64) const
+{
+    // Line ends and other characters outside the Base64 alphabet are skipped.
+    QByteArray bytes = QByteArray::fromBase64(base64.toLatin1());
+    if (bytes.isEmpty())
+        return {};
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return {};
+    QImageReader reader(&buffer);
+    reader.setAllocationLimit(kMaxPictureMB);
+    const QSize size = reader.size();
+    if (size.isValid() && (size.width() > kMaxPictureSide || size.height() > kMaxPictureSide))
+        return {};
+    QImage image;
+    if (!reader.read(&image))
+        return {};
+    return image;
+}
+
+void QBClip::getPreviewFromTheme()
+{
+    if (m_clipBoard.documentElement().isNull() || clipType() != Type::XMTH)
+        return;
+    try {
+        const toolkit::XmlNodeList nodes = m_clipBoard.xpath(QStringLiteral("//previewImage[@imageType='.png']"));
+        if (nodes.isEmpty())
+            return;
+        const XmlNode content = nodes.first().firstChild();
+        if (content.isNull())
+            return;
+        clipPreview = MakePictureFromBase64String(content.value());
+    } catch (const XmlException &) {
+    }
+}
+
+// -----------------------------------------------------------------------------------------------
+// Version and time stamps
+
+QString QBClip::applicationShortVersion()
+{
+    const QString version = QCoreApplication::applicationVersion();
+    return version.isEmpty() ? QStringLiteral("6.0.1") : version;
+}
+
+qint64 QBClip::versionNumber(const QString &shortVersion)
+{
+    const QStringList parts = shortVersion.split(u'.');
+    // Missing parts count 0: "6" and "6.1" give 60,000,000 and 61,000,000.
+    const auto part = [&parts](int i) { return i < parts.size() ? leadingDigits(parts.at(i)) : 0; };
+    qint64 number = part(0) * 10'000'000 + part(1) * 1'000'000 + part(2) * 10'000;
+    if (parts.size() > 3)
+        number += part(3);
+    return number;
+}
+
+qint64 QBClip::getCurrentAppVersion() const
+{
+    return versionNumber(applicationShortVersion());
+}
+
+qint64 QBClip::getTimeStamp(const QDateTime &date) const
+{
+    if (!date.isValid())
+        return 0;
+    const qint64 days = kTimeStampEpoch.daysTo(date.date());
+    return days * kSecondsPerDay + date.time().msecsSinceStartOfDay() / 1000;
+}
+
+QDateTime QBClip::getTimeStampAsDate(qint64 seconds) const
+{
+    qint64 days = seconds / kSecondsPerDay;
+    qint64 rest = seconds % kSecondsPerDay;
+    if (rest < 0) {
+        rest += kSecondsPerDay;
+        --days;
+    }
+    return QDateTime(kTimeStampEpoch.addDays(days), QTime::fromMSecsSinceStartOfDay(int(rest) * 1000));
+}
+
+qint64 QBClip::getCurrentTimeStamp() const
+{
+    return getTimeStamp(QDateTime::currentDateTime());
+}

@@ -1,0 +1,214 @@
+// QBClip: one clip: a FileMaker pasteboard document held as a parsed XML document, with the
+// metadata kept beside it, its type, its analysed objects and its change flags. It is the base
+// of the clip kinds (history, snippet, file and pasteboard clips), which add the storage.
+//
+// Promises
+// - The clip always holds a document (a new clip holds an empty one).
+// - The type is worked out from the document the first time it is asked while unknown, and
+//   once known it is kept for the life of the clip object, whatever document is installed
+//   later (clipType, clipClass, clipFlavor and clipTypeName follow it).
+// - Text forms: clipBoardAsString (indented, for the editor), clipBoardAsClipBoardString (the
+//   plain serialisation of ClipTools::XmlText, for stores, files and drags) and
+//   clipBoardForSetClipboard (bytes for the pasteboard). Value lists keep the returns of their
+//   custom values ("&#13;") through every form.
+// - Change flags: writing isDirty false also clears isDirtyClipBoard, and the handler hears
+//   every write of isDirty; writing isDirtyClipBoard true also sets isDirty; setDirty (an
+//   object changed the document in place) sets isDirty and clears isDirtyClipBoardSet.
+// - Analysis (updateClipObjects): one analyzer per clip at a time. A new analysis first kills
+//   the running one, which then changes nothing more. isFinished is false while an analysis
+//   runs and becomes true on every outcome but a kill: after a complete run, after an analysis
+//   that failed part way (the objects built so far stay, the summary keeps its former value),
+//   at once for types without an analyzer, and when the analyzer cannot be started.
+//
+// Ownership: a clip is held through std::shared_ptr by whoever shows or stores it. It owns its
+// document, its objects (clipObjects) and its analyzer; objects and analyzers refer back to it
+// without owning it. A running analysis holds the clip on its own stack, so a clip that every
+// owner dropped lives until its analysis has ended. (A clip that is not held through a
+// shared_ptr works too, but then kills its analysis when it is destroyed, and its objects get
+// no back-reference.)
+//
+// Threads: the clip is used on the main thread and by its analyzer's cooperative thread; they
+// never run at once, so nothing is locked. Readers of clipObjects wait for isFinished.
+#pragma once
+
+#include "clips/QBClipObject.h"
+#include "toolkit/Dictionary.h"
+#include "toolkit/Xml.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QImage>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QBAnalyzer;
+
+class QBClip : public std::enable_shared_from_this<QBClip> {
+public:
+    // The clip types; each value's class code is its enumerator's name (GetClipClass).
+    enum class clipTypes : int {
+        unknown = 0,
+        XMSS = 1, // script steps
+        XMSC = 2, // scripts and script groups
+        XMTB = 3, // base tables
+        XMTH = 4, // themes
+        XMFD = 5, // fields
+        XMFN = 6, // custom functions
+        XMLO = 7, // layout objects
+        XML2 = 8, // layout objects carrying styles
+        XMVL = 9, // value lists
+        XMME = 10, // custom menus
+        XMMS = 11, // custom menu sets
+        XMDF = 12  // one custom function in the old form (root element CustomFunction)
+    };
+    using isDirtyDelegate = std::function<void(bool)>;
+
+    // The line ending between the lines of every joined summary (clipInfo).
+    inline static const QString kLineEnding = QStringLiteral("\n");
+
+    // An empty document, the running application's version number, clip version "1" and the
+    // current date and time as time stamp.
+    QBClip();
+    virtual ~QBClip(); // kills a running analysis of this clip
+    QBClip(const QBClip &) = delete;
+    QBClip &operator=(const QBClip &) = delete;
+
+    // -- stored properties
+    QString clipAuthor;
+    QString clipInfo;                // summary, one line per object; set by the analysis
+    QBClipObjectList clipObjects;    // owned; what the last analysis found
+    QImage clipPreview;              // a null image: no preview
+    QDateTime clipTimeStamp;
+    QString clipVersion;             // the clip's own version label
+    QString comment;
+    isDirtyDelegate isDirtyHandler;  // told every write of isDirty
+    bool isFinished = true;          // false while an analysis runs; written last by the analyzer
+    std::shared_ptr<toolkit::Dictionary> listboxSettings; // null: the clip has no list settings
+    QString sourceWindowName;
+    qint64 version = 0;              // version number of the application that made the clip
+
+    // -- the document
+    [[nodiscard]] const toolkit::XmlDocument &clipBoard() const { return m_clipBoard; }
+    // The document indented by ClipTools::AutoIndent (for the XML editor).
+    [[nodiscard]] QString clipBoardAsString() const;
+    void setClipBoardAsString(const QString &text) { setClipboard(text, true); }
+    // The document as plain text (ClipTools::XmlText).
+    [[nodiscard]] QString clipBoardAsClipBoardString() const;
+    void setClipBoardAsClipBoardString(const QString &text) { setClipboard(text, true); }
+    // The bytes that go on the pasteboard under clipFlavor: UTF-8, except custom menus and menu
+    // sets, which FileMaker takes as UTF-16LE text declaring encoding "utf-16".
+    [[nodiscard]] QByteArray clipBoardForSetClipboard() const;
+
+    // -- the type
+    [[nodiscard]] clipTypes clipType() const;
+    [[nodiscard]] QString clipClass() const { return GetClipClass(clipType()); }
+    [[nodiscard]] QString clipFlavor() const { return clipClass(); }
+    [[nodiscard]] QString clipTypeName() const { return GetClipClassName(clipType()); }
+    // The FileMaker format version of the document (ClipTools::ClipFmVersion).
+    [[nodiscard]] int FmVersion() const;
+
+    // The class code of a type; empty outside 1 to 12.
+    [[nodiscard]] static QString GetClipClass(clipTypes type);
+    [[nodiscard]] static QString GetClipClass(int type) { return GetClipClass(clipTypes(type)); }
+    // The display name of a type; "Unknown clip format" for 0, 12 and values outside 1 to 12.
+    [[nodiscard]] static QString GetClipClassName(clipTypes type);
+    // The display name of a class code (any case); any other code, "XMDF" and the empty text
+    // included, comes back unchanged.
+    [[nodiscard]] static QString GetClipClassName(const QString &code);
+
+    // -- change flags
+    [[nodiscard]] bool isDirty() const { return theIsDirty; }
+    void setIsDirty(bool value);
+    [[nodiscard]] bool isDirtyClipBoard() const { return theIsDirtyClipBoard; }
+    void setIsDirtyClipBoard(bool value);
+    [[nodiscard]] bool isDirtyClipBoardSet() const { return theIsDirtyClipBoardSet; }
+    void setIsDirtyClipBoardSet(bool value) { theIsDirtyClipBoardSet = value; }
+
+    // -- name (kept by the subclass)
+    [[nodiscard]] QString name() const { return getClipName(); }
+    void setName(const QString &value) { setClipName(value); }
+
+    // The clip itself as a counted reference; null when the clip is not held by a shared_ptr.
+    [[nodiscard]] std::shared_ptr<QBClip> clipRef() { return weak_from_this().lock(); }
+    // The clip's latest analyzer (running or ended); null before the first analysis. Owned.
+    [[nodiscard]] QBAnalyzer *objectAnalyzer() const { return m_objectAnalyzer.get(); }
+
+    // -- virtual operations
+    // Turns an old single-function clip (type 12) into FileMaker's current custom-function
+    // form; false when the clip is not such a clip or the conversion fails. Not applied on
+    // installing: such clips are kept as they are.
+    virtual bool convertXMCF();
+    // clipPreview as PNG in Base64, in lines of 76 characters; empty without a preview.
+    [[nodiscard]] virtual QString getBase64StringFromPicture() const;
+    [[nodiscard]] virtual QString getClipName() const;
+    // The running application's version number (versionNumber of its short version).
+    [[nodiscard]] virtual qint64 getCurrentAppVersion() const;
+    [[nodiscard]] virtual qint64 getCurrentTimeStamp() const;
+    [[nodiscard]] virtual QString getRef() const;
+    // Seconds since 1 January 1904, 00:00, on the date's own clock; 0 for an invalid date.
+    [[nodiscard]] virtual qint64 getTimeStamp(const QDateTime &date) const;
+    // The local date and time of such a second count.
+    [[nodiscard]] virtual QDateTime getTimeStampAsDate(qint64 seconds) const;
+    virtual bool loadClip();
+    // Fills listboxSettings from list-settings XML (root ListBoxSettings); empty or unreadable
+    // text leaves the settings as they were.
+    virtual void loadPrefs(const QString &settings);
+    // The picture in Base64 PNG (or other image) text; a null image when the text is no
+    // picture or the picture is larger than kMaxPictureSide pixels a side or kMaxPictureMB.
+    [[nodiscard]] virtual QImage MakePictureFromBase64String(const QString &base64) const;
+    virtual bool saveClip(bool option);
+    virtual bool saveMetaDataClip();
+    // Parses the text and installs it. False, with the clip unchanged, for empty text, text
+    // that does not begin with "<" and text that is not well-formed XML; false, with the
+    // document installed, for XML of no known kind; true otherwise.
+    virtual bool setClipboard(const QString &text, bool markChanged);
+    // Installs a parsed document (shared, not copied); false for no document and for a
+    // document of unknown type (which stays installed).
+    virtual bool setClipboard(const std::optional<toolkit::XmlDocument> &document, bool markChanged);
+    virtual void setClipName(const QString &value);
+    // (Re)starts the analysis of the clip (see the class comment).
+    virtual void updateClipObjects();
+    // Value-list return protection: "&#13;" <-> "%%PERCENTAGE13%%", found without regard to case.
+    [[nodiscard]] virtual QString preserveReturn13(const QString &text) const;
+    [[nodiscard]] virtual QString restoreReturn13(const QString &text) const;
+    virtual void setDirty();
+    // Called by the analyzer on its thread when its work is done: links every object back to
+    // the clip, yielding after each.
+    virtual void postAnalyse();
+    // Starts the analysis unless the document was installed whole by setClipboard; answers true.
+    virtual bool updateClip(bool option);
+
+    // Takes a theme clip's preview picture from its XML (//previewImage[@imageType='.png']).
+    void getPreviewFromTheme();
+
+    // "major.minor.patch[.build]" as major*10,000,000 + minor*1,000,000 + patch*10,000 + build,
+    // each part read from its leading digits; a part that is missing or has none counts 0.
+    [[nodiscard]] static qint64 versionNumber(const QString &shortVersion);
+    // The running application's short version, "6.0.1" when the application has none set.
+    [[nodiscard]] static QString applicationShortVersion();
+
+    // Picture decoding limits: larger pictures are refused instead of decoded.
+    static constexpr int kMaxPictureSide = 8192;
+    static constexpr int kMaxPictureMB = 64;
+
+protected:
+    // The analyzer of a clip type: XMSSAnalyzer, XMSCAnalyzer, XMTBAnalyzer, XMTHAnalyzer,
+    // XMFDAnalyzer, XMFNAnalyzer, XMVLAnalyzer for the types of those names; none for the others
+    // (layout objects, menus, menu sets, the old custom-function form, unknown).
+    [[nodiscard]] virtual std::unique_ptr<QBAnalyzer> newAnalyzer(clipTypes type) const;
+    // Kills the running analyzer, if any. On the main stack the killed analyzer is unwound at
+    // once; from inside a cooperative thread it is parked until it has ended.
+    void stopAnalyzer();
+
+private:
+    toolkit::XmlDocument m_clipBoard;
+    mutable clipTypes mclipType = clipTypes::unknown; // 0: not known yet
+    bool theIsDirty = false;
+    bool theIsDirtyClipBoard = false;
+    bool theIsDirtyClipBoardSet = false;
+    std::unique_ptr<QBAnalyzer> m_objectAnalyzer;      // owned; the latest analyzer
+    std::vector<std::unique_ptr<QBAnalyzer>> m_retired; // owned; killed ones still unwinding
+};

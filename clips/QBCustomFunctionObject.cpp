@@ -1,0 +1,132 @@
+#include "clips/QBCustomFunctionObject.h"
+
+using toolkit::XmlDocument;
+using toolkit::XmlException;
+using toolkit::XmlNode;
+
+QBCustomFunctionObject::QBCustomFunctionObject(const XmlNode &node_)
+    : QBClipObject(node_)
+{
+    refresh();
+}
+
+void QBCustomFunctionObject::refresh()
+{
+    if (node.isNull() || node.childCount() == 0)
+        return;
+    try {
+        const std::optional<XmlDocument> copy = xml();
+        const XmlNode function = copy->xpath(QStringLiteral("//CustomFunction")).first();
+        if (function.isNull())
+            return; // not a custom function element: nothing to read
+        mname = function.attribute(QStringLiteral("name"));
+        // A Calculation element without text (or an element whose first child is no element)
+        // reads as an empty calculation.
+        mCalculation = function.firstChild().firstChild().value();
+        setParameterString(function.attribute(QStringLiteral("parameters")));
+        if (sameText(function.attribute(QStringLiteral("visible")), QStringLiteral("True")))
+            mvisible = true;
+        clipInfo = mname;
+        if (!ParameterString().isEmpty())
+            clipInfo = mname + QStringLiteral(" ( ") + ParameterString() + QStringLiteral(" )");
+    } catch (const XmlException &) {
+        // What was read before the error stays.
+    }
+}
+
+void QBCustomFunctionObject::write()
+{
+    if (node.isNull() || node.childCount() == 0)
+        return;
+    try {
+        node.setAttribute(QStringLiteral("name"), mname);
+        node.setAttribute(QStringLiteral("arity"), QString::number(arity()));
+        node.setAttribute(QStringLiteral("parameters"), ParameterString());
+        node.setAttribute(QStringLiteral("visible"), mvisible ? QStringLiteral("True") : QStringLiteral("False"));
+        XmlNode calculation = node.firstChild();
+        if (!calculation.isElement())
+            return;
+        XmlNode text = calculation.firstChild();
+        if (text.isNull()) {
+            // An empty Calculation element: give it the text in FileMaker's own form (CDATA),
+            // so an edit is never lost. CDATA cannot hold "]]>", plain text can.
+            XmlDocument document = node.ownerDocument();
+            calculation.appendChild(mCalculation.contains(QLatin1String("]]>"))
+                                        ? document.createTextNode(mCalculation)
+                                        : document.createCDATASection(mCalculation));
+        } else {
+            text.setValue(mCalculation);
+        }
+    } catch (const XmlException &) {
+    }
+}
+
+QString QBCustomFunctionObject::name()
+{
+    if (mname.isEmpty())
+        refresh();
+    return mname;
+}
+
+void QBCustomFunctionObject::setName(const QString &value)
+{
+    if (value.isEmpty() || sameText(value, mname))
+        return;
+    mname = value;
+    write();
+    setDirty();
+}
+
+QString QBCustomFunctionObject::Calculation()
+{
+    if (mCalculation.isEmpty())
+        refresh();
+    return mCalculation;
+}
+
+void QBCustomFunctionObject::setCalculation(const QString &value)
+{
+    if (value.isEmpty() || sameText(value, mCalculation))
+        return;
+    mCalculation = value;
+    write();
+    setDirty();
+}
+
+void QBCustomFunctionObject::setVisible(bool value)
+{
+    if (value == mvisible)
+        return;
+    mvisible = value;
+    write();
+    setDirty();
+}
+
+QString QBCustomFunctionObject::ParameterString() const
+{
+    return parameters.join(QLatin1Char(';'));
+}
+
+void QBCustomFunctionObject::setParameterString(const QString &text)
+{
+    parameters = text.isEmpty() ? QStringList() : text.split(QLatin1Char(';'));
+}
+
+void QBCustomFunctionObject::saveParameters(const QStringList &newParameters)
+{
+    if (newParameters.size() == parameters.size()) {
+        bool same = true;
+        for (int i = 0; i < parameters.size() && same; ++i)
+            same = sameText(newParameters.at(i), parameters.at(i));
+        if (same)
+            return;
+    }
+    parameters = newParameters;
+    write();
+    setDirty();
+}
+
+std::optional<XmlDocument> QBCustomFunctionObject::getAsClipBoard(const QBClipObjectList &objects)
+{
+    return snippetDocument(objects);
+}

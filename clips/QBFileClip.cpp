@@ -1,0 +1,446 @@
+#include "clips/QBFileClip.h"
+
+#include "clips/FileManagerBase.h"
+#include "clips/QBClipExtends.h"
+#include "clips/QBXMLDictionary.h"
+#include "strings/LocStrings.h"
+#include "toolkit/RuntimeException.h"
+#include "ui/UIMsgBox.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+using toolkit::FolderItem;
+using toolkit::XmlDocument;
+using toolkit::XmlException;
+using toolkit::XmlNode;
+using Type = QBClip::clipTypes;
+
+namespace {
+
+// The file is not a clip file this reader takes (every rejection but XML that does not parse).
+struct Rejection {};
+
+// The file is not well-formed XML.
+struct ParseFailure {
+    int line = 0;
+    QString message;
+};
+
+// The candidates of the FileMaker XML inside Clipboard, in the order they are tried.
+constexpr const char *kClipboardRoots[] = {"fmxmlsnippet", "FMObjectTransfer", "dummy", "Layout"};
+
+// The number at the start of a text, as a number field reads it: blanks, then an optional sign,
+// digits with an optional fraction and exponent; 0 when the text does not begin with a number.
+double leadingNumber(const QString &text)
+{
+    static const QRegularExpression number(QStringLiteral(R"(^\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?)"));
+    const QRegularExpressionMatch match = number.match(text);
+    if (!match.hasMatch())
+        return 0;
+    bool ok = false;
+    const double value = match.captured(0).trimmed().toDouble(&ok);
+    return ok && std::isfinite(value) ? value : 0;
+}
+
+// A number truncated toward zero and kept inside the 64-bit range.
+qint64 truncated(double value)
+{
+    constexpr double limit = 9.2e18;
+    return qint64(std::clamp(std::trunc(value), -limit, limit));
+}
+
+// The text without the characters that XML 1.0 cannot hold (control characters other than
+// tab, line feed and carriage return, and the non-characters U+FFFE and U+FFFF): a comment
+// that held one would otherwise make the whole file unreadable.
+QString xmlSafe(const QString &text)
+{
+    const auto isBad = [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || u == 0xFFFE || u == 0xFFFF;
+    };
+    if (std::none_of(text.cbegin(), text.cend(), isBad))
+        return text;
+    QString clean;
+    clean.reserve(text.size());
+    for (const QChar c : text) {
+        if (!isBad(c))
+            clean += c;
+    }
+    return clean;
+}
+
+// The first child element of `parent` named exactly `name`.
+XmlNode childElement(const XmlNode &parent, const QString &name)
+{
+    for (XmlNode child = parent.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        if (child.isElement() && child.name() == name)
+            return child;
+    }
+    return {};
+}
+
+// All the text and CDATA children of an element, joined in order.
+QString textOf(const XmlNode &element)
+{
+    QString text;
+    for (XmlNode child = element.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        if (child.isText())
+            text += child.value();
+    }
+    return text;
+}
+
+// The value of the metadata element `name` under the clip file's root element.
+QString valueOf(const XmlNode &root, const QString &name)
+{
+    const XmlNode element = childElement(root, name);
+    return element.isNull() ? QString() : textOf(element);
+}
+
+// The list settings stored under the root: the ListBoxSettings element itself as XML text (the
+// form the writer writes), or, in files that held them as text, that text.
+QString listSettingsText(const XmlNode &root)
+{
+    const XmlNode settings = childElement(root, QStringLiteral("ListBoxSettings"));
+    if (settings.isNull())
+        return {};
+    for (XmlNode child = settings.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        if (child.isElement())
+            return settings.toString();
+    }
+    return textOf(settings);
+}
+
+// The markup of the earliest files was escaped once more than XML asks; "&amp;" comes last so
+// that text standing for a literal "&lt;" stays "&lt;".
+QString unescapeOldMarkup(QString text)
+{
+    text.replace(QLatin1String("&lt;"), QLatin1String("<"));
+    text.replace(QLatin1String("&gt;"), QLatin1String(">"));
+    text.replace(QLatin1String("&quot;"), QLatin1String("\""));
+    text.replace(QLatin1String("&amp;"), QLatin1String("&"));
+    return text;
+}
+
+// Writes the bytes to a temporary file beside `file` that replaces it only when complete.
+bool writeWhole(const FolderItem &file, const QByteArray &bytes)
+{
+    QSaveFile out(file.nativePath());
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    if (out.write(bytes) != bytes.size()) {
+        out.cancelWriting();
+        return false;
+    }
+    return out.commit();
+}
+
+bool sameText(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+// -----------------------------------------------------------------------------------------------
+// Construction
+
+QBFileClip::QBFileClip() = default;
+
+QBFileClip::QBFileClip(const FolderItem &file)
+    : QBFileClip(file, false)
+{
+}
+
+QBFileClip::QBFileClip(const FolderItem &file, bool convert)
+{
+    theFile = file;
+    convertMode = convert;
+    if (!readFile() && !convert)
+        throw toolkit::NilObjectException(QStringLiteral("QBFileClip: the clip file could not be read: ")
+                                          + file.nativePath());
+}
+
+// -----------------------------------------------------------------------------------------------
+// Names
+
+QString QBFileClip::getClipName() const
+{
+    if (theFile.isNull())
+        return {};
+    return FileManagerBase::getFileNameWithoutExtension(theFile.name());
+}
+
+QString QBFileClip::getRef() const
+{
+    return theFile.nativePath();
+}
+
+bool QBFileClip::renameClip(const QString &newName)
+{
+    if (newName.isEmpty())
+        return false;
+    QString name = newName;
+    const QString extension = FileManagerBase::getFileExtension(theFile);
+    if (!extension.isEmpty())
+        name += u'.' + extension;
+    const FolderItem renamed = FileManagerBase::renameFolder(theFile, name, true);
+    if (renamed.isNull())
+        return false;
+    theFile = renamed;
+    return true;
+}
+
+void QBFileClip::setClipName(const QString &value)
+{
+    (void)renameClip(value);
+}
+
+// -----------------------------------------------------------------------------------------------
+// Reading
+
+QString QBFileClip::getFileValue(const QString &elementName, const XmlDocument &document)
+{
+    if (elementName.isEmpty())
+        return {};
+    const XmlNode root = document.documentElement();
+    return root.isNull() ? QString() : valueOf(root, elementName);
+}
+
+bool QBFileClip::readFile()
+{
+    if (theFile.isNull())
+        return false;
+    if (!theFile.exists()) {
+        lastError = kErrorMissingFile;
+        if (!convertMode)
+            UIMsgBox::ShowMessageBox(locQBClipStrings::kClipDoesNotExist);
+        return false;
+    }
+    QString message = locQBClipStrings::kClipCorruption;
+    try {
+        readDocument();
+        return true;
+    } catch (const ParseFailure &failure) {
+        message += u'\n' + QString::number(failure.line) + u'\n' + failure.message;
+    } catch (const Rejection &) {
+    } catch (const std::exception &) {
+        // Any other failure while reading (an XML operation, memory) is a file we cannot read.
+    }
+    lastError = kErrorNotReadable;
+    if (!convertMode)
+        UIMsgBox::ShowMessageBox(message);
+    return false;
+}
+
+void QBFileClip::readDocument()
+{
+    QFile in(theFile.nativePath());
+    if (!in.open(QIODevice::ReadOnly))
+        throw Rejection{};
+    const QByteArray bytes = in.readAll();
+    if (in.error() != QFileDevice::NoError)
+        throw Rejection{};
+    in.close();
+
+    // Layout objects keep the white space between their elements; xml2 files do not.
+    const bool keepWhitespace = sameText(FileManagerBase::getFileExtension(theFile), QStringLiteral("XMLO"));
+    XmlDocument document;
+    try {
+        document = XmlDocument(bytes, keepWhitespace ? toolkit::XmlWhitespace::Keep : toolkit::XmlWhitespace::Drop);
+    } catch (const XmlException &error) {
+        throw ParseFailure{error.line(), error.message()};
+    }
+
+    const XmlNode first = document.firstChild();
+    if (first.isNull() || !first.isElement() || !sameText(first.name(), QStringLiteral("FMClipboard")))
+        throw Rejection{};
+    // The root stays in hand (and alive) when the FileMaker XML takes its place below.
+    const XmlNode root = first;
+
+    const QString versionText = valueOf(root, QStringLiteral("Version"));
+    if (versionText.isEmpty())
+        throw Rejection{};
+    version = truncated(leadingNumber(versionText));
+
+    if (version >= kFirstElementVersion) {
+        XmlNode found;
+        for (const char *candidate : kClipboardRoots) {
+            const toolkit::XmlNodeList nodes = root.xpath(QStringLiteral("Clipboard/") + QLatin1String(candidate));
+            if (!nodes.isEmpty()) {
+                found = nodes.first();
+                break;
+            }
+        }
+        if (found.isNull())
+            throw Rejection{};
+        // The FileMaker XML becomes the root of the parsed document itself, which then is the
+        // clip's document: a 10 MB clip is parsed once and never copied. The clip takes it as
+        // a document read from its store, not as one installed whole: the analysis still runs
+        // on the next update, and the preview comes from the file alone (below).
+        document.removeChild(root);
+        document.appendChild(found);
+        const QImage previewBefore = clipPreview;
+        (void)setClipboard(std::optional<XmlDocument>(document), false);
+        setIsDirtyClipBoardSet(false);
+        clipPreview = previewBefore;
+    } else {
+        QString text = valueOf(root, QStringLiteral("Clipboard"));
+        if (text.isEmpty())
+            throw Rejection{};
+        if (version < kFirstTextVersion)
+            text = unescapeOldMarkup(text);
+        if (!setClipboard(text, false))
+            throw Rejection{};
+    }
+
+    clipAuthor = valueOf(root, QStringLiteral("ClipAuthor"));
+    clipVersion = valueOf(root, QStringLiteral("ClipVersion"));
+    comment = valueOf(root, QStringLiteral("Comment"));
+    sourceWindowName = valueOf(root, QStringLiteral("SourceWindowName"));
+    clipInfo = valueOf(root, QStringLiteral("clipboardAsText"));
+    if (!clipInfo.isEmpty())
+        setIsDirtyClipBoard(false);
+
+    loadPrefs(listSettingsText(root));
+
+    const qint64 seconds = truncated(leadingNumber(valueOf(root, QStringLiteral("ClipTimeStamp"))));
+    const QDateTime stamp = seconds == 0 ? QDateTime() : getTimeStampAsDate(seconds);
+    clipTimeStamp = stamp.isValid() ? stamp : QDateTime::currentDateTime();
+
+    const Type type = clipType();
+    if (type == Type::XMLO || type == Type::XML2 || type == Type::XMTH) {
+        const QString picture = valueOf(root, QStringLiteral("Picture"));
+        if (!picture.isEmpty())
+            clipPreview = MakePictureFromBase64String(picture);
+    }
+}
+
+// -----------------------------------------------------------------------------------------------
+// Writing
+
+QByteArray QBFileClip::fileBytes() const
+{
+    XmlDocument document;
+    XmlNode root = document.appendChild(document.createElement(QStringLiteral("FMClipboard")));
+    const auto add = [&](const char *name, const QString &value, bool cdata) {
+        XmlNode element = root.appendChild(document.createElement(QLatin1String(name)));
+        const QString text = xmlSafe(value);
+        element.appendChild(cdata ? document.createCDATASection(text) : document.createTextNode(text));
+    };
+    add("Version", QString::number(getCurrentAppVersion()), true);
+    add("Comment", comment, true);
+    add("SourceWindowName", sourceWindowName, true);
+    add("Class", clipClass(), false);
+    add("ClipVersion", clipVersion, false);
+    add("ClipTimeStamp", QString::number(getTimeStamp(clipTimeStamp)), false);
+    add("ClipAuthor", clipAuthor, true);
+    add("clipboardAsText", clipInfo, true);
+    root.appendChild(document.createElement(QStringLiteral("Clipboard")));
+    add("Picture", getBase64StringFromPicture(), false);
+    if (listboxSettings) {
+        const XmlDocument settings = QBXMLDictionary::ExportXML(listboxSettings);
+        root.appendChild(document.importNode(settings, true));
+    }
+
+    toolkit::XmlWriteOptions options;
+    options.expandEmptyElements = true; // FileMaker's own form of empty elements
+    QByteArray bytes = document.toUtf8(options);
+
+    // The clip's XML goes inside Clipboard as its serialisation: the same bytes a deep copy of
+    // its root element would give, without copying a tree that may be 10 MB. Nothing after
+    // Clipboard can hold that text (Picture is Base64; the list settings escape their texts and
+    // name no element Clipboard), so the last match is the element itself.
+    const XmlNode source = clipBoard().documentElement();
+    if (!source.isNull()) {
+        static const QByteArray emptyClipboard("<Clipboard></Clipboard>");
+        const qsizetype at = bytes.lastIndexOf(emptyClipboard);
+        if (at < 0)
+            throw XmlException(QStringLiteral("The clip file has no place for the clip's XML."));
+        bytes.insert(at + qsizetype(sizeof("<Clipboard>") - 1), source.toUtf8(options));
+    }
+    return bytes;
+}
+
+bool QBFileClip::saveClip(bool)
+{
+    if (!updateClip(true))
+        return false;
+    if (theFile.isNull())
+        return false;
+    if (theFile.exists()) {
+        if (theFile.isLocked() || !theFile.isWritable())
+            return false;
+    } else {
+        const FolderItem folder = theFile.parent();
+        if (folder.isNull() || !folder.isFolder() || !folder.isWritable())
+            return false;
+    }
+    try {
+        const QByteArray bytes = fileBytes();
+        const QString code = clipClass();
+        FolderItem destination = theFile;
+        if (!sameText(FileManagerBase::getFileExtension(theFile), code)) {
+            // A clip is always stored under its type's extension; the other file stays as it is.
+            destination = FileManagerBase::getNextNewFolderItem(
+                theFile.parent(), FileManagerBase::getFileNameWithoutExtension(theFile.name()), code.toLower(), QString());
+            if (destination.isNull())
+                return false;
+        }
+        if (!writeWhole(destination, bytes))
+            return false;
+        theFile = destination;
+        return true;
+    } catch (const XmlException &error) {
+        UIMsgBox::ShowMessageBox(QStringLiteral("XML Exception") + u'\n' + QString::number(error.line()) + u'\n'
+                                 + error.message());
+        return false;
+    }
+}
+
+bool QBFileClip::saveMetaDataClip()
+{
+    if (theFile.isNull())
+        return false;
+    if (!theFile.exists())
+        return saveClip(true);
+    std::shared_ptr<QBFileClip> stored;
+    try {
+        stored = std::make_shared<QBFileClip>(theFile);
+    } catch (const toolkit::NilObjectException &) {
+        return false; // the reader has told the user
+    }
+    stored->comment = comment;
+    stored->clipVersion = clipVersion;
+    stored->clipTimeStamp = clipTimeStamp;
+    stored->clipAuthor = clipAuthor;
+    stored->sourceWindowName = sourceWindowName;
+    return stored->saveClip(true);
+}
+
+// -----------------------------------------------------------------------------------------------
+// The clip-file form of copying between kinds
+
+namespace QBClipExtends {
+
+std::shared_ptr<QBFileClip> Copy(const QBClip *source, const QBFileClip *)
+{
+    if (!source)
+        return nullptr;
+    auto copy = std::make_shared<QBFileClip>();
+    CopyInto(*source, *copy, [&] {
+        // A reference of its own to the same file; naming the copy after the source then gives
+        // the file the name it already has.
+        const auto *file = dynamic_cast<const QBFileClip *>(source);
+        if (file && !file->theFile.isNull())
+            copy->theFile = FolderItem(file->theFile.nativePath());
+    });
+    return copy;
+}
+
+} // namespace QBClipExtends

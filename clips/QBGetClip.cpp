@@ -1,0 +1,3 @@
+#include "clips/QBGetClip.h"
+
+QBGetClip::QBGetClip() = default;

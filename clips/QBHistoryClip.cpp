@@ -1,0 +1,44 @@
+#include "clips/QBHistoryClip.h"
+
+#include "clips/ClipStoreInterface.h"
+
+QBHistoryClip::QBHistoryClip() = default;
+
+QString QBHistoryClip::getClipName() const
+{
+    return clipName.isEmpty() ? clipTypeName() : clipName;
+}
+
+QString QBHistoryClip::getRef() const
+{
+    return QString::number(id);
+}
+
+bool QBHistoryClip::saveClip(bool)
+{
+    if (!updateClip(true))
+        return false;
+    const qint64 saved = ClipStoreInterface::instance().saveHistoryClip(*this, false);
+    if (saved == 0)
+        return false;
+    id = saved;
+    return true;
+}
+
+bool QBHistoryClip::saveMetaDataClip()
+{
+    if (id == 0)
+        return false; // a clip without a row has no metadata to rewrite
+    const qint64 saved = ClipStoreInterface::instance().saveHistoryClip(*this, true);
+    if (saved == 0)
+        return false;
+    id = saved;
+    return true;
+}
+
+void QBHistoryClip::setClipName(const QString &value)
+{
+    clipName = value;
+    if (!saveMetaDataClip())
+        setIsDirty(true);
+}

@@ -1,0 +1,235 @@
+#include "clips/QBScriptStepsObject.h"
+
+#include "app/Prefs.h"
+#include "strings/DBEngineDictionary.h"
+#include "strings/ScriptStepRowsDictionary.h"
+#include "toolkit/Thread.h"
+
+#include <cmath>
+
+using toolkit::XmlException;
+
+namespace {
+
+// The number at the start of the text, as FileMaker's numbers are read everywhere in the
+// clip model: optional blanks and sign, digits, a fraction; 0 when the text starts otherwise.
+double leadingNumber(const QString &text)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && text.at(i).isSpace())
+        ++i;
+    const qsizetype start = i;
+    if (i < n && (text.at(i) == u'-' || text.at(i) == u'+'))
+        ++i;
+    bool digits = false;
+    while (i < n && text.at(i).isDigit()) {
+        ++i;
+        digits = true;
+    }
+    if (i < n && text.at(i) == u'.') {
+        ++i;
+        while (i < n && text.at(i).isDigit()) {
+            ++i;
+            digits = true;
+        }
+    }
+    if (!digits)
+        return 0;
+    bool ok = false;
+    const double value = QStringView(text).mid(start, i - start).toDouble(&ok);
+    return ok && std::isfinite(value) ? value : 0;
+}
+
+qint64 truncatedId(const QString &text)
+{
+    const double value = std::trunc(leadingNumber(text));
+    // Beyond the 64-bit range no FileMaker id exists; keep the read well-defined.
+    if (value >= 9.2e18 || value <= -9.2e18)
+        return 0;
+    return qint64(value);
+}
+
+QBScriptStepsObject::Renderer &installedRenderer()
+{
+    static QBScriptStepsObject::Renderer renderer;
+    return renderer;
+}
+
+} // namespace
+
+QBScriptStepsObject::QBScriptStepsObject(const toolkit::XmlNode &node) : QBClipObject(node)
+{
+}
+
+void QBScriptStepsObject::readAttributes()
+{
+    // The attributes are read from the live element rather than from a detached copy: the two
+    // hold the same attributes, and a 10 MB script-step clip would otherwise parse every step
+    // twice more during its analysis.
+    mname = node.attribute(QStringLiteral("name"));
+    mscriptstepid = truncatedId(node.attribute(QStringLiteral("id")));
+    containsError = false;
+    mEnabled = node.attribute(QStringLiteral("enable")).compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
+    mAttributesRead = true;
+}
+
+bool QBScriptStepsObject::renderingHere() const
+{
+    return mRenderingOn.contains(static_cast<const void *>(toolkit::Thread::current()));
+}
+
+void QBScriptStepsObject::refresh()
+{
+    if (node.isNull() || renderingHere())
+        return;
+    try {
+        readAttributes();
+    } catch (const XmlException &) {
+        return; // the fields keep what was read; no render
+    }
+    // Marks this thread's render for its length, also when it ends by an exception.
+    struct RenderMark {
+        QList<const void *> &threads;
+        const void *thread;
+        RenderMark(QList<const void *> &t, const void *th) : threads(t), thread(th) { threads.append(thread); }
+        ~RenderMark() { threads.removeOne(thread); }
+    } mark(mRenderingOn, static_cast<const void *>(toolkit::Thread::current()));
+    try {
+        dispatchAnalyse();
+    } catch (const toolkit::ThreadKilled &) {
+        throw;
+    } catch (...) {
+        // The step keeps the text and picture rendered up to the failure.
+    }
+}
+
+int QBScriptStepsObject::levelAction()
+{
+    if (node.isNull())
+        return 0;
+    try {
+        readAttributes();
+    } catch (const XmlException &) {
+        return 0;
+    }
+    if (!mEnabled)
+        return 0;
+    switch (mscriptstepid) {
+    case 68: // If
+    case 71: // Loop
+        return 1;
+    case 70: // End If
+    case 73: // End Loop
+        return -1;
+    case 69:  // Else
+    case 125: // Else If
+        return -2;
+    default:
+        return 0;
+    }
+}
+
+QString QBScriptStepsObject::name()
+{
+    if (mname.isEmpty())
+        refresh();
+    return mname;
+}
+
+void QBScriptStepsObject::setName(const QString &value)
+{
+    if (value.isEmpty() || sameText(value, mname))
+        return;
+    mname = value;
+    write();
+    setDirty();
+}
+
+qint64 QBScriptStepsObject::scriptstepid()
+{
+    if (!mAttributesRead)
+        refresh();
+    return mscriptstepid;
+}
+
+void QBScriptStepsObject::setScriptstepid(qint64 value)
+{
+    if (value == -1 || value == mscriptstepid)
+        return;
+    mscriptstepid = value;
+    write();
+    setDirty();
+}
+
+void QBScriptStepsObject::write()
+{
+}
+
+void QBScriptStepsObject::dispatchAnalyse()
+{
+    // Until the step renderer is installed (QBScriptStepRenderer::install at start-up) a step
+    // renders nothing: its text stays as it was and it has no preview.
+    if (const Renderer &renderer = installedRenderer())
+        renderer(*this);
+}
+
+QBScriptStepsObject::Renderer QBScriptStepsObject::setRenderer(Renderer renderer)
+{
+    Renderer previous = std::move(installedRenderer());
+    installedRenderer() = std::move(renderer);
+    return previous;
+}
+
+void QBScriptStepsObject::setRenderedPreview(PreviewPainter painter)
+{
+    mpreview = QImage();
+    mpreviewPainter = std::move(painter);
+}
+
+QImage QBScriptStepsObject::preview()
+{
+    if (mpreview.isNull() && !mpreviewPainter)
+        refresh();
+    if (mpreview.isNull() && mpreviewPainter) {
+        // Moved out first: drawing must not find the painter again should it re-enter.
+        const PreviewPainter painter = std::move(mpreviewPainter);
+        mpreviewPainter = nullptr;
+        mpreview = painter();
+    }
+    return mpreview;
+}
+
+QString QBScriptStepsObject::StepName()
+{
+    const qint64 id = scriptstepid();
+    return stepNameFor(id, mname);
+}
+
+QString QBScriptStepsObject::stepNameFor(qint64 stepId, const QString &nameAttribute)
+{
+    const QString name = ScriptStepRowsDictionary::GetString(stepId);
+    // The table knows FileMaker's steps up to its own version; a newer step (Create Data File,
+    // Open Transaction, ...) would otherwise read as its bare id. An id that could not be read
+    // (0) keeps its digits: the step's name then tells nothing about its kind.
+    if (stepId > 0 && !nameAttribute.isEmpty() && (name.isEmpty() || name == QString::number(stepId)))
+        return nameAttribute;
+    return name;
+}
+
+QString QBScriptStepsObject::GetDBEngineString(qint64 key)
+{
+    return DBEngineDictionary::GetString(key);
+}
+
+QString QBScriptStepsObject::language()
+{
+    if (!Prefs::prefsInitialized())
+        return {};
+    return Prefs::GetPref(QStringLiteral("language")).toString();
+}
+
+std::optional<toolkit::XmlDocument> QBScriptStepsObject::getAsClipBoard(const QBClipObjectList &objects)
+{
+    return snippetDocument(objects);
+}

@@ -1,0 +1,122 @@
+// QBScriptStepsObject: the clip object of one FileMaker script step (a `Step` element with the
+// attributes `id`, `name` and `enable`).
+//
+// Promises
+// - Construction stores the node only: nothing is read or rendered until the step is
+//   refreshed, its name or id is read, or levelAction asks for its block role.
+// - refresh() reads the attributes (name, id truncated toward zero with non-numbers as 0,
+//   enable == "True" without regard to case; a missing `enable` means disabled), clears
+//   containsError and then renders the step through dispatchAnalyse(). XML errors while
+//   reading end the read quietly; an error inside the renderer ends the render quietly, so the
+//   step keeps what was rendered up to it.
+// - levelAction() reads the attributes the same way without rendering, and answers the step's
+//   effect on the block indentation: 1 opens (68 If, 71 Loop), -1 closes (70 End If, 73 End
+//   Loop), -2 is a middle part (69 Else, 125 Else If), 0 otherwise, and 0 for a disabled step,
+//   a step without node and a step whose XML cannot be read.
+// - `level` is set by the creator (the script-step analyzer) before the step is rendered; the
+//   step's text carries no indentation, the renderer indents the preview by it.
+// - A step object never changes its XML (write() does nothing).
+// - `name`, `scriptstepid` and `preview` render an unread step on first read; StepName and
+//   the renderer read the id as stored, so a step whose id reads as -1 (or cannot be read)
+//   never starts a second render from inside its own. More generally, no read (nor refresh)
+//   made while this step renders, on the same thread, starts another render of it: a step
+//   without `name` attribute would otherwise recurse without end.
+//
+// Rendering: the step renderer lives in a later layer (steps/) and plugs in through
+// setRenderer(); dispatchAnalyse() hands the step to it. The renderer fills clipInfo and
+// containsError and hands over its preview as a painter (setRenderedPreview): the picture is
+// drawn from the recorded runs on its first read, so a 10 MB script's analysis keeps a few
+// runs per step instead of a 1000-pixel picture. Until a renderer is installed, a render does
+// nothing (the text stays empty and there is no preview).
+//
+// Concurrency: cooperative threads only (the analyzer's fiber and the main thread). A render
+// works on its own state and hands its result over in one step, so two renders of one object
+// that interleave at a yield each leave what a single render leaves.
+#pragma once
+
+#include "clips/QBClipObject.h"
+
+#include <QImage>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QBScriptStepsObject : public QBClipObject {
+public:
+    // Stores the node only.
+    explicit QBScriptStepsObject(const toolkit::XmlNode &node);
+
+    // Reads the attributes, then renders the step.
+    void refresh() override;
+    // The step's block role (see the class comment); renders nothing.
+    virtual int levelAction();
+
+    // The step's `name` attribute; reading an unread step (empty name) refreshes it first.
+    QString name();
+    // Ignored when empty or equal to the current name without regard to case.
+    void setName(const QString &value);
+    // The step's `id`; reading a step whose attributes were not read yet refreshes it first.
+    qint64 scriptstepid();
+    // Ignored when -1 or unchanged.
+    void setScriptstepid(qint64 value);
+    [[nodiscard]] bool Enabled() const { return mEnabled; }
+    void setEnabled(bool value) { mEnabled = value; }
+
+    // The preview picture of the last render: the step's line drawn in colours on a
+    // transparent picture (the mask is its alpha). Reading it before any render renders the
+    // step; null when no render got as far as starting its preview.
+    QImage preview();
+    // The step kind's name in the preference language (FileMaker's script-step names). For a
+    // step kind the table has no name for (steps newer than the table), the name FileMaker
+    // wrote on the step; the id as decimal text when there is neither. Renders an unread step.
+    QString StepName();
+    // The table's name for a step id, else the step's own name (ids above 0 only), else the id.
+    [[nodiscard]] static QString stepNameFor(qint64 stepId, const QString &nameAttribute);
+    // FileMaker's database-engine word for the key in the preference language; the key as
+    // decimal text when there is none.
+    [[nodiscard]] static QString GetDBEngineString(qint64 key);
+    // The preference "language" as text ("" before the preferences are loaded).
+    [[nodiscard]] static QString language();
+
+    // -- the renderer's seam
+    // Renders one step: called by dispatchAnalyse after the attributes were read.
+    using Renderer = std::function<void(QBScriptStepsObject &step)>;
+    // Installs the renderer; returns the previous one. An empty renderer makes renders do nothing.
+    static Renderer setRenderer(Renderer renderer);
+    // Draws a render's preview picture; called at most once, on the preview's first read.
+    using PreviewPainter = std::function<QImage()>;
+    // The renderer's hand-over of a new preview: replaces the picture of any earlier render.
+    void setRenderedPreview(PreviewPainter painter);
+    // The id as the last read of the attributes left it (-1 before any read); never renders.
+    [[nodiscard]] qint64 storedStepId() const { return mscriptstepid; }
+    // The name attribute as the last read left it; never renders.
+    [[nodiscard]] const QString &storedName() const { return mname; }
+
+    // The snippet form of QBClipObject::snippetDocument.
+    [[nodiscard]] static std::optional<toolkit::XmlDocument> getAsClipBoard(const QBClipObjectList &objects);
+
+    qint64 level = 0;           // indentation level, never negative; set by the creator
+    bool containsError = false; // set by a renderer whose line shows a missing reference
+
+protected:
+    // Does nothing: a step object never changes its XML.
+    virtual void write();
+    // Renders the step from its node into clipInfo and its preview, through the installed
+    // renderer (without one: nothing).
+    virtual void dispatchAnalyse();
+
+    // Reads name, id and enable from the element into the fields and clears containsError.
+    // Raises the XML layer's errors.
+    void readAttributes();
+
+    QString mname;
+    qint64 mscriptstepid = -1; // the id as last read
+    bool mEnabled = true;
+    bool mAttributesRead = false; // keeps "not read yet" apart from an id that reads as -1
+    // The threads (their toolkit::Thread, nullptr for the main thread) on which a render of
+    // this step is under way; at most one entry per thread.
+    QList<const void *> mRenderingOn;
+    [[nodiscard]] bool renderingHere() const;
+    QImage mpreview;                 // the drawn preview; null until its first read
+    PreviewPainter mpreviewPainter;  // draws the last render's preview; dropped once drawn
+};

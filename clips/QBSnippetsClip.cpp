@@ -1,0 +1,44 @@
+#include "clips/QBSnippetsClip.h"
+
+#include "clips/ClipStoreInterface.h"
+
+QBSnippetsClip::QBSnippetsClip() = default;
+
+QString QBSnippetsClip::getClipName() const
+{
+    return SnippetsName;
+}
+
+QString QBSnippetsClip::getRef() const
+{
+    return QString::number(id);
+}
+
+bool QBSnippetsClip::saveClip(bool)
+{
+    if (!updateClip(true))
+        return false;
+    const qint64 saved = ClipStoreInterface::instance().saveSnippetsClip(*this, false);
+    if (saved == 0)
+        return false;
+    id = saved;
+    return true;
+}
+
+bool QBSnippetsClip::saveMetaDataClip()
+{
+    if (id == 0)
+        return false;
+    const qint64 saved = ClipStoreInterface::instance().saveSnippetsClip(*this, true);
+    if (saved == 0)
+        return false;
+    id = saved;
+    return true;
+}
+
+void QBSnippetsClip::setClipName(const QString &value)
+{
+    SnippetsName = value;
+    if (!saveMetaDataClip())
+        setIsDirty(true);
+}

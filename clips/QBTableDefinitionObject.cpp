@@ -1,0 +1,66 @@
+#include "clips/QBTableDefinitionObject.h"
+
+#include "clips/QBFieldDefinitionObject.h"
+#include "strings/FMStringsDictionary.h"
+
+using toolkit::XmlDocument;
+using toolkit::XmlException;
+using toolkit::XmlNode;
+
+namespace {
+constexpr qint64 kFieldsWord = 1132; // FileMaker's UI string "fields"
+}
+
+QBTableDefinitionObject::QBTableDefinitionObject(const XmlNode &node_)
+    : QBClipObject(node_)
+{
+    refresh();
+}
+
+void QBTableDefinitionObject::refresh()
+{
+    if (node.isNull() || node.childCount() == 0)
+        return;
+    try {
+        const std::optional<XmlDocument> copy = xml();
+        mname = copy->documentElement().attribute(QStringLiteral("name"));
+        fields.clear();
+        for (XmlNode child = node.firstChild(); child; child = child.nextSibling())
+            fields.append(std::make_shared<QBFieldDefinitionObject>(child));
+        clipInfo = mname + QStringLiteral(" ( ") + QString::number(fields.size()) + QLatin1Char(' ')
+                   + FMStringsDictionary::GetString(kFieldsWord) + QStringLiteral(" )");
+    } catch (const XmlException &) {
+        // What was read before the error stays.
+    }
+}
+
+void QBTableDefinitionObject::write()
+{
+    if (node.isNull() || node.childCount() == 0)
+        return;
+    try {
+        node.setAttribute(QStringLiteral("name"), mname);
+    } catch (const XmlException &) {
+    }
+}
+
+QString QBTableDefinitionObject::name()
+{
+    if (mname.isEmpty())
+        refresh();
+    return mname;
+}
+
+void QBTableDefinitionObject::setName(const QString &value)
+{
+    if (value.isEmpty() || sameText(value, mname))
+        return;
+    mname = value;
+    write();
+    setDirty();
+}
+
+std::optional<XmlDocument> QBTableDefinitionObject::getAsClipBoard(const QBClipObjectList &objects)
+{
+    return snippetDocument(objects);
+}

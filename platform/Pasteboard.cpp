@@ -1,0 +1,66 @@
+#include "platform/Pasteboard.h"
+
+#include "platform/QtPasteboard.h"
+
+namespace platform {
+
+void PasteboardContents::addData(const QString &type, const QByteArray &data)
+{
+    // The plain text is not raw data: it goes where every program looks for text.
+    if (type.compare(Pasteboard::kPlainTextType, Qt::CaseInsensitive) == 0) {
+        setText(QString::fromUtf8(data));
+        return;
+    }
+    for (Item &item : m_items) {
+        if (item.type.compare(type, Qt::CaseInsensitive) == 0) {
+            item.data = data;
+            return;
+        }
+    }
+    m_items.append({type, data});
+}
+
+void PasteboardContents::setText(const QString &text)
+{
+    m_text = text;
+}
+
+namespace {
+
+// The installed pasteboard; null means the desktop's.
+std::shared_ptr<Pasteboard> &installedPasteboard()
+{
+    static std::shared_ptr<Pasteboard> pasteboard;
+    return pasteboard;
+}
+
+} // namespace
+
+Pasteboard &Pasteboard::general()
+{
+    if (const std::shared_ptr<Pasteboard> &pasteboard = installedPasteboard())
+        return *pasteboard;
+    static QtPasteboard desktop; // made on first use, after the QGuiApplication
+    return desktop;
+}
+
+std::shared_ptr<Pasteboard> Pasteboard::install(std::shared_ptr<Pasteboard> pasteboard)
+{
+    std::shared_ptr<Pasteboard> previous = std::move(installedPasteboard());
+    installedPasteboard() = std::move(pasteboard);
+    return previous;
+}
+
+QByteArray Pasteboard::toUnicodeText(const QString &text)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size() * 2);
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        bytes.append(char(u & 0xFF));
+        bytes.append(char(u >> 8));
+    }
+    return bytes;
+}
+
+} // namespace platform

@@ -1,0 +1,197 @@
+#include "platform/QtPasteboard.h"
+
+#include "toolkit/RuntimeException.h"
+#include "toolkit/Thread.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QStringList>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace platform {
+
+namespace {
+
+const QString kPdfMime = QStringLiteral("application/pdf");
+const QString kUtf8TextMime = QStringLiteral("text/plain;charset=utf-8");
+
+bool sameType(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+QClipboard *clipboard()
+{
+    return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) ? QGuiApplication::clipboard() : nullptr;
+}
+
+// The format of mime that holds the type, or the empty text when none does.
+QString presentFormat(const QMimeData *mime, const QString &type)
+{
+    const QString wanted = QtPasteboard::mimeFormat(type);
+    const QStringList formats = mime->formats();
+    for (const QString &format : formats) {
+        if (sameType(format, wanted))
+            return format;
+    }
+    return {};
+}
+
+// Whether the X11 CLIPBOARD selection belongs to this program (its owner window is one of our
+// connection's resources); true off X11, where Qt keeps the clipboard in the process.
+bool ownsX11Clipboard()
+{
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return true;
+    static xcb_atom_t clipboardAtom = XCB_NONE;
+    if (clipboardAtom == XCB_NONE) {
+        const char name[] = "CLIPBOARD";
+        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+            xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof(name) - 1, name), nullptr), &std::free);
+        if (!atom)
+            return false;
+        clipboardAtom = atom->atom;
+    }
+    std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, clipboardAtom), nullptr), &std::free);
+    if (!owner || owner->owner == XCB_NONE)
+        return false;
+    const xcb_setup_t *setup = xcb_get_setup(connection);
+    return (owner->owner & ~setup->resource_id_mask) == setup->resource_id_base;
+}
+
+QMimeData *mimeDataFor(const PasteboardContents &contents)
+{
+    auto *mime = new QMimeData;
+    for (const PasteboardContents::Item &item : contents.items())
+        mime->setData(QtPasteboard::mimeFormat(item.type), item.data);
+    if (const std::optional<QString> &text = contents.text()) {
+        mime->setText(*text);
+        mime->setData(kUtf8TextMime, text->toUtf8());
+    }
+    return mime;
+}
+
+} // namespace
+
+QtPasteboard::QtPasteboard()
+{
+    connectClipboard();
+}
+
+QtPasteboard::~QtPasteboard() = default;
+
+QString QtPasteboard::mimeFormat(const QString &type)
+{
+    return sameType(type, kPdfType) ? kPdfMime : type;
+}
+
+void QtPasteboard::connectClipboard()
+{
+    if (m_connected)
+        return;
+    if (QClipboard *board = clipboard()) {
+        QObject::connect(board, &QClipboard::dataChanged, &m_context, [this] {
+            if (!m_publishing)
+                ++m_changeCount;
+        });
+        m_connected = true;
+    }
+}
+
+const QMimeData *QtPasteboard::currentData()
+{
+    connectClipboard();
+    QClipboard *board = clipboard();
+    return board ? board->mimeData(QClipboard::Clipboard) : nullptr;
+}
+
+qint64 QtPasteboard::changeCount()
+{
+    connectClipboard();
+    return m_changeCount;
+}
+
+bool QtPasteboard::hasData(const QString &type)
+{
+    const QMimeData *mime = currentData();
+    if (!mime)
+        return false;
+    if (sameType(type, kPlainTextType))
+        return mime->hasText();
+    if (!presentFormat(mime, type).isEmpty())
+        return true;
+    return sameType(type, kUnicodeTextType) && mime->hasText();
+}
+
+QByteArray QtPasteboard::data(const QString &type)
+{
+    const QMimeData *mime = currentData();
+    if (!mime)
+        return {};
+    if (sameType(type, kPlainTextType))
+        return mime->hasText() ? mime->text().toUtf8() : QByteArray();
+    if (const QString format = presentFormat(mime, type); !format.isEmpty())
+        return mime->data(format);
+    if (sameType(type, kUnicodeTextType) && mime->hasText())
+        return toUnicodeText(mime->text());
+    return {};
+}
+
+bool QtPasteboard::hasText()
+{
+    const QMimeData *mime = currentData();
+    return mime && mime->hasText();
+}
+
+QString QtPasteboard::text()
+{
+    const QMimeData *mime = currentData();
+    return mime && mime->hasText() ? mime->text() : QString();
+}
+
+bool QtPasteboard::hasPicture()
+{
+    const QMimeData *mime = currentData();
+    return mime && mime->hasImage();
+}
+
+QImage QtPasteboard::picture()
+{
+    const QMimeData *mime = currentData();
+    if (!mime || !mime->hasImage())
+        return {};
+    return qvariant_cast<QImage>(mime->imageData());
+}
+
+bool QtPasteboard::publish(const PasteboardContents &contents)
+{
+    QClipboard *board = clipboard();
+    if (contents.isEmpty() || !board)
+        return false;
+    connectClipboard();
+    // X11 refuses the clipboard to a request stamped earlier than the present owner's; Qt stamps
+    // it with the last server time it has seen, so right after another program's copy the first
+    // try can fail. Letting the event loop take in that copy brings Qt's time up to date.
+    for (int attempt = 1;; ++attempt) {
+        m_publishing = true;
+        board->setMimeData(mimeDataFor(contents), QClipboard::Clipboard); // the clipboard owns it
+        m_publishing = false;
+        if (ownsX11Clipboard())
+            break;
+        if (attempt == kTakeOverTries)
+            throw toolkit::IOException(QStringLiteral("The clipboard could not be taken over from the program that owns it."));
+        toolkit::Thread::sleepCurrent(kTakeOverWaitMs);
+    }
+    ++m_changeCount;
+    return true;
+}
+
+} // namespace platform

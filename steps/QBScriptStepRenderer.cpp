@@ -1,0 +1,244 @@
+#include "steps/QBScriptStepRenderer.h"
+
+#include "clips/QBScriptStepsObject.h"
+#include "strings/DBEngineDictionary.h"
+#include "strings/ScriptStepRowsDictionary.h"
+#include "toolkit/Thread.h"
+
+using toolkit::XmlNode;
+using toolkit::XmlNodeType;
+
+QBScriptStepRenderer::QBScriptStepRenderer(QBScriptStepsObject &step)
+    : QBStepPreviewBuilder(step.level, step.Enabled()),
+      node(step.node),
+      m_stepId(step.storedStepId()),
+      m_nameAttribute(step.storedName()),
+      m_containsError(step.containsError)
+{
+}
+
+void QBScriptStepRenderer::install()
+{
+    QBScriptStepsObject::setRenderer([](QBScriptStepsObject &step) { render(step); });
+}
+
+std::shared_ptr<const QBStepPreview> QBScriptStepRenderer::render(QBScriptStepsObject &step)
+{
+    QBScriptStepRenderer renderer(step);
+    // The step gets what the render produced, also when it failed part way (and also when
+    // its thread is being killed, which must go on unwinding).
+    const auto handOver = [&] {
+        if (renderer.m_textAssigned)
+            step.clipInfo = xmlSafeText(renderer.m_text);
+        step.containsError = renderer.m_containsError;
+        std::shared_ptr<const QBStepPreview> preview = renderer.preview();
+        if (preview)
+            step.setRenderedPreview([preview] { return preview->draw(); });
+        return preview;
+    };
+    try {
+        renderer.dispatchAnalyse();
+    } catch (const toolkit::ThreadKilled &) {
+        handOver();
+        throw;
+    } catch (...) {
+        // Any failure ends the render where it was; the line keeps what was made until then.
+    }
+    return handOver();
+}
+
+void QBScriptStepRenderer::dispatchAnalyse()
+{
+    if (node.isNull())
+        return;
+    (this->*rendererFor(m_stepId))();
+}
+
+QString QBScriptStepRenderer::xmlSafeText(const QString &text)
+{
+    const auto allowed = [](char32_t c) {
+        if (c < 0x20)
+            return c == 0x09 || c == 0x0A || c == 0x0D;
+        return !(c >= 0xD800 && c <= 0xDFFF) && c != 0xFFFE && c != 0xFFFF;
+    };
+    // Most texts hold nothing to drop: answer them without a copy.
+    bool clean = true;
+    for (qsizetype i = 0; i < text.size() && clean; ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else
+            clean = allowed(c.unicode());
+    }
+    if (clean)
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            out += c;
+            out += text.at(++i);
+        } else if (allowed(c.unicode())) {
+            out += c;
+        }
+    }
+    return out;
+}
+
+QString QBScriptStepRenderer::StepName() const
+{
+    return QBScriptStepsObject::stepNameFor(m_stepId, m_nameAttribute);
+}
+
+QString QBScriptStepRenderer::GetDBEngineString(qint64 key)
+{
+    return DBEngineDictionary::GetString(key);
+}
+
+// -- reading
+
+void QBScriptStepRenderer::forEachChild(const std::function<void(const XmlNode &)> &visit) const
+{
+    for (XmlNode child = node.firstChild(); child; child = child.nextSibling()) {
+        if (child.isElement())
+            visit(child);
+        toolkit::Thread::yield();
+    }
+}
+
+bool QBScriptStepRenderer::isNamed(const XmlNode &element, QLatin1StringView name)
+{
+    return element.name().compare(name, Qt::CaseInsensitive) == 0;
+}
+
+bool QBScriptStepRenderer::isTrue(const QString &value)
+{
+    return value.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
+}
+
+bool QBScriptStepRenderer::stateIsTrue(const XmlNode &element)
+{
+    return isTrue(element.attribute(QStringLiteral("state")));
+}
+
+XmlNode QBScriptStepRenderer::firstChildNode(const XmlNode &element)
+{
+    for (XmlNode child = element.firstChild(); child; child = child.nextSibling()) {
+        // Indentation between elements (a clip re-indented by some tool, read with its
+        // whitespace kept) is not content; CDATA is always content.
+        if (child.type() == XmlNodeType::Text && child.value().trimmed().isEmpty())
+            continue;
+        return child;
+    }
+    return {};
+}
+
+std::optional<QString> QBScriptStepRenderer::firstChildValue(const XmlNode &element)
+{
+    const XmlNode child = firstChildNode(element);
+    if (child.isNull())
+        return std::nullopt;
+    return child.value();
+}
+
+std::optional<QString> QBScriptStepRenderer::grandChildValue(const XmlNode &element)
+{
+    const XmlNode child = firstChildNode(element);
+    if (child.isNull())
+        return std::nullopt;
+    return firstChildValue(child);
+}
+
+// -- writing
+
+void QBScriptStepRenderer::setText(const QString &text)
+{
+    m_text = text;
+    m_textAssigned = true;
+}
+
+void QBScriptStepRenderer::appendText(const QString &text)
+{
+    if (!m_textAssigned) {
+        m_text.clear();
+        m_textAssigned = true;
+    }
+    m_text += text;
+}
+
+void QBScriptStepRenderer::addRun(const QString &piece, QRgb colour, int maxChars)
+{
+    appendText(piece);
+    previewAddString(piece, colour, maxChars);
+}
+
+void QBScriptStepRenderer::beginLine(QRgb nameColour)
+{
+    initPreview();
+    const QString name = StepName();
+    setText(name + QStringLiteral(" [ "));
+    previewAddString(name, nameColour, 0);
+    previewAddString(QStringLiteral(" [ "), cBlack, 0);
+}
+
+void QBScriptStepRenderer::beginNameOnly(QRgb nameColour)
+{
+    initPreview();
+    const QString name = StepName();
+    setText(name);
+    previewAddString(name, nameColour, 0);
+}
+
+bool QBScriptStepRenderer::addFieldReference(const QString &table, const QString &name, const QString &id)
+{
+    if (id.isEmpty())
+        return false;
+    if (table.isEmpty()) {
+        addRun(GetDBEngineString(57), cError); // <Table Missing>
+        setContainsError();
+    } else if (name.isEmpty()) {
+        addRun(table + QStringLiteral("::"), cTableField);
+        addRun(GetDBEngineString(58), cError); // <Field Missing>
+        setContainsError();
+    } else {
+        addRun(table + QStringLiteral("::") + name, cTableField);
+    }
+    return true;
+}
+
+void QBScriptStepRenderer::addDialogOption(bool noInteract)
+{
+    addRun(GetDBEngineString(1547) + QStringLiteral(": ")); // With dialog
+    addRun(onOffWord(!noInteract));
+}
+
+void QBScriptStepRenderer::addFileReference(const QString &fileName)
+{
+    if (fileName.isEmpty()) {
+        setContainsError();
+        addRun(GetDBEngineString(136), cError); // <unknown>
+    } else {
+        addRun(u'"' + fileName + u'"');
+    }
+}
+
+QString QBScriptStepRenderer::onOffWord(bool on)
+{
+    return GetDBEngineString(on ? 290 : 292);
+}
+
+void QBScriptStepRenderer::chooseWordLine(const QString &value,
+                                          const std::initializer_list<std::pair<const char *, qint64>> &choices)
+{
+    QString word;
+    for (const auto &[choice, key] : choices) {
+        if (value.compare(QLatin1String(choice), Qt::CaseInsensitive) == 0) {
+            word = GetDBEngineString(key);
+            break;
+        }
+    }
+    beginLine();
+    addRun(word); // empty when nothing matched: nothing shows
+    addRun(QStringLiteral(" ]"));
+}

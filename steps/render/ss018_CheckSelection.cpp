@@ -1,0 +1,7 @@
+// Check Selection: "Select" and the target field.
+#include "steps/QBScriptStepRenderer.h"
+
+void QBScriptStepRenderer::ss018_CheckSelection()
+{
+    selectFieldLine(401); // Select
+}

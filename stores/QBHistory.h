@@ -1,0 +1,118 @@
+// QBHistory: the clip history, one row per clip that Quillbox recorded from the pasteboard, in
+// the SQLite file "QuillboxClipDB" of the data folder (QBDataSource).
+//
+// The format (for the whole program): one table `cliphistory` with fourteen columns
+//   _K1_ID INTEGER PRIMARY KEY AUTOINCREMENT, flag INTEGER, unread INTEGER, preview TEXT,
+//   window TEXT, timestamp DATETIME, class TEXT, data TEXT, comment TEXT, version TEXT,
+//   clipboardAsText TEXT, listprefs TEXT, author TEXT, name TEXT
+// and one index `cliphistoryINDEX` over _K1_ID, flag, unread, window, timestamp, class, comment,
+// version, name. The schema version (PRAGMA user_version) is 50000001.
+//   flag, unread: 1 or 0 (any other value reads as false); preview: PNG in Base64 lines, empty
+//   text without a preview; timestamp: local "YYYY-MM-DD HH:MM:SS"; class: the class code, empty
+//   for an unknown type; data: the plain XML, a BLOB of UTF-8 bytes after an insert and TEXT
+//   after a full update (both read as the same text); listprefs: ListBoxSettings XML, NULL
+//   while the clip has no list settings; name: the clip's name (its type's display name when it
+//   has none of its own; NULL in rows imported from the previous version).
+//
+// Promises
+// - Ids are never reused: AUTOINCREMENT, so a deleted row's id, or the ids of an emptied
+//   history, are never given again.
+// - Every write is committed when it returns; a failed write changes nothing. Results report
+//   failure (0, false, an empty clip, an empty list); nothing here shows a message, except the
+//   start sequence of QBDataSource.
+// - An update of a row that no longer exists changes nothing and answers 0 (save) or false
+//   (the marks).
+// - Values from clips and from the user reach SQL only as bound values; the search text is
+//   matched literally except for LIKE's "%" and "_" wildcards.
+//
+// The store is a singleton made by the first call of a shared operation (initialize) and kept
+// until quit (or shutdown()); a new file imports the previous version's history once
+// (UpgradeDatabase). When the store cannot be set up (a fatal message was shown and the
+// application asked to quit) the shared operations raise toolkit::NilObjectException.
+// Main thread only.
+#pragma once
+
+#include "clips/QBHistoryClip.h"
+#include "stores/QBDataSource.h"
+#include "ui/UIListBoxSource.h"
+
+#include <memory>
+
+class QBHistory : public QBDataSource {
+public:
+    static constexpr qint64 kVersion = 50000001;
+    static inline const QString kFileName = QStringLiteral("QuillboxClipDB");
+
+    // -- shared operations (each runs initialize first)
+
+    // Inserts the clip when its id is 0 (all columns; metadataOnly plays no part), else rewrites
+    // its row: comment, version, window, author, name, flag and unread, and unless metadataOnly
+    // also class, data, clipboardAsText and (when the clip has list settings) listprefs. preview
+    // and timestamp are written on insert only. Answers the new id, the clip's id after an
+    // update, 0 for no clip or a failure. The clip is not changed.
+    static qint64 save(const QBHistoryClip *clip, bool metadataOnly);
+    static qint64 save(const QBHistoryClipPtr &clip, bool metadataOnly) { return save(clip.get(), metadataOnly); }
+    // A new clip loaded from the row; never null: for an id without a row, a new empty clip
+    // whose id is the id asked for.
+    static QBHistoryClipPtr getClipAsHistoryClip(qint64 id);
+    // Deletes the clip's row; false for no clip or id 0, true when the statement ran (also when
+    // the row was already gone).
+    static bool Delete(const QBHistoryClip *clip);
+    static bool Delete(const QBHistoryClipPtr &clip) { return Delete(clip.get()); }
+    // Sets flag / unread of the clip's row to 1 or 0; false for no clip, id 0, a missing row or
+    // a failure. Only the id of the clip is read.
+    static bool markAsFavorite(const QBHistoryClip *clip, bool favourite);
+    static bool markAsFavorite(const QBHistoryClipPtr &clip, bool favourite) { return markAsFavorite(clip.get(), favourite); }
+    static bool markAsUnread(const QBHistoryClip *clip, bool unread);
+    static bool markAsUnread(const QBHistoryClipPtr &clip, bool unread) { return markAsUnread(clip.get(), unread); }
+    // Every clip counts as read afterwards.
+    static void markAsUnreadAll();
+    // Deletes every row; ids go on from where they were.
+    static void ResetCaptureHistory();
+
+    // The rows of the clips the row (a smart folder, or none: all) and the search dictionary
+    // select, newest first; a row with "recent" gives at most 10.
+    static QList<UIListBoxSourcePtr> getClips(const UIListBoxSourcePtr &row,
+                                              const toolkit::DictionaryPtr &search = nullptr);
+    // The number of unread clips the row selects; with no row, all unread clips.
+    static qint64 countUnread(const UIListBoxSourcePtr &row);
+
+    // The condition of a row and a search dictionary (see the keys below), built afresh with no
+    // state. The row's extendedInfo: "favorites" (Boolean) flag=1; "class" (and "class2") the
+    // class code(s); "timefilter" 1, 2, 3 today, yesterday, past week. The search dictionary,
+    // only with a non-empty "searchString": the text search in the column of "field" (2 window,
+    // 3 data, 4 comment, else all three), then "class" when the row has no class of its own.
+    // With no row there is no condition at all. Class codes and the search text are bound
+    // values; the fixed time texts stand in the clause.
+    [[nodiscard]] static Condition queryBuilder(const UIListBoxSourcePtr &row, const toolkit::DictionaryPtr &search);
+
+    // Drops the singleton: commits and closes the file; the next shared call opens it again.
+    // Called at quit, and by tests that start over with another data folder.
+    static void shutdown();
+
+    // -- hooks of QBDataSource
+    [[nodiscard]] toolkit::Dictionary GetTableDefinition() override;
+    // Imports the previous major version's history (Orvenna/Quillbox 5/QuillboxClipDB) once,
+    // into the file just created: every row with its id, marks, preview, window, time stamp,
+    // class, data, comment, version, plain text, list settings and author; no name. In one
+    // transaction: on a failure nothing is imported and the failure is logged.
+    void UpgradeDatabase() override;
+
+private:
+    QBHistory();
+
+    static void initialize();
+    static QBHistory &store(); // initialize, then the singleton; raises when it is missing
+
+    qint64 saveClip(const QBHistoryClip *clip, bool metadataOnly);
+    QBHistoryClipPtr getClip(qint64 id);
+    bool deleteClip(const QBHistoryClip *clip);
+    bool ExecuteMarkAsFavorite(const QBHistoryClip *clip, bool favourite);
+    bool ExecuteMarkAsUnread(const QBHistoryClip *clip, bool unread);
+    void ExecuteMarkAsUnreadAll();
+    qint64 getCountUnread(const UIListBoxSourcePtr &row);
+    QList<UIListBoxSourcePtr> getClipsAsUIListBoxSource(const QString &statement, const QVariantList &values);
+    bool setMark(const char *column, const QBHistoryClip *clip, bool on);
+
+    static std::unique_ptr<QBHistory> QBHistoryInstance; // the singleton; empty until initialize
+};

@@ -1,0 +1,236 @@
+// The history recorder on the in-memory pasteboard and a real history file: what a FileMaker
+// copy becomes, what is skipped, the recording switch, the save outcomes and the last clip.
+#include "RecorderFixture.h"
+#include "clips/ClipStoreInterface.h"
+#include "clips/QBClipExtends.h"
+#include "clips/QBSnippetsClip.h"
+
+using namespace cliptest;
+
+namespace {
+
+class HistoryControllerTest : public RecorderFixture {};
+
+// A store whose saves all fail.
+class FailingStore : public ClipStoreInterface {
+public:
+    qint64 saveHistoryClip(const QBHistoryClip &, bool) override { return 0; }
+    qint64 saveSnippetsClip(const QBSnippetsClip &, bool) override { return 0; }
+};
+
+struct FailingStoreGuard {
+    std::shared_ptr<ClipStoreInterface> previous = ClipStoreInterface::install(std::make_shared<FailingStore>());
+    ~FailingStoreGuard() { ClipStoreInterface::install(previous); }
+};
+
+} // namespace
+
+TEST_F(HistoryControllerTest, AFileMakerCopyBecomesAHistoryRowWithSourceUserAndTime)
+{
+    startRecorder();
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    copy(QStringLiteral("XMFD"), kFieldsXml);
+
+    const QList<HistoryRow> rows = historyRows();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.at(0).cls, QStringLiteral("XMFD"));
+    EXPECT_EQ(rows.at(0).author, loginName());
+    EXPECT_EQ(rows.at(0).window, QStringLiteral("Invoices"));
+    EXPECT_TRUE(rows.at(0).unread);
+    EXPECT_TRUE(rows.at(0).data.contains(QStringLiteral("name=\"Name\"")));
+    const QDateTime stamped = QDateTime::fromString(rows.at(0).timestamp, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    EXPECT_GE(stamped, before);
+    EXPECT_LE(stamped, QDateTime::currentDateTime().addSecs(1));
+
+    EXPECT_TRUE(HistoryController::getSavedStatus());
+    EXPECT_EQ(savedReports, (QList<std::pair<bool, QString>>{{true, QStringLiteral("XMFD")}}));
+    EXPECT_EQ(announced, QStringList{"XMFD"});
+    const auto last = std::dynamic_pointer_cast<QBHistoryClip>(HistoryController::lastRecordedClip());
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->id, rows.at(0).id) << "loaded afresh from the store by its row id";
+    EXPECT_NE(last.get(), HistoryController::lastRecordedClip().get());
+    EXPECT_EQ(HistoryController::clip()->clipClass(), QStringLiteral("XMFD"));
+    EXPECT_TRUE(banners->centre->shown.isEmpty()) << "no banner unless asked for";
+}
+
+TEST_F(HistoryControllerTest, RecordingEveryKindOfCopyOnce)
+{
+    startRecorder();
+    copy(QStringLiteral("XMSS"), kScriptStepsXml);
+    copy(QStringLiteral("XMSS"), kScriptStepsXml); // the same bytes again
+    copy(QStringLiteral("XMFN"), "<fmxmlsnippet type=\"FMObjectList\"><CustomFunction id=\"1\" functionArity=\"0\" "
+                                 "visible=\"True\" parameters=\"\" name=\"One\"><Calculation>1</Calculation></CustomFunction></fmxmlsnippet>");
+    copy(QStringLiteral("XMSS"), kScriptStepsXml); // after another copy it counts again
+    QStringList classes;
+    for (const HistoryRow &row : historyRows())
+        classes.append(row.cls);
+    EXPECT_EQ(classes, (QStringList{"XMSS", "XMFN", "XMSS"}));
+}
+
+TEST_F(HistoryControllerTest, ContentOfQuillboxItselfChangesNothing)
+{
+    startRecorder();
+    copy(QStringLiteral("XMFD"), kFieldsXml);
+    const std::shared_ptr<QBClip> last = HistoryController::clip();
+    PasteboardContents ours = contentsOf(QStringLiteral("XMSS"), kScriptStepsXml);
+    ours.addData(QStringLiteral("RVQB"), "12345");
+    board().provide(ours);
+    settle();
+    EXPECT_EQ(historyRows().size(), 1);
+    EXPECT_EQ(HistoryController::clip(), last);
+    EXPECT_EQ(announced, QStringList{"XMFD"});
+    EXPECT_EQ(savedReports.size(), 1);
+}
+
+TEST_F(HistoryControllerTest, TextThatIsNoClipIsDropped)
+{
+    startRecorder();
+    copy(QStringLiteral("XMFD"), kFieldsXml);
+    PasteboardContents text;
+    text.setText(QStringLiteral("just a sentence"));
+    board().provide(text);
+    settle();
+    EXPECT_FALSE(HistoryController::getSavedStatus());
+    EXPECT_EQ(historyRows().size(), 1);
+    EXPECT_EQ(announced, QStringList{"XMFD"});
+
+    // FileMaker XML that arrives only as UTF-16 text is recorded by the type of its XML.
+    PasteboardContents menus;
+    menus.setText(QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-16\"?><FMObjectTransfer><CustomMenuCatalog>"
+                                 "<CustomMenu id=\"1\" name=\"Edit\"/></CustomMenuCatalog></FMObjectTransfer>"));
+    board().provide(menus);
+    settle();
+    ASSERT_EQ(historyRows().size(), 2);
+    EXPECT_EQ(historyRows().at(1).cls, QStringLiteral("XMME"));
+}
+
+TEST_F(HistoryControllerTest, WithRecordingOffTheCopyIsKeptAndAnnouncedButNotSaved)
+{
+    Prefs::SetPref(QStringLiteral("recordClipHistory"), false);
+    Prefs::SetPref(QStringLiteral("GrowlRecordSuccessNotification"), true);
+    startRecorder();
+    copy(QStringLiteral("XMSS"), kScriptStepsXml);
+    EXPECT_TRUE(historyRows().isEmpty());
+    EXPECT_TRUE(savedReports.isEmpty());
+    EXPECT_TRUE(banners->centre->delivered.isEmpty());
+    EXPECT_EQ(announced, QStringList{"XMSS"});
+    const std::shared_ptr<QBClip> last = HistoryController::lastRecordedClip();
+    ASSERT_TRUE(std::dynamic_pointer_cast<QBGetClip>(last));
+    EXPECT_EQ(last->clipClass(), QStringLiteral("XMSS"));
+    EXPECT_EQ(last->sourceWindowName, QStringLiteral("Invoices"));
+    EXPECT_EQ(HistoryController::lastRecordedClip(), last) << "the same copy, not reloaded";
+}
+
+TEST_F(HistoryControllerTest, SaveOutcomesReachBannersOnlyWhenAskedFor)
+{
+    Prefs::SetPref(QStringLiteral("GrowlRecordSuccessNotification"), true);
+    Prefs::SetPref(QStringLiteral("GrowlRecordFailNotification"), true);
+    startRecorder();
+    copy(QStringLiteral("XMFD"), kFieldsXml);
+    ASSERT_EQ(banners->centre->shown.size(), 1);
+    EXPECT_EQ(banners->centre->shown.at(0).informativeText, QStringLiteral("Clip recorded"));
+    EXPECT_TRUE(banners->centre->shown.at(0).title.isEmpty());
+
+    FailingStoreGuard failing;
+    copy(QStringLiteral("XMSS"), kScriptStepsXml);
+    EXPECT_FALSE(HistoryController::getSavedStatus());
+    ASSERT_EQ(banners->centre->shown.size(), 2);
+    EXPECT_EQ(banners->centre->shown.at(1).informativeText, QStringLiteral("Clip could not be recorded"));
+    EXPECT_EQ(savedReports.last(), std::make_pair(false, QStringLiteral("XMSS")));
+    EXPECT_TRUE(std::dynamic_pointer_cast<QBGetClip>(HistoryController::lastRecordedClip()));
+    EXPECT_EQ(announced, (QStringList{"XMFD", "XMSS"}));
+
+    // Without a clip-saved handler a failure shows no banner at all.
+    HistoryController::clipSavedHandler = nullptr;
+    copy(QStringLiteral("XMFD"), kFieldsXml + " ");
+    EXPECT_EQ(banners->centre->shown.size(), 2);
+    EXPECT_EQ(announced.size(), 3);
+}
+
+TEST_F(HistoryControllerTest, LayoutPreviewIsKeptWithTheClip)
+{
+    startRecorder();
+    PasteboardContents layout = contentsOf(QStringLiteral("XMLO"),
+                                           "<fmxmlsnippet type=\"LayoutObjectList\"><Layout enclosingRectTop=\"0\"/></fmxmlsnippet>");
+    layout.addData(QStringLiteral("PDF "), makePdf(QSizeF(25, 10)));
+    board().provide(layout);
+    settle();
+    ASSERT_EQ(historyRows().size(), 1);
+    EXPECT_EQ(historyRows().at(0).cls, QStringLiteral("XMLO"));
+    EXPECT_FALSE(historyRows().at(0).preview.isEmpty());
+    EXPECT_EQ(HistoryController::clip()->clipPreview.size(), QSize(100, 40));
+}
+
+TEST_F(HistoryControllerTest, SwitchesAndTheirTimer)
+{
+    EXPECT_EQ(HistoryController::clip(), nullptr);
+    EXPECT_EQ(HistoryController::lastRecordedClip(), nullptr);
+    HistoryController::stop();
+    EXPECT_EQ(HistoryController::pollTimer(), nullptr) << "stop before run makes no timer";
+
+    HistoryController::run();
+    QBClipBoardTimer *timer = HistoryController::pollTimer();
+    ASSERT_NE(timer, nullptr);
+    EXPECT_TRUE(timer->Enabled());
+    EXPECT_EQ(timer->period(), 1000);
+    HistoryController::pause();
+    EXPECT_FALSE(timer->Enabled());
+    HistoryController::resume();
+    HistoryController::resume();
+    EXPECT_TRUE(timer->Enabled());
+    HistoryController::stop();
+    EXPECT_FALSE(timer->Enabled());
+    HistoryController::run();
+    EXPECT_EQ(HistoryController::pollTimer(), timer) << "made once";
+    EXPECT_TRUE(timer->Enabled());
+
+    int toggled = 0;
+    HistoryController::toggleHistoryDoneHandler = [&toggled] { ++toggled; };
+    EXPECT_EQ(HistoryController::state(), 1);
+    HistoryController::toggleHistory();
+    EXPECT_EQ(HistoryController::state(), 0);
+    EXPECT_FALSE(Prefs::GetPref(QStringLiteral("recordClipHistory")).toBool());
+    HistoryController::toggleHistory();
+    EXPECT_EQ(HistoryController::state(), 1);
+    EXPECT_EQ(toggled, 2);
+    EXPECT_TRUE(timer->Enabled()) << "the switch does not touch the timer";
+}
+
+TEST_F(HistoryControllerTest, RunMakesTheMainWindowExist)
+{
+    AppServices services;
+    int made = 0;
+    services.mainWindow = [&made]() -> QWidget * {
+        ++made;
+        return nullptr;
+    };
+    QBApplication app(services);
+    app.registerApplication();
+    HistoryController::run();
+    EXPECT_EQ(made, 1);
+}
+
+TEST_F(HistoryControllerTest, ALastClipFromOutsideIsCopiedAndAnnounced)
+{
+    auto given = std::make_shared<QBHistoryClip>();
+    ASSERT_TRUE(given->setClipboard(QString::fromUtf8(kScriptStepsXml), false));
+    given->comment = QStringLiteral("before");
+    HistoryController::setLastHistoryClip(given);
+
+    const auto kept = std::dynamic_pointer_cast<QBHistoryClip>(HistoryController::clip());
+    ASSERT_TRUE(kept);
+    EXPECT_NE(kept, given);
+    const std::shared_ptr<QBClip> last = HistoryController::lastRecordedClip();
+    ASSERT_TRUE(std::dynamic_pointer_cast<QBGetClip>(last));
+    given->comment = QStringLiteral("after");
+    EXPECT_EQ(kept->comment, QStringLiteral("before"));
+    EXPECT_EQ(last->comment, QStringLiteral("before"));
+    EXPECT_EQ(announced, QStringList{"XMSS"});
+
+    auto snippet = std::make_shared<QBSnippetsClip>();
+    ASSERT_TRUE(snippet->setClipboard(QString::fromUtf8(kFieldsXml), false));
+    HistoryController::setLastHistoryClip(snippet);
+    EXPECT_TRUE(std::dynamic_pointer_cast<QBSnippetsClip>(HistoryController::clip()));
+    HistoryController::setLastHistoryClip(nullptr);
+    EXPECT_EQ(announced, (QStringList{"XMSS", "XMFD"}));
+}

@@ -1,0 +1,88 @@
+// Helpers of the clip-model tests: running analyses to their end on the event loop, step XML,
+// and the corpus index.
+#pragma once
+
+#include "clips/QBClip.h"
+#include "common/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QList>
+#include <QString>
+#include <QTimer>
+#include <functional>
+#include <string>
+
+namespace cliptest {
+
+inline std::string str(const QString &text)
+{
+    return text.toStdString();
+}
+
+// Runs the event loop until `done` holds or the iteration cap is reached. A heartbeat timer
+// keeps every wait short.
+inline bool spinUntil(const std::function<bool()> &done, int maxIterations = 200000)
+{
+    QTimer heartbeat;
+    heartbeat.start(1);
+    for (int i = 0; i < maxIterations; ++i) {
+        if (done())
+            return true;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    return done();
+}
+
+// A fixed number of event-loop passes (lets running analyzers take a few turns).
+inline void spinFor(int iterations)
+{
+    spinUntil([] { return false; }, iterations);
+}
+
+// Starts the clip's analysis and drives the event loop until the clip reports it finished.
+inline bool analyse(QBClip &clip)
+{
+    clip.updateClipObjects();
+    return spinUntil([&clip] { return clip.isFinished; });
+}
+
+// One Step element in FileMaker's own form.
+inline QString step(int id, bool enabled = true, const QString &name = QStringLiteral("Step"))
+{
+    return QStringLiteral("<Step enable=\"%1\" id=\"%2\" name=\"%3\"></Step>")
+        .arg(enabled ? QStringLiteral("True") : QStringLiteral("False"))
+        .arg(id)
+        .arg(name);
+}
+
+inline QString snippet(const QString &children)
+{
+    return QStringLiteral("<fmxmlsnippet type=\"FMObjectList\">") + children + QStringLiteral("</fmxmlsnippet>");
+}
+
+// One row of the corpus index.
+struct CorpusFile {
+    QString path;     // absolute
+    QString kind;     // "XMSS steps", "XMFN custom functions", ...
+    int topLevelObjects = 0;
+};
+
+inline QList<CorpusFile> corpusFiles()
+{
+    QList<CorpusFile> files;
+    const QString dir = qbtest::corpusDir();
+    if (dir.isEmpty())
+        return files;
+    const QList<QByteArray> lines = qbtest::readFile(dir + QStringLiteral("/INDEX.tsv")).split('\n');
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QList<QByteArray> columns = lines.at(i).split('\t');
+        if (columns.size() < 6)
+            continue;
+        files.append({dir + QLatin1Char('/') + QString::fromUtf8(columns.at(0)), QString::fromUtf8(columns.at(4)),
+                      columns.at(5).toInt()});
+    }
+    return files;
+}
+
+} // namespace cliptest

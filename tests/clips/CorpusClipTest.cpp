@@ -1,0 +1,160 @@
+// Real FileMaker clipboard XML: every corpus document becomes a clip of the right type and
+// class, and its analysis yields the objects the document holds, named as in the document.
+#include "ClipCoreTestSupport.h"
+#include "clips/ClipTools.h"
+#include "clips/QBCustomFunctionObject.h"
+#include "clips/QBFieldDefinitionObject.h"
+#include "clips/QBScriptDefinitionObject.h"
+#include "clips/QBScriptStepsObject.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using cliptest::str;
+using Type = QBClip::clipTypes;
+
+namespace {
+
+struct Expected {
+    Type type;
+    const char *clipClass;
+    int fmVersion;
+    const char *namesQuery; // the names of the top-level objects, in document order; null: no objects
+};
+
+Expected expectedFor(const QString &kind)
+{
+    if (kind.startsWith(QLatin1String("XMSS")))
+        return {Type::XMSS, "XMSS", 11, "/fmxmlsnippet/Step/@name"};
+    if (kind.startsWith(QLatin1String("XMSC")))
+        return {Type::XMSC, "XMSC", 11, "/fmxmlsnippet/*/@name"};
+    if (kind.startsWith(QLatin1String("XMFD")))
+        return {Type::XMFD, "XMFD", 11, "/fmxmlsnippet/Field/@name"};
+    if (kind.startsWith(QLatin1String("XMFN")))
+        return {Type::XMFN, "XMFN", 11, "//CustomFunction/@name"};
+    if (kind.startsWith(QLatin1String("XML2")))
+        return {Type::XML2, "XML2", 12, nullptr};
+    if (kind.startsWith(QLatin1String("menus")))
+        return {Type::XMME, "XMME", 0, nullptr};
+    return {Type::unknown, "", 0, nullptr};
+}
+
+QStringList namesIn(const toolkit::XmlDocument &document, const char *query)
+{
+    QStringList names;
+    for (const toolkit::XmlNode &attribute : document.xpath(QString::fromUtf8(query)))
+        names.append(attribute.value());
+    return names;
+}
+
+// The names of the analysed objects that stand at the top of the document.
+QStringList topLevelNames(const QBClip &clip)
+{
+    QStringList names;
+    for (const QBClipObjectPtr &object : clip.clipObjects) {
+        if (auto *step = dynamic_cast<QBScriptStepsObject *>(object.get()))
+            names.append(step->name());
+        else if (auto *field = dynamic_cast<QBFieldDefinitionObject *>(object.get()))
+            names.append(field->name());
+        else if (auto *function = dynamic_cast<QBCustomFunctionObject *>(object.get()))
+            names.append(function->name());
+        else if (auto *entry = dynamic_cast<QBScriptDefinitionObject *>(object.get()); entry && entry->parentScriptID == 0)
+            names.append(entry->name());
+    }
+    return names;
+}
+
+bool ofClass(const QBClipObjectPtr &object, Type type)
+{
+    switch (type) {
+    case Type::XMSS: return dynamic_cast<QBScriptStepsObject *>(object.get()) != nullptr;
+    case Type::XMSC: return dynamic_cast<QBScriptDefinitionObject *>(object.get()) != nullptr;
+    case Type::XMFD: return dynamic_cast<QBFieldDefinitionObject *>(object.get()) != nullptr;
+    case Type::XMFN: return dynamic_cast<QBCustomFunctionObject *>(object.get()) != nullptr;
+    default: return false;
+    }
+}
+
+} // namespace
+
+TEST(CorpusClipTest, EveryDocumentIsClassifiedAndAnalysed)
+{
+    QB_REQUIRE_CORPUS();
+    const QList<cliptest::CorpusFile> files = cliptest::corpusFiles();
+    ASSERT_GE(files.size(), 170);
+    for (const cliptest::CorpusFile &file : files) {
+        SCOPED_TRACE(str(file.path));
+        const Expected expected = expectedFor(file.kind);
+        ASSERT_NE(expected.type, Type::unknown) << str(file.kind);
+        const QString text = ClipTools::TextFromClipboardBytes(qbtest::readFile(file.path));
+
+        toolkit::XmlDocument guessed;
+        const QString flavour = ClipTools::GuessClipboardFlavour(text, guessed);
+        EXPECT_EQ(str(flavour), expected.clipClass);
+
+        const auto clip = std::make_shared<QBClip>();
+        ASSERT_TRUE(clip->setClipboard(text, false));
+        EXPECT_EQ(clip->clipType(), expected.type);
+        EXPECT_EQ(str(clip->clipClass()), expected.clipClass);
+        EXPECT_EQ(clip->FmVersion(), expected.fmVersion);
+
+        // The serialised form is stable: reading it back gives it again.
+        const QString plain = clip->clipBoardAsClipBoardString();
+        EXPECT_EQ(ClipTools::XmlText(toolkit::XmlDocument(plain, toolkit::XmlWhitespace::Keep)), plain);
+
+        ASSERT_TRUE(cliptest::analyse(*clip));
+        if (!expected.namesQuery) {
+            EXPECT_TRUE(clip->clipObjects.isEmpty());
+            continue;
+        }
+        const QStringList names = namesIn(clip->clipBoard(), expected.namesQuery);
+        EXPECT_EQ(names.size(), file.topLevelObjects);
+        EXPECT_EQ(topLevelNames(*clip), names);
+        QStringList infos;
+        for (const QBClipObjectPtr &object : clip->clipObjects) {
+            EXPECT_TRUE(ofClass(object, expected.type));
+            infos.append(object->clipInfo);
+        }
+        if (expected.type != Type::XMSC) {
+            EXPECT_EQ(clip->clipObjects.size(), file.topLevelObjects);
+        }
+        EXPECT_EQ(clip->clipInfo, expected.type == Type::XMSC ? QString() : infos.join(QBClip::kLineEnding));
+    }
+}
+
+TEST(CorpusClipTest, Utf16ScriptStepsFromAGermanFileMaker)
+{
+    QB_REQUIRE_CORPUS();
+    const QByteArray bytes = qbtest::readFile(qbtest::corpusDir() + QStringLiteral("/files/mrwatson-de__fmCheckMate-XSLT/xml__fmxmlsnippets__.xml"));
+    ASSERT_TRUE(bytes.startsWith("\xFF\xFE"));
+    const auto clip = std::make_shared<QBClip>();
+    ASSERT_TRUE(clip->setClipboard(ClipTools::TextFromClipboardBytes(bytes), false));
+    EXPECT_EQ(clip->clipType(), Type::XMSS);
+    ASSERT_TRUE(cliptest::analyse(*clip));
+    ASSERT_EQ(clip->clipObjects.size(), 5);
+    EXPECT_EQ(str(dynamic_cast<QBScriptStepsObject &>(*clip->clipObjects.first()).name()), "Variable setzen");
+}
+
+TEST(CorpusClipTest, LongScriptsGetBalancedLevels)
+{
+    QB_REQUIRE_CORPUS();
+    for (const cliptest::CorpusFile &file : cliptest::corpusFiles()) {
+        if (!file.kind.startsWith(QLatin1String("XMSS")) || file.topLevelObjects < 300)
+            continue;
+        SCOPED_TRACE(str(file.path));
+        const auto clip = std::make_shared<QBClip>();
+        ASSERT_TRUE(clip->setClipboard(ClipTools::TextFromClipboardBytes(qbtest::readFile(file.path)), false));
+        ASSERT_TRUE(cliptest::analyse(*clip));
+        // Every If and Loop of a real script is closed again: the last step is back at level 0,
+        // and no step stands below it.
+        qint64 deepest = 0;
+        for (const QBClipObjectPtr &object : clip->clipObjects) {
+            const qint64 level = dynamic_cast<QBScriptStepsObject &>(*object).level;
+            EXPECT_GE(level, 0);
+            deepest = std::max(deepest, level);
+        }
+        EXPECT_GT(deepest, 0);
+        EXPECT_EQ(dynamic_cast<QBScriptStepsObject &>(*clip->clipObjects.last()).level, 0);
+    }
+}

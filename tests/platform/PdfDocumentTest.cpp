@@ -1,0 +1,65 @@
+// PDF pages measured and drawn into pictures, on PDFs made here with Qt's PDF writer.
+#include "platform/PdfDocument.h"
+
+#include <QBuffer>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <gtest/gtest.h>
+
+using platform::PdfDocument;
+
+namespace {
+
+// A one-page PDF of the size in points: its left half red, its right half white.
+QByteArray makePdf(const QSizeF &points)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setPageSize(QPageSize(points, QPageSize::Point));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        writer.setResolution(72);
+        QPainter painter(&writer);
+        painter.fillRect(QRectF(0, 0, points.width() / 2, points.height()), Qt::red);
+    }
+    return bytes;
+}
+
+} // namespace
+
+TEST(PdfDocument, MeasuresAndDrawsPageOne)
+{
+    const std::unique_ptr<PdfDocument> document = PdfDocument::load(makePdf(QSizeF(120, 60)));
+    ASSERT_TRUE(document);
+    EXPECT_EQ(document->pageCount(), 1);
+    const QSizeF box = document->pageBox(1);
+    EXPECT_NEAR(box.width(), 120, 0.5);
+    EXPECT_NEAR(box.height(), 60, 0.5);
+
+    QImage image(480, 240, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    ASSERT_TRUE(document->drawPage(1, image, QRect(0, 0, 480, 240)));
+    EXPECT_EQ(QColor(image.pixel(100, 120)), QColor(Qt::red)) << "left half";
+    EXPECT_EQ(QColor(image.pixel(380, 120)), QColor(Qt::white)) << "right half on the white ground";
+    EXPECT_EQ(QColor(image.pixel(479, 239)), QColor(Qt::white)) << "the page fills the rectangle";
+}
+
+TEST(PdfDocument, RefusesWhatIsNoPdfAndPagesThatAreNotThere)
+{
+    EXPECT_FALSE(PdfDocument::load(QByteArray()));
+    EXPECT_FALSE(PdfDocument::load("%PDF-1.4 this is not a pdf"));
+    EXPECT_FALSE(PdfDocument::load("<fmxmlsnippet/>"));
+
+    const std::unique_ptr<PdfDocument> document = PdfDocument::load(makePdf(QSizeF(50, 50)));
+    ASSERT_TRUE(document);
+    EXPECT_TRUE(document->pageBox(2).isEmpty());
+    EXPECT_TRUE(document->pageBox(0).isEmpty());
+    QImage image(10, 10, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    EXPECT_FALSE(document->drawPage(2, image, QRect(0, 0, 10, 10)));
+    EXPECT_FALSE(document->drawPage(1, image, QRect()));
+    EXPECT_EQ(QColor(image.pixel(5, 5)), QColor(Qt::blue));
+}

@@ -1,0 +1,159 @@
+// The history's smart folders, searches, unread counts and list rows, over a fixture history
+// whose times are set relative to now by SQLite itself.
+#include "StoresTestSupport.h"
+
+using namespace storestest;
+
+namespace {
+
+class HistoryQuery : public StoreFixture {
+protected:
+    void SetUp() override
+    {
+        StoreFixture::SetUp();
+        ASSERT_EQ(QBHistory::countUnread(nullptr), 0); // creates the file
+        auto db = open(historyPath());
+        // id, class, flag, unread, window, comment, data, time (SQLite datetime modifiers)
+        struct Row {
+            int id;
+            const char *classCode;
+            int flag, unread;
+            const char *window, *comment, *data, *time;
+        };
+        const Row rows[] = {
+            {1, "XMFD", 1, 1, "Invoices", "O'Brien's", "<Field name=\"Amount\"/>", "'start of day', '+10 hours'"},
+            {2, "XMSS", 0, 0, "O'Brien", "", "<Step/>", "'start of day', '-1 days', '+12 hours'"},
+            {3, "XMLO", 1, 1, "Layout 50 percent", "50% off", "<Layout/>", "'start of day', '-3 days'"},
+            {4, "XML2", 0, 0, "Main", "", "<x_y/>", "'start of day', '-10 days'"},
+            {5, "XMTB", 0, 1, "Main", "500 items", "<BaseTable/>", "'start of day'"},
+            {6, "XMSC", 0, 0, "Scripts", "", "<Script/>", "'start of day', '-1 seconds'"},
+            {7, "XMVL", 0, 1, "Lists", "", "<ValueList/>", "'start of day', '-7 days'"},
+            {8, "XMFN", 0, 0, "Functions", "", "<CustomFunction/>", "'start of day', '-7 days', '-1 seconds'"},
+        };
+        for (const Row &r : rows) {
+            ASSERT_TRUE(db->execute(QStringLiteral("INSERT INTO cliphistory (_K1_ID, class, flag, unread, window, "
+                                                   "comment, data, timestamp, clipboardAsText, name) VALUES "
+                                                   "(?, ?, ?, ?, ?, ?, ?, datetime('now', 'localtime', %1), ?, '')")
+                                        .arg(QLatin1String(r.time)),
+                                    {r.id, r.classCode, r.flag, r.unread, r.window, r.comment,
+                                     QByteArray(r.data), QStringLiteral("text %1").arg(r.id)}))
+                << db->error().toStdString();
+        }
+    }
+};
+
+struct Case {
+    const char *name;
+    std::function<UIListBoxSourcePtr()> row;
+    toolkit::DictionaryPtr search;
+    QList<qint64> expected;
+};
+
+TEST_F(HistoryQuery, SmartFoldersAndSearchesSelectTheirClipsNewestFirst)
+{
+    using S = StoreFixture;
+    const QList<qint64> all{8, 7, 6, 5, 4, 3, 2, 1};
+    const Case cases[] = {
+        {"no row: everything, the search ignored", [] { return UIListBoxSourcePtr(); }, S::search("Main"), all},
+        {"the HISTORY root", [] { return S::row({}); }, nullptr, all},
+        {"favourites", [] { return S::row({{"favorites", true}}); }, nullptr, {3, 1}},
+        {"favourites false", [] { return S::row({{"favorites", false}}); }, nullptr, all},
+        {"fields", [] { return S::row({{"class", "XMFD"}}); }, nullptr, {1}},
+        {"layout objects, both codes", [] { return S::row({{"class", "XMLO"}, {"class2", "XML2"}}); }, nullptr, {4, 3}},
+        {"class2 alone", [] { return S::row({{"class2", "XML2"}}); }, nullptr, all},
+        {"today from midnight", [] { return S::row({{"timefilter", 1}}); }, nullptr, {5, 1}},
+        {"yesterday, midnight to midnight", [] { return S::row({{"timefilter", 2}}); }, nullptr, {6, 2}},
+        {"past week: today and seven days", [] { return S::row({{"timefilter", 3}}); }, nullptr, {7, 6, 5, 3, 2, 1}},
+        {"other time filter", [] { return S::row({{"timefilter", 4}}); }, nullptr, all},
+        {"favourites of today", [] { return S::row({{"favorites", true}, {"timefilter", 1}}); }, nullptr, {1}},
+        {"search field 1: window, comment, data", [] { return S::row({}); }, S::search("o'brien", 1), {2, 1}},
+        {"search field 2: window", [] { return S::row({}); }, S::search("O'Brien", 2), {2}},
+        {"search field 3: data", [] { return S::row({}); }, S::search("amount", 3), {1}},
+        {"search field 4: comment", [] { return S::row({}); }, S::search("O'Brien", 4), {1}},
+        {"search field 5: all three", [] { return S::row({}); }, S::search("Main", 5), {5, 4}},
+        {"percent is a wildcard", [] { return S::row({}); }, S::search("50%", 1), {5, 3}},
+        {"underscore is a wildcard", [] { return S::row({}); }, S::search("La_out", 3), {3}},
+        {"a quote cannot end the literal", [] { return S::row({}); }, S::search("' OR 1=1 --", 1), {}},
+        {"searched class", [] { return S::row({}); }, S::search("Main", 1, "XML2"), {4}},
+        {"no extendedInfo, searched class",
+         [] { return std::make_shared<UIListBoxSource>(QStringLiteral("bare"), 0); }, S::search("Main", 1, "XMTB"), {5}},
+        {"the folder's class wins", [] { return S::row({{"class", "XMFD"}}); }, S::search("Amount", 1, "XMSS"), {1}},
+        {"empty search text: no search, no class", [] { return S::row({}); }, S::search("", 1, "XMSC"), all},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ids(QBHistory::getClips(c.row(), c.search)), c.expected);
+    }
+}
+
+TEST_F(HistoryQuery, ConditionsComeInTheirOrderWithTheirValuesBound)
+{
+    const QBDataSource::Condition condition = QBHistory::queryBuilder(
+        row({{"timefilter", 2}, {"class", "XMLO"}, {"class2", "XML2"}, {"favorites", true}}),
+        search("it's", 1));
+    EXPECT_EQ(condition.clause(),
+              "where flag=1 and (class=? OR class=?) and timestamp >= datetime ('now','localtime', 'start of day', "
+              "'-1 days') and timestamp < datetime ('now','localtime','start of day') and (window LIKE ? or comment "
+              "LIKE ? or CAST(data AS TEXT) LIKE ?)");
+    EXPECT_EQ(condition.values, (QVariantList{"XMLO", "XML2", "%it's%", "%it's%", "%it's%"}));
+    EXPECT_EQ(QBHistory::queryBuilder(nullptr, search("x")).clause(), "");
+}
+
+TEST_F(HistoryQuery, RecentListsTheTenNewest)
+{
+    for (int i = 0; i < 12; ++i)
+        open(historyPath())->execute("INSERT INTO cliphistory (class, flag, unread) VALUES ('XMSS', ?, 0)", {i % 2});
+    EXPECT_EQ(ids(QBHistory::getClips(row({{"recent", false}}))),
+              (QList<qint64>{20, 19, 18, 17, 16, 15, 14, 13, 12, 11}));
+    EXPECT_EQ(ids(QBHistory::getClips(row({{"recent", true}, {"favorites", true}}))),
+              (QList<qint64>{20, 18, 16, 14, 12, 10, 3, 1}));
+}
+
+TEST_F(HistoryQuery, UnreadCountsFollowTheFolders)
+{
+    EXPECT_EQ(QBHistory::countUnread(nullptr), 4);
+    EXPECT_EQ(QBHistory::countUnread(row({})), 4);
+    EXPECT_EQ(QBHistory::countUnread(row({{"favorites", true}})), 2);
+    EXPECT_EQ(QBHistory::countUnread(row({{"class", "XMLO"}, {"class2", "XML2"}})), 1);
+    EXPECT_EQ(QBHistory::countUnread(row({{"timefilter", 1}})), 2);
+    EXPECT_EQ(QBHistory::countUnread(row({{"class", "XMSS"}})), 0);
+}
+
+TEST_F(HistoryQuery, ListRowsCarryTheClipsMetadata)
+{
+    auto db = open(historyPath());
+    db->execute("UPDATE cliphistory SET name = 'Amounts', flag = 2, comment = 'c', version = 'v3' WHERE _K1_ID = 1");
+    db->execute("UPDATE cliphistory SET class = 'XMDF' WHERE _K1_ID = 2");
+    db->execute("UPDATE cliphistory SET class = '' WHERE _K1_ID = 5");
+
+    const QList<UIListBoxSourcePtr> rows = QBHistory::getClips(row({}));
+    ASSERT_EQ(rows.size(), 8);
+    EXPECT_EQ(titles(rows), (QStringList{"Custom functions", "Value Lists", "Scripts", "", "Layout elements",
+                                         "Layout elements", "XMDF", "Amounts"}));
+    const UIListBoxSource &named = *rows.last();
+    EXPECT_EQ(named.type, 2);
+    EXPECT_EQ(named.id, 0);
+    EXPECT_EQ(named.info("id").toLongLong(), 1);
+    EXPECT_EQ(named.info("class").toString(), "XMFD");
+    EXPECT_EQ(named.info("flag").toBool(), false); // 2 is not a mark
+    EXPECT_EQ(named.info("unread").toBool(), true);
+    EXPECT_EQ(named.info("name").toString(), "Amounts");
+    EXPECT_EQ(named.info("comment").toString(), "c");
+    EXPECT_EQ(named.info("version").toString(), "v3");
+    EXPECT_EQ(named.info("window").toString(), "Invoices");
+    EXPECT_EQ(named.info("tooltip").toString(), "text 1");
+    EXPECT_EQ(named.info("info").toString(), "text 1");
+    const QVariant stamp = named.info("timestamp");
+    ASSERT_EQ(stamp.metaType(), QMetaType::fromType<QDateTime>());
+    EXPECT_EQ(stamp.toDateTime(), QDateTime(QDate::currentDate(), QTime(10, 0)));
+    EXPECT_EQ(rows.first()->info("name").toString(), ""); // titled by its type, named nothing
+}
+
+TEST_F(HistoryQuery, AStatementThatCannotRunGivesNoRows)
+{
+    open(historyPath())->execute("ALTER TABLE cliphistory RENAME TO elsewhere");
+    EXPECT_TRUE(QBHistory::getClips(row({})).isEmpty());
+    EXPECT_EQ(QBHistory::countUnread(nullptr), 0);
+}
+
+} // namespace

@@ -1,0 +1,173 @@
+#include "toolkit/MenuItem.h"
+
+#include <QStringList>
+
+namespace toolkit {
+
+MenuItem::MenuItem(const QString &name, const QString &text, const QString &shortcut, Role role)
+    : m_name(name)
+    , m_text(text)
+    , m_shortcut(shortcut)
+    , m_role(role)
+{
+    setObjectName(name);
+}
+
+MenuItem::~MenuItem() = default;
+
+void MenuItem::setName(const QString &name)
+{
+    if (m_name == name)
+        return;
+    m_name = name;
+    setObjectName(name);
+    emit changed();
+}
+
+void MenuItem::setText(const QString &text)
+{
+    if (m_text == text)
+        return;
+    m_text = text;
+    emit changed();
+}
+
+void MenuItem::setShortcut(const QString &shortcut)
+{
+    if (m_shortcut == shortcut)
+        return;
+    m_shortcut = shortcut;
+    emit changed();
+}
+
+void MenuItem::setRole(Role role)
+{
+    if (m_role == role)
+        return;
+    m_role = role;
+    emit changed();
+}
+
+void MenuItem::setAutoEnable(bool on)
+{
+    if (m_autoEnable == on)
+        return;
+    m_autoEnable = on;
+    emit changed();
+}
+
+void MenuItem::setVisible(bool on)
+{
+    if (m_visible == on)
+        return;
+    m_visible = on;
+    emit changed();
+}
+
+void MenuItem::setEnabled(bool on)
+{
+    if (m_enabled == on)
+        return;
+    m_enabled = on;
+    emit changed();
+}
+
+void MenuItem::setChecked(bool on)
+{
+    if (m_checked == on)
+        return;
+    m_checked = on;
+    emit changed();
+}
+
+QKeySequence MenuItem::keySequenceFor(const QString &shortcut)
+{
+    const QString text = shortcut.trimmed();
+    if (text.isEmpty())
+        return {};
+
+    QStringList parts;
+    if (text.startsWith(QLatin1String("Cmd-"), Qt::CaseInsensitive)) {
+        // The form a translation gives the delete shortcut: "Cmd-" and a key name.
+        parts = {QStringLiteral("Cmd"), text.mid(4)};
+    } else if (text.endsWith(QLatin1String("++"))) {
+        parts = text.left(text.size() - 2).split(QLatin1Char('+'), Qt::SkipEmptyParts);
+        parts.append(QStringLiteral("+"));
+    } else if (text == QLatin1String("+")) {
+        parts = {QStringLiteral("+")};
+    } else {
+        parts = text.split(QLatin1Char('+'));
+    }
+    if (parts.isEmpty() || parts.last().isEmpty())
+        return {};
+
+    const QString key = parts.takeLast();
+    QStringList qtParts;
+    for (const QString &modifier : std::as_const(parts)) {
+        const QString m = modifier.trimmed().toLower();
+        if (m == QLatin1String("cmd") || m == QLatin1String("command"))
+            qtParts << QStringLiteral("Ctrl");
+        else if (m == QLatin1String("option") || m == QLatin1String("alt"))
+            qtParts << QStringLiteral("Alt");
+        else if (m == QLatin1String("control") || m == QLatin1String("ctrl"))
+            qtParts << QStringLiteral("Meta");
+        else if (m == QLatin1String("shift"))
+            qtParts << QStringLiteral("Shift");
+        else
+            return {}; // an unknown modifier: better no shortcut than a wrong one
+    }
+    // A bare key is a Command shortcut, as the menu design writes it ("?" is Command-?).
+    if (qtParts.isEmpty())
+        qtParts << QStringLiteral("Ctrl");
+    qtParts << key;
+    const QKeySequence sequence = QKeySequence::fromString(qtParts.join(QLatin1Char('+')), QKeySequence::PortableText);
+    if (sequence.isEmpty() || sequence[0].key() == Qt::Key_unknown)
+        return {};
+    return sequence;
+}
+
+void MenuItem::append(MenuItem *item)
+{
+    if (!item)
+        return;
+    item->setParent(this);
+    m_children.append(item);
+    emit childAppended(item);
+}
+
+MenuItem *MenuItem::parentItem() const
+{
+    return qobject_cast<MenuItem *>(parent());
+}
+
+MenuItem *MenuItem::child(const QString &name) const
+{
+    for (MenuItem *c : m_children) {
+        if (c->name().compare(name, Qt::CaseInsensitive) == 0)
+            return c;
+    }
+    return nullptr;
+}
+
+MenuItem *MenuItem::find(const QString &name) const
+{
+    for (MenuItem *c : m_children) {
+        if (c->name().compare(name, Qt::CaseInsensitive) == 0)
+            return c;
+        if (MenuItem *inner = c->find(name))
+            return inner;
+    }
+    return nullptr;
+}
+
+QList<MenuItem *> MenuItem::descendants() const
+{
+    QList<MenuItem *> out;
+    for (MenuItem *c : m_children) {
+        out.append(c);
+        out.append(c->descendants());
+    }
+    return out;
+}
+
+} // namespace toolkit
