@@ -4,6 +4,8 @@
 #include "app/errorLog.h"
 #include "platform/SystemVersion.h"
 #include "strings/LocStrings.h"
+#include "strings/QBXLAT.h"
+#include "strings/dataSourceClass.h"
 #include "toolkit/MessageBoxService.h"
 
 #include <QCoreApplication>
@@ -27,11 +29,22 @@ ZRApplication::ZRApplication()
     // The preferences store's reset commands quit the application: through this object's Quit,
     // so the closing sequence runs and nothing after the request does.
     m_previousPrefsQuit = Prefs::setQuitHandler([this] { Quit(0); });
+    // A database that cannot be set up quits the same way.
+    m_previousDataSourceQuit = dataSourceClass::setQuitHandler([this] { Quit(0); });
+    // FileMaker's own strings follow the preference `language` ("en" until the store is loaded).
+    m_previousLanguageSource = QBXLAT::setLanguageSource([] {
+        if (!Prefs::prefsInitialized())
+            return QStringLiteral("en");
+        const QString language = Prefs::GetPref(QStringLiteral("language")).toString();
+        return language.isEmpty() ? QStringLiteral("en") : language;
+    });
 }
 
 ZRApplication::~ZRApplication()
 {
     Prefs::setQuitHandler(m_previousPrefsQuit);
+    dataSourceClass::setQuitHandler(m_previousDataSourceQuit);
+    QBXLAT::setLanguageSource(m_previousLanguageSource);
 }
 
 QString ZRApplication::applicationIdentifier()

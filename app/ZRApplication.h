@@ -74,4 +74,6 @@ private:
     QString mapplicationIdentifier;
     QString mapplicationName;
     Prefs::QuitHandler m_previousPrefsQuit; // restored when this object goes
+    std::function<void()> m_previousDataSourceQuit;      // likewise
+    std::function<QString()> m_previousLanguageSource;   // likewise
 };
