@@ -1,14 +1,13 @@
 // FileMaker strings: one dictionary lookup (done once or more per rendered script step), filling
 // the three dictionaries from the database (each start and each change of language), and
 // building the populate script from the program's data table (each time the database opens).
+#include "BenchSupport.h"
 #include "strings/DBEngineDictionary.h"
 #include "strings/FMStringsDictionary.h"
 #include "strings/FMStrsScript.h"
 #include "strings/QBXLAT.h"
 #include "strings/ScriptStepRowsDictionary.h"
-#include "toolkit/MessageBoxService.h"
 
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -18,13 +17,11 @@ namespace {
 // A strings database in a home of its own, built once for all the benchmarks of this file.
 void ensureStringsDatabase()
 {
-    static std::unique_ptr<QTemporaryDir> home;
-    static std::unique_ptr<toolkit::MessageBoxServiceDouble::Guard> boxes;
+    static std::unique_ptr<BenchHome> home;
     if (home)
         return;
-    home = std::make_unique<QTemporaryDir>();
-    qputenv("XDG_DATA_HOME", home->path().toUtf8());
-    boxes = toolkit::MessageBoxServiceDouble::installNew(); // nothing may wait for a click here
+    home = std::make_unique<BenchHome>();
+    home->useAsDataHome();
     QBXLAT::setLanguageSource([] { return QStringLiteral("en"); });
     QBXLAT::initialize();
 }

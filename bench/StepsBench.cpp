@@ -3,17 +3,16 @@
 // same mix when neither is there) and a generated script of about 10 MB. Each is rendered text
 // only (the analysis of a clip: text and runs, pictures not drawn) and with every picture drawn
 // (what a list does for the rows it shows).
+#include "BenchSupport.h"
 #include "app/Prefs.h"
 #include "app/QBDefaultPrefs.h"
 #include "clips/ClipTools.h"
 #include "clips/QBScriptStepsObject.h"
 #include "steps/QBScriptStepRenderer.h"
 #include "strings/QBXLAT.h"
-#include "toolkit/MessageBoxService.h"
 #include "toolkit/Xml.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -22,19 +21,17 @@ namespace {
 
 void ensureWorld()
 {
-    static std::unique_ptr<QTemporaryDir> home;
-    static std::unique_ptr<toolkit::MessageBoxServiceDouble::Guard> boxes;
+    static std::unique_ptr<BenchHome> home;
     if (home)
         return;
-    home = std::make_unique<QTemporaryDir>();
-    boxes = toolkit::MessageBoxServiceDouble::installNew(); // nothing may wait for a click here
+    home = std::make_unique<BenchHome>();
     if (!QBXLAT::QBXLATInstance()) {
-        qputenv("XDG_DATA_HOME", home->path().toUtf8());
+        home->useAsDataHome();
         QBXLAT::setLanguageSource([] { return QStringLiteral("en"); });
         QBXLAT::initialize();
     }
     if (!Prefs::prefsInitialized()) {
-        qputenv("XDG_DATA_HOME", home->path().toUtf8());
+        home->useAsDataHome();
         Prefs::LoadPrefs("Orvenna", "Quillbox 6", "Quillbox 5", std::make_shared<QBDefaultPrefs>());
     }
     QBScriptStepRenderer::install();

@@ -1,14 +1,13 @@
 // The history store's hot paths over a history of 100,000 clips: a smart-folder list with its
 // rows (each click on a folder), a search (each keystroke in the search field), the unread
 // count (each badge refresh) and recording one clip (each FileMaker copy).
+#include "BenchSupport.h"
 #include "clips/QBHistoryClip.h"
 #include "stores/ClipStoreRegistration.h"
 #include "stores/QBHistory.h"
 #include "toolkit/Database.h"
-#include "toolkit/MessageBoxService.h"
 
 #include <QDir>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -20,13 +19,11 @@ constexpr int kClips = 100000;
 // A history of kClips clips of every kind over the past month, built once for the file.
 void ensureHistory()
 {
-    static std::unique_ptr<QTemporaryDir> home;
-    static std::unique_ptr<toolkit::MessageBoxServiceDouble::Guard> boxes;
+    static std::unique_ptr<BenchHome> home;
     if (home)
         return;
-    home = std::make_unique<QTemporaryDir>();
-    qputenv("XDG_DATA_HOME", home->path().toUtf8());
-    boxes = toolkit::MessageBoxServiceDouble::installNew();
+    home = std::make_unique<BenchHome>();
+    home->useAsDataHome();
     ClipStoreRegistration::install();
     (void)QBHistory::countUnread(nullptr); // creates the file
 

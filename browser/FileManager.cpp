@@ -44,21 +44,7 @@ QDateTime now()
     return clock ? clock() : QDateTime::currentDateTime();
 }
 
-void requireItem(const FolderItem &item, const char *what)
-{
-    if (item.isNull())
-        throw toolkit::NilObjectException(QStringLiteral("FileManager: the %1 is the null item.").arg(QLatin1String(what)));
-}
-
-// The text with its first "^1" replaced by value.
-QString fillFirst(const QString &text, const QString &value)
-{
-    const qsizetype at = text.indexOf(QLatin1String("^1"));
-    if (at < 0)
-        return text;
-    QString filled = text;
-    return filled.replace(at, 2, value);
-}
+using Base = FileManagerBase; // the helpers both layers share (requireItem, fillFirst)
 
 QString quoted(const QString &name)
 {
@@ -111,8 +97,8 @@ NameParts nameParts(const FolderItem &item)
 // Copy or move of item into targetFolder, with the refusals and the replace question.
 qint64 transfer(const FolderItem &item, const FolderItem &targetFolder, bool showErrors, bool askReplace, bool copy)
 {
-    requireItem(item, "item");
-    requireItem(targetFolder, "target folder");
+    Base::requireItem(item, "item");
+    Base::requireItem(targetFolder, "target folder");
 
     // Nothing to move: say so before a name clash could send the other item to the Trash.
     if (!item.exists()) {
@@ -367,6 +353,42 @@ void watchAliasTarget(const FolderItem &target)
         record.watches.insert(path, id);
 }
 
+// Visits the entries of folder that a scan lists, of one kind (folders, or files), following
+// links: a hidden name, a link that leads nowhere or to a hidden name, and an excluded name
+// (".svn") are passed over. visit gets the entry, what it leads to, the facts and the display
+// name.
+void forEachListedEntry(const FolderItem &folder, bool folders,
+                        const std::function<void(const FolderItem &entry, const FolderItem &resolved,
+                                                 const EntryLook &facts, const QString &name)> &visit)
+{
+    for (const FolderItem &entry : folder.children()) {
+        const EntryLook facts = look(entry.nativePath(), true);
+        if (!facts.leadsSomewhere || facts.isFolder != folders || !isVisibleName(entry.name()))
+            continue;
+        const FolderItem resolved = resolvedEntry(entry, facts);
+        if (resolved.isNull() || !isVisibleName(resolved.name()))
+            continue;
+        const QString name = FileManager::cleanupDisplayName(entry.name());
+        if (FileManager::excludeFolder(name))
+            continue;
+        visit(entry, resolved, facts, name);
+    }
+}
+
+// The caution question about item: message with its first "^1" replaced by the quoted name.
+qint64 askAbout(const FolderItem &item, const QString &message, const QString &explanation,
+                const QString &actionButton, const QString &cancelButton)
+{
+    Base::requireItem(item, "item");
+    toolkit::MessageBoxRequest request;
+    request.icon = toolkit::MessageBoxIcon::Caution;
+    request.message = Base::fillFirst(message, quoted(item.name()));
+    request.explanation = explanation;
+    request.actionButton = actionButton;
+    request.cancelButton = cancelButton;
+    return answerCode(toolkit::MessageBoxService::instance().show(request));
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -374,25 +396,16 @@ void watchAliasTarget(const FolderItem &target)
 
 qint64 FileManager::AskDeleteFolder(const FolderItem &item)
 {
-    requireItem(item, "item");
-    toolkit::MessageBoxRequest request;
-    request.icon = toolkit::MessageBoxIcon::Caution;
-    request.message = fillFirst(FileManagerLocalization::kDeleteFolderMessage.text(), quoted(item.name()));
-    request.explanation = FileManagerLocalization::kDeleteFolderExplanation.text();
-    request.actionButton = FileManagerLocalization::kButtonDelete.text();
-    request.cancelButton = QCoreApplication::translate("QPlatformTheme", "Cancel");
-    return answerCode(toolkit::MessageBoxService::instance().show(request));
+    return askAbout(item, FileManagerLocalization::kDeleteFolderMessage.text(),
+                    FileManagerLocalization::kDeleteFolderExplanation.text(),
+                    FileManagerLocalization::kButtonDelete.text(),
+                    QCoreApplication::translate("QPlatformTheme", "Cancel"));
 }
 
 qint64 FileManager::AskReplace(const FolderItem &item)
 {
-    requireItem(item, "item");
-    toolkit::MessageBoxRequest request;
-    request.icon = toolkit::MessageBoxIcon::Caution;
-    request.message = fillFirst(FileManagerLocalization::kReplaceMessage.text(), quoted(item.name()));
-    request.actionButton = FileManagerLocalization::kButtonReplace.text();
-    request.cancelButton = FileManagerLocalization::kButtonStop.text();
-    return answerCode(toolkit::MessageBoxService::instance().show(request));
+    return askAbout(item, FileManagerLocalization::kReplaceMessage.text(), QString(),
+                    FileManagerLocalization::kButtonReplace.text(), FileManagerLocalization::kButtonStop.text());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -565,20 +578,11 @@ QList<UIListBoxSourcePtr> FileManager::scanFiles(const FolderItem &folder)
     QList<UIListBoxSourcePtr> rows;
     if (!folder.isFolder())
         return rows;
-    const QList<FolderItem> entries = folder.children();
-    rows.reserve(entries.size());
-    for (const FolderItem &entry : entries) {
-        const EntryLook facts = look(entry.nativePath(), true);
-        if (!facts.leadsSomewhere || facts.isFolder || !isVisibleName(entry.name()))
-            continue;
-        const FolderItem resolved = resolvedEntry(entry, facts);
-        if (resolved.isNull() || !isVisibleName(resolved.name()))
-            continue;
-        const QString name = cleanupDisplayName(entry.name());
-        if (excludeFolder(name))
-            continue;
-        rows.append(fileRow(getFileNameWithoutExtension(name), resolved, entry, facts, true));
-    }
+    forEachListedEntry(folder, false,
+                       [&](const FolderItem &entry, const FolderItem &resolved, const EntryLook &facts,
+                           const QString &name) {
+                           rows.append(fileRow(getFileNameWithoutExtension(name), resolved, entry, facts, true));
+                       });
     return rows;
 }
 
@@ -602,17 +606,8 @@ QList<UIListBoxSourcePtr> FileManager::scanFolder(const FolderItem &folder)
     QList<UIListBoxSourcePtr> rows;
     if (!folder.isFolder())
         return rows;
-    const QList<FolderItem> entries = folder.children();
-    for (const FolderItem &entry : entries) {
-        const EntryLook facts = look(entry.nativePath(), true);
-        if (!facts.leadsSomewhere || !facts.isFolder || !isVisibleName(entry.name()))
-            continue;
-        const FolderItem resolved = resolvedEntry(entry, facts);
-        if (resolved.isNull() || !isVisibleName(resolved.name()))
-            continue;
-        const QString name = cleanupDisplayName(entry.name());
-        if (excludeFolder(name))
-            continue;
+    forEachListedEntry(folder, true, [&](const FolderItem &entry, const FolderItem &resolved, const EntryLook &facts,
+                                         const QString &name) {
         auto row = std::make_shared<UIListBoxSource>(name, 1);
         auto info = std::make_shared<toolkit::Dictionary>();
         info->setValue(QStringLiteral("folder"), itemValue(resolved));
@@ -627,7 +622,7 @@ QList<UIListBoxSourcePtr> FileManager::scanFolder(const FolderItem &folder)
         row->expandAction = 1;
         row->folder = containsFolders(resolved);
         rows.append(row);
-    }
+    });
     return rows;
 }
 

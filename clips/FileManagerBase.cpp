@@ -15,22 +15,6 @@ using toolkit::FolderItem;
 
 namespace {
 
-void requireItem(const FolderItem &item, const char *what)
-{
-    if (item.isNull())
-        throw toolkit::NilObjectException(QStringLiteral("FileManager: the %1 is the null item.").arg(QLatin1String(what)));
-}
-
-// The text with its first "^1" replaced by value.
-QString fillFirst(const QString &text, const QString &value)
-{
-    const qsizetype at = text.indexOf(QLatin1String("^1"));
-    if (at < 0)
-        return text;
-    QString filled = text;
-    return filled.replace(at, 2, value);
-}
-
 // Something is at the path, a dangling link included (lstat of the item itself).
 bool isTaken(const QString &path)
 {
@@ -42,7 +26,7 @@ bool isTaken(const QString &path)
 // when extension is not empty.
 FolderItem firstFreeChild(const FolderItem &folder, const QString &stem, const QString &extension)
 {
-    requireItem(folder, "folder");
+    FileManagerBase::requireItem(folder, "folder");
     if (!folder.isFolder())
         return {};
     const QString tail = extension.isEmpty() ? QString() : u'.' + extension;
@@ -186,4 +170,19 @@ void FileManagerBase::showErrorMessage(qint64 code)
     const QString message = errorMessage(code);
     Debugger::SUPERLOG(message);
     UIMsgBox::ShowMessageBox(message);
+}
+
+void FileManagerBase::requireItem(const FolderItem &item, const char *what)
+{
+    if (item.isNull())
+        throw toolkit::NilObjectException(QStringLiteral("FileManager: the %1 is the null item.").arg(QLatin1String(what)));
+}
+
+QString FileManagerBase::fillFirst(const QString &text, const QString &value)
+{
+    const qsizetype at = text.indexOf(QLatin1String("^1"));
+    if (at < 0)
+        return text;
+    QString filled = text;
+    return filled.replace(at, 2, value);
 }

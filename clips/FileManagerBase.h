@@ -76,4 +76,11 @@ public:
     [[nodiscard]] static QString errorMessage(qint64 code);
     // Logs the message of code (Debugger::SUPERLOG) and shows it in a message box; nothing for 0.
     static void showErrorMessage(qint64 code);
+
+    // -- helpers of the operations of both layers
+    // Raises toolkit::NilObjectException ("FileManager: the <what> is the null item.") for the
+    // null item.
+    static void requireItem(const toolkit::FolderItem &item, const char *what);
+    // The text with its first "^1" replaced by value.
+    [[nodiscard]] static QString fillFirst(const QString &text, const QString &value);
 };

@@ -97,6 +97,16 @@ bool QBClipObject::sameText(const QString &a, const QString &b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+bool QBClipObject::isTrue(const QString &word)
+{
+    return word.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0;
+}
+
+QString QBClipObject::trueFalse(bool value)
+{
+    return value ? QStringLiteral("True") : QStringLiteral("False");
+}
+
 std::optional<XmlDocument> QBClipObject::snippetDocument(const QBClipObjectList &objects)
 {
     if (objects.isEmpty())

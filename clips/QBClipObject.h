@@ -99,4 +99,31 @@ protected:
 
     // Case-insensitive text equality, the rule of every text setter.
     [[nodiscard]] static bool sameText(const QString &a, const QString &b);
+    // FileMaker's Boolean attribute words: "True" (any case) is true, any other word false; and
+    // "True" / "False" for writing.
+    [[nodiscard]] static bool isTrue(const QString &word);
+    [[nodiscard]] static QString trueFalse(bool value);
+
+    // The course of the setters: a value equal to the current one changes nothing; any other is
+    // stored, written into the XML by writeBack, and the owning clip is marked changed.
+    template <class T, class WriteBack>
+    void change(T &field, const T &value, WriteBack &&writeBack)
+    {
+        if (value == field)
+            return;
+        field = value;
+        writeBack();
+        setDirty();
+    }
+    // The same for a text property, whose rule is: an empty text, or one equal to the current
+    // one without regard to case, changes nothing.
+    template <class WriteBack>
+    void changeText(QString &field, const QString &value, WriteBack &&writeBack)
+    {
+        if (value.isEmpty() || sameText(value, field))
+            return;
+        field = value;
+        writeBack();
+        setDirty();
+    }
 };

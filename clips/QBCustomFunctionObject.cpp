@@ -24,7 +24,7 @@ void QBCustomFunctionObject::refresh()
         // reads as an empty calculation.
         mCalculation = function.firstChild().firstChild().value();
         setParameterString(function.attribute(QStringLiteral("parameters")));
-        if (sameText(function.attribute(QStringLiteral("visible")), QStringLiteral("True")))
+        if (isTrue(function.attribute(QStringLiteral("visible"))))
             mvisible = true;
         clipInfo = mname;
         if (!ParameterString().isEmpty())
@@ -42,7 +42,7 @@ void QBCustomFunctionObject::write()
         node.setAttribute(QStringLiteral("name"), mname);
         node.setAttribute(QStringLiteral("arity"), QString::number(arity()));
         node.setAttribute(QStringLiteral("parameters"), ParameterString());
-        node.setAttribute(QStringLiteral("visible"), mvisible ? QStringLiteral("True") : QStringLiteral("False"));
+        node.setAttribute(QStringLiteral("visible"), trueFalse(mvisible));
         XmlNode calculation = node.firstChild();
         if (!calculation.isElement())
             return;
@@ -70,11 +70,7 @@ QString QBCustomFunctionObject::name()
 
 void QBCustomFunctionObject::setName(const QString &value)
 {
-    if (value.isEmpty() || sameText(value, mname))
-        return;
-    mname = value;
-    write();
-    setDirty();
+    changeText(mname, value, [this] { write(); });
 }
 
 QString QBCustomFunctionObject::Calculation()
@@ -86,20 +82,12 @@ QString QBCustomFunctionObject::Calculation()
 
 void QBCustomFunctionObject::setCalculation(const QString &value)
 {
-    if (value.isEmpty() || sameText(value, mCalculation))
-        return;
-    mCalculation = value;
-    write();
-    setDirty();
+    changeText(mCalculation, value, [this] { write(); });
 }
 
 void QBCustomFunctionObject::setVisible(bool value)
 {
-    if (value == mvisible)
-        return;
-    mvisible = value;
-    write();
-    setDirty();
+    change(mvisible, value, [this] { write(); });
 }
 
 QString QBCustomFunctionObject::ParameterString() const

@@ -149,11 +149,7 @@ QString QBFieldDefinitionObject::name()
 
 void QBFieldDefinitionObject::setName(const QString &value)
 {
-    if (value.isEmpty() || sameText(value, mname))
-        return;
-    mname = value;
-    write();
-    setDirty();
+    changeText(mname, value, [this] { write(); });
 }
 
 QString QBFieldDefinitionObject::Comment()
@@ -165,11 +161,7 @@ QString QBFieldDefinitionObject::Comment()
 
 void QBFieldDefinitionObject::setComment(const QString &value)
 {
-    if (value.isEmpty() || sameText(value, mComment))
-        return;
-    mComment = value;
-    writeComment();
-    setDirty();
+    changeText(mComment, value, [this] { writeComment(); });
 }
 
 QBFieldDefinitionObject::DataTypes QBFieldDefinitionObject::DataType()

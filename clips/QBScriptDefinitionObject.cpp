@@ -11,16 +11,6 @@ using toolkit::XmlNode;
 
 namespace {
 
-bool isTrue(const QString &word)
-{
-    return word.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0;
-}
-
-QString trueFalse(bool value)
-{
-    return value ? QStringLiteral("True") : QStringLiteral("False");
-}
-
 // The longest leading decimal number of the text, cut toward zero; 0 when there is none.
 qint64 leadingInteger(const QString &text)
 {
@@ -98,11 +88,7 @@ QString QBScriptDefinitionObject::name()
 
 void QBScriptDefinitionObject::setName(const QString &value)
 {
-    if (value.isEmpty() || sameText(value, mname))
-        return;
-    mname = value;
-    write();
-    setDirty();
+    changeText(mname, value, [this] { write(); });
 }
 
 qint64 QBScriptDefinitionObject::scriptID()
@@ -114,29 +100,21 @@ qint64 QBScriptDefinitionObject::scriptID()
 
 void QBScriptDefinitionObject::setGroupCollapsed(bool value)
 {
-    if (mtype != ScriptType::Group || value == mgroupCollapsed)
+    if (mtype != ScriptType::Group)
         return;
-    mgroupCollapsed = value;
-    write();
-    setDirty();
+    change(mgroupCollapsed, value, [this] { write(); });
 }
 
 void QBScriptDefinitionObject::setRunFullAccess(bool value)
 {
-    if (mtype != ScriptType::Script || value == mrunFullAccess)
+    if (mtype != ScriptType::Script)
         return;
-    mrunFullAccess = value;
-    write();
-    setDirty();
+    change(mrunFullAccess, value, [this] { write(); });
 }
 
 void QBScriptDefinitionObject::setIncludeInMenu(bool value)
 {
-    if (value == mincludeInMenu)
-        return;
-    mincludeInMenu = value;
-    write();
-    setDirty();
+    change(mincludeInMenu, value, [this] { write(); });
 }
 
 std::optional<XmlDocument> QBScriptDefinitionObject::getAsClipBoard(const QBClipObjectList &objects)

@@ -70,7 +70,7 @@ void QBScriptStepsObject::readAttributes()
     mname = node.attribute(QStringLiteral("name"));
     mscriptstepid = truncatedId(node.attribute(QStringLiteral("id")));
     containsError = false;
-    mEnabled = node.attribute(QStringLiteral("enable")).compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
+    mEnabled = isTrue(node.attribute(QStringLiteral("enable")));
     mAttributesRead = true;
 }
 
@@ -139,11 +139,7 @@ QString QBScriptStepsObject::name()
 
 void QBScriptStepsObject::setName(const QString &value)
 {
-    if (value.isEmpty() || sameText(value, mname))
-        return;
-    mname = value;
-    write();
-    setDirty();
+    changeText(mname, value, [this] { write(); });
 }
 
 qint64 QBScriptStepsObject::scriptstepid()

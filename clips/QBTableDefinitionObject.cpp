@@ -53,11 +53,7 @@ QString QBTableDefinitionObject::name()
 
 void QBTableDefinitionObject::setName(const QString &value)
 {
-    if (value.isEmpty() || sameText(value, mname))
-        return;
-    mname = value;
-    write();
-    setDirty();
+    changeText(mname, value, [this] { write(); });
 }
 
 std::optional<XmlDocument> QBTableDefinitionObject::getAsClipBoard(const QBClipObjectList &objects)

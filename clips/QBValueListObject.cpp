@@ -6,16 +6,6 @@ using toolkit::XmlNode;
 
 namespace {
 
-bool isTrue(const QString &word)
-{
-    return word.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0;
-}
-
-QString trueFalse(bool value)
-{
-    return value ? QStringLiteral("True") : QStringLiteral("False");
-}
-
 // The first element that the query selects in a fresh copy of the value list; null when the
 // query selects none.
 XmlNode firstMatch(const XmlDocument &copy, const QString &query)
@@ -320,16 +310,14 @@ QString QBValueListObject::name()
 
 void QBValueListObject::setName(const QString &value)
 {
-    if (value.isEmpty() || sameText(value, mname))
-        return;
-    mname = value;
-    if (!node.isNull()) {
+    changeText(mname, value, [this] {
+        if (node.isNull())
+            return;
         try {
             node.setAttribute(QStringLiteral("name"), mname);
         } catch (const XmlException &) {
         }
-    }
-    setDirty();
+    });
 }
 
 QString QBValueListObject::customValues() const
@@ -351,86 +339,58 @@ void QBValueListObject::setCustomValues(const QString &value)
 
 void QBValueListObject::setTable1(const QString &value)
 {
-    if (value.isEmpty() || sameText(value, mtable1))
-        return;
-    mtable1 = value;
-    writeField1();
-    setDirty();
+    changeText(mtable1, value, [this] { writeField1(); });
 }
 
 void QBValueListObject::setField1(const QString &value)
 {
-    if (value.isEmpty() || sameText(value, mfield1))
-        return;
-    mfield1 = value;
-    writeField1();
-    setDirty();
+    changeText(mfield1, value, [this] { writeField1(); });
 }
 
 void QBValueListObject::setTable2(const QString &value)
 {
-    if (value.isEmpty() || sameText(value, mtable2))
-        return;
-    mtable2 = value;
-    writeField2();
-    setDirty();
+    changeText(mtable2, value, [this] { writeField2(); });
 }
 
 void QBValueListObject::setField2(const QString &value)
 {
-    if (value.isEmpty() || sameText(value, mfield2))
-        return;
-    mfield2 = value;
-    writeField2();
-    setDirty();
+    changeText(mfield2, value, [this] { writeField2(); });
 }
 
 void QBValueListObject::setSortfield(int value)
 {
-    if (value == 0 || value == mSortField)
+    if (value == 0)
         return;
-    mSortField = value;
-    writeField1();
-    writeField2();
-    setDirty();
+    change(mSortField, value, [this] {
+        writeField1();
+        writeField2();
+    });
 }
 
 void QBValueListObject::setShowFirstField(bool value)
 {
-    if (value == mShowFirstField)
-        return;
-    mShowFirstField = value;
-    writeField1();
-    writeField2();
-    setDirty();
+    change(mShowFirstField, value, [this] {
+        writeField1();
+        writeField2();
+    });
 }
 
 void QBValueListObject::setShowSecondField(bool value)
 {
-    if (value == mShowSecondField)
-        return;
-    mShowSecondField = value;
-    writeField1();
-    writeField2();
-    setDirty();
+    change(mShowSecondField, value, [this] {
+        writeField1();
+        writeField2();
+    });
 }
 
 void QBValueListObject::setShowRelatedValue(bool value)
 {
-    if (value == mShowRelatedValue)
-        return;
-    mShowRelatedValue = value;
-    writeRelatedData();
-    setDirty();
+    change(mShowRelatedValue, value, [this] { writeRelatedData(); });
 }
 
 void QBValueListObject::setTable3(const QString &value)
 {
-    if (value.isEmpty() || sameText(value, mtable3))
-        return;
-    mtable3 = value;
-    writeRelatedData();
-    setDirty();
+    changeText(mtable3, value, [this] { writeRelatedData(); });
 }
 
 QString QBValueListObject::paths() const

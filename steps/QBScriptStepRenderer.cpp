@@ -1,6 +1,7 @@
 #include "steps/QBScriptStepRenderer.h"
 
 #include "clips/QBScriptStepsObject.h"
+#include "steps/render/StepOptionText.h"
 #include "strings/DBEngineDictionary.h"
 #include "strings/ScriptStepRowsDictionary.h"
 #include "toolkit/Thread.h"
@@ -194,6 +195,12 @@ bool QBScriptStepRenderer::addFieldReference(const QString &table, const QString
 {
     if (id.isEmpty())
         return false;
+    addTableField(table, name);
+    return true;
+}
+
+void QBScriptStepRenderer::addTableField(const QString &table, const QString &name)
+{
     if (table.isEmpty()) {
         addRun(GetDBEngineString(57), cError); // <Table Missing>
         setContainsError();
@@ -204,7 +211,63 @@ bool QBScriptStepRenderer::addFieldReference(const QString &table, const QString
     } else {
         addRun(table + QStringLiteral("::") + name, cTableField);
     }
+}
+
+bool QBScriptStepRenderer::readSelectTarget(const toolkit::XmlNode &child, SelectTarget &target)
+{
+    if (isNamed(child, QLatin1StringView("SelectAll"))) {
+        if (stateIsTrue(child))
+            target.select = true;
+        return true;
+    }
+    if (isNamed(child, QLatin1StringView("Field"))) {
+        target.table = child.attribute(QStringLiteral("table"));
+        target.fieldName = child.attribute(QStringLiteral("name"));
+        target.fieldId = child.attribute(QStringLiteral("id"));
+        return true;
+    }
+    return false;
+}
+
+bool QBScriptStepRenderer::readFileOutput(const toolkit::XmlNode &child, FileOutput &output)
+{
+    if (isNamed(child, QLatin1StringView("CreateDirectories"))) {
+        output.directoriesOption = true;
+        if (stateIsTrue(child))
+            output.createDirectories = true;
+    } else if (isNamed(child, QLatin1StringView("AutoOpen"))) {
+        if (stateIsTrue(child))
+            output.autoOpen = true;
+    } else if (isNamed(child, QLatin1StringView("CreateEmail"))) {
+        if (stateIsTrue(child))
+            output.createEmail = true;
+    } else if (isNamed(child, QLatin1StringView("UniversalPathList"))) {
+        if (const std::optional<QString> list = firstChildValue(child)) {
+            if (const std::optional<QString> name = StepOptionText::pathListFileName(*list)) {
+                output.fileName = *name;
+                output.hasFile = true;
+            }
+        }
+    } else {
+        return false;
+    }
     return true;
+}
+
+void QBScriptStepRenderer::addCreateDirectories(const FileOutput &output)
+{
+    if (!output.directoriesOption)
+        return;
+    addRun(QStringLiteral(" ; ") + GetDBEngineString(1548) + QStringLiteral(": ")); // Create directories
+    addRun(onOffWord(output.createDirectories));
+}
+
+void QBScriptStepRenderer::addOpenAndEmail(const FileOutput &output)
+{
+    if (output.autoOpen)
+        addRun(QStringLiteral(" ; ") + GetDBEngineString(135)); // Automatically open
+    if (output.createEmail)
+        addRun(QStringLiteral(" ; ") + GetDBEngineString(429)); // Create email
 }
 
 void QBScriptStepRenderer::addDialogOption(bool noInteract)
@@ -231,14 +294,7 @@ QString QBScriptStepRenderer::onOffWord(bool on)
 void QBScriptStepRenderer::chooseWordLine(const QString &value,
                                           const std::initializer_list<std::pair<const char *, qint64>> &choices)
 {
-    QString word;
-    for (const auto &[choice, key] : choices) {
-        if (value.compare(QLatin1String(choice), Qt::CaseInsensitive) == 0) {
-            word = GetDBEngineString(key);
-            break;
-        }
-    }
     beginLine();
-    addRun(word); // empty when nothing matched: nothing shows
+    addRun(StepOptionText::wordFor(value, choices).value_or(QString())); // nothing matched: nothing shows
     addRun(QStringLiteral(" ]"));
 }

@@ -98,6 +98,9 @@ protected:
     // "<Field Missing>" (58) in cError; with the table empty "<Table Missing>" (57) in cError.
     // Both missing cases set containsError. Returns whether something was shown.
     bool addFieldReference(const QString &table, const QString &name, const QString &id);
+    // The shown part of a field reference, also for a Field element without id: "table::name"
+    // in cTableField, or the missing table or field as above (which sets containsError).
+    void addTableField(const QString &table, const QString &name);
     // The dialog option: "With dialog" (1547) + ": " as one run, then "Off" (292) when
     // noInteract, else "On" (290).
     void addDialogOption(bool noInteract);
@@ -149,6 +152,33 @@ protected:
     void ss01x_Set();
 
 private:
+    // The options of the field steps: SelectAll and the target Field element.
+    struct SelectTarget {
+        bool select = false; // SelectAll is on
+        QString table;
+        QString fieldName;
+        QString fieldId;
+    };
+    // Reads child into target when it is a SelectAll or a Field element; false for any other.
+    static bool readSelectTarget(const toolkit::XmlNode &child, SelectTarget &target);
+
+    // The options of the steps that write a file (Export Records, Save a Copy as).
+    struct FileOutput {
+        bool directoriesOption = false; // a CreateDirectories element is present
+        bool createDirectories = false;
+        bool autoOpen = false;
+        bool createEmail = false;
+        bool hasFile = false; // the path list gave a file name
+        QString fileName;
+    };
+    // Reads child into output when it is one of those options (CreateDirectories, AutoOpen,
+    // CreateEmail, UniversalPathList); false for any other element.
+    static bool readFileOutput(const toolkit::XmlNode &child, FileOutput &output);
+    // " ; Create directories: " and "On"/"Off", when the step has the option.
+    void addCreateDirectories(const FileOutput &output);
+    // " ; Automatically open" and " ; Create email", each when it is on.
+    void addOpenAndEmail(const FileOutput &output);
+
     void selectFieldLine(qint64 selectWordKey); // ss01x_SelectField and ss018_CheckSelection
     void chooseWordLine(const QString &value, const std::initializer_list<std::pair<const char *, qint64>> &choices);
 

@@ -1,6 +1,9 @@
 #include "stores/QBDataSource.h"
 
 #include "app/Debugger.h"
+#include "clips/QBClip.h"
+#include "clips/QBXMLDictionary.h"
+#include "stores/ClipStoreRegistration.h"
 #include "strings/LocStrings.h"
 #include "toolkit/RuntimeException.h"
 #include "toolkit/SpecialFolder.h"
@@ -10,6 +13,11 @@
 QBDataSource::QBDataSource(const QString &name, qint64 version, const QString &type, const QString &sql)
     : dataSourceClass(kBrandFolder, kProductFolder, name, version, type, sql, locQBHistTexts())
 {
+}
+
+void QBDataSource::prepareStart()
+{
+    ClipStoreRegistration::install();
 }
 
 dataSourceClass::Texts QBDataSource::locQBHistTexts()
@@ -147,6 +155,189 @@ QString QBDataSource::columnText(const QVariant &value)
     return value.toString();
 }
 
+QBDataSource::Columns QBDataSource::clipTableColumns(const Columns &leading, const Columns &trailing)
+{
+    const QString text = QStringLiteral("TEXT");
+    Columns columns{{QStringLiteral("_K1_ID"), QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT")}};
+    columns << leading;
+    columns << Columns{{QStringLiteral("preview"), text},
+                       {QStringLiteral("window"), text},
+                       {QStringLiteral("timestamp"), QStringLiteral("DATETIME")},
+                       {QStringLiteral("class"), text},
+                       {QStringLiteral("data"), text},
+                       {QStringLiteral("comment"), text},
+                       {QStringLiteral("version"), text},
+                       {QStringLiteral("clipboardAsText"), text},
+                       {QStringLiteral("listprefs"), text},
+                       {QStringLiteral("author"), text}};
+    columns << trailing;
+    return columns;
+}
+
+toolkit::Dictionary QBDataSource::tableDefinition(std::initializer_list<TableSpec> tables)
+{
+    toolkit::Dictionary definition;
+    QVariantList names;
+    for (const TableSpec &table : tables)
+        names << table.name;
+    definition.setValue(QStringLiteral("tables"), names);
+    for (const TableSpec &table : tables) {
+        toolkit::Dictionary columns;
+        for (const auto &[name, type] : table.columns)
+            columns.setValue(name, type);
+        toolkit::Dictionary index;
+        for (const QString &column : table.index)
+            index.setValue(column, true);
+        definition.setValue(table.name, QVariant::fromValue(columns));
+        definition.setValue(table.name + QStringLiteral("_index"), QVariant::fromValue(index));
+    }
+    return definition;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Clip rows
+
+namespace {
+
+// The list settings of a clip as stored: the ListBoxSettings XML, or a null value (NULL, or
+// "leave as stored" on update) while the clip has none.
+QVariant listPrefsOf(const QBClip &clip)
+{
+    if (!clip.listboxSettings)
+        return {};
+    return QBXMLDictionary::ExportXML(*clip.listboxSettings).toString();
+}
+
+QVariant timeStampOf(const QBClip &clip)
+{
+    const QString text = QBDataSource::sqlDateTime(clip.clipTimeStamp);
+    return text.isEmpty() ? QVariant() : QVariant(text);
+}
+
+} // namespace
+
+qint64 QBDataSource::saveClipRow(const QString &table, const QBClip &clip, qint64 id, bool metadataOnly,
+                                 const QStringList &ownColumns, const QVariantList &ownValues)
+{
+    const QVariant listprefs = listPrefsOf(clip);
+
+    if (id != 0) {
+        QStringList assignments{QStringLiteral("comment=?"), QStringLiteral("version=?"), QStringLiteral("window=?")};
+        for (const QString &column : ownColumns)
+            assignments << column + u'=' + u'?';
+        QVariantList values{clip.comment, clip.clipVersion, clip.sourceWindowName};
+        values << ownValues;
+        if (!metadataOnly) {
+            assignments << QStringLiteral("class=?") << QStringLiteral("data=?") << QStringLiteral("clipboardAsText=?");
+            values << clip.clipClass() << clip.clipBoardAsClipBoardString() << clip.clipInfo;
+            if (listprefs.isValid()) {
+                assignments << QStringLiteral("listprefs=?");
+                values << listprefs;
+            }
+        }
+        values << id;
+        const bool ok = db.execute(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ")
+                                       + assignments.join(QStringLiteral(", ")) + QStringLiteral(" WHERE _K1_ID = ?"),
+                                   values);
+        commit();
+        // A row that is gone (deleted, or the history emptied, while the clip was open) is not
+        // brought back under its old id: nothing changes and the caller learns the save failed.
+        if (!ok || db.changes() == 0)
+            return 0;
+        return id;
+    }
+
+    QStringList columns{QStringLiteral("class"),  QStringLiteral("data"),   QStringLiteral("comment"),
+                        QStringLiteral("version"), QStringLiteral("window"), QStringLiteral("clipboardAsText")};
+    columns << ownColumns;
+    QVariantList values{clip.clipClass(), clip.clipBoardAsClipBoardString().toUtf8(), clip.comment,
+                        clip.clipVersion, clip.sourceWindowName, clip.clipInfo};
+    values << ownValues;
+    if (listprefs.isValid()) {
+        columns << QStringLiteral("listprefs");
+        values << listprefs;
+    }
+    columns << QStringLiteral("preview") << QStringLiteral("timestamp");
+    values << clip.getBase64StringFromPicture() << timeStampOf(clip);
+
+    QStringList marks;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        marks << QStringLiteral("?");
+    if (!db.execute(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns.join(QStringLiteral(", "))
+                        + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + u')',
+                    values))
+        return 0;
+    commit();
+    return GetLastInsertID();
+}
+
+bool QBDataSource::loadClipRow(const QString &table, const QString &ownColumns, qint64 id, QBClip &clip,
+                               const std::function<void(const toolkit::Statement &, const ColumnIndex &)> &readOwn)
+{
+    toolkit::Statement row = db.prepare(
+        QStringLiteral("SELECT timestamp, window, comment, version, data, preview, listprefs, clipboardAsText, author, ")
+        + ownColumns + QStringLiteral(" from ") + table + QStringLiteral(" where _K1_ID=?"));
+    if (!row.isValid())
+        return false;
+    row.bindInt(1, id);
+    if (!row.next())
+        return false;
+
+    const ColumnIndex column(row);
+    readOwn(row, column);
+    // An unreadable time keeps the clip's own (the moment it was made); rows written by the
+    // program always carry one.
+    if (const QDateTime stamp = dateTimeFromSql(row.text(0)); stamp.isValid())
+        clip.clipTimeStamp = stamp;
+    clip.comment = row.text(2);
+    clip.clipAuthor = row.text(8);
+    clip.clipVersion = row.text(3);
+    clip.setClipboard(columnText(row.value(4)), false);
+    if (const QString info = row.text(7); !info.isEmpty()) {
+        clip.clipInfo = info;
+        clip.setIsDirtyClipBoard(false);
+    }
+    clip.loadPrefs(row.text(6));
+    clip.sourceWindowName = row.text(1);
+    if (const QString preview = row.text(5); !preview.isEmpty())
+        clip.clipPreview = clip.MakePictureFromBase64String(preview);
+    return true;
+}
+
+bool QBDataSource::deleteClipRow(const QString &table, qint64 id)
+{
+    if (id == 0)
+        return false;
+    if (!db.execute(QStringLiteral("delete from ") + table + QStringLiteral(" where _K1_ID = ?"), {id}))
+        return false;
+    commit();
+    return true;
+}
+
+void QBDataSource::addTimeAndSearch(Condition &condition, const toolkit::Dictionary *info,
+                                    const toolkit::DictionaryPtr &search)
+{
+    const QString kClass = QStringLiteral("class");
+    if (info && info->hasKey(QStringLiteral("timefilter"))) {
+        const QString time = timeCondition(info->value(QStringLiteral("timefilter")).toLongLong());
+        if (!time.isEmpty())
+            condition.parts << time;
+    }
+    if (!search || !search->hasKey(QStringLiteral("searchString")))
+        return;
+    const QString text = search->value(QStringLiteral("searchString")).toString();
+    if (text.isEmpty())
+        return; // the type chosen in the search bar has no effect without text
+    addTextSearch(condition, search->lookup(QStringLiteral("field"), 1).toLongLong(), text);
+    if (info && info->hasKey(kClass))
+        return; // the folder's own class wins over the search bar's
+    const QString searchedClass = search->lookup(kClass).toString();
+    if (!searchedClass.isEmpty()) {
+        condition.parts << QStringLiteral("class=?");
+        condition.values << searchedClass;
+    }
+}
+
 bool QBDataSource::commit()
 {
     return db.inTransaction() ? db.commit() : true;
@@ -187,4 +378,44 @@ bool QBDataSource::importPreviousVersion(const QString &fileName, const QString 
         Debugger::SUPERLOG(e, className, QStringLiteral("UpgradeDatabase"));
         return false;
     }
+}
+
+bool QBDataSource::copyRowsFrom(toolkit::Database &old, const QString &table,
+                                std::initializer_list<const char *> integerColumns,
+                                std::initializer_list<const char *> textColumns)
+{
+    toolkit::Statement rows = old.prepare(QStringLiteral("SELECT * FROM ") + table);
+    if (!rows.isValid())
+        return true; // no such table in the old file: nothing to import
+    QStringList names;
+    QStringList marks;
+    for (const auto &group : {integerColumns, textColumns})
+        for (const char *name : group)
+            names << QString::fromLatin1(name);
+    names << QStringLiteral("timestamp");
+    for (qsizetype i = 0; i < names.size(); ++i)
+        marks << QStringLiteral("?");
+    toolkit::Statement insert = db.prepare(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (")
+                                           + names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
+                                           + marks.join(QStringLiteral(", ")) + u')');
+    if (!insert.isValid())
+        return false;
+    const ColumnIndex column(rows); // a column the old table lacks reads as NULL: 0, or ""
+    const int cTime = column("timestamp");
+    while (rows.next()) {
+        int parameter = 1;
+        for (const char *name : integerColumns)
+            insert.bindInt(parameter++, rows.integer(column(name)));
+        for (const char *name : textColumns)
+            insert.bindText(parameter++, columnText(rows.value(column(name))));
+        // A time that cannot be read becomes the time of the import; the row is kept.
+        QDateTime stamp = dateTimeFromSql(rows.text(cTime));
+        if (!stamp.isValid())
+            stamp = QDateTime::currentDateTime();
+        insert.bindText(parameter, sqlDateTime(stamp));
+        if (!insert.exec())
+            return false;
+        insert.reset();
+    }
+    return !rows.hasError();
 }

@@ -23,12 +23,15 @@
 //
 // Also shared by both stores: the parts of their search conditions that are written alike (the
 // time filters and the text search, whose text is always a bound value), the SQL date-time form
-// of time stamps, and the one-time import from the previous major version's file.
+// of time stamps, the one-time import from the previous major version's file, the singleton
+// start, the table definitions, and the reading, writing and deleting of the columns every clip
+// row has (see "Clip rows" below).
 #pragma once
 
 #include "strings/dataSourceClass.h"
 #include "toolkit/Dictionary.h"
 #include "toolkit/FolderItem.h"
+#include "toolkit/RuntimeException.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -36,6 +39,11 @@
 #include <QStringList>
 #include <QVariantList>
 #include <functional>
+#include <initializer_list>
+#include <memory>
+#include <utility>
+
+class QBClip;
 
 class QBDataSource : public dataSourceClass {
 public:
@@ -92,6 +100,81 @@ public:
     [[nodiscard]] static QString columnText(const QVariant &value);
 
 protected:
+    // -- the singleton of a store
+
+    // Starts a store just made (after the clip types' store hooks are installed) and answers it
+    // when it is open; nothing when a fatal message was shown and the application is quitting.
+    // A raised failure leaves the caller's slot empty, so the next call tries again.
+    template <class Store>
+    static std::unique_ptr<Store> started(std::unique_ptr<Store> store)
+    {
+        prepareStart();
+        store->start();
+        if (store->state() != State::Open)
+            return {};
+        return store;
+    }
+    // The store of the slot; raises toolkit::NilObjectException ("The <what> store could not be
+    // opened.") when it is empty.
+    template <class Store>
+    static Store &existing(const std::unique_ptr<Store> &slot, const char *what)
+    {
+        if (!slot)
+            throw toolkit::NilObjectException(
+                QStringLiteral("The %1 store could not be opened.").arg(QLatin1String(what)));
+        return *slot;
+    }
+
+    // -- table definitions
+
+    // One table of GetTableDefinition: its columns (name and SQL type, in order) and the columns
+    // of its index, named "<name>INDEX" when created.
+    using Columns = QList<std::pair<QString, QString>>; // name and SQL type, in order
+    struct TableSpec {
+        QString name;
+        Columns columns;
+        QStringList index;
+    };
+    // The columns of a clip table, in order: _K1_ID (INTEGER PRIMARY KEY AUTOINCREMENT), the
+    // store's leading columns, preview, window, timestamp (DATETIME), class, data, comment,
+    // version, clipboardAsText, listprefs, author (all TEXT), then the trailing columns.
+    [[nodiscard]] static Columns clipTableColumns(const Columns &leading, const Columns &trailing = {});
+    // The definition dataSourceClass creates a file from: "tables" (the names in order), and per
+    // table its columns under its name and its index under "<name>_index".
+    [[nodiscard]] static toolkit::Dictionary tableDefinition(std::initializer_list<TableSpec> tables);
+
+    // -- clip rows: the columns both clip tables have alike
+    //   _K1_ID, preview, window, timestamp, class, data, comment, version, clipboardAsText,
+    //   listprefs, author; each store adds its own (the history's marks and name, a snippet's
+    //   name and folder).
+
+    // Writes clip as the row id of table: an insert when id is 0 (every column; data as UTF-8
+    // bytes, preview and time stamp included), else an update of comment, version, window and
+    // the store's own columns, and unless metadataOnly also class, data, clipboardAsText and
+    // (when the clip has list settings) listprefs. ownColumns / ownValues: the store's own
+    // columns and their values, written on insert and on every update. Answers the new id, id
+    // after an update, 0 for a failure or a row that is gone (it is not brought back under its
+    // old id).
+    qint64 saveClipRow(const QString &table, const QBClip &clip, qint64 id, bool metadataOnly,
+                       const QStringList &ownColumns, const QVariantList &ownValues);
+    // Loads the row id of table into clip: readOwn first takes the store's own columns
+    // (ownColumns, read by name through the ColumnIndex), then the shared columns are set: the
+    // time stamp (an unreadable one keeps the clip's own), comment, version, author, window, the
+    // XML, the plain text (which then counts as up to date), the list settings and the preview.
+    // False, with the clip unchanged, when there is no such row or the statement failed.
+    bool loadClipRow(const QString &table, const QString &ownColumns, qint64 id, QBClip &clip,
+                     const std::function<void(const toolkit::Statement &row, const ColumnIndex &column)> &readOwn);
+    // Deletes the row id of table; false for id 0 or a failure, true when the statement ran
+    // (also when the row was already gone).
+    bool deleteClipRow(const QString &table, qint64 id);
+
+    // The conditions of a list row and the search bar that both stores write alike, after the
+    // store's own conditions of the row: the row's "timefilter" (info may be null), then, only
+    // with a non-empty "searchString", the text search in the column of "field" and the
+    // searched "class" unless the row has a class of its own.
+    static void addTimeAndSearch(Condition &condition, const toolkit::Dictionary *info,
+                                 const toolkit::DictionaryPtr &search);
+
     // Commits when a transaction is open; true when nothing was pending or the commit succeeded.
     bool commit();
 
@@ -103,7 +186,17 @@ protected:
     // nothing and reports nothing. Answers true when rows were copied and committed.
     bool importPreviousVersion(const QString &fileName, const QString &className,
                                const std::function<bool(toolkit::Database &old)> &copy);
+    // For copy: every row of table in old into table of this store, with integerColumns, then
+    // textColumns (a column the old table lacks reads as NULL: 0, or ""), then the time stamp
+    // (one that cannot be read becomes the time of the import; the row is kept). True when old
+    // has no such table; false when a row was refused or the old file could not be read.
+    bool copyRowsFrom(toolkit::Database &old, const QString &table, std::initializer_list<const char *> integerColumns,
+                      std::initializer_list<const char *> textColumns);
 
     // The locQBHist texts of the start sequence.
     [[nodiscard]] static Texts locQBHistTexts();
+
+private:
+    // What every store needs before its first start (the clip types' store hooks).
+    static void prepareStart();
 };

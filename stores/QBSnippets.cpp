@@ -1,27 +1,8 @@
 #include "stores/QBSnippets.h"
 
-#include "clips/QBXMLDictionary.h"
-#include "stores/ClipStoreRegistration.h"
 #include "toolkit/RuntimeException.h"
 
 std::unique_ptr<QBSnippets> QBSnippets::QBSnippetsInstance;
-
-namespace {
-
-QVariant listPrefsOf(const QBClip &clip)
-{
-    if (!clip.listboxSettings)
-        return {};
-    return QBXMLDictionary::ExportXML(*clip.listboxSettings).toString();
-}
-
-QVariant timeStampOf(const QBClip &clip)
-{
-    const QString text = QBDataSource::sqlDateTime(clip.clipTimeStamp);
-    return text.isEmpty() ? QVariant() : QVariant(text);
-}
-
-} // namespace
 
 QBSnippets::QBSnippets() : QBDataSource(kFileName, kVersion, QString(), QString())
 {
@@ -32,22 +13,14 @@ QBSnippets::QBSnippets() : QBDataSource(kFileName, kVersion, QString(), QString(
 
 void QBSnippets::initialize()
 {
-    if (QBSnippetsInstance)
-        return;
-    ClipStoreRegistration::install();
-    std::unique_ptr<QBSnippets> snippets(new QBSnippets());
-    snippets->start(); // a raised failure leaves the slot empty; the next call tries again
-    if (snippets->state() != State::Open)
-        return; // a fatal message was shown and the application is quitting
-    QBSnippetsInstance = std::move(snippets);
+    if (!QBSnippetsInstance)
+        QBSnippetsInstance = started(std::unique_ptr<QBSnippets>(new QBSnippets()));
 }
 
 QBSnippets &QBSnippets::store()
 {
     initialize();
-    if (!QBSnippetsInstance)
-        throw toolkit::NilObjectException(QStringLiteral("The snippet store could not be opened."));
-    return *QBSnippetsInstance;
+    return existing(QBSnippetsInstance, "snippet");
 }
 
 void QBSnippets::shutdown()
@@ -60,41 +33,17 @@ void QBSnippets::shutdown()
 
 toolkit::Dictionary QBSnippets::GetTableDefinition()
 {
-    toolkit::Dictionary snippets;
-    snippets.setValue(QStringLiteral("_K1_ID"), QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT"));
-    snippets.setValue(QStringLiteral("_K2_FOLDERID"), QStringLiteral("INTEGER"));
-    snippets.setValue(QStringLiteral("name"), QStringLiteral("TEXT"));
-    snippets.setValue(QStringLiteral("preview"), QStringLiteral("TEXT"));
-    snippets.setValue(QStringLiteral("window"), QStringLiteral("TEXT"));
-    snippets.setValue(QStringLiteral("timestamp"), QStringLiteral("DATETIME"));
-    snippets.setValue(QStringLiteral("class"), QStringLiteral("TEXT"));
-    snippets.setValue(QStringLiteral("data"), QStringLiteral("TEXT"));
-    snippets.setValue(QStringLiteral("comment"), QStringLiteral("TEXT"));
-    snippets.setValue(QStringLiteral("version"), QStringLiteral("TEXT"));
-    snippets.setValue(QStringLiteral("clipboardAsText"), QStringLiteral("TEXT"));
-    snippets.setValue(QStringLiteral("listprefs"), QStringLiteral("TEXT"));
-    snippets.setValue(QStringLiteral("author"), QStringLiteral("TEXT"));
-
-    toolkit::Dictionary snippetsIndex;
-    for (const char *column :
-         {"_K1_ID", "_K2_FOLDERID", "name", "window", "timestamp", "class", "comment", "version", "author"})
-        snippetsIndex.setValue(QString::fromLatin1(column), true);
-
-    toolkit::Dictionary folders;
-    folders.setValue(QStringLiteral("_K1_ID"), QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT"));
-    folders.setValue(QStringLiteral("name"), QStringLiteral("TEXT"));
-
-    toolkit::Dictionary foldersIndex;
-    foldersIndex.setValue(QStringLiteral("_K1_ID"), true);
-    foldersIndex.setValue(QStringLiteral("name"), true);
-
-    toolkit::Dictionary definition;
-    definition.setValue(QStringLiteral("tables"), QVariantList{QStringLiteral("snippets"), QStringLiteral("folders")});
-    definition.setValue(QStringLiteral("snippets"), QVariant::fromValue(snippets));
-    definition.setValue(QStringLiteral("snippets_index"), QVariant::fromValue(snippetsIndex));
-    definition.setValue(QStringLiteral("folders"), QVariant::fromValue(folders));
-    definition.setValue(QStringLiteral("folders_index"), QVariant::fromValue(foldersIndex));
-    return definition;
+    const QString text = QStringLiteral("TEXT");
+    return tableDefinition({{QStringLiteral("snippets"),
+                             clipTableColumns({{QStringLiteral("_K2_FOLDERID"), QStringLiteral("INTEGER")},
+                                               {QStringLiteral("name"), text}}),
+                             {QStringLiteral("_K1_ID"), QStringLiteral("_K2_FOLDERID"), QStringLiteral("name"),
+                              QStringLiteral("window"), QStringLiteral("timestamp"), QStringLiteral("class"),
+                              QStringLiteral("comment"), QStringLiteral("version"), QStringLiteral("author")}},
+                            {QStringLiteral("folders"),
+                             {{QStringLiteral("_K1_ID"), QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT")},
+                              {QStringLiteral("name"), text}},
+                             {QStringLiteral("_K1_ID"), QStringLiteral("name")}}});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -119,97 +68,26 @@ qint64 QBSnippets::saveClip(const QBSnippetsClip *clip, bool metadataOnly)
 {
     if (!clip)
         return 0;
-    const QVariant listprefs = listPrefsOf(*clip);
-
-    if (clip->id != 0) {
-        QStringList assignments{QStringLiteral("comment=?"), QStringLiteral("version=?"), QStringLiteral("window=?"),
-                                QStringLiteral("name=?"), QStringLiteral("_K2_FOLDERID=?"), QStringLiteral("author=?")};
-        QVariantList values{clip->comment, clip->clipVersion, clip->sourceWindowName,
-                            clip->name(), clip->folderid, clip->clipAuthor};
-        if (!metadataOnly) {
-            assignments << QStringLiteral("class=?") << QStringLiteral("data=?") << QStringLiteral("clipboardAsText=?");
-            values << clip->clipClass() << clip->clipBoardAsClipBoardString() << clip->clipInfo;
-            if (listprefs.isValid()) {
-                assignments << QStringLiteral("listprefs=?");
-                values << listprefs;
-            }
-        }
-        values << clip->id;
-        const bool ok = db.execute(QStringLiteral("UPDATE snippets SET ") + assignments.join(QStringLiteral(", "))
-                                       + QStringLiteral(" WHERE _K1_ID = ?"),
-                                   values);
-        commit();
-        // A snippet deleted while it was open is not brought back under its old id.
-        if (!ok || db.changes() == 0)
-            return 0;
-        return clip->id;
-    }
-
-    QStringList columns{QStringLiteral("class"), QStringLiteral("data"), QStringLiteral("comment"),
-                        QStringLiteral("version"), QStringLiteral("window"), QStringLiteral("name"),
-                        QStringLiteral("clipboardAsText"), QStringLiteral("_K2_FOLDERID"), QStringLiteral("author")};
-    QVariantList values{clip->clipClass(), clip->clipBoardAsClipBoardString().toUtf8(), clip->comment,
-                        clip->clipVersion, clip->sourceWindowName, clip->name(), clip->clipInfo,
-                        clip->folderid, clip->clipAuthor};
-    if (listprefs.isValid()) {
-        columns << QStringLiteral("listprefs");
-        values << listprefs;
-    }
-    columns << QStringLiteral("preview") << QStringLiteral("timestamp");
-    values << clip->getBase64StringFromPicture() << timeStampOf(*clip);
-
-    QStringList marks;
-    for (qsizetype i = 0; i < columns.size(); ++i)
-        marks << QStringLiteral("?");
-    if (!db.execute(QStringLiteral("INSERT INTO snippets (") + columns.join(QStringLiteral(", "))
-                        + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + u')',
-                    values))
-        return 0;
-    commit();
-    return GetLastInsertID();
+    return saveClipRow(QStringLiteral("snippets"), *clip, clip->id, metadataOnly,
+                       {QStringLiteral("name"), QStringLiteral("_K2_FOLDERID"), QStringLiteral("author")},
+                       {clip->name(), clip->folderid, clip->clipAuthor});
 }
 
 QBSnippetsClipPtr QBSnippets::getClip(qint64 id)
 {
     auto clip = std::make_shared<QBSnippetsClip>();
     clip->id = id;
-    toolkit::Statement row = db.prepare(QStringLiteral(
-        "SELECT timestamp, window, comment, version, data, preview, name, listprefs, clipboardAsText, "
-        "_K2_FOLDERID, _K1_ID, author from snippets where _K1_ID=?"));
-    if (!row.isValid())
-        return clip;
-    row.bindInt(1, id);
-    if (!row.next())
-        return clip;
-
-    // An unreadable time keeps the clip's own (the moment it was made).
-    if (const QDateTime stamp = dateTimeFromSql(row.text(0)); stamp.isValid())
-        clip->clipTimeStamp = stamp;
-    clip->comment = row.text(2);
-    clip->clipVersion = row.text(3);
-    clip->SnippetsName = row.text(6);
-    clip->folderid = row.integer(9);
-    clip->clipAuthor = row.text(11);
-    clip->setClipboard(columnText(row.value(4)), false);
-    if (const QString info = row.text(8); !info.isEmpty()) {
-        clip->clipInfo = info;
-        clip->setIsDirtyClipBoard(false);
-    }
-    clip->loadPrefs(row.text(7));
-    clip->sourceWindowName = row.text(1);
-    if (const QString preview = row.text(5); !preview.isEmpty())
-        clip->clipPreview = clip->MakePictureFromBase64String(preview);
+    loadClipRow(QStringLiteral("snippets"), QStringLiteral("name, _K2_FOLDERID"), id, *clip,
+                [&](const toolkit::Statement &row, const ColumnIndex &column) {
+                    clip->SnippetsName = row.text(column("name"));
+                    clip->folderid = row.integer(column("_K2_FOLDERID"));
+                });
     return clip;
 }
 
 bool QBSnippets::deleteClip(const QBSnippetsClip *clip)
 {
-    if (!clip || clip->id == 0)
-        return false;
-    if (!db.execute(QStringLiteral("delete from snippets where _K1_ID = ?"), {clip->id}))
-        return false;
-    commit();
-    return true;
+    return clip && deleteClipRow(QStringLiteral("snippets"), clip->id);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -230,25 +108,8 @@ QBDataSource::Condition QBSnippets::queryBuilder(const UIListBoxSourcePtr &row, 
             condition.parts << QStringLiteral("class=?");
             condition.values << info->value(kClass).toString();
         }
-        if (info->hasKey(QStringLiteral("timefilter"))) {
-            const QString time = timeCondition(info->value(QStringLiteral("timefilter")).toLongLong());
-            if (!time.isEmpty())
-                condition.parts << time;
-        }
     }
-    if (!search || !search->hasKey(QStringLiteral("searchString")))
-        return condition;
-    const QString text = search->value(QStringLiteral("searchString")).toString();
-    if (text.isEmpty())
-        return condition; // the type chosen in the search bar has no effect without text
-    addTextSearch(condition, search->lookup(QStringLiteral("field"), 1).toLongLong(), text);
-    if (info && info->hasKey(kClass))
-        return condition;
-    const QString searchedClass = search->lookup(kClass).toString();
-    if (!searchedClass.isEmpty()) {
-        condition.parts << QStringLiteral("class=?");
-        condition.values << searchedClass;
-    }
+    addTimeAndSearch(condition, info, search);
     return condition;
 }
 
@@ -397,34 +258,9 @@ void QBSnippets::UpgradeDatabase()
                 return false;
         }
 
-        toolkit::Statement rows = old.prepare(QStringLiteral("SELECT * FROM snippets"));
-        if (!rows.isValid())
-            return true; // no snippet table: the folders alone
-        toolkit::Statement insert = db.prepare(QStringLiteral(
-            "INSERT INTO snippets (_K1_ID, _K2_FOLDERID, name, preview, window, class, data, comment, version, "
-            "clipboardAsText, listprefs, timestamp) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-        if (!insert.isValid())
-            return false;
-        static const char *const integers[] = {"_K1_ID", "_K2_FOLDERID"}; // NULL reads as 0: the top level
-        static const char *const texts[] = {"name", "preview", "window", "class", "data",
-                                            "comment", "version", "clipboardAsText", "listprefs"};
-        const ColumnIndex column(rows);
-        const int cTime = column("timestamp");
-        while (rows.next()) {
-            int parameter = 1;
-            for (const char *name : integers)
-                insert.bindInt(parameter++, rows.integer(column(name)));
-            for (const char *name : texts)
-                insert.bindText(parameter++, columnText(rows.value(column(name))));
-            // A time that cannot be read becomes the time of the import; the row is kept.
-            QDateTime stamp = dateTimeFromSql(rows.text(cTime));
-            if (!stamp.isValid())
-                stamp = QDateTime::currentDateTime();
-            insert.bindText(parameter, sqlDateTime(stamp));
-            if (!insert.exec())
-                return false;
-            insert.reset();
-        }
-        return !rows.hasError();
+        // NULL folder ids read as 0: the top level.
+        return copyRowsFrom(old, QStringLiteral("snippets"), {"_K1_ID", "_K2_FOLDERID"},
+                            {"name", "preview", "window", "class", "data", "comment", "version", "clipboardAsText",
+                             "listprefs"});
     });
 }

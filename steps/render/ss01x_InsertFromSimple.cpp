@@ -4,22 +4,15 @@
 
 void QBScriptStepRenderer::ss01x_InsertFromSimple()
 {
-    bool select = false;
-    QString table;
-    QString fieldName;
-    QString fieldId;
+    SelectTarget target;
     QString targetText;
     QString value;
     forEachChild([&](const toolkit::XmlNode &child) {
-        if (isNamed(child, QLatin1StringView("SelectAll"))) {
-            if (stateIsTrue(child))
-                select = true;
-        } else if (isNamed(child, QLatin1StringView("Field"))) {
-            table = child.attribute(QStringLiteral("table"));
-            fieldName = child.attribute(QStringLiteral("name"));
-            fieldId = child.attribute(QStringLiteral("id"));
-            if (const std::optional<QString> text = firstChildValue(child))
-                targetText = *text; // a target given as text, such as a variable
+        if (readSelectTarget(child, target)) {
+            if (isNamed(child, QLatin1StringView("Field"))) {
+                if (const std::optional<QString> text = firstChildValue(child))
+                    targetText = *text; // a target given as text, such as a variable
+            }
         } else if (isNamed(child, QLatin1StringView("Text"))) {
             if (const std::optional<QString> text = firstChildValue(child))
                 value = text->isEmpty() ? *text : u'"' + *text + u'"';
@@ -30,18 +23,18 @@ void QBScriptStepRenderer::ss01x_InsertFromSimple()
     });
 
     beginLine(cBlack);
-    if (select) {
+    if (target.select) {
         addRun(GetDBEngineString(401)); // Select
-        if (!fieldId.isEmpty() || !targetText.isEmpty() || !value.isEmpty())
+        if (!target.fieldId.isEmpty() || !targetText.isEmpty() || !value.isEmpty())
             addRun(QStringLiteral(" ; "));
     }
-    bool target = addFieldReference(table, fieldName, fieldId);
-    if (!target && !targetText.isEmpty()) {
+    bool shown = addFieldReference(target.table, target.fieldName, target.fieldId);
+    if (!shown && !targetText.isEmpty()) {
         addRun(targetText, cTableField);
-        target = true;
+        shown = true;
     }
     if (!value.isEmpty()) {
-        if (target)
+        if (shown)
             addRun(QStringLiteral(" ; "));
         addRun(value, cCalculation, calcMaxChar);
     }

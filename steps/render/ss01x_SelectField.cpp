@@ -9,27 +9,15 @@ void QBScriptStepRenderer::ss01x_SelectField()
 // The line of the field-selection steps, which differ only in their Select word.
 void QBScriptStepRenderer::selectFieldLine(qint64 selectWordKey)
 {
-    bool select = false;
-    QString table;
-    QString fieldName;
-    QString fieldId;
-    forEachChild([&](const toolkit::XmlNode &child) {
-        if (isNamed(child, QLatin1StringView("SelectAll"))) {
-            if (stateIsTrue(child))
-                select = true;
-        } else if (isNamed(child, QLatin1StringView("Field"))) {
-            table = child.attribute(QStringLiteral("table"));
-            fieldName = child.attribute(QStringLiteral("name"));
-            fieldId = child.attribute(QStringLiteral("id"));
-        }
-    });
+    SelectTarget target;
+    forEachChild([&](const toolkit::XmlNode &child) { readSelectTarget(child, target); });
 
     beginLine(cBlack);
-    if (select) {
+    if (target.select) {
         addRun(GetDBEngineString(selectWordKey));
-        if (!fieldId.isEmpty())
+        if (!target.fieldId.isEmpty())
             addRun(QStringLiteral(" ; "));
     }
-    addFieldReference(table, fieldName, fieldId);
+    addFieldReference(target.table, target.fieldName, target.fieldId);
     addRun(QStringLiteral(" ]"));
 }

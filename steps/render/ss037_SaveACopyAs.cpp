@@ -5,32 +5,12 @@
 
 void QBScriptStepRenderer::ss037_SaveACopyAs()
 {
-    bool directoriesOption = false;
-    bool createDirectories = false;
-    bool autoOpen = false;
-    bool createEmail = false;
-    bool hasFile = false;
-    QString fileName;
+    FileOutput output;
     QString copyType;
     forEachChild([&](const toolkit::XmlNode &child) {
-        if (isNamed(child, QLatin1StringView("CreateDirectories"))) {
-            directoriesOption = true;
-            if (stateIsTrue(child))
-                createDirectories = true;
-        } else if (isNamed(child, QLatin1StringView("AutoOpen"))) {
-            if (stateIsTrue(child))
-                autoOpen = true;
-        } else if (isNamed(child, QLatin1StringView("CreateEmail"))) {
-            if (stateIsTrue(child))
-                createEmail = true;
-        } else if (isNamed(child, QLatin1StringView("UniversalPathList"))) {
-            if (const std::optional<QString> list = firstChildValue(child)) {
-                if (const std::optional<QString> name = StepOptionText::pathListFileName(*list)) {
-                    fileName = *name;
-                    hasFile = true;
-                }
-            }
-        } else if (isNamed(child, QLatin1StringView("SaveAsType"))) {
+        if (readFileOutput(child, output))
+            return;
+        if (isNamed(child, QLatin1StringView("SaveAsType"))) {
             // A kind this program does not know keeps the word of an earlier one.
             if (const std::optional<QString> word = StepOptionText::wordFor(
                     child.attribute(QStringLiteral("value")),
@@ -40,16 +20,10 @@ void QBScriptStepRenderer::ss037_SaveACopyAs()
     });
 
     beginLine();
-    if (hasFile)
-        addRun(u'"' + fileName + QStringLiteral("\" ; "));
+    if (output.hasFile)
+        addRun(u'"' + output.fileName + QStringLiteral("\" ; "));
     addRun(copyType); // drawn also when empty: it adds nothing then
-    if (autoOpen)
-        addRun(QStringLiteral(" ; ") + GetDBEngineString(135)); // Automatically open
-    if (createEmail)
-        addRun(QStringLiteral(" ; ") + GetDBEngineString(429)); // Create email
-    if (directoriesOption) {
-        addRun(QStringLiteral(" ; ") + GetDBEngineString(1548) + QStringLiteral(": ")); // Create directories
-        addRun(onOffWord(createDirectories));
-    }
+    addOpenAndEmail(output);
+    addCreateDirectories(output);
     addRun(QStringLiteral(" ]"));
 }

@@ -32,16 +32,7 @@ void QBScriptStepRenderer::ss091_ReplaceFieldContents()
     addRun(onOffWord(!noInteract)); // the bare word: "On" shows the dialog
     if (hasField) {
         addRun(QStringLiteral(" ; "));
-        if (table.isEmpty()) {
-            addRun(GetDBEngineString(57), cError); // <Table Missing>
-            setContainsError();
-        } else if (name.isEmpty()) {
-            addRun(table + QStringLiteral("::"), cTableField);
-            addRun(GetDBEngineString(58), cError); // <Field Missing>
-            setContainsError();
-        } else {
-            addRun(table + QStringLiteral("::") + name, cTableField);
-        }
+        addTableField(table, name); // shown also without an id
     }
     if (fillKind.compare(QLatin1String("SerialNumbers"), Qt::CaseInsensitive) == 0) {
         addRun(QStringLiteral(" ; "));

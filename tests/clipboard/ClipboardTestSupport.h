@@ -6,13 +6,12 @@
 #include "app/Debugger.h"
 #include "clipboard/FileMakerLink.h"
 #include "app/QBApplication.h"
+#include "common/TestSupport.h"
 #include "platform/PasteboardDouble.h"
 #include "toolkit/Thread.h"
 
-#include <QBuffer>
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
+#include <QColor>
+#include <QRectF>
 #include <QStringList>
 #include <memory>
 
@@ -93,18 +92,7 @@ inline PasteboardContents contentsOf(const QString &type, const QByteArray &data
 // A one-page PDF of the size in points, filled with a colour.
 inline QByteArray makePdf(const QSizeF &points, const QColor &fill = Qt::red)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setPageSize(QPageSize(points, QPageSize::Point));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        writer.setResolution(72);
-        QPainter painter(&writer);
-        painter.fillRect(QRectF(QPointF(0, 0), points), fill);
-    }
-    return bytes;
+    return qbtest::makePdf(points, QRectF(QPointF(0, 0), points), fill);
 }
 
 // A one-page PDF written by hand, with the page box given as PDF text ("0 0 30.6 20.2"), so

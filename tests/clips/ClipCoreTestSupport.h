@@ -20,19 +20,8 @@ inline std::string str(const QString &text)
     return text.toStdString();
 }
 
-// Runs the event loop until `done` holds or the iteration cap is reached. A heartbeat timer
-// keeps every wait short.
-inline bool spinUntil(const std::function<bool()> &done, int maxIterations = 200000)
-{
-    QTimer heartbeat;
-    heartbeat.start(1);
-    for (int i = 0; i < maxIterations; ++i) {
-        if (done())
-            return true;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    }
-    return done();
-}
+// Runs the event loop until `done` holds or the iteration cap is reached.
+using qbtest::spinUntil;
 
 // A fixed number of event-loop passes (lets running analyzers take a few turns).
 inline void spinFor(int iterations)
@@ -71,16 +60,9 @@ struct CorpusFile {
 inline QList<CorpusFile> corpusFiles()
 {
     QList<CorpusFile> files;
-    const QString dir = qbtest::corpusDir();
-    if (dir.isEmpty())
-        return files;
-    const QList<QByteArray> lines = qbtest::readFile(dir + QStringLiteral("/INDEX.tsv")).split('\n');
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QList<QByteArray> columns = lines.at(i).split('\t');
-        if (columns.size() < 6)
-            continue;
-        files.append({dir + QLatin1Char('/') + QString::fromUtf8(columns.at(0)), QString::fromUtf8(columns.at(4)),
-                      columns.at(5).toInt()});
+    for (const qbtest::CorpusEntry &entry : qbtest::corpusIndex()) {
+        if (entry.columns.size() >= 6)
+            files.append({entry.path, entry.columns.at(4), entry.columns.at(5).toInt()});
     }
     return files;
 }

@@ -375,18 +375,17 @@ TEST_F(ClipFileFormatTest, ThemeFilesKeepTheirPreview)
 TEST_F(ClipFileFormatTest, EveryCorpusClipSurvivesAFileRoundTrip)
 {
     QB_REQUIRE_CORPUS();
-    const QList<QByteArray> lines = qbtest::readFile(qbtest::corpusDir() + QStringLiteral("/INDEX.tsv")).split('\n');
+    const QList<qbtest::CorpusEntry> entries = qbtest::corpusIndex();
     int checked = 0;
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QList<QByteArray> columns = lines.at(i).split('\t');
-        if (columns.size() < 5)
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (entries.at(i).columns.size() < 5)
             continue;
-        const QString path = qbtest::corpusDir() + u'/' + QString::fromUtf8(columns.at(0));
+        const QString &path = entries.at(i).path;
         SCOPED_TRACE(str(path));
         auto clip = std::make_shared<QBFileClip>();
         if (!clip->setClipboard(ClipTools::TextFromClipboardBytes(qbtest::readFile(path)), false))
             continue; // not a kind of clip the program keeps
-        clip->theFile = folder(QStringLiteral("Corpus")).child(QStringLiteral("Clip %1.").arg(i) + clip->clipClass().toLower());
+        clip->theFile = folder(QStringLiteral("Corpus")).child(QStringLiteral("Clip %1.").arg(i + 1) + clip->clipClass().toLower());
         ASSERT_TRUE(clip->saveClip(true));
         const auto back = read(clip->theFile);
         EXPECT_EQ(back->clipType(), clip->clipType());

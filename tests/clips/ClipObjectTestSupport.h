@@ -64,14 +64,9 @@ inline QString fmText(const QString &xml)
 inline QStringList corpusFiles(const QString &kindPrefix)
 {
     QStringList files;
-    const QString dir = qbtest::corpusDir();
-    if (dir.isEmpty())
-        return files;
-    const QList<QByteArray> lines = qbtest::readFile(dir + QStringLiteral("/INDEX.tsv")).split('\n');
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QList<QByteArray> columns = lines.at(i).split('\t');
-        if (columns.size() > 4 && QString::fromUtf8(columns.at(4)).startsWith(kindPrefix))
-            files.append(dir + QLatin1Char('/') + QString::fromUtf8(columns.at(0)));
+    for (const qbtest::CorpusEntry &entry : qbtest::corpusIndex()) {
+        if (entry.columns.size() > 4 && entry.columns.at(4).startsWith(kindPrefix))
+            files.append(entry.path);
     }
     return files;
 }

@@ -2,24 +2,10 @@
 // time-stamp conversions.
 #include "ClipCoreTestSupport.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
 using cliptest::str;
-
-namespace {
-
-QString encoded(const QImage &image)
-{
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return QString::fromLatin1(png.toBase64());
-}
-
-} // namespace
 
 TEST(ClipPreviewTest, NoPreviewNoText)
 {
@@ -54,10 +40,10 @@ TEST(ClipPreviewTest, OversizedPicturesAreRefused)
     QBClip clip;
     QImage wide(QBClip::kMaxPictureSide + 1, 1, QImage::Format_Mono);
     wide.fill(0);
-    EXPECT_TRUE(clip.MakePictureFromBase64String(encoded(wide)).isNull());
+    EXPECT_TRUE(clip.MakePictureFromBase64String(qbtest::imageBase64(wide)).isNull());
     QImage largest(QBClip::kMaxPictureSide, 1, QImage::Format_Mono);
     largest.fill(0);
-    EXPECT_EQ(clip.MakePictureFromBase64String(encoded(largest)).width(), QBClip::kMaxPictureSide);
+    EXPECT_EQ(clip.MakePictureFromBase64String(qbtest::imageBase64(largest)).width(), QBClip::kMaxPictureSide);
 }
 
 TEST(ClipVersionTest, VersionNumbers)

@@ -3,7 +3,6 @@
 #include "ClipCoreTestSupport.h"
 #include "clips/ClipTools.h"
 
-#include <QBuffer>
 #include <QStringDecoder>
 #include <gtest/gtest.h>
 
@@ -23,11 +22,7 @@ QString pngBase64(const QSize &size)
 {
     QImage image(size, QImage::Format_ARGB32);
     image.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return QString::fromLatin1(png.toBase64());
+    return qbtest::imageBase64(image);
 }
 
 } // namespace

@@ -4,7 +4,6 @@
 
 #include "clips/QBThemeObject.h"
 
-#include <QBuffer>
 #include <QImage>
 
 using namespace clipobjtest;
@@ -17,11 +16,7 @@ QString pngBase64(int width, int height, const char *format = "PNG")
 {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return QString::fromLatin1(bytes.toBase64());
+    return qbtest::imageBase64(image, format);
 }
 
 // A theme clip as FileMaker writes it, trimmed to what the object reads.

@@ -1,6 +1,14 @@
 #include "TestSupport.h"
 
+#include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
+#include <QImage>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <cstdlib>
@@ -49,6 +57,23 @@ QString corpusDir()
     return {};
 }
 
+QList<CorpusEntry> corpusIndex()
+{
+    QList<CorpusEntry> entries;
+    const QString dir = corpusDir();
+    if (dir.isEmpty())
+        return entries;
+    const QList<QByteArray> lines = readFile(dir + QStringLiteral("/INDEX.tsv")).split('\n');
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        CorpusEntry entry;
+        for (const QByteArray &column : lines.at(i).split('\t'))
+            entry.columns << QString::fromUtf8(column);
+        entry.path = dir + u'/' + entry.columns.first();
+        entries.append(std::move(entry));
+    }
+    return entries;
+}
+
 QString sourceDir()
 {
     const QString dir = qEnvironmentVariable("QB_SOURCE_DIR");
@@ -61,6 +86,43 @@ QByteArray readFile(const QString &path)
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return f.readAll();
+}
+
+bool spinUntil(const std::function<bool()> &done, int maxIterations, int heartbeatMs)
+{
+    QTimer heartbeat;
+    heartbeat.start(heartbeatMs);
+    for (int i = 0; i < maxIterations; ++i) {
+        if (done())
+            return true;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    return done();
+}
+
+QString imageBase64(const QImage &image, const char *format)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return QString::fromLatin1(png.toBase64());
+}
+
+QByteArray makePdf(const QSizeF &points, const QRectF &filled, const QColor &fill)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setPageSize(QPageSize(points, QPageSize::Point));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        writer.setResolution(72);
+        QPainter painter(&writer);
+        painter.fillRect(filled, fill);
+    }
+    return bytes;
 }
 
 } // namespace qbtest

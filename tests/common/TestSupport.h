@@ -7,8 +7,15 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
+
+class QColor;
+class QImage;
+class QRectF;
+class QSizeF;
 
 namespace qbtest {
 
@@ -33,10 +40,31 @@ private:
 // The folder of real FileMaker clipboard XML, or an empty string when it is not there
 // (tests then GTEST_SKIP).
 QString corpusDir();
+// One row of the corpus index (INDEX.tsv, its header line left out): the file's absolute path
+// and the row's tab-separated columns (0 the file's name in the corpus, 4 its kind such as
+// "XMSS steps", 5 its number of top-level objects, ...). Callers check the column count.
+struct CorpusEntry {
+    QString path;
+    QStringList columns;
+};
+// The rows of the corpus index; empty when the corpus is not present.
+QList<CorpusEntry> corpusIndex();
 // The project's source folder (for fixtures under tests/).
 QString sourceDir();
 // Reads a whole file; empty when it cannot be read.
 QByteArray readFile(const QString &path);
+
+// Runs the event loop until done holds or maxIterations passes have run; answers done(). A
+// heartbeat timer of heartbeatMs keeps every wait short (cooperative threads, timers and
+// sleeping threads take their turns meanwhile).
+bool spinUntil(const std::function<bool()> &done, int maxIterations = 200000, int heartbeatMs = 1);
+
+// The image saved in the format ("PNG", "JPG", ...), in Base64 (one line).
+QString imageBase64(const QImage &image, const char *format = "PNG");
+
+// A one-page PDF of the size in points, written by Qt's PDF writer at 72 dpi without margins,
+// with the rectangle (in points) filled with the colour.
+QByteArray makePdf(const QSizeF &points, const QRectF &filled, const QColor &fill);
 
 } // namespace qbtest
 

@@ -1,10 +1,9 @@
 // PDF pages measured and drawn into pictures, on PDFs made here with Qt's PDF writer.
+#include "common/TestSupport.h"
 #include "platform/PdfDocument.h"
 
-#include <QBuffer>
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
+#include <QColor>
+#include <QRectF>
 #include <gtest/gtest.h>
 
 using platform::PdfDocument;
@@ -14,18 +13,7 @@ namespace {
 // A one-page PDF of the size in points: its left half red, its right half white.
 QByteArray makePdf(const QSizeF &points)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setPageSize(QPageSize(points, QPageSize::Point));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        writer.setResolution(72);
-        QPainter painter(&writer);
-        painter.fillRect(QRectF(0, 0, points.width() / 2, points.height()), Qt::red);
-    }
-    return bytes;
+    return qbtest::makePdf(points, QRectF(0, 0, points.width() / 2, points.height()), Qt::red);
 }
 
 } // namespace

@@ -13,26 +13,6 @@ namespace {
 
 class Corpus : public StepsTest {};
 
-struct CorpusClip {
-    QString path;
-    QString kind;
-};
-
-QList<CorpusClip> stepClips()
-{
-    QList<CorpusClip> out;
-    const QList<QByteArray> lines = qbtest::readFile(qbtest::corpusDir() + QStringLiteral("/INDEX.tsv")).split('\n');
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QList<QByteArray> columns = lines.at(i).split('\t');
-        if (columns.size() < 5)
-            continue;
-        const QString kind = QString::fromUtf8(columns.at(4));
-        if (kind.startsWith(QLatin1String("XMSS")) || kind.startsWith(QLatin1String("XMSC")))
-            out.append({qbtest::corpusDir() + u'/' + QString::fromUtf8(columns.at(0)), kind});
-    }
-    return out;
-}
-
 // The steps of a clip with their levels as the script-step analyzer gives them.
 struct LoadedSteps {
     toolkit::XmlDocument document;
@@ -69,7 +49,7 @@ bool xmlSafe(const QString &text)
 TEST_F(Corpus, EveryStepRendersAndBeginsWithItsName)
 {
     QB_REQUIRE_CORPUS();
-    const QList<CorpusClip> clips = stepClips();
+    const QList<CorpusClip> clips = scriptClips();
     ASSERT_GE(clips.size(), 6);
     int total = 0;
     for (const CorpusClip &clip : clips) {

@@ -16,28 +16,6 @@ namespace {
 
 class CorpusWords : public StepsTest {};
 
-struct CorpusClip {
-    QString path;
-    QString kind;
-};
-
-// The script and script-step documents of the corpus index.
-QList<CorpusClip> scriptClips()
-{
-    QList<CorpusClip> clips;
-    const QString dir = qbtest::corpusDir();
-    const QList<QByteArray> lines = qbtest::readFile(dir + QStringLiteral("/INDEX.tsv")).split('\n');
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QList<QByteArray> columns = lines.at(i).split('\t');
-        if (columns.size() < 6)
-            continue;
-        const QString kind = QString::fromUtf8(columns.at(4));
-        if (kind.startsWith(QLatin1String("XMSS")) || kind.startsWith(QLatin1String("XMSC")))
-            clips.append({dir + QLatin1Char('/') + QString::fromUtf8(columns.at(0)), kind});
-    }
-    return clips;
-}
-
 // Every step of the clip: the clip's own steps, or the steps of each of its scripts.
 QList<std::shared_ptr<QBScriptStepsObject>> stepsOf(const QBClip &clip)
 {

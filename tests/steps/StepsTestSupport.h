@@ -157,17 +157,26 @@ inline QString step(int id, const QString &children = {}, bool enabled = true)
         .arg(children);
 }
 
-// Runs the event loop until done holds (cooperative threads take their turns meanwhile).
-inline bool spinUntil(const std::function<bool()> &done, int maxIterations = 200000)
+using qbtest::spinUntil; // cooperative threads take their turns meanwhile
+
+// A script or script-step document of the corpus: its absolute path and its kind.
+struct CorpusClip {
+    QString path;
+    QString kind;
+};
+
+// The script and script-step documents of the corpus index (kinds XMSS and XMSC).
+inline QList<CorpusClip> scriptClips()
 {
-    QTimer heartbeat;
-    heartbeat.start(1);
-    for (int i = 0; i < maxIterations; ++i) {
-        if (done())
-            return true;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    QList<CorpusClip> clips;
+    for (const qbtest::CorpusEntry &entry : qbtest::corpusIndex()) {
+        if (entry.columns.size() < 5)
+            continue;
+        const QString &kind = entry.columns.at(4);
+        if (kind.startsWith(QLatin1String("XMSS")) || kind.startsWith(QLatin1String("XMSC")))
+            clips.append({entry.path, kind});
     }
-    return done();
+    return clips;
 }
 
 class StepsTest : public ::testing::Test {

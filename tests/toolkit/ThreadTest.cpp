@@ -1,5 +1,6 @@
 // Cooperative threads: interleaving at yields, kills that unwind, sleeps that keep the event
 // loop going, errors that reach the handler, destruction of live fibers, priority and states.
+#include "common/TestSupport.h"
 #include "toolkit/Thread.h"
 
 #include <QCoreApplication>
@@ -21,14 +22,7 @@ namespace {
 // keeps every wait short, so a sleeping thread's wake-up is never missed for long.
 bool spinUntil(const std::function<bool()> &done, int maxIterations = 4000)
 {
-    QTimer heartbeat;
-    heartbeat.start(2);
-    for (int i = 0; i < maxIterations; ++i) {
-        if (done())
-            return true;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    }
-    return done();
+    return qbtest::spinUntil(done, maxIterations, 2);
 }
 
 // Spins a fixed number of event-loop passes (for "nothing happens while ..." checks).
@@ -63,6 +57,24 @@ struct RecordedErrors {
     ~RecordedErrors() { Thread::setUnhandledExceptionHandler(nullptr); }
 };
 
+// The ways a thread can be parked when it is killed or destroyed: what its body does at each
+// back-edge of its loop, and what the test does once it has started.
+struct ParkingCase {
+    const char *name;
+    std::function<void(Thread &)> park;
+    std::function<void(Thread &)> afterStart;
+};
+
+const QList<ParkingCase> &parkingCases()
+{
+    static const QList<ParkingCase> cases = {
+        {"yielding", [](Thread &) { Thread::yield(); }, [](Thread &) {}},
+        {"sleeping", [](Thread &t) { t.Sleep(3600 * 1000); }, [](Thread &) {}},
+        {"suspended", [](Thread &) { Thread::yield(); }, [](Thread &t) { t.Suspend(); }},
+    };
+    return cases;
+}
+
 } // namespace
 
 TEST(Thread, TwoThreadsInterleaveAtYields)
@@ -90,17 +102,7 @@ TEST(Thread, TwoThreadsInterleaveAtYields)
 
 TEST(Thread, KillUnwindsTheStackWhereverTheThreadIsParked)
 {
-    struct Case {
-        const char *name;
-        std::function<void(Thread &)> park; // what the body does at each back-edge
-        std::function<void(Thread &)> afterStart;
-    };
-    const Case cases[] = {
-        {"yielding", [](Thread &) { Thread::yield(); }, [](Thread &) {}},
-        {"sleeping", [](Thread &t) { t.Sleep(3600 * 1000); }, [](Thread &) {}},
-        {"suspended", [](Thread &) { Thread::yield(); }, [](Thread &t) { t.Suspend(); }},
-    };
-    for (const Case &c : cases) {
+    for (const ParkingCase &c : parkingCases()) {
         SCOPED_TRACE(c.name);
         RecordedErrors errors;
         bool released = false, entered = false, pastLoop = false;
@@ -233,17 +235,7 @@ TEST(Thread, WithoutAHandlerTheExceptionIsPrintedAndTheProgramGoesOn)
 
 TEST(Thread, DestroyingAThreadWithAParkedFiberUnwindsIt)
 {
-    struct Case {
-        const char *name;
-        std::function<void(Thread &)> park;
-        std::function<void(Thread &)> afterStart;
-    };
-    const Case cases[] = {
-        {"yielding", [](Thread &) { Thread::yield(); }, [](Thread &) {}},
-        {"sleeping", [](Thread &t) { t.Sleep(3600 * 1000); }, [](Thread &) {}},
-        {"suspended", [](Thread &) { Thread::yield(); }, [](Thread &t) { t.Suspend(); }},
-    };
-    for (const Case &c : cases) {
+    for (const ParkingCase &c : parkingCases()) {
         SCOPED_TRACE(c.name);
         bool released = false, entered = false;
         {

@@ -646,17 +646,13 @@ TEST(XmlTest, EntityExpansionBombIsStopped)
 TEST(XmlCorpusTest, EveryFileParsesAndRoundTrips)
 {
     QB_REQUIRE_CORPUS();
-    QFile index(QDir(qbtest::corpusDir()).filePath("INDEX.tsv"));
-    ASSERT_TRUE(index.open(QIODevice::ReadOnly | QIODevice::Text));
-    QTextStream in(&index);
-    in.readLine(); // header
     int files = 0;
-    while (!in.atEnd()) {
-        const QStringList fields = in.readLine().split('\t');
+    for (const qbtest::CorpusEntry &entry : qbtest::corpusIndex()) {
+        const QStringList &fields = entry.columns;
         if (fields.size() < 7)
             continue;
         SCOPED_TRACE(fields[0].toStdString());
-        const QByteArray bytes = qbtest::readFile(QDir(qbtest::corpusDir()).filePath(fields[0]));
+        const QByteArray bytes = qbtest::readFile(entry.path);
         ASSERT_FALSE(bytes.isEmpty());
         const XmlDocument doc(bytes);
         const XmlNode root = doc.documentElement();
