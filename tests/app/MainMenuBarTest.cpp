@@ -240,8 +240,9 @@ TEST_F(AppTest, AWindowShowsTheMenuBarAndFollowsIt)
             EXPECT_EQ(action->menuRole(), QAction::NoRole) << "items stay in their menus on Linux";
             if (!item->isSeparator()) {
                 EXPECT_EQ(action->text(), item->text());
-                if (!action->menu())
+                if (!action->menu()) {
                     EXPECT_EQ(action->shortcut(), item->keySequence());
+                }
             }
         }
     }

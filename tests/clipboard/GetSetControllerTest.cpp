@@ -27,8 +27,9 @@ protected:
     // Lets the write thread end, then the controller's timer hand its result over.
     void finishWrite()
     {
-        if (const QBClipBoardPtr &thread = controller.writeThread())
+        if (const QBClipBoardPtr &thread = controller.writeThread()) {
             ASSERT_TRUE(runToEnd(*thread));
+        }
         ASSERT_TRUE(x11test::spinUntil([this] {
             return controller.handleTimer && controller.handleTimer->nextAction == ControllerTimer::kNone;
         }));

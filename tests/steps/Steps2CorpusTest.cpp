@@ -79,14 +79,16 @@ TEST_F(CorpusWords, EveryStepRendersAndShowsWordsNotKeyNumbers)
 
             const QString name = step->StepName();
             EXPECT_FALSE(digitsOnly.match(name).hasMatch()) << "step " << id << " has no name";
-            if (id != 89)
+            if (id != 89) {
                 EXPECT_TRUE(step->clipInfo.startsWith(name)) << step->clipInfo.toStdString();
+            }
             // A run made only of digits is data of the step (a calculation, a number) or it is
             // a word the strings table lacks.
             for (const QBStepRun &run : preview->runs()) {
                 const QString words = core(run.text);
-                if (digitsOnly.match(words).hasMatch())
+                if (digitsOnly.match(words).hasMatch()) {
                     EXPECT_TRUE(xml.contains(words)) << "bare key number " << words.toStdString() << " in step " << id;
+                }
             }
         }
     }
