@@ -6,7 +6,7 @@
 #include "strings/LocStrings.h"
 #include "strings/QBXLAT.h"
 #include "strings/dataSourceClass.h"
-#include "toolkit/MessageBoxService.h"
+#include "ui/UIMsgBox.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -142,17 +142,11 @@ bool ZRApplication::Event_UnhandledException(const toolkit::RuntimeException &er
 
 void ZRApplication::ShowMessageBox(const QString &message)
 {
-    toolkit::MessageBoxRequest request;
-    request.icon = toolkit::MessageBoxIcon::None;
-    request.message = message;
-    toolkit::MessageBoxService::instance().show(request);
+    UIMsgBox::ShowMessageBox(message);
 }
 
 void ZRApplication::ShowMessedUpMessageBox()
 {
-    toolkit::MessageBoxRequest request;
-    request.icon = toolkit::MessageBoxIcon::Stop;
-    request.message = replaceFirst(locZRApp::kErrMessedUp.text(), QStringLiteral("%1"), applicationName());
-    request.actionButton = locZRApp::kQuit.text();
-    toolkit::MessageBoxService::instance().show(request);
+    // No send button: nothing here can send a report.
+    UIMsgBox::ShowMessedUpMessageBox({});
 }

@@ -7,8 +7,9 @@ pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
 # Layout-object previews (PdfDocument); the X11 clipboard's owner check (QtPasteboard).
 target_link_libraries(qb_platform PRIVATE PkgConfig::POPPLER_QT6 PkgConfig::XCB)
 qb_library(strings DEPS qb_toolkit)
-qb_library(app DEPS qb_platform qb_strings)
-qb_library(ui DEPS qb_app)
+# The UI library needs no part of the application shell, which shows its boxes through it.
+qb_library(ui DEPS qb_platform qb_strings)
+qb_library(app DEPS qb_ui)
 qb_library(clips DEPS qb_ui qb_strings qb_app)
 qb_library(steps DEPS qb_clips)
 qb_library(stores DEPS qb_clips)
