@@ -10,6 +10,8 @@ qb_library(strings DEPS qb_toolkit)
 # The UI library needs no part of the application shell, which shows its boxes through it.
 qb_library(ui DEPS qb_platform qb_strings)
 qb_library(app DEPS qb_ui)
+# The code editor's text model, undo and message bus; the editor control joins it later.
+qb_library(editor DEPS qb_ui)
 qb_library(clips DEPS qb_ui qb_strings qb_app)
 qb_library(steps DEPS qb_clips)
 qb_library(stores DEPS qb_clips)
@@ -50,6 +52,7 @@ foreach(name platform clipboard)
                        DISCOVERY_TIMEOUT 60)
 endforeach()
 qb_tests(browser DEPS qb_browser)
+qb_tests(editor DEPS qb_editor)
 
 if(QB_BUILD_BENCH)
   find_package(benchmark QUIET)

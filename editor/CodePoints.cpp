@@ -1,0 +1,79 @@
+#include "CodePoints.h"
+
+TextPos CodePoints::count(QStringView text)
+{
+    TextPos n = 0;
+    const qsizetype size = text.size();
+    const QChar *p = text.data();
+    for (qsizetype i = 0; i < size; ++i, ++n) {
+        if (p[i].isHighSurrogate() && i + 1 < size && p[i + 1].isLowSurrogate())
+            ++i;
+    }
+    return n;
+}
+
+TextPos CodePoints::decode(QStringView text, char32_t *out)
+{
+    char32_t *const start = out;
+    const qsizetype size = text.size();
+    const char16_t *p = text.utf16();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t u = p[i];
+        if (u < 0xD800 || u > 0xDFFF) {
+            *out++ = u;
+        } else if (u <= 0xDBFF && i + 1 < size && p[i + 1] >= 0xDC00 && p[i + 1] <= 0xDFFF) {
+            *out++ = QChar::surrogateToUcs4(u, p[i + 1]);
+            ++i;
+        } else {
+            *out++ = QChar::ReplacementCharacter;
+        }
+    }
+    return TextPos(out - start);
+}
+
+std::u32string CodePoints::toUtf32(QStringView text)
+{
+    std::u32string out(size_t(text.size()), U'\0'); // never more code points than UTF-16 units
+    out.resize(size_t(decode(text, out.data())));
+    return out;
+}
+
+void CodePoints::append(QString &out, const char32_t *cells, TextPos n)
+{
+    if (n <= 0)
+        return;
+    const qsizetype start = out.size();
+    out.resize(start + 2 * n); // room for the worst case, trimmed below
+    char16_t *w = reinterpret_cast<char16_t *>(out.data()) + start;
+    char16_t *const begin = w;
+    for (TextPos i = 0; i < n; ++i) {
+        const char32_t c = cells[i];
+        if (c < 0x10000) {
+            *w++ = char16_t(c);
+        } else {
+            *w++ = QChar::highSurrogate(c);
+            *w++ = QChar::lowSurrogate(c);
+        }
+    }
+    out.resize(start + (w - begin));
+}
+
+QString CodePoints::toQString(const char32_t *cells, TextPos n)
+{
+    QString out;
+    append(out, cells, n);
+    return out;
+}
+
+qsizetype CodePoints::utf16Index(QStringView text, TextPos codePoint)
+{
+    qsizetype i = 0;
+    const qsizetype size = text.size();
+    for (TextPos n = 0; n < codePoint && i < size; ++n) {
+        if (text[i].isHighSurrogate() && i + 1 < size && text[i + 1].isLowSurrogate())
+            i += 2;
+        else
+            ++i;
+    }
+    return i;
+}

@@ -1,0 +1,160 @@
+// TextLine: one line of the code editor's text: where its characters lie in the GapBuffer, its
+// styled runs (words) and placeholders, the highlighting context open at its end, its block and
+// indentation state for folding and automatic indentation, and its attribute record (the gutter
+// icon).
+//
+// Position: Offset() is the absolute position of the line's first character and Length() counts
+// its characters, line delimiter included; delimiterLength() is 0 (last line), 1 (LF or CR) or
+// 2 (CR LF). For a line of a LineManager the three are read from the table (line starts live in
+// the table's partitioning, so an edit does not rewrite every later line); only the table
+// changes them, and setOffset()/setLength() on such a line are refused (QB_ASSERT). A line that
+// is not in a table (made alone, or removed from its table) keeps them itself; a removed line
+// keeps the position it had when it left.
+//
+// Words are made lazily: empty after construction, InvalidateWords() and the start of
+// Highlight(); filled by ParseLine() (plain split at blanks and line breaks) or by Highlight()
+// with a syntax definition. Word offsets are relative to the line start.
+//
+// Threads: Highlight() runs on the highlighter thread and painting on the main thread; both
+// hold the field's LinesLock, so a line's words are never rebuilt while they are drawn.
+#pragma once
+
+#include "SyntaxDefinition.h"
+#include "TextLineAttributes.h"
+#include "TextPlaceholder.h"
+#include "TextSegment.h"
+
+#include <QList>
+#include <QMetaType>
+#include <QString>
+#include <memory>
+#include <vector>
+
+class CharSelection;
+class GapBuffer;
+class LineManager;
+
+class TextLine : public TextSegment {
+public:
+    TextLine(TextPos offset, TextPos length, TextPos delimiterLength, qint64 tabWidth, qint64 indent,
+             LineIndex isContinuedFromLine);
+    ~TextLine() override;
+    TextLine(const TextLine &) = delete;
+    TextLine &operator=(const TextLine &) = delete;
+
+    // -- position (see the class comment)
+    [[nodiscard]] TextPos Offset() const override;
+    void setOffset(TextPos offset) override;
+    [[nodiscard]] TextPos Length() const override;
+    void setLength(TextPos length) override;
+    [[nodiscard]] TextPos delimiterLength() const;
+    void setDelimiterLength(TextPos length);
+    // The table this line belongs to, or nullptr.
+    [[nodiscard]] const LineManager *table() const { return m_table; }
+
+    // -- state read and written by the table, the highlighter and the editor
+    HighlightContextPtr Context; // the context open at the end of the line after Highlight()
+    bool folded = false;         // the block this line starts is folded
+    LineIndex isContinuedFromLine = -1;
+    bool isDirty = false;        // changed since the editor last cleared the marks
+    LineSymbolsPtr LineSymbols;  // symbols found by the last Highlight(); null when none
+    bool NeedsIndentation = false;
+    bool visible = true;         // false inside a folded block
+
+    [[nodiscard]] qint64 blockIndentation() const { return mBlockIndent; }
+    [[nodiscard]] std::shared_ptr<toolkit::Picture> icon() const;
+    void setIcon(const std::shared_ptr<toolkit::Picture> &picture);
+    [[nodiscard]] qint64 indent() const { return mIndent; }
+    void setIndent(qint64 indent); // also clears NeedsIndentation
+    [[nodiscard]] QString IndentationStateIn() const { return mIndentationStateIn; }
+    [[nodiscard]] QString IndentationStateOut() const { return mIndentationStateOut; }
+    [[nodiscard]] qint64 ScreenWidth() const { return qint64(Width); }
+    [[nodiscard]] bool isHighlighted() const { return highlighted; }
+
+    // Takes over other's line-level state (attribute record, indentation states, block data,
+    // isContinuedFromLine) and drops its words; used when an edit re-splits a line.
+    void AdoptLine(const TextLine &other);
+    // Appends a CharSelection for every word with a background colour (absolute positions, on
+    // lineIndex); selections is not emptied first.
+    void AppendHighlightedWords(QList<std::shared_ptr<CharSelection>> &selections, LineIndex lineIndex) const;
+    [[nodiscard]] const BlockRule &BlockEndRule() const { return mBlockEndRule; }
+    [[nodiscard]] const BlockRule &BlockStartRule() const { return mBlockStartRule; }
+    // Whether an indentation state changed since the last call; clears the mark.
+    bool ChangedIndentStateAndReset();
+    // The line's own record (not a copy); made on first demand.
+    [[nodiscard]] TextLineAttributesPtr getAttributes();
+    void setAttributes(const TextLineAttributesPtr &attributes);
+    [[nodiscard]] bool HasPlaceholders() const { return !placeholders.empty(); }
+    // Colours the line: with a definition, its runs, placeholders, end context and symbols;
+    // without one, the plain split in textColor. Answers the end context (null when none, and
+    // for an empty line or no definition, where Context keeps its value).
+    HighlightContextPtr Highlight(SyntaxDefinition *definition, const GapBuffer &buffer,
+                                  const HighlightContextPtr &startContext, QRgb textColor);
+    void InvalidateWords() { words.clear(); }
+    // True when the line ends a block; with a rule, only a block of that very rule.
+    [[nodiscard]] bool isBlockEnd(const BlockRule &rule = nullptr) const;
+    // True when the line starts a block (indent not 0); with a rule, only of that very rule.
+    [[nodiscard]] bool isBlockStart(const BlockRule &rule = nullptr) const;
+    // The first placeholder, from the absolute offset on, that starts after it; or null.
+    [[nodiscard]] TextPlaceholderPtr NextPlaceholderFromOffset(TextPos offset) const;
+    // Splits the line plainly: a word per space, tab and line break (CR LF is one), and one per
+    // run of other characters, all in textColor without background or styles.
+    void ParseLine(const GapBuffer &buffer, QRgb textColor);
+    // The placeholder that holds the absolute offset strictly inside (its first position does
+    // not count); or null.
+    [[nodiscard]] TextPlaceholderPtr PlaceholderForOffset(TextPos offset) const;
+    // TABCHAR becomes tabWidth spaces (none below 1) and every word must be measured again.
+    void setTabWidth(qint64 tabWidth);
+    // Recomputes the block data for indentation and folding (state names compare without regard
+    // to letter case). The definition is needed unless the line is empty.
+    void UpdateIndentationState(SyntaxDefinition *definition, const QString &stateIn, const QString &lineText);
+    [[nodiscard]] qint64 VisualIndent(bool indentVisually) const { return indentVisually ? mIndent : 0; }
+    // Appends a word unless it is empty.
+    void addWord(const TextSegment &word);
+
+    [[nodiscard]] const std::vector<TextSegment> &Words() const { return words; }
+    [[nodiscard]] const std::vector<TextPlaceholderPtr> &Placeholders() const { return placeholders; }
+    [[nodiscard]] const QString &tabText() const { return TABCHAR; }
+
+    // -- measuring without a drawing context
+    // The text shown for the character at column (relative to the line start): a tab as
+    // TABCHAR, LF or CR as "¶" with displayInvisible and as nothing without, others as they are.
+    [[nodiscard]] QString CharToDisplayAt(const GapBuffer &buffer, TextPos column, bool displayInvisible) const;
+    // The word under x (pixels from the start of the line's text) by the widths of the last
+    // paint: the first whose span holds x (both ends included), the last word beyond the end,
+    // nothing for a line without words.
+    [[nodiscard]] const TextSegment *LocalSegmentForXPos(qint64 x) const;
+    [[nodiscard]] qint64 TotalWidth() const { return qint64(Width); }
+
+protected:
+    void Event_LengthChanged() override { isDirty = true; }
+
+    bool highlighted = false;    // words and placeholders come from a definition
+    bool showInvisible = false;  // invisible characters were asked for at the last paint
+    QString TABCHAR;             // drawn in place of a tab
+    std::vector<TextSegment> words;
+
+private:
+    friend class LineManager;
+
+    bool mChangedIndentState = true;
+    bool mIsBlkEnd = false;
+    bool mIsBlkStart = false;
+    BlockRule mBlockEndRule;
+    qint64 mBlockIndent = 0;
+    BlockRule mBlockStartRule;
+    qint64 mIndent = 0;
+    QString mIndentationStateIn;
+    QString mIndentationStateOut;
+    TextLineAttributesPtr mLineAttributes; // made on first demand; may be shared
+    std::vector<TextPlaceholderPtr> placeholders;
+
+    // -- the table that owns the line's position, and where the line last stood in it
+    LineManager *m_table = nullptr;
+    mutable qsizetype m_indexHint = -1;
+    TextPos m_delimiterLength = 0; // used while not in a table
+};
+
+using TextLinePtr = std::shared_ptr<TextLine>;
+using TextLineList = QList<TextLinePtr>;
+Q_DECLARE_METATYPE(TextLineList)

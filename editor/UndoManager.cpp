@@ -1,0 +1,111 @@
+#include "UndoManager.h"
+
+#include "toolkit/Application.h"
+#include "toolkit/Timer.h"
+
+namespace {
+
+// One pending enabling pass for all the changes of one event-loop turn: typing pushes an action
+// per key, and the pass walks the whole menu bar.
+void requestMenuRefresh()
+{
+    static bool pending = false;
+    if (pending)
+        return;
+    pending = true;
+    toolkit::Timer::callLater(0, [] {
+        pending = false;
+        if (toolkit::Application *app = toolkit::Application::instance())
+            app->refreshMenuItems();
+    });
+}
+
+// Clears the undoing flag however the action's step ends.
+struct UndoingScope {
+    bool &flag;
+    explicit UndoingScope(bool &f) : flag(f) { flag = true; }
+    ~UndoingScope() { flag = false; }
+};
+
+} // namespace
+
+UndoManager::UndoManager()
+    : menusChanged(requestMenuRefresh)
+{
+}
+
+void UndoManager::addActionToUndoStack(const UndoableActionPtr &action)
+{
+    UndoStack.append(action);
+    ++undoStackIndex;
+}
+
+void UndoManager::addActionToRedoStack(const UndoableActionPtr &action)
+{
+    RedoStack.append(action);
+    --undoStackIndex;
+}
+
+void UndoManager::Push(const UndoableActionPtr &action)
+{
+    if (undoing || !mEnabled || !action)
+        return;
+    addActionToUndoStack(action);
+    RedoStack.clear();
+    if (menusChanged)
+        menusChanged();
+}
+
+void UndoManager::Undo()
+{
+    if (CanUndo())
+        Undo(UndoStack.last()->EventID());
+}
+
+void UndoManager::Redo()
+{
+    if (CanRedo())
+        Redo(RedoStack.last()->EventID());
+}
+
+void UndoManager::Undo(qint64 eventID)
+{
+    if (!CanUndo())
+        return;
+    do {
+        UndoingScope scope(undoing);
+        if (UndoStack.last()->EventID() != eventID)
+            break;
+        const UndoableActionPtr action = UndoStack.takeLast();
+        addActionToRedoStack(action);
+        action->Undo();
+    } while (eventID != 0 && CanUndo());
+    if (menusChanged)
+        menusChanged();
+}
+
+void UndoManager::Redo(qint64 eventID)
+{
+    if (!CanRedo())
+        return;
+    do {
+        UndoingScope scope(undoing);
+        if (RedoStack.last()->EventID() != eventID)
+            break;
+        const UndoableActionPtr action = RedoStack.takeLast();
+        addActionToUndoStack(action);
+        action->Redo();
+    } while (eventID != 0 && CanRedo());
+    if (menusChanged)
+        menusChanged();
+}
+
+void UndoManager::Reset()
+{
+    UndoStack.clear();
+    RedoStack.clear();
+    undoStackIndex = 0;
+    undoing = false;
+    if (menusChanged)
+        menusChanged();
+}

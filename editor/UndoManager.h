@@ -1,0 +1,60 @@
+// UndoManager: the undo and redo history of one editor field, and the count of changes since
+// the clean point.
+//
+// Promise: actions pushed one after the other with the same non-zero event id are undone and
+// redone as one step (newest first on undo, oldest first on redo); id 0 never groups. While an
+// action's Undo or Redo runs (IsUndoing), actions pushed by the field's own edit paths are not
+// recorded, so undo never records itself. A push empties the redo history.
+// Dirty count: +1 for every action moved onto the undo stack (push, redo), -1 for every action
+// moved onto the redo stack (undo); 0 after construction, Reset() and ResetDirtyFlag(); it may go
+// below 0 (undoing past the clean point). IsDirty() is "count != 0".
+// Disabled (Enabled false): nothing is recorded, CanUndo/CanRedo answer false and Undo/Redo do
+// nothing; the stacks keep their contents.
+// Failures: an exception from an action's Undo or Redo reaches the caller after the action has
+// moved to the other stack; IsUndoing is false again; older actions of the group stay.
+// Main thread only (menus, keys); the field holds its LinesLock around Undo and Redo.
+#pragma once
+
+#include "UndoableAction.h"
+
+#include <QList>
+#include <functional>
+
+class UndoManager {
+public:
+    UndoManager();
+
+    void Push(const UndoableActionPtr &action);
+    void Undo();
+    void Redo();
+    void Undo(qint64 eventID);
+    void Redo(qint64 eventID);
+    void Reset();
+    void ResetDirtyFlag() { undoStackIndex = 0; }
+
+    [[nodiscard]] bool IsDirty() const { return undoStackIndex != 0; }
+    [[nodiscard]] bool IsUndoing() const { return undoing; }
+    [[nodiscard]] bool CanUndo() const { return mEnabled && !UndoStack.isEmpty(); }
+    [[nodiscard]] bool CanRedo() const { return mEnabled && !RedoStack.isEmpty(); }
+    [[nodiscard]] bool Enabled() const { return mEnabled; }
+    void setEnabled(bool enabled) { mEnabled = enabled; }
+
+    [[nodiscard]] qint64 dirtyCount() const { return undoStackIndex; }
+    [[nodiscard]] const QList<UndoableActionPtr> &undoStack() const { return UndoStack; }
+    [[nodiscard]] const QList<UndoableActionPtr> &redoStack() const { return RedoStack; }
+
+    // Asks the application to re-evaluate its menus (Undo and Redo follow CanUndo and CanRedo).
+    // By default one re-evaluation is requested for the next event-loop turn, however many
+    // changes come before it; tests may count the requests instead.
+    std::function<void()> menusChanged;
+
+private:
+    void addActionToUndoStack(const UndoableActionPtr &action);
+    void addActionToRedoStack(const UndoableActionPtr &action);
+
+    bool mEnabled = true;
+    QList<UndoableActionPtr> RedoStack; // newest last
+    bool undoing = false;               // true only while one action's Undo or Redo runs
+    QList<UndoableActionPtr> UndoStack; // newest last
+    qint64 undoStackIndex = 0;          // the dirty count
+};
