@@ -3,6 +3,7 @@
 
 #include "toolkit/MessageBoxService.h"
 
+#include <QByteArray>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -17,3 +18,49 @@ struct BenchHome {
     // Points XDG_DATA_HOME at the folder, so the stores and the strings database live there.
     void useAsDataHome() const { qputenv("XDG_DATA_HOME", dir.path().toUtf8()); }
 };
+
+// A ~10 MB FileMaker script document (about 280,000 lines), indented as tools save it: the big
+// clip every hot path is measured on. Built once per run.
+inline QByteArray makeScriptDocument()
+{
+    QByteArray xml;
+    xml.reserve(11 * 1024 * 1024);
+    xml += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<fmxmlsnippet type=\"FMObjectList\">\n";
+    int step = 0;
+    for (int script = 0; xml.size() < 10 * 1024 * 1024; ++script) {
+        const QByteArray n = QByteArray::number(script);
+        xml += "\t<Script includeInMenu=\"True\" runFullAccess=\"False\" id=\"" + n + "\" name=\"Script " + n + "\">\n";
+        for (int i = 0; i < 100; ++i, ++step) {
+            const QByteArray s = QByteArray::number(step);
+            switch (i % 4) {
+            case 0:
+                xml += "\t\t<Step enable=\"True\" id=\"89\" name=\"# (comment)\">\n\t\t\t<Text>Comment number " + s +
+                       " with &amp; and &lt;markup&gt;</Text>\n\t\t</Step>\n";
+                break;
+            case 1:
+                xml += "\t\t<Step enable=\"True\" id=\"141\" name=\"Set Variable\">\n\t\t\t<Value>\n"
+                       "\t\t\t\t<Calculation><![CDATA[Let ( [ a = " + s + " ; b = Get ( ScriptParameter ) ] ; "
+                       "If ( a < b ; \"x\" ; \"y\" ) )]]></Calculation>\n\t\t\t</Value>\n"
+                       "\t\t\t<Repetition>\n\t\t\t\t<Calculation><![CDATA[1]]></Calculation>\n\t\t\t</Repetition>\n"
+                       "\t\t\t<Name>$var" + s + "</Name>\n\t\t</Step>\n";
+                break;
+            case 2:
+                xml += "\t\t<Step enable=\"False\" id=\"68\" name=\"If\">\n\t\t\t<Calculation><![CDATA[$var" + s +
+                       " = 1]]></Calculation>\n\t\t</Step>\n";
+                break;
+            default:
+                xml += "\t\t<Step enable=\"True\" id=\"70\" name=\"End If\"></Step>\n";
+                break;
+            }
+        }
+        xml += "\t</Script>\n";
+    }
+    xml += "</fmxmlsnippet>\n";
+    return xml;
+}
+
+inline const QByteArray &scriptDocument()
+{
+    static const QByteArray xml = makeScriptDocument();
+    return xml;
+}

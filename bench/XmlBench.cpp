@@ -1,5 +1,6 @@
 // The XML wrapper on a clip of the size the program must handle: a ~10 MB FileMaker script
 // document, indented as tools save it (so the white-space walk has work to do).
+#include "BenchSupport.h"
 #include "toolkit/Xml.h"
 
 #include <benchmark/benchmark.h>
@@ -9,50 +10,6 @@ using toolkit::XmlNode;
 using toolkit::XmlWriteOptions;
 
 namespace {
-
-QByteArray makeScriptDocument()
-{
-    QByteArray xml;
-    xml.reserve(11 * 1024 * 1024);
-    xml += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<fmxmlsnippet type=\"FMObjectList\">\n";
-    int step = 0;
-    for (int script = 0; xml.size() < 10 * 1024 * 1024; ++script) {
-        const QByteArray n = QByteArray::number(script);
-        xml += "\t<Script includeInMenu=\"True\" runFullAccess=\"False\" id=\"" + n + "\" name=\"Script " + n + "\">\n";
-        for (int i = 0; i < 100; ++i, ++step) {
-            const QByteArray s = QByteArray::number(step);
-            switch (i % 4) {
-            case 0:
-                xml += "\t\t<Step enable=\"True\" id=\"89\" name=\"# (comment)\">\n\t\t\t<Text>Comment number " + s +
-                       " with &amp; and &lt;markup&gt;</Text>\n\t\t</Step>\n";
-                break;
-            case 1:
-                xml += "\t\t<Step enable=\"True\" id=\"141\" name=\"Set Variable\">\n\t\t\t<Value>\n"
-                       "\t\t\t\t<Calculation><![CDATA[Let ( [ a = " + s + " ; b = Get ( ScriptParameter ) ] ; "
-                       "If ( a < b ; \"x\" ; \"y\" ) )]]></Calculation>\n\t\t\t</Value>\n"
-                       "\t\t\t<Repetition>\n\t\t\t\t<Calculation><![CDATA[1]]></Calculation>\n\t\t\t</Repetition>\n"
-                       "\t\t\t<Name>$var" + s + "</Name>\n\t\t</Step>\n";
-                break;
-            case 2:
-                xml += "\t\t<Step enable=\"False\" id=\"68\" name=\"If\">\n\t\t\t<Calculation><![CDATA[$var" + s +
-                       " = 1]]></Calculation>\n\t\t</Step>\n";
-                break;
-            default:
-                xml += "\t\t<Step enable=\"True\" id=\"70\" name=\"End If\"></Step>\n";
-                break;
-            }
-        }
-        xml += "\t</Script>\n";
-    }
-    xml += "</fmxmlsnippet>\n";
-    return xml;
-}
-
-const QByteArray &scriptDocument()
-{
-    static const QByteArray xml = makeScriptDocument();
-    return xml;
-}
 
 const XmlDocument &parsedScriptDocument()
 {

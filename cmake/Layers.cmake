@@ -60,6 +60,16 @@ if(QB_BUILD_BENCH)
   if(benchmark_FOUND AND bench_srcs)
     add_executable(quillbox_bench ${bench_srcs})
     target_link_libraries(quillbox_bench PRIVATE qb_all benchmark::benchmark)
+    # Debian's QScintilla is the speed reference of the code editor's text model, and only the
+    # benchmarks link it; without it they build and run without the reference.
+    find_library(QSCINTILLA_LIBRARY NAMES qscintilla2_qt6)
+    find_path(QSCINTILLA_INCLUDE_DIR Qsci/qsciscintilla.h PATHS "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_HEADERS}"
+              PATH_SUFFIXES qt6 x86_64-linux-gnu/qt6)
+    if(QSCINTILLA_LIBRARY AND QSCINTILLA_INCLUDE_DIR)
+      target_include_directories(quillbox_bench SYSTEM PRIVATE ${QSCINTILLA_INCLUDE_DIR})
+      target_link_libraries(quillbox_bench PRIVATE ${QSCINTILLA_LIBRARY})
+      target_compile_definitions(quillbox_bench PRIVATE QB_HAVE_QSCINTILLA)
+    endif()
   endif()
 endif()
 

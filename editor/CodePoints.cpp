@@ -1,5 +1,7 @@
 #include "CodePoints.h"
 
+#include <algorithm>
+
 TextPos CodePoints::count(QStringView text)
 {
     TextPos n = 0;
@@ -17,15 +19,34 @@ TextPos CodePoints::decode(QStringView text, char32_t *out)
     char32_t *const start = out;
     const qsizetype size = text.size();
     const char16_t *p = text.utf16();
-    for (qsizetype i = 0; i < size; ++i) {
-        const char16_t u = p[i];
-        if (u < 0xD800 || u > 0xDFFF) {
-            *out++ = u;
-        } else if (u <= 0xDBFF && i + 1 < size && p[i + 1] >= 0xDC00 && p[i + 1] <= 0xDFFF) {
-            *out++ = QChar::surrogateToUcs4(u, p[i + 1]);
-            ++i;
-        } else {
-            *out++ = QChar::ReplacementCharacter;
+    qsizetype i = 0;
+    while (i < size) {
+        // Blocks without surrogates (nearly all text) are widened in a loop the compiler
+        // vectorises; a block that holds one goes through the careful path below.
+        constexpr qsizetype block = 32;
+        if (i + block <= size) {
+            bool surrogate = false;
+            for (qsizetype k = 0; k < block; ++k)
+                surrogate |= (p[i + k] & 0xF800) == 0xD800;
+            if (!surrogate) {
+                for (qsizetype k = 0; k < block; ++k)
+                    out[k] = p[i + k];
+                out += block;
+                i += block;
+                continue;
+            }
+        }
+        const qsizetype end = std::min(size, i + block);
+        for (; i < end; ++i) {
+            const char16_t u = p[i];
+            if (u < 0xD800 || u > 0xDFFF) {
+                *out++ = u;
+            } else if (u <= 0xDBFF && i + 1 < size && p[i + 1] >= 0xDC00 && p[i + 1] <= 0xDFFF) {
+                *out++ = QChar::surrogateToUcs4(u, p[i + 1]);
+                ++i;
+            } else {
+                *out++ = QChar::ReplacementCharacter;
+            }
         }
     }
     return TextPos(out - start);

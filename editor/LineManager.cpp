@@ -497,17 +497,8 @@ LineIndex LineManager::getNumberOfAffectedLines(LineIndex index, TextPos offset,
 
 void LineManager::rescanLengths()
 {
-    longestLineIndex = -1;
-    longestLineLength = -1;
-    for (LineIndex i = 0; i < Count(); ++i) {
-        const TextPos length = lineLength(i);
-        if (length > longestLineLength) {
-            longestLineIndex = i;
-            longestLineLength = length;
-        }
-    }
-    if (longestLineIndex < 0)
-        longestLineLength = 0;
+    // The first line of the greatest length, read from the line starts in one pass.
+    longestLineIndex = m_starts.longestPartition(longestLineLength);
     needsLongestRescan = false;
     if (longestLineIndex >= 0)
         NotifyMaxLineLengthChanged(longestLineIndex);

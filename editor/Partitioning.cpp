@@ -124,6 +124,26 @@ void Partitioning::removePartition(qsizetype partition)
     m_body.erase(partition);
 }
 
+qsizetype Partitioning::longestPartition(TextPos &length) const
+{
+    qsizetype best = -1;
+    length = 0;
+    qsizetype index = -1; // of the entry before the one being read
+    TextPos previous = 0;
+    const qsizetype step = m_stepPartition;
+    const TextPos stepLength = m_stepLength;
+    m_body.forRange(0, m_body.size(), [&](TextPos stored) {
+        const TextPos position = index + 1 > step ? stored + stepLength : stored;
+        if (index >= 0 && position - previous > length - (best < 0 ? 1 : 0)) {
+            best = index;
+            length = position - previous;
+        }
+        previous = position;
+        ++index;
+    });
+    return best;
+}
+
 void Partitioning::checkInvariants() const
 {
     if (m_body.size() < 1)

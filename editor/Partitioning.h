@@ -38,6 +38,9 @@ public:
     void removePartition(qsizetype partition);
     // Partition `partition` grew by delta (shrank when negative): every entry after it moves.
     void insertText(qsizetype partition, TextPos delta);
+    // The first of the longest partitions (its index, -1 without partitions) and its length, in
+    // one pass over the entries.
+    [[nodiscard]] qsizetype longestPartition(TextPos &length) const;
     // Sets entry `partition` (1 .. partitions()) to position and moves every later entry by the
     // same amount, keeping their distances.
     void shiftFrom(qsizetype partition, TextPos position);
