@@ -158,7 +158,7 @@ void GapBuffer::setText(const QString &text)
 {
     // Decode straight into the store: UTF-16 never has fewer units than code points, so the
     // store is cut back only when the text holds astral characters.
-    m_buffer = getBufferStorage(text.size()); // a fresh store: the old text need not be copied
+    m_buffer->resizeForNewText(text.size()); // in place: a large block is used again
     const TextPos n = CodePoints::decode(text, m_buffer->cells());
     m_buffer->setSize(n);
     m_gapStart = n / 2;
@@ -168,7 +168,7 @@ void GapBuffer::setText(const QString &text)
 void GapBuffer::setText(std::u32string_view text)
 {
     const TextPos n = TextPos(text.size());
-    m_buffer = getBufferStorage(n);
+    m_buffer->resizeForNewText(n);
     if (n > 0)
         std::memcpy(m_buffer->cells(), text.data(), size_t(n) * sizeof(char32_t));
     m_gapStart = n / 2;

@@ -20,6 +20,8 @@ public:
     [[nodiscard]] virtual TextPos Size() const = 0;
     // Resizes the store; the cells below the smaller of the two sizes keep their contents.
     virtual void setSize(TextPos cells) = 0;
+    // Resizes the store for new contents: nothing need be kept, so nothing is copied.
+    virtual void resizeForNewText(TextPos cells) = 0;
     // The characters of count cells from index (fewer at the end of the store).
     [[nodiscard]] virtual QString StringValue(TextPos index, TextPos count) const = 0;
     // Stores the characters of text into count cells from index.

@@ -158,6 +158,7 @@ void LineManager::clear()
     m_starts.clear();
     longestLineIndex = -1;
     longestLineLength = 0;
+    m_otherLinesBound = 0;
     m_lineEnding = QStringLiteral("\r");
     currentInvisibleLines = -1;
     mFirstLineForIndentation = 0;
@@ -222,8 +223,11 @@ void LineManager::FindLineLengths(TextPos offset, TextPos length, std::vector<Te
 LineIndex LineManager::createLines(LineIndex index, TextPos offset, TextPos length, qint64 indent,
                                    LineIndex continuedFrom, bool markDirty)
 {
-    std::vector<TextPos> lengths;
-    std::vector<quint8> delimiters;
+    // The lists live in the table, so loading one text after another allocates them once.
+    std::vector<TextPos> &lengths = m_scratchLengths;
+    std::vector<quint8> &delimiters = m_scratchDelimiters;
+    lengths.clear();
+    delimiters.clear();
     FindLineLengths(offset, length, lengths, delimiters);
     const qsizetype pieces = qsizetype(lengths.size());
     LineIndex made = 0;
@@ -235,6 +239,7 @@ LineIndex LineManager::createLines(LineIndex index, TextPos offset, TextPos leng
         m_slots.insertValue(0, pieces, LineSlot());
         qsizetype i = 0;
         m_slots.forRange(0, pieces, [&](LineSlot &slot) { slot.delimiter = delimiters[size_t(i++)]; });
+        m_slots.trimToSize();
         for (qsizetype k = 0; k < pieces; ++k)
             noteLongest(k, lengths[size_t(k)]);
         made = pieces;
@@ -274,7 +279,11 @@ LineIndex LineManager::createLines(LineIndex index, TextPos offset, TextPos leng
 
 void LineManager::noteLongest(LineIndex index, TextPos length)
 {
+    if (index != longestLineIndex)
+        m_otherLinesBound = std::max(m_otherLinesBound, std::min(length, longestLineLength));
     if (length > longestLineLength) {
+        if (index != longestLineIndex && longestLineIndex >= 0)
+            m_otherLinesBound = std::max(m_otherLinesBound, longestLineLength);
         longestLineIndex = index;
         longestLineLength = length;
         NotifyMaxLineLengthChanged(index);
@@ -390,10 +399,18 @@ void LineManager::replaceText(TextPos offset, TextPos length, TextPos n, char32_
             line->isDirty = true;
             line->InvalidateWords();
             NotifyLineChangedRange(lineNum, 1);
-            if (fastInsert)
+            if (fastInsert) {
                 noteLongest(lineNum, lineLength(lineNum));
-            else if (lineNum == longestLineIndex)
-                needsLongestRescan = true;
+            } else if (lineNum == longestLineIndex) {
+                // The longest line got shorter: it stays a longest line unless another may now be
+                // longer, and only then is the whole table rescanned.
+                if (lineLength(lineNum) >= m_otherLinesBound) {
+                    longestLineLength = lineLength(lineNum);
+                    NotifyMaxLineLengthChanged(lineNum);
+                } else {
+                    needsLongestRescan = true;
+                }
+            }
         } else {
             resplit(lineNum, offset, length, n, markDirty, length > 0 ? mergedContext : nullptr);
         }
@@ -498,7 +515,7 @@ LineIndex LineManager::getNumberOfAffectedLines(LineIndex index, TextPos offset,
 void LineManager::rescanLengths()
 {
     // The first line of the greatest length, read from the line starts in one pass.
-    longestLineIndex = m_starts.longestPartition(longestLineLength);
+    longestLineIndex = m_starts.longestPartition(longestLineLength, m_otherLinesBound);
     needsLongestRescan = false;
     if (longestLineIndex >= 0)
         NotifyMaxLineLengthChanged(longestLineIndex);
@@ -907,4 +924,8 @@ void LineManager::checkInvariants() const
                                                    : lineLength(longestLineIndex) == longest && longestLineLength == longest;
     if (!needsLongestRescan && !longestRight)
         throw broken("longest line index is " + std::to_string(longestLineIndex) + ", not", longestIndex);
+    for (LineIndex i = 0; i < count && !needsLongestRescan; ++i) {
+        if (i != longestLineIndex && lineLength(i) > m_otherLinesBound)
+            throw broken("the bound of the other lines' lengths is below", i);
+    }
 }

@@ -194,9 +194,15 @@ private:
     LineIndex longestLineIndex = -1;
     TextPos longestLineLength = 0;
     bool needsLongestRescan = false;
+    // At least the greatest Length of the lines other than the longest (exact after a rescan,
+    // raised as lines grow, never lowered): while the longest line stays at or above it, it is
+    // still a longest line, so shortening it needs no rescan of the whole table.
+    TextPos m_otherLinesBound = 0;
     LineIndex currentInvisibleLines = -1; // -1: count again
     std::unique_ptr<QHash<LineIndex, LineIndex>> neededCache;  // visible row -> line
     std::unique_ptr<QHash<LineIndex, LineIndex>> visibleCache; // line -> visible row
     LineIndex mFirstLineForIndentation = 0;
     LineIndex mLastLineForIndentation = 0;
+    std::vector<TextPos> m_scratchLengths;   // FindLineLengths' lists, kept between loads
+    std::vector<quint8> m_scratchDelimiters;
 };

@@ -9,6 +9,7 @@
 MemoryBlockStorageWide::MemoryBlockStorageWide(TextPos size)
     : m_cells(size > 0 ? std::make_unique_for_overwrite<char32_t[]>(size_t(size)) : nullptr)
     , m_size(std::max<TextPos>(size, 0))
+    , m_capacity(m_size)
 {
 }
 
@@ -25,14 +26,27 @@ void MemoryBlockStorageWide::Copy(const IBufferStorage &source, TextPos sourceIn
 
 void MemoryBlockStorageWide::setSize(TextPos cells)
 {
+    resize(cells, true);
+}
+
+void MemoryBlockStorageWide::resizeForNewText(TextPos cells)
+{
+    resize(cells, false);
+}
+
+void MemoryBlockStorageWide::resize(TextPos cells, bool keep)
+{
     cells = std::max<TextPos>(cells, 0);
-    if (cells == m_size)
+    if (cells <= m_capacity && cells >= m_capacity / 4) {
+        m_size = cells;
         return;
+    }
     std::unique_ptr<char32_t[]> block = cells > 0 ? std::make_unique_for_overwrite<char32_t[]>(size_t(cells)) : nullptr;
-    if (const TextPos keep = std::min(cells, m_size); keep > 0)
-        std::memcpy(block.get(), m_cells.get(), size_t(keep) * sizeof(char32_t));
+    if (const TextPos kept = std::min(cells, m_size); keep && kept > 0)
+        std::memcpy(block.get(), m_cells.get(), size_t(kept) * sizeof(char32_t));
     m_cells = std::move(block);
     m_size = cells;
+    m_capacity = cells;
 }
 
 QString MemoryBlockStorageWide::StringValue(TextPos index, TextPos count) const

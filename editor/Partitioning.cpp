@@ -1,5 +1,6 @@
 #include "Partitioning.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -27,6 +28,7 @@ void Partitioning::setLengths(const TextPos *lengths, qsizetype count)
         position += lengths[i];
         m_body.insert(i + 1, position);
     }
+    m_body.trimToSize();
     m_stepPartition = m_body.size() - 1;
     m_stepLength = 0;
 }
@@ -124,19 +126,27 @@ void Partitioning::removePartition(qsizetype partition)
     m_body.erase(partition);
 }
 
-qsizetype Partitioning::longestPartition(TextPos &length) const
+qsizetype Partitioning::longestPartition(TextPos &length, TextPos &others) const
 {
     qsizetype best = -1;
     length = 0;
+    others = 0;
     qsizetype index = -1; // of the entry before the one being read
     TextPos previous = 0;
     const qsizetype step = m_stepPartition;
     const TextPos stepLength = m_stepLength;
     m_body.forRange(0, m_body.size(), [&](TextPos stored) {
         const TextPos position = index + 1 > step ? stored + stepLength : stored;
-        if (index >= 0 && position - previous > length - (best < 0 ? 1 : 0)) {
-            best = index;
-            length = position - previous;
+        if (index >= 0) {
+            const TextPos size = position - previous;
+            if (best < 0 || size > length) {
+                if (best >= 0)
+                    others = std::max(others, length);
+                best = index;
+                length = size;
+            } else {
+                others = std::max(others, size);
+            }
         }
         previous = position;
         ++index;

@@ -38,13 +38,13 @@ public:
     void removePartition(qsizetype partition);
     // Partition `partition` grew by delta (shrank when negative): every entry after it moves.
     void insertText(qsizetype partition, TextPos delta);
-    // The first of the longest partitions (its index, -1 without partitions) and its length, in
-    // one pass over the entries.
-    [[nodiscard]] qsizetype longestPartition(TextPos &length) const;
+    // The first of the longest partitions (its index, -1 without partitions) and its length, and
+    // the greatest length among all the other partitions, in one pass over the entries.
+    [[nodiscard]] qsizetype longestPartition(TextPos &length, TextPos &others) const;
     // Sets entry `partition` (1 .. partitions()) to position and moves every later entry by the
     // same amount, keeping their distances.
     void shiftFrom(qsizetype partition, TextPos position);
-    // Back to no partitions.
+    // Back to no partitions (the store is kept for the next text).
     void clear();
     // Replaces everything by the partitions of the given lengths (bulk load).
     void setLengths(const TextPos *lengths, qsizetype count);

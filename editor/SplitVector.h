@@ -90,11 +90,26 @@ public:
         m_lengthBody -= count;
         m_gapLength += count;
     }
+    // Empties the array but keeps its store, so a table of the same size is refilled without
+    // allocating (trimToSize() gives back a store that has become far too large).
     void clear()
     {
-        m_body.clear();
-        m_body.shrink_to_fit();
-        m_lengthBody = m_part1Length = m_gapLength = 0;
+        forRangeOf(*this, 0, m_lengthBody, [](T &element) { element = T(); });
+        m_lengthBody = m_part1Length = 0;
+        m_gapLength = qsizetype(m_body.size());
+    }
+    // Reallocates to size() plus the grow step when the store is more than twice that.
+    void trimToSize()
+    {
+        const qsizetype wanted = m_lengthBody + m_growSize;
+        if (qsizetype(m_body.size()) <= 2 * wanted)
+            return;
+        std::vector<T> body;
+        body.resize(size_t(wanted));
+        gapTo(m_lengthBody);
+        std::move(m_body.begin(), m_body.begin() + m_lengthBody, body.begin());
+        m_body = std::move(body);
+        m_gapLength = wanted - m_lengthBody;
     }
     // Makes room for `count` more elements without reallocating.
     void reserve(qsizetype count)
@@ -116,7 +131,7 @@ public:
 
 private:
     template <class Self, class F>
-    static void forRangeOf(Self &self, qsizetype from, qsizetype to, F &f)
+    static void forRangeOf(Self &self, qsizetype from, qsizetype to, F &&f)
     {
         from = std::max<qsizetype>(from, 0);
         to = std::min(to, self.m_lengthBody);

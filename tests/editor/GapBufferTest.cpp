@@ -167,6 +167,7 @@ TEST(MemoryBlockStorageWide, CopiesOnlyWithinBothStoresAndOnlyFromItsOwnKind)
         void Copy(const IBufferStorage &, TextPos, TextPos, TextPos) override {}
         TextPos Size() const override { return 1; }
         void setSize(TextPos) override {}
+        void resizeForNewText(TextPos) override {}
         QString StringValue(TextPos, TextPos) const override { return {}; }
         void setStringValue(TextPos, TextPos, const QString &) override {}
         char32_t *cells() override { return &cell; }
