@@ -44,6 +44,10 @@ bool DBusDistributedNotificationCenter::addObserver(const QString &name, Handler
         m_subscribed = m_bus.connect(QString(), kPath, kInterface, kMember, this, SLOT(received(QDBusMessage)));
         if (!m_subscribed)
             return false;
+        // The subscription goes to the bus without waiting; one call answered after it means the
+        // bus has it, so a notification posted once this returns is heard.
+        if (QDBusConnectionInterface *bus = m_bus.interface())
+            (void)bus->isServiceRegistered(QStringLiteral("org.freedesktop.DBus"));
     }
     m_handlers.emplace_back(name, std::move(handler));
     return true;

@@ -5,7 +5,8 @@
 //   interface org.orvenna.DistributedNotifications
 //   member    Notification (s name, s object, a{sv} userInfo)
 // sent on the centre's bus connection. The centre subscribes to that signal from any sender once,
-// at the first addObserver, and hands each one to the handlers of its name. The sending process
+// at the first addObserver, which returns when the bus has the subscription, and hands each
+// signal to the handlers of its name. The sending process
 // is asked of the bus (its unique name's process id, remembered per unique name, which the bus
 // never reuses); the bus vouches for it, so a process cannot pose as another.
 //
