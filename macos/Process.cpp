@@ -29,16 +29,17 @@ struct Cursor {
         ++index;
         return true;
     }
-    // Moves to the process of that id (taking a fresh list); false when there is none.
+    // Moves straight to the process of that id, without a walk (the front process is asked for
+    // often); false when it is no application.
     bool moveTo(qint64 pid)
     {
-        list = platform::RunningApplications::instance().applications();
-        for (index = 0; index < list.size(); ++index) {
-            if (list[index].pid == pid)
-                return true;
-        }
+        list.clear();
         index = -1;
-        return false;
+        if (const std::optional<platform::RunningApplication> app = platform::RunningApplications::instance().application(pid)) {
+            list.append(*app);
+            index = 0;
+        }
+        return index == 0;
     }
     // The walk: every application in turn, the first one included, until test answers true;
     // the cursor stays on the match (or past the end).

@@ -40,6 +40,7 @@ public:
     ~LinuxRunningApplications() override;
 
     QList<RunningApplication> applications() override;
+    std::optional<RunningApplication> application(qint64 pid) override { return applicationOf(pid); }
     qint64 currentPid() override;
     qint64 frontmostPid() override;
     bool activate(qint64 pid) override;

@@ -60,6 +60,8 @@ public:
 
     // The running applications, in process-id order.
     [[nodiscard]] virtual QList<RunningApplication> applications() = 0;
+    // The running application of one process; none when the process is no application (or gone).
+    [[nodiscard]] virtual std::optional<RunningApplication> application(qint64 pid) = 0;
     // This program's process id.
     [[nodiscard]] virtual qint64 currentPid() = 0;
     // The application in front; 0 when none is known.

@@ -37,6 +37,12 @@ QList<RunningApplication> RunningApplicationsDouble::applications()
     return all;
 }
 
+std::optional<RunningApplication> RunningApplicationsDouble::application(qint64 pid)
+{
+    const RunningApplication *app = find(pid);
+    return app ? std::optional<RunningApplication>(*app) : std::nullopt;
+}
+
 bool RunningApplicationsDouble::activate(qint64 pid)
 {
     activations.append(pid);

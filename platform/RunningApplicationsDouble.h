@@ -18,6 +18,7 @@ public:
     RunningApplicationsDouble();
 
     QList<RunningApplication> applications() override;
+    std::optional<RunningApplication> application(qint64 pid) override;
     qint64 currentPid() override { return m_self.pid; }
     qint64 frontmostPid() override { return frontmost; }
     bool activate(qint64 pid) override;
