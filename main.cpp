@@ -4,6 +4,7 @@
 #include "app/App.h"
 #include "clipboard/ClipboardServices.h"
 #include "clips/FileTypes.h"
+#include "macos/MacosServices.h"
 #include "platform/Cocoa.h"
 #include "steps/QBScriptStepRenderer.h"
 #include "stores/ClipStoreRegistration.h"
@@ -13,8 +14,10 @@
 #include "toolkit/Application.h"
 #include "toolkit/GuardedApplication.h"
 #include "ui/UIDock.h"
+#include "viewer/QBClipManipulator.h"
 
 #include <QStringList>
+#include <cstdio>
 
 int main(int argc, char **argv)
 {
@@ -38,7 +41,20 @@ int main(int argc, char **argv)
     QStringList arguments = QCoreApplication::arguments();
     if (!arguments.isEmpty())
         arguments.removeFirst();
-    services.applicationEvents = std::make_shared<platform::LinuxApplicationEvents>(arguments);
+    // One Quillbox per session: a second start hands its documents to the running one, which
+    // comes forward, and ends here, before it touches the preferences or the databases.
+    auto events = std::make_shared<platform::LinuxApplicationEvents>(arguments);
+    switch (events->claim()) {
+    case platform::LinuxApplicationEvents::Claim::Forwarded:
+        return 0;
+    case platform::LinuxApplicationEvents::Claim::Unanswered:
+        std::fprintf(stderr, "Quillbox 6 is already running but does not answer.\n");
+        return 1;
+    case platform::LinuxApplicationEvents::Claim::Primary:
+    case platform::LinuxApplicationEvents::Claim::NoBus:
+        break;
+    }
+    services.applicationEvents = events;
 
     // SIGTERM (logout, kill), SIGINT (Ctrl-C in a terminal), SIGHUP: the normal quit.
     platform::TerminationSignals::install([](int) {
@@ -51,6 +67,10 @@ int main(int argc, char **argv)
     // The recorder with its one-second poll, and the real pasteboard controller for clip files.
     ClipboardServices::install(services);
     services.cocoaInitialize = [] { Cocoa::Initialize(); }; // the hourly autorelease timer
+    // User defaults, the updater, the scripting requests, folder watching at quit; the scripting
+    // replace works through the clip viewer's text manipulator.
+    MacosServices::install(services);
+    QBClipManipulator::install();
 
     return _Main(std::move(services));
 }

@@ -108,6 +108,14 @@ void StartApplicationEvents()
         [](toolkit::AppleEvent &event) {
             toolkit::Application *a = toolkit::Application::instance();
             return a && !a->quitRequested() && a->raiseHandleAppleEvent(event);
+        },
+        // A second start of the program: it shows the main window of this one.
+        [] {
+            toolkit::Application::runGuarded([] {
+                auto *a = dynamic_cast<QBApplication *>(toolkit::Application::instance());
+                if (a && !a->quitRequested())
+                    a->ShowMainWindow();
+            });
         });
 }
 

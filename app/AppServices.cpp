@@ -3,6 +3,7 @@
 #include "app/MainMenuBar.h"
 #include "app/Prefs.h"
 #include "app/QBApplication.h"
+#include "app/errorLog.h"
 #include "toolkit/MenuBarView.h"
 
 #include <QDBusConnection>
@@ -39,7 +40,11 @@ AppServices::AppServices()
     const std::shared_ptr<StandIns> standIns = m_standIns;
 
     initFileTypes = [] {};
-    openDocument = [](const toolkit::FolderItem &) {};
+    // Until the main window can open clips, a document handed over is noted in the log, so it
+    // is not dropped without a trace.
+    openDocument = [](const toolkit::FolderItem &item) {
+        errorLog::Log(errorLog::kLevelMessage, QStringLiteral("Document handed to Quillbox: ") + item.nativePath());
+    };
 
     cocoaInitialize = [] {};
     sparkleInitialize = [] {};

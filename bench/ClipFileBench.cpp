@@ -1,44 +1,13 @@
 // Clip files of the size the program must handle: writing and reading the clip file of a
 // ~10 MB FileMaker script clip (the whole document: metadata, the XML as elements, the save
 // into a temporary file that replaces the destination, and the parse and import on reading).
+#include "BenchSupport.h"
 #include "clips/QBFileClip.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
-
-QString makeScriptClipXml()
-{
-    QString xml;
-    xml.reserve(11 * 1024 * 1024);
-    xml += QStringLiteral("<fmxmlsnippet type=\"FMObjectList\">");
-    int step = 0;
-    for (int script = 0; xml.size() < 10 * 1024 * 1024; ++script) {
-        xml += QStringLiteral("<Script includeInMenu=\"True\" runFullAccess=\"False\" id=\"%1\" name=\"Script %1\">").arg(script);
-        for (int i = 0; i < 100; ++i, ++step) {
-            switch (i % 3) {
-            case 0:
-                xml += QStringLiteral("<Step enable=\"True\" id=\"89\" name=\"# (comment)\"><Text>Comment %1 with &amp; and "
-                                      "&lt;markup&gt;</Text></Step>")
-                           .arg(step);
-                break;
-            case 1:
-                xml += QStringLiteral("<Step enable=\"True\" id=\"141\" name=\"Set Variable\"><Value><Calculation><![CDATA[Let "
-                                      "( [ a = %1 ; b = Get ( ScriptParameter ) ] ; If ( a < b ; \"x\" ; \"y\" ) )]]>"
-                                      "</Calculation></Value><Name>$var%1</Name></Step>")
-                           .arg(step);
-                break;
-            default:
-                xml += QStringLiteral("<Step enable=\"True\" id=\"70\" name=\"End If\"></Step>");
-                break;
-            }
-        }
-        xml += QStringLiteral("</Script>");
-    }
-    xml += QStringLiteral("</fmxmlsnippet>");
-    return xml;
-}
 
 struct Fixture {
     QTemporaryDir dir;

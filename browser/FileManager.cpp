@@ -1,7 +1,7 @@
 #include "browser/FileManager.h"
 
 #include "app/Debugger.h"
-#include "platform/FolderWatcher.h"
+#include "macos/FSEvents.h"
 #include "platform/Workspace.h"
 #include "strings/FileManagerLocalization.h"
 #include "toolkit/Dictionary.h"
@@ -322,35 +322,16 @@ UIListBoxSourcePtr fileRow(const QString &title, const FolderItem &file, const F
     return row;
 }
 
-// The watches that folder rows started, by target path, for the watcher installed at `generation`.
-struct WatchRecord {
-    quint64 generation = 0;
-    QHash<QString, qint64> watches;
-};
-
-WatchRecord &watchRecord()
-{
-    static WatchRecord record;
-    return record;
-}
-
-// Makes sure the target of an aliased subfolder is watched; a second scan adds no second watch.
+// Makes sure the target of an aliased subfolder is watched; the folder watchers keep one watcher
+// per folder, so a second scan adds no second watch.
 void watchAliasTarget(const FolderItem &target)
 {
-    WatchRecord &record = watchRecord();
-    if (record.generation != platform::FolderWatcher::generation()) {
-        record.watches.clear();
-        record.generation = platform::FolderWatcher::generation();
-    }
-    const QString path = target.nativePath();
-    if (record.watches.contains(path))
-        return;
-    const qint64 id = platform::FolderWatcher::instance().watch(
-        path, kWatchLatencyMs, [](qint64 watchId, const QString &changed) {
-            FileManager::handleFolderChanged(watchId, 0, 0, changed, 0, 0);
-        });
-    if (id >= 0)
-        record.watches.insert(path, id);
+    (void)FSEvents::ListenToFolder(
+        target,
+        [](qint64 listener, qint64 eventA, qint64 eventB, const QString &changed, qint64 flags, quint64 eventId) {
+            FileManager::handleFolderChanged(listener, eventA, eventB, changed, flags, eventId);
+        },
+        -1, ~quint64(0), -1, kWatchLatencyMs / 1000.0);
 }
 
 // Visits the entries of folder that a scan lists, of one kind (folders, or files), following

@@ -2,7 +2,7 @@
 // confirmations and error messages, and the folder scans that turn folders into list rows.
 //
 // All operations are static; the module keeps no state for them. Its only module state is the
-// folder-change handler of the scans and the record of the folders they watch. The names, the
+// folder-change handler of the scans (the folders they watch are FSEvents watchers). The names, the
 // single-item operations (CreateFolder, renameFolder, moveFolderItemTo) and the error messages
 // are those of FileManagerBase (clips/), which the clip files use below this layer.
 //

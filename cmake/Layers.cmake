@@ -16,7 +16,11 @@ qb_library(clips DEPS qb_ui qb_strings qb_app)
 qb_library(steps DEPS qb_clips)
 qb_library(stores DEPS qb_clips)
 qb_library(clipboard DEPS qb_stores)
-qb_library(browser DEPS qb_clips qb_ui qb_strings qb_app qb_platform)
+qb_library(macos DEPS qb_clipboard)
+qb_library(browser DEPS qb_clips qb_ui qb_strings qb_app qb_platform qb_macos)
+# The clip viewer; its text manipulator serves the scripting interface below it (through the
+# interface that macos/ owns).
+qb_library(viewer DEPS qb_macos qb_clips)
 
 # Shared test support: the test main (Qt application, temporary HOME) and fixtures helpers.
 add_library(qb_testsupport STATIC tests/common/TestMain.cpp tests/common/TestSupport.cpp tests/common/TestSupport.h)
@@ -38,9 +42,15 @@ qb_tests(clips DEPS qb_clips)
 qb_tests(steps DEPS qb_steps)
 qb_tests(stores DEPS qb_stores)
 qb_tests(clipboard DEPS qb_clipboard)
+qb_tests(macos DEPS qb_macos qb_viewer)
+if(TARGET tests_macos)
+  # The single-instance test starts the program itself, twice.
+  target_compile_definitions(tests_macos PRIVATE QB_QUILLBOX_BINARY="$<TARGET_FILE:quillbox>")
+  add_dependencies(tests_macos quillbox)
+endif()
 # The tests on the real X11 clipboard (suites named X11...) run once more on the xcb platform, one
 # at a time since they share the display's clipboard; on other platforms they skip themselves.
-foreach(name platform clipboard)
+foreach(name platform clipboard macos)
   if(NOT TARGET tests_${name})
     continue()
   endif()
@@ -53,6 +63,7 @@ foreach(name platform clipboard)
 endforeach()
 qb_tests(browser DEPS qb_browser)
 qb_tests(editor DEPS qb_editor)
+qb_tests(viewer DEPS qb_viewer)
 
 if(QB_BUILD_BENCH)
   find_package(benchmark QUIET)

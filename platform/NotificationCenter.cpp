@@ -7,11 +7,18 @@ namespace platform {
 NotificationCenter::Observer::~Observer()
 {
     NotificationCenter::defaultCenter().removeObserver(this);
+    NotificationCenter::workspaceCenter().removeObserver(this);
 }
 
 NotificationCenter &NotificationCenter::defaultCenter()
 {
     // Never destroyed: observers with static storage may still remove themselves at exit.
+    static NotificationCenter *const center = new NotificationCenter;
+    return *center;
+}
+
+NotificationCenter &NotificationCenter::workspaceCenter()
+{
     static NotificationCenter *const center = new NotificationCenter;
     return *center;
 }

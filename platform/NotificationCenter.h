@@ -1,4 +1,7 @@
-// NotificationCenter: the process's default in-process notification centre.
+// NotificationCenter: an in-process notification centre. The process has two: the default
+// centre (the program's own notifications) and the workspace centre, on which the running
+// applications model (RunningApplications) posts the activation, deactivation and termination of
+// applications.
 //
 // Observers register for a notification name (an empty name: every name) and receive each
 // notification posted under it through their Event_GotNotification. Delivery is synchronous:
@@ -31,7 +34,7 @@ public:
     class Observer {
     public:
         Observer() = default;
-        virtual ~Observer(); // removes every registration of this observer
+        virtual ~Observer(); // removes every registration of this observer, on every centre
         Observer(const Observer &) = delete;
         Observer &operator=(const Observer &) = delete;
 
@@ -40,8 +43,9 @@ public:
         virtual void Event_GotNotification(const Notification &notification) = 0;
     };
 
-    // The centre of this process; lives until the process ends.
+    // The centres of this process; each lives until the process ends.
     static NotificationCenter &defaultCenter();
+    static NotificationCenter &workspaceCenter();
 
     // Registers observer for name (empty: all names); nullptr is ignored.
     void addObserver(Observer *observer, const QString &name);

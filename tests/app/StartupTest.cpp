@@ -291,6 +291,13 @@ TEST_F(AppTest, DocumentsAndScriptingRequestsReachTheirServices)
     EXPECT_FALSE(events->appleEvent(unknown)) << "an event of an unknown class is not handled";
     EXPECT_EQ(steps, (QStringList{QStringLiteral("openDocument:clip.xmss"), QStringLiteral("handleAppleEvent:QVBX:getc"),
                                   QStringLiteral("handleAppleEvent:abcd:efgh")}));
+
+    // A second start of the program brings this one's main window forward.
+    steps.clear();
+    events->reopen();
+    EXPECT_EQ(steps, (QStringList{QStringLiteral("restoreMainWindowPosition"), QStringLiteral("visibleOnActivate:true")}));
+    ASSERT_NE(mainWindow.window, nullptr);
+    EXPECT_TRUE(mainWindow.window->isVisible());
 }
 
 TEST_F(AppTest, TheLateStartUpMakesTheMainWindow)

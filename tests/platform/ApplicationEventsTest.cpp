@@ -35,7 +35,7 @@ TEST(LinuxApplicationEvents, LaunchArgumentsThatNameFilesAreDocuments)
 
     platform::LinuxApplicationEvents events(args);
     QStringList opened;
-    events.start([&opened](const QString &path) { opened.append(path); }, {});
+    events.start([&opened](const QString &path) { opened.append(path); }, {}, {});
     EXPECT_TRUE(opened.isEmpty()) << "delivered from the event loop, not during start";
     QCoreApplication::processEvents();
     EXPECT_EQ(opened, (QStringList{clip, other}));

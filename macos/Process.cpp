@@ -1,0 +1,262 @@
+#include "macos/Process.h"
+
+#include "toolkit/Thread.h"
+
+#include <functional>
+
+namespace {
+
+// A process cursor: a list of the running applications taken when it moves to the first one,
+// and a position in it.
+struct Cursor {
+    QList<platform::RunningApplication> list;
+    qsizetype index = -1;
+
+    [[nodiscard]] const platform::RunningApplication *current() const
+    {
+        return index >= 0 && index < list.size() ? &list[index] : nullptr;
+    }
+    bool GetFirstProcess()
+    {
+        list = platform::RunningApplications::instance().applications();
+        index = 0;
+        return !list.isEmpty();
+    }
+    bool GetNextProcess()
+    {
+        if (index + 1 >= list.size())
+            return false;
+        ++index;
+        return true;
+    }
+    // Moves straight to the process of that id, without a walk (the front process is asked for
+    // often); false when it is no application.
+    bool moveTo(qint64 pid)
+    {
+        list.clear();
+        index = -1;
+        if (const std::optional<platform::RunningApplication> app = platform::RunningApplications::instance().application(pid)) {
+            list.append(*app);
+            index = 0;
+        }
+        return index == 0;
+    }
+    // The walk: every application in turn, the first one included, until test answers true;
+    // the cursor stays on the match (or past the end).
+    bool find(const std::function<bool(const platform::RunningApplication &)> &test)
+    {
+        if (!GetFirstProcess())
+            return false;
+        do {
+            if (test(list[index]))
+                return true;
+            toolkit::Thread::yield();
+        } while (GetNextProcess());
+        index = list.size();
+        return false;
+    }
+};
+
+struct Cursors {
+    Cursor own; // the instance's own cursor
+    Cursor p;   // the second cursor
+};
+
+Cursors &proc()
+{
+    static Cursors cursors;
+    return cursors;
+}
+
+bool sameText(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+auto withPid(qint64 pid)
+{
+    return [pid](const platform::RunningApplication &app) { return app.pid == pid; };
+}
+
+auto withBundle(const QString &bundleID)
+{
+    return [bundleID](const platform::RunningApplication &app) { return sameText(app.bundleIdentifier(), bundleID); };
+}
+
+// Sets FrontProcess true on the cursor's process and reads it back.
+bool bringForward(const Cursor &cursor)
+{
+    const platform::RunningApplication *app = cursor.current();
+    if (!app)
+        return false;
+    platform::RunningApplications &model = platform::RunningApplications::instance();
+    model.activate(app->pid);
+    return model.frontmostPid() == app->pid;
+}
+
+} // namespace
+
+bool Process::ActivateProcess(qint64 pid)
+{
+    Cursor &p = proc().p;
+    return p.find(withPid(pid)) && bringForward(p);
+}
+
+bool Process::ActivateProcess(const QString &bundleID)
+{
+    Cursor &p = proc().p;
+    return p.find(withBundle(bundleID)) && bringForward(p);
+}
+
+bool Process::ActivateSelf()
+{
+    GetCurrentProcess();
+    return bringForward(proc().p);
+}
+
+std::optional<platform::ApplicationBundle> Process::GetBundle(const QString &bundleID)
+{
+    return platform::RunningApplications::instance().bundle(bundleID);
+}
+
+QList<toolkit::FolderItem> Process::GetBundleApplicationPaths(const QString &bundleID)
+{
+    QList<toolkit::FolderItem> items;
+    for (const QString &path : platform::RunningApplications::instance().bundleApplicationPaths(bundleID)) {
+        const toolkit::FolderItem item(path);
+        if (item.exists())
+            items.append(item);
+    }
+    return items;
+}
+
+void Process::GetCurrentProcess()
+{
+    proc().p.moveTo(platform::RunningApplications::instance().currentPid());
+}
+
+qint64 Process::GetCurrentProcessID()
+{
+    GetCurrentProcess();
+    const platform::RunningApplication *app = proc().p.current();
+    return app ? app->pid : platform::RunningApplications::instance().currentPid();
+}
+
+void Process::GetFrontProcess()
+{
+    proc().p.moveTo(platform::RunningApplications::instance().frontmostPid());
+}
+
+qint64 Process::GetFrontProcessID()
+{
+    GetFrontProcess();
+    const platform::RunningApplication *app = proc().p.current();
+    return app ? app->pid : 0;
+}
+
+QString Process::GetFronProcessBundleID()
+{
+    GetFrontProcess();
+    const platform::RunningApplication *app = proc().p.current();
+    return app ? app->bundleIdentifier() : QString();
+}
+
+QString Process::GetProcessBundleID(qint64 pid)
+{
+    Cursor &own = proc().own;
+    return own.find(withPid(pid)) ? own.current()->bundleIdentifier() : QString();
+}
+
+QString Process::GetProcessBundleID(const ProcessSerialNumber &serial)
+{
+    Cursor &own = proc().own;
+    return own.moveTo(serial.value) ? own.current()->bundleIdentifier() : QString();
+}
+
+qint64 Process::GetProcessID(const ProcessSerialNumber &serial)
+{
+    Cursor &own = proc().own;
+    return own.moveTo(serial.value) ? own.current()->pid : 0;
+}
+
+qint64 Process::GetProcessID(const QString &processName)
+{
+    Cursor &own = proc().own;
+    const bool found = own.find([&processName](const platform::RunningApplication &app) { return sameText(app.name, processName); });
+    return found ? own.current()->pid : 0;
+}
+
+qint64 Process::GetProcessIDOfBundleID(const QString &bundleID)
+{
+    Cursor &own = proc().own;
+    return own.find(withBundle(bundleID)) ? own.current()->pid : 0;
+}
+
+QList<qint64> Process::GetProcessIDsOfBundleID(const QString &bundleID)
+{
+    QList<qint64> pids;
+    (void)proc().own.find([&](const platform::RunningApplication &app) {
+        if (sameText(app.bundleIdentifier(), bundleID))
+            pids.append(app.pid);
+        return false; // on to the end
+    });
+    return pids;
+}
+
+QString Process::GetProcessName(qint64 pid)
+{
+    Cursor &own = proc().own;
+    return own.find(withPid(pid)) ? own.current()->name : QString();
+}
+
+toolkit::FolderItem Process::GetProcessPath(qint64 pid)
+{
+    Cursor &own = proc().own;
+    if (!own.find(withPid(pid)) || own.current()->executablePath.isEmpty())
+        return {};
+    return toolkit::FolderItem(own.current()->executablePath);
+}
+
+std::optional<Process::ProcessSerialNumber> Process::GetProcessSerial(const QString &bundleID)
+{
+    Cursor &p = proc().p;
+    if (!p.find(withBundle(bundleID)))
+        return std::nullopt;
+    return ProcessSerialNumber{p.current()->pid};
+}
+
+bool Process::IsACocoaProcess(qint64 pid)
+{
+    Cursor &p = proc().p;
+    if (!p.find(withPid(pid)))
+        return false;
+    const QVariant principal = p.current()->bundle.info.value(QStringLiteral("NSPrincipalClass"));
+    return principal.metaType().id() == QMetaType::QString && sameText(principal.toString(), QStringLiteral("NSApplication"));
+}
+
+bool Process::IsBundleRunning(const QString &bundleID)
+{
+    return proc().p.find(withBundle(bundleID));
+}
+
+bool Process::IsProcessRunning(qint64 pid)
+{
+    return proc().p.find(withPid(pid));
+}
+
+void Process::SetFrontProcessWithOptions(int)
+{
+    if (const platform::RunningApplication *app = proc().p.current())
+        platform::RunningApplications::instance().activate(app->pid);
+}
+
+qint64 Process::xGetProcessID(const QString &bundleID)
+{
+    Cursor &p = proc().p;
+    return p.find(withBundle(bundleID)) ? p.current()->pid : 0;
+}
+
+void Process::resetForTests()
+{
+    proc() = Cursors();
+}

@@ -1,0 +1,107 @@
+#include "platform/RunningApplicationsDouble.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+
+namespace platform {
+
+RunningApplicationsDouble::RunningApplicationsDouble()
+{
+    m_self.pid = QCoreApplication::applicationPid();
+    m_self.name = QStringLiteral("Quillbox 6");
+    m_self.executablePath = QCoreApplication::applicationFilePath();
+    m_self.bundle.identifier = QStringLiteral("com.orvenna.quillbox6");
+    m_self.bundle.info.insert(QStringLiteral("CFBundleIdentifier"), m_self.bundle.identifier);
+    m_self.bundle.info.insert(QStringLiteral("NSPrincipalClass"), QStringLiteral("NSApplication"));
+    frontmost = m_self.pid;
+}
+
+const RunningApplication *RunningApplicationsDouble::find(qint64 pid) const
+{
+    if (pid == m_self.pid)
+        return &m_self;
+    for (const RunningApplication &app : m_apps) {
+        if (app.pid == pid)
+            return &app;
+    }
+    return nullptr;
+}
+
+QList<RunningApplication> RunningApplicationsDouble::applications()
+{
+    QList<RunningApplication> all = m_apps;
+    all.append(m_self);
+    std::stable_sort(all.begin(), all.end(), [](const RunningApplication &a, const RunningApplication &b) {
+        return a.pid < b.pid;
+    });
+    return all;
+}
+
+std::optional<RunningApplication> RunningApplicationsDouble::application(qint64 pid)
+{
+    const RunningApplication *app = find(pid);
+    return app ? std::optional<RunningApplication>(*app) : std::nullopt;
+}
+
+bool RunningApplicationsDouble::activate(qint64 pid)
+{
+    activations.append(pid);
+    const RunningApplication *app = find(pid);
+    if (!app || refuseActivation)
+        return false;
+    if (frontmost == pid)
+        return true;
+    const RunningApplication *previous = find(frontmost);
+    const RunningApplication now = *app;
+    frontmost = pid;
+    if (notifying) {
+        if (previous)
+            postWorkspaceNotification(kDidDeactivate, *previous);
+        postWorkspaceNotification(kDidActivate, now);
+    }
+    return true;
+}
+
+std::optional<ApplicationBundle> RunningApplicationsDouble::bundle(const QString &bundleIdentifier)
+{
+    for (const ApplicationBundle &bundle : std::as_const(m_bundles)) {
+        if (bundle.identifier.compare(bundleIdentifier, Qt::CaseInsensitive) == 0)
+            return bundle;
+    }
+    if (m_self.bundle.identifier.compare(bundleIdentifier, Qt::CaseInsensitive) == 0)
+        return m_self.bundle;
+    return std::nullopt;
+}
+
+QStringList RunningApplicationsDouble::bundleApplicationPaths(const QString &bundleIdentifier)
+{
+    QStringList paths;
+    for (const ApplicationBundle &bundle : std::as_const(m_bundles)) {
+        if (bundle.identifier.compare(bundleIdentifier, Qt::CaseInsensitive) == 0 && !bundle.path.isEmpty()
+            && !paths.contains(bundle.path))
+            paths.append(bundle.path);
+    }
+    return paths;
+}
+
+void RunningApplicationsDouble::launch(const RunningApplication &app)
+{
+    m_apps.append(app);
+    if (!app.bundle.identifier.isEmpty())
+        m_bundles.append(app.bundle);
+}
+
+void RunningApplicationsDouble::terminate(qint64 pid)
+{
+    const auto it = std::find_if(m_apps.begin(), m_apps.end(), [pid](const RunningApplication &a) { return a.pid == pid; });
+    if (it == m_apps.end())
+        return;
+    const RunningApplication gone = *it;
+    m_apps.erase(it);
+    if (frontmost == pid)
+        frontmost = 0;
+    if (notifying)
+        postWorkspaceNotification(kDidTerminate, gone);
+}
+
+} // namespace platform

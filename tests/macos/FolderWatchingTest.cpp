@@ -1,0 +1,143 @@
+// Folder watchers, one per folder and stopped by the index they were given; a real change on
+// disk reaching its handler; and the clip files' search with its owner's refresh timer.
+#include "../platform/WaitUntil.h"
+#include "../platform/TestFiles.h"
+#include "common/TestSupport.h"
+#include "macos/FSEvents.h"
+#include "macos/spotlightSearch.h"
+#include "platform/FolderWatcherDouble.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Heard {
+    qint64 listener;
+    QString path;
+};
+
+FSEvents::CallBackDelegate recordInto(QList<Heard> &heard)
+{
+    return [&heard](qint64 listener, qint64, qint64, const QString &path, qint64, quint64) { heard.append({listener, path}); };
+}
+
+} // namespace
+
+TEST(FSEvents, OneWatcherPerFolderEachStoppedByItsOwnIndex)
+{
+    const auto guard = platform::FolderWatcherDouble::installNew();
+    platform::FolderWatcherDouble &system = *guard->watcher;
+    QList<Heard> first;
+    QList<Heard> second;
+
+    const qint64 a = FSEvents::ListenToFolder(toolkit::FolderItem(QStringLiteral("/clips")), recordInto(first));
+    const qint64 again = FSEvents::ListenToFolder(toolkit::FolderItem(QStringLiteral("/clips/")), recordInto(second));
+    EXPECT_EQ(again, a) << "the folder already has its watcher";
+    ASSERT_EQ(system.watches.size(), 1);
+    EXPECT_EQ(system.watches[0].latencyMs, 1000) << "latency 1.0 second";
+    ASSERT_TRUE(system.fire(0, QStringLiteral("/clips/sub")));
+    ASSERT_EQ(second.size(), 1) << "reported once, to the newest callback";
+    EXPECT_TRUE(first.isEmpty());
+    EXPECT_EQ(second[0].listener, a);
+    EXPECT_EQ(second[0].path, QStringLiteral("/clips/sub"));
+
+    // A watcher that does not start leaves no entry, and the indexes after it still name theirs.
+    system.refuse = true;
+    EXPECT_EQ(FSEvents::ListenToFolder(toolkit::FolderItem(QStringLiteral("/refused")), recordInto(first)), -1);
+    system.refuse = false;
+    const qint64 b = FSEvents::ListenToFolder(toolkit::FolderItem(QStringLiteral("/other")), recordInto(first));
+    EXPECT_EQ(FSEvents::f().size(), 2);
+    EXPECT_NE(b, a);
+    FSEvents::StopListening(b);
+    EXPECT_EQ(system.watchedFolders(), QStringList{QStringLiteral("/clips")}) << "exactly the watcher of that index";
+    FSEvents::StopListening(-1);
+    FSEvents::StopListening(12345);
+    EXPECT_EQ(system.watchedFolders(), QStringList{QStringLiteral("/clips")}) << "-1 and unknown indexes do nothing";
+
+    // Starting again by index; then all stop at quit and stay listed.
+    EXPECT_EQ(FSEvents::ListenToFolder(toolkit::FolderItem(), {}, b), b);
+    EXPECT_EQ(system.watchedFolders(), (QStringList{QStringLiteral("/clips"), QStringLiteral("/other")}));
+    EXPECT_EQ(FSEvents::ListenToFolder(toolkit::FolderItem(), {}, 9999), -1);
+    FSEvents::StopListening();
+    EXPECT_TRUE(system.watchedFolders().isEmpty());
+    EXPECT_EQ(FSEvents::f().size(), 2);
+}
+
+TEST(FSEvents, AFileCreatedInAWatchedFolderReachesTheHandlerOnce)
+{
+    QTemporaryDir dir;
+    const QString clips = dir.filePath(QStringLiteral("Clips"));
+    QDir().mkpath(clips + QStringLiteral("/Sub"));
+    QList<Heard> heard;
+    const qint64 listener = FSEvents::ListenToFolder(toolkit::FolderItem(clips), recordInto(heard));
+    ASSERT_GE(listener, 0);
+
+    QElapsedTimer clock;
+    clock.start();
+    qbtest::writeFile(clips + QStringLiteral("/Sub/New.xmfd"), "<FMClipboard/>");
+    ASSERT_TRUE(qbtest::waitUntil([&] { return !heard.isEmpty(); }, 2000)) << "within two seconds";
+    EXPECT_LT(clock.elapsed(), 2000);
+    qbtest::runEventLoop(1300); // longer than the latency: a second report would have come
+    ASSERT_EQ(heard.size(), 1);
+    EXPECT_EQ(heard[0].listener, listener);
+    EXPECT_EQ(heard[0].path, clips + QStringLiteral("/Sub"));
+
+    FSEvents::StopListening(listener);
+    qbtest::writeFile(clips + QStringLiteral("/After.xmfd"), "<FMClipboard/>");
+    qbtest::runEventLoop(1300);
+    EXPECT_EQ(heard.size(), 1) << "a stopped watcher reports nothing";
+}
+
+TEST(spotlightSearch, FindsAClipFileByAWordOfItsXmlAndPokesTheOwnersTimerOnce)
+{
+    QTemporaryDir dir;
+    const QString clips = dir.filePath(QStringLiteral("Quillbox Clips"));
+    qbtest::writeFile(clips + QStringLiteral("/Fields/People.xmfd"),
+          "<FMClipboard><Version><![CDATA[60010000]]></Version><Class>XMFD</Class><Clipboard>"
+          "<fmxmlsnippet type=\"FMObjectList\"><Field id=\"1\" dataType=\"Text\" name=\"Nachname\"/></fmxmlsnippet>"
+          "</Clipboard><Picture></Picture></FMClipboard>");
+    qbtest::writeFile(clips + QStringLiteral("/Fields/Places.xmfd"),
+          "<FMClipboard><Clipboard><fmxmlsnippet type=\"FMObjectList\"><Field id=\"1\" name=\"City\"/></fmxmlsnippet>"
+          "</Clipboard></FMClipboard>");
+
+    // The query the clip file list makes for the search text "nach" over all kinds.
+    spotlightSearch query(QStringLiteral(
+        "(kMDItemFSName == '*.xmfn'c||kMDItemFSName == '*.xmcf'c||kMDItemFSName == '*.xmlo'c||kMDItemFSName == '*.xmss'c||"
+        "kMDItemFSName == '*.xmsc'c||kMDItemFSName == '*.xmfd'c||kMDItemFSName == '*.xmtb'c)&&"
+        "(kMDItemDisplayName=='nach*'cwd || kMDItemTextContent=='nach*'cwd)"));
+    int refreshes = 0;
+    auto timer = std::make_shared<toolkit::Timer>();
+    timer->setPeriod(200);
+    timer->setAction([&] { ++refreshes; });
+    query.spotLighttimer = timer;
+    QList<QStringList> updates;
+    bool finished = false;
+    query.updateHandler = [&](const platform::MetadataQuery::Items &items) {
+        QStringList names;
+        for (const auto &item : items)
+            names.append(QFileInfo(item.path).fileName());
+        updates.append(names);
+    };
+    query.finishHandler = [&] { finished = true; };
+    ASSERT_NE(query.Handle(), 0);
+    query.SetSearchScope({clips});
+    ASSERT_TRUE(query.Execute(platform::MetadataQuery::kWantsUpdates));
+    query.EnableUpdates();
+
+    ASSERT_TRUE(qbtest::waitUntil([&] { return finished; }, 5000));
+    ASSERT_FALSE(updates.isEmpty());
+    EXPECT_EQ(updates.last(), QStringList{QStringLiteral("People.xmfd")});
+    ASSERT_TRUE(qbtest::waitUntil([&] { return refreshes == 1; }, 2000));
+    qbtest::runEventLoop(400);
+    EXPECT_EQ(refreshes, 1) << "the events of one gathering give one refresh";
+
+    // A query without timer and handlers ignores its events.
+    spotlightSearch quiet(QStringLiteral("kMDItemFSName == '*'"));
+    quiet.SetSearchScope({clips});
+    ASSERT_TRUE(quiet.Execute(0));
+    ASSERT_TRUE(qbtest::waitUntil([&] { return !quiet.isGathering(); }, 5000));
+    EXPECT_EQ(quiet.Results().size(), 2);
+}

@@ -1,0 +1,148 @@
+// The regular-expression helper: replace-all with its true count and "\1" references, the four
+// options, searches from code-point offsets, groups that took part, and the search that always
+// moves on after an empty match.
+#include "toolkit/RegEx.h"
+
+#include <gtest/gtest.h>
+
+using toolkit::RegEx;
+using toolkit::RegExOptions;
+
+namespace {
+
+RegExOptions opts(bool caseSensitive, bool dotMatchAll = false, bool greedy = true, bool oneLine = false)
+{
+    return RegExOptions{caseSensitive, dotMatchAll, greedy, oneLine};
+}
+
+} // namespace
+
+TEST(RegEx, ReplaceAllAnswersTheTrueCountAndFillsGroupReferences)
+{
+    struct Case {
+        const char *name;
+        const char *pattern;
+        const char *replacement;
+        RegExOptions options;
+        const char *text;
+        const char *expected;
+        qsizetype count;
+    };
+    const Case cases[] = {
+        {"one match counts one", "amount", "total", opts(true), "the amount", "the total", 1},
+        {"every match", "a", "b", opts(true), "aXaXa", "bXbXb", 3},
+        {"nothing matched: text as it was", "zz", "y", opts(true), "abc", "abc", 0},
+        {"caseless", "AMOUNT", "x", opts(false), "Amount amount", "x x", 2},
+        {"group references", "(\\w+)=(\\w+)", "\\2=\\1", opts(true), "a=b c=d", "b=a d=c", 2},
+        {"whole match is \\0", "b+", "[\\0]", opts(true), "abbbc", "a[bbb]c", 1},
+        {"escaped characters are themselves", "x", "\\\\\\.\\n", opts(true), "x", "\\.n", 1},
+        {"dollar signs are literal", "x", "$1.00", opts(true), "x", "$1.00", 1},
+        {"a group that took no part gives nothing", "(a)|(b)", "<\\1\\2>", opts(true), "ab", "<a><b>", 2},
+        {"a group beyond the pattern gives nothing", "(a)", "\\1\\7", opts(true), "a", "a", 1},
+        {"empty matches between characters", "x*", "-", opts(true), "abc", "-a-b-c-", 4},
+        {"lazy unless greedy", "a.+b", "X", opts(true, false, false), "a1b2b", "X2b", 1},
+        {"greedy", "a.+b", "X", opts(true, false, true), "a1b2b", "X", 1},
+        {"lazy mode makes +? greedy", "a.+?b", "X", opts(true, false, false), "a1b2b", "X", 1},
+        {"^ at every line", "^x", "y", opts(true), "x\nx", "y\ny", 2},
+        {"^ at the text's start only", "^x", "y", opts(true, false, true, true), "x\nx", "y\nx", 1},
+        {"dot stops at line ends", "<a>.*</a>", "E", opts(true), "<a>1\n2</a>", "<a>1\n2</a>", 0},
+        {"dot-all spans lines", "<a>.*</a>", "E", opts(true, true), "<a>1\n2</a>", "E", 1},
+        {"non-ASCII caseless", "ÉTÉ", "x", opts(false), "été", "x", 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RegEx regex(QString::fromUtf8(c.pattern), c.options);
+        regex.ReplacementPattern = QString::fromUtf8(c.replacement);
+        qsizetype count = -1;
+        EXPECT_EQ(regex.ReplaceAll(QString::fromUtf8(c.text), &count), QString::fromUtf8(c.expected));
+        EXPECT_EQ(count, c.count);
+    }
+}
+
+TEST(RegEx, SearchStartsAndGroupPositionsCountCodePoints)
+{
+    // Two characters outside the Basic Multilingual Plane: two UTF-16 units each, one code point.
+    const QString text = QString::fromUtf8("\xF0\x9F\x98\x80" "ab\xF0\x9F\x98\x80" "cab");
+    RegEx regex(QStringLiteral("(a)(x)?(b)"), opts(true));
+
+    const std::optional<toolkit::RegExMatch> first = regex.Search(text);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->SubExpressionStart(0), 1);
+    EXPECT_EQ(first->SubExpressionLength(0), 2);
+    EXPECT_EQ(first->SubExpressionCount(), 4);
+    EXPECT_TRUE(first->SubExpressionMatched(1));
+    EXPECT_FALSE(first->SubExpressionMatched(2)) << "the optional group took no part";
+    EXPECT_EQ(first->SubExpressionStart(2), -1);
+    EXPECT_EQ(first->SubExpressionString(2), QString());
+    EXPECT_EQ(first->SubExpressionStart(3), 2);
+    EXPECT_EQ(first->capturedStart16(0), 2) << "the QString index stays available";
+
+    const std::optional<toolkit::RegExMatch> fromOffset = regex.Search(text, 2);
+    ASSERT_TRUE(fromOffset);
+    EXPECT_EQ(fromOffset->SubExpressionStart(0), 5) << "after the second emoji and the c";
+
+    const std::optional<toolkit::RegExMatch> next = regex.SearchNext(*first);
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->SubExpressionStart(0), 5);
+    EXPECT_FALSE(regex.SearchNext(*next));
+
+    EXPECT_FALSE(regex.Search(text, 7)) << "the last start";
+    EXPECT_FALSE(regex.Search(text, 40)) << "a start beyond the text finds nothing";
+
+    bool replaced = false;
+    regex.ReplacementPattern = QStringLiteral("\\3\\1");
+    EXPECT_EQ(regex.Replace(text, 2, &replaced), QString::fromUtf8("\xF0\x9F\x98\x80" "ab\xF0\x9F\x98\x80" "cba"));
+    EXPECT_TRUE(replaced);
+}
+
+TEST(RegEx, SearchNextAlwaysMovesOnAfterAnEmptyMatch)
+{
+    struct Case {
+        const char *name;
+        const char *pattern;
+        const char *text;
+        QList<std::pair<qsizetype, qsizetype>> matches; // (start, length) in code points
+    };
+    const Case cases[] = {
+        {"empty everywhere", "x*", "ab", {{0, 0}, {1, 0}, {2, 0}}},
+        {"empty then the same place non-empty", "x*|a", "ab", {{0, 0}, {0, 1}, {1, 0}, {2, 0}}},
+        {"non-empty then empty at its end", "a*", "aab", {{0, 2}, {2, 0}, {3, 0}}},
+        {"lookahead only", "(?=b)", "abab", {{1, 0}, {3, 0}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const RegEx regex(QString::fromUtf8(c.pattern), opts(true));
+        QList<std::pair<qsizetype, qsizetype>> found;
+        std::optional<toolkit::RegExMatch> match = regex.Search(QString::fromUtf8(c.text));
+        while (match && found.size() < 20) {
+            found.append({match->SubExpressionStart(0), match->SubExpressionLength(0)});
+            match = regex.SearchNext(*match);
+        }
+        EXPECT_EQ(found, c.matches);
+    }
+}
+
+TEST(RegEx, APatternThatDoesNotCompileRaisesAndATextThatIsNoUtf16MatchesNothing)
+{
+    RegEx regex(QStringLiteral("a(b"));
+    EXPECT_FALSE(regex.isValid());
+    EXPECT_FALSE(regex.errorString().isEmpty());
+    EXPECT_THROW((void)regex.Search(QStringLiteral("ab")), toolkit::RegExException);
+    try {
+        (void)regex.ReplaceAll(QStringLiteral("ab"));
+        FAIL() << "no exception";
+    } catch (const toolkit::RegExException &error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("a(b"))) << error.message().toStdString();
+    }
+    regex.setSearchPattern(QStringLiteral("a(b)"));
+    EXPECT_TRUE(regex.isValid()) << "a new pattern compiles afresh";
+
+    // A text that is not UTF-16 (a lone surrogate) is refused by PCRE: nothing matches, nothing
+    // breaks.
+    const QString broken = QStringLiteral("ab") + QChar(0xD800) + QStringLiteral("ab");
+    regex.ReplacementPattern = QStringLiteral("x");
+    qsizetype count = -1;
+    EXPECT_EQ(regex.ReplaceAll(broken, &count), broken);
+    EXPECT_EQ(count, 0);
+    EXPECT_FALSE(regex.Search(broken));
+}
