@@ -44,17 +44,7 @@ void Canvas::Event_Paint(Graphics &, const QList<QRect> &)
 {
 }
 
-bool Canvas::Event_MouseDown(int, int)
-{
-    return false;
-}
-
 bool Canvas::Event_MouseWheel(int, int, int, int)
-{
-    return false;
-}
-
-bool Canvas::Event_KeyDown(const QString &)
 {
     return false;
 }

@@ -43,15 +43,8 @@ public:
 
 protected:
     virtual void Event_Paint(Graphics &g, const QList<QRect> &areas);
-    virtual bool Event_MouseDown(int x, int y);
-    virtual void Event_MouseDrag(int x, int y) {}
-    virtual void Event_MouseUp(int x, int y) {}
-    virtual void Event_MouseMove(int x, int y) {}
-    virtual void Event_MouseEnter() {}
-    virtual void Event_MouseExit() {}
     virtual void Event_DoubleClick(int x, int y) {}
     virtual bool Event_MouseWheel(int x, int y, int deltaX, int deltaY);
-    virtual bool Event_KeyDown(const QString &key);
 
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;

@@ -12,24 +12,15 @@
 
 namespace toolkit {
 
-// What a graphics and its clips draw on: a painter handed in (a canvas or a cell), or a picture's
-// image, whose own painter begins on the first drawing and ends when the pixels are read.
-struct Graphics::Target {
-    QPainter *painter = nullptr;       // the painter in use; &own for pictures
-    QPainter own;                      // pictures only
-    QImage *image = nullptr;           // pictures only: the picture's colours
-    quint64 *version = nullptr;        // pictures only: moved at every drawing
-    QTransform base;                   // the painter's transform when the graphics was made
-    std::optional<QRectF> baseClip;    // the painter's clip then, in base coordinates
-    const Graphics *configuredFor = nullptr; // the graphics whose state the painter holds
+Graphics::Target::Target() = default;
+Graphics::Target::~Target() = default;
 
-    void end()
-    {
-        if (image && own.isActive())
-            own.end();
-        configuredFor = nullptr;
-    }
-};
+void Graphics::Target::end()
+{
+    if (image && own && own->isActive())
+        own->end();
+    configuredFor = nullptr;
+}
 
 QColor HSV(double hue, double saturation, double value)
 {
@@ -38,18 +29,18 @@ QColor HSV(double hue, double saturation, double value)
 }
 
 Graphics::Graphics(QPainter &painter, int width, int height)
-    : m_target(std::make_shared<Target>())
+    : m_target(&m_root)
     , m_width(width)
     , m_height(height)
 {
-    m_target->painter = &painter;
-    m_target->base = painter.transform();
+    m_root.painter = &painter;
+    m_root.base = painter.transform();
     if (painter.hasClipping())
-        m_target->baseClip = painter.clipBoundingRect();
+        m_root.baseClip = painter.clipBoundingRect();
 }
 
-Graphics::Graphics(std::shared_ptr<Target> target, int width, int height)
-    : m_target(std::move(target))
+Graphics::Graphics(Target *target, int width, int height)
+    : m_target(target ? target : &m_root)
     , m_width(width)
     , m_height(height)
 {
@@ -57,10 +48,11 @@ Graphics::Graphics(std::shared_ptr<Target> target, int width, int height)
 
 std::unique_ptr<Graphics> Graphics::forImage(QImage *image, quint64 *version)
 {
-    auto target = std::make_shared<Target>();
-    target->image = image;
-    target->version = version;
-    return std::unique_ptr<Graphics>(new Graphics(std::move(target), image->width(), image->height()));
+    std::unique_ptr<Graphics> g(new Graphics(nullptr, image->width(), image->height()));
+    g->m_root.image = image;
+    g->m_root.version = version;
+    g->m_root.own = std::make_unique<QPainter>();
+    return g;
 }
 
 void Graphics::finishDrawing()
@@ -70,7 +62,7 @@ void Graphics::finishDrawing()
 
 Graphics::~Graphics()
 {
-    if (m_target && m_target->configuredFor == this)
+    if (m_target->configuredFor == this)
         m_target->configuredFor = nullptr;
 }
 
@@ -157,9 +149,9 @@ const QFontMetricsF &Graphics::metrics()
 QPainter &Graphics::activate(bool drawing)
 {
     Target &t = *m_target;
-    if (t.image && !t.own.isActive()) {
-        t.own.begin(t.image);
-        t.painter = &t.own;
+    if (t.image && !t.own->isActive()) {
+        t.own->begin(t.image);
+        t.painter = t.own.get();
         t.configuredFor = nullptr;
     }
     QPainter &p = *t.painter;

@@ -121,8 +121,22 @@ public:
 
 private:
     friend class Picture;
-    struct Target;
-    Graphics(std::shared_ptr<Target> target, int width, int height);
+    // What a graphics and its clips draw on: a painter handed in (a canvas or a cell), or a
+    // picture's image, whose own painter begins on the first drawing and ends when the pixels are
+    // read. A graphics made on a painter or a picture holds it; its clips point at their root's.
+    struct Target {
+        Target();
+        ~Target();
+        void end();
+        QPainter *painter = nullptr;          // the painter in use
+        std::unique_ptr<QPainter> own;        // pictures only: the picture's painter
+        QImage *image = nullptr;              // pictures only: the picture's colours
+        quint64 *version = nullptr;           // pictures only: moved at every drawing
+        QTransform base;                      // the painter's transform when the graphics was made
+        std::optional<QRectF> baseClip;       // the painter's clip then, in base coordinates
+        const Graphics *configuredFor = nullptr; // the graphics whose state the painter holds
+    };
+    Graphics(Target *target, int width, int height);
     // A picture's graphics over its image; version moves with every drawing.
     [[nodiscard]] static std::unique_ptr<Graphics> forImage(QImage *image, quint64 *version);
     // Ends a picture's painter, so that its pixels can be read.
@@ -134,7 +148,8 @@ private:
     void fill(const QRectF &rect, const QColor &colour);
     [[nodiscard]] QStringList lines(const QString &text, double wrapWidth);
 
-    std::shared_ptr<Target> m_target; // shared with this graphics' clips
+    Target m_root;                     // a root graphics' target (unused in a clip)
+    Target *m_target;                  // m_root, or the root's for a clip
     int m_width = 0;
     int m_height = 0;
     QPointF m_offset;                  // origin, in the target's base coordinates

@@ -576,6 +576,16 @@ void RectControl::runContextualMenu(const QPoint &local, const QPoint &global)
         Event_ContextualMenuAction(*hit);
 }
 
+bool RectControl::Event_MouseDown(int, int)
+{
+    return false;
+}
+
+bool RectControl::Event_KeyDown(const QString &)
+{
+    return false;
+}
+
 bool RectControl::Event_DragEnter(DragItem &, int)
 {
     return false;

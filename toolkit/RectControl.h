@@ -25,6 +25,10 @@
 //   Event_Close       when its window closes, in the same order
 //   Event_GotFocus / Event_LostFocus   keyboard focus
 //   Event_EnableMenuItems              the menu-enabling pass while the control has the focus
+//   Event_MouseDown (true takes the press), Event_MouseDrag, Event_MouseUp, Event_MouseMove,
+//   Event_MouseEnter, Event_MouseExit, Event_KeyDown (true takes the key), and the contextual menu
+//                     raised by the controls that take the mouse and keys themselves (the canvas,
+//                     the list box; see there)
 //   Event_DragEnter, Event_DragOver, Event_DragExit, Event_DropObject
 //                     a drag of an accepted type (see AcceptRawDataDrop) arrives, moves, leaves
 //                     or is dropped; DragEnter and DragOver answer true to refuse it. Positions
@@ -191,6 +195,13 @@ protected:
     virtual void Event_GotFocus() {}
     virtual void Event_LostFocus() {}
     virtual void Event_EnableMenuItems() {}
+    virtual bool Event_MouseDown(int x, int y);
+    virtual void Event_MouseDrag(int x, int y) {}
+    virtual void Event_MouseUp(int x, int y) {}
+    virtual void Event_MouseMove(int x, int y) {}
+    virtual void Event_MouseEnter() {}
+    virtual void Event_MouseExit() {}
+    virtual bool Event_KeyDown(const QString &key);
     virtual bool Event_DragEnter(DragItem &drag, int action);
     virtual bool Event_DragOver(int x, int y, DragItem &drag, int action);
     virtual void Event_DragExit(DragItem &drag, int action);

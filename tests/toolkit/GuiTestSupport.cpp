@@ -2,16 +2,6 @@
 
 #include <QPixmap>
 
-void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
-void PrintTo(const QRect &rect, std::ostream *os)
-{
-    *os << "QRect(" << rect.x() << ", " << rect.y() << ", " << rect.width() << ", " << rect.height() << ")";
-}
-
 namespace guitest {
 
 QColor Shot::at(int x, int y) const
@@ -63,6 +53,11 @@ int expectedScale()
 {
     const int scale = qEnvironmentVariableIntValue("QT_SCALE_FACTOR");
     return scale > 0 ? scale : 1;
+}
+
+std::string colourName(const QColor &colour)
+{
+    return colour.isValid() ? colour.name().toStdString() : std::string("(mixed)");
 }
 
 TestCanvas::TestCanvas(QWidget *parent, QStringList *log, const QString &name)

@@ -11,11 +11,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <functional>
-#include <ostream>
-
-// Readable failure messages for Qt values.
-void PrintTo(const QString &text, std::ostream *os);
-void PrintTo(const QRect &rect, std::ostream *os);
+#include <string>
 
 namespace guitest {
 
@@ -34,6 +30,8 @@ struct Shot {
 [[nodiscard]] Shot grab(QWidget *widget);
 // The scale this run paints at (QT_SCALE_FACTOR; 1 when it is not set).
 [[nodiscard]] int expectedScale();
+// A colour as "#rrggbb" for comparisons that print well; "(mixed)" for Shot::at's invalid colour.
+[[nodiscard]] std::string colourName(const QColor &colour);
 
 // A canvas that paints with a function and records its events.
 class TestCanvas : public toolkit::Canvas {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 using guitest::grab;
+constexpr auto name = guitest::colourName;
 using toolkit::Graphics;
 using toolkit::Picture;
 
@@ -21,11 +22,6 @@ const QColor kBlue(0x10, 0x30, 0xC0);
 const QColor kGreen(0x20, 0xA0, 0x30);
 const QColor kOrange(0xE3, 0x77, 0x23);
 const QColor kPurple(0x80, 0x20, 0x90);
-
-QString name(const QColor &c)
-{
-    return c.isValid() ? c.name() : QStringLiteral("(mixed)");
-}
 
 } // namespace
 
@@ -95,7 +91,7 @@ TEST(PixelsCanvas, ShapesFallOnWholePointsWithExactColours)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(name(shot.at(c.point.x(), c.point.y())), c.colour.name());
+        EXPECT_EQ(name(shot.at(c.point.x(), c.point.y())), name(c.colour));
     }
 }
 
@@ -283,12 +279,12 @@ TEST(PixelsCanvas, PicturesMadeAtDevicePixelsAreDrawnAtPointSize)
         return a.isValid() && std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2
             && std::abs(a.blue() - b.blue()) <= 2;
     };
-    EXPECT_EQ(name(shot.at(5, 5)), kRed.name());
-    EXPECT_EQ(name(shot.at(9, 9)), kRed.name());
-    EXPECT_EQ(name(shot.at(10, 5)), kBlue.name());
-    EXPECT_EQ(name(shot.at(14, 9)), kBlue.name());
-    EXPECT_EQ(name(shot.at(15, 5)), kWhite.name()) << "drawn at 10 points, not at its 20 pixels";
-    EXPECT_TRUE(near(shot.at(6, 12), blend(kRed))) << name(shot.at(6, 12)).toStdString();
-    EXPECT_TRUE(near(shot.at(12, 12), blend(kBlue))) << name(shot.at(12, 12)).toStdString();
-    EXPECT_EQ(name(shot.at(6, 15)), kWhite.name());
+    EXPECT_EQ(name(shot.at(5, 5)), name(kRed));
+    EXPECT_EQ(name(shot.at(9, 9)), name(kRed));
+    EXPECT_EQ(name(shot.at(10, 5)), name(kBlue));
+    EXPECT_EQ(name(shot.at(14, 9)), name(kBlue));
+    EXPECT_EQ(name(shot.at(15, 5)), name(kWhite)) << "drawn at 10 points, not at its 20 pixels";
+    EXPECT_TRUE(near(shot.at(6, 12), blend(kRed))) << name(shot.at(6, 12));
+    EXPECT_TRUE(near(shot.at(12, 12), blend(kBlue))) << name(shot.at(12, 12));
+    EXPECT_EQ(name(shot.at(6, 15)), name(kWhite));
 }

@@ -7,6 +7,7 @@
 #include "toolkit/ContainerControl.h"
 #include "toolkit/GroupBox.h"
 #include "toolkit/Label.h"
+#include "toolkit/Listbox.h"
 #include "toolkit/PopupMenu.h"
 #include "toolkit/PushButton.h"
 #include "toolkit/RadioButton.h"
@@ -150,4 +151,61 @@ TEST(X11FormScreenshot, EachControlOnAWindowOfTheXServer)
     shot = form->screen()->grabWindow(form->winId()).toImage();
     ASSERT_TRUE(shot.save(QDir(screenshotDir()).filePath(QStringLiteral("toolkit-form-grown.png"))));
     delete form;
+}
+
+TEST(X11FormScreenshot, AListBoxWithFoldersColumnsAndASelection)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs the X server (runs as xcb.X11FormScreenshot...)";
+    auto *w = new Window(460, 300);
+    w->setTitle(QStringLiteral("Toolkit list box"));
+    class Clips : public Listbox {
+    public:
+        using Listbox::Listbox;
+
+    protected:
+        void Event_ExpandRow(int row) override
+        {
+            const QString folder = Cell(row, 1);
+            for (const char *name : {"Invoice Total", "Customer Name", "Due Date"}) {
+                AddRow(QString());
+                setCell(LastIndex(), 1, folder + QStringLiteral("::") + QString::fromLatin1(name));
+                setCell(LastIndex(), 2, QStringLiteral("Field"));
+                setCellCheck(LastIndex(), 0, LastIndex() % 2 == 0);
+            }
+        }
+    };
+    auto *list = new Clips(w);
+    list->setBounds(12, 12, 436, 276);
+    list->setLocks(true, true, true, true);
+    list->setHierarchical(true);
+    list->setHasHeading(true);
+    list->setColumnCount(3);
+    list->setColumnWidths(QStringLiteral("60,*,90"));
+    list->setHeading(0, QStringLiteral("Use"));
+    list->setHeading(1, QStringLiteral("Name"));
+    list->setHeading(2, QStringLiteral("Type"));
+    list->setColumnType(0, Listbox::TypeCheckbox);
+    list->setColumnAlignment(2, Listbox::Alignment::Right);
+    list->setSelectionType(Listbox::SelectionType::Multiple);
+    for (const char *table : {"Invoices", "Customers", "Products"}) {
+        list->AddFolder();
+        list->setCell(list->LastIndex(), 1, QString::fromLatin1(table));
+        list->setCell(list->LastIndex(), 2, QStringLiteral("Table"));
+    }
+    list->setExpanded(0, true);
+    list->setSelected(2, true);
+    list->setSelected(3, true);
+    w->move(60, 60);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    list->setFocus();
+    QTest::qWait(200);
+    const QImage shot = w->screen()->grabWindow(w->winId()).toImage();
+    const QString path = QDir(screenshotDir()).filePath(QStringLiteral("toolkit-listbox.png"));
+    ASSERT_TRUE(shot.save(path));
+    std::printf("screenshot: %s\n", qPrintable(path));
+    EXPECT_EQ(list->ListCount(), 6);
+    EXPECT_EQ(list->ColumnWidthActual(0), 60);
+    delete w;
 }
