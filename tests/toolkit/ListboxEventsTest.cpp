@@ -3,6 +3,7 @@
 // dragging rows out.
 #include "ListboxTestSupport.h"
 
+#include <QDragEnterEvent>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QTest>
@@ -262,4 +263,30 @@ TEST(ListboxEvents, DraggingARowOutAsksDragRowAndCarriesItsData)
     ASSERT_NE(carried, nullptr);
     EXPECT_EQ(carried->text(), QStringLiteral("row 1"));
     EXPECT_TRUE(toolkit::DragItem::fromMimeData(carried.get()).PrivateRawDataAvailable(QStringLiteral("qbhi")));
+}
+
+TEST(ListboxEvents, DropsAndScrollingSpeakInTheListsCoordinates)
+{
+    TestList list;
+    list.resize(200, 100);
+    for (int i = 0; i < 50; ++i)
+        list.AddRow(QStringLiteral("row %1").arg(i));
+    list.show();
+    list.setScrollPosition(10);
+    EXPECT_EQ(list.ScrollPosition(), 10);
+    EXPECT_EQ(list.RowFromXY(5, 2), 10) << "the first row shown";
+
+    // A drag of this process over row 12: DragOver's point finds the row, the drop its data.
+    list.AcceptRawDataDrop(QStringLiteral("qbhi"));
+    toolkit::DragItem rows;
+    rows.setPrivateRawData(QStringLiteral("qbhi"), QByteArray("True"));
+    std::unique_ptr<QMimeData> mime(rows.toMimeData());
+    const QPoint over = list.viewport()->mapFrom(&list, list.pointIn(12, 0));
+    QDragEnterEvent enter(over, Qt::CopyAction | Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(list.viewport(), &enter);
+    QDragMoveEvent move(over, Qt::CopyAction | Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(list.viewport(), &move);
+    QDropEvent drop(QPointF(over), Qt::CopyAction | Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(list.viewport(), &drop);
+    EXPECT_EQ(list.log, (QStringList{QStringLiteral("DragOver row 12"), QStringLiteral("DropObject private yes action 1")}));
 }

@@ -114,6 +114,19 @@ bool TestList::Event_ConstructContextualMenu(toolkit::MenuItem &base, int x, int
     return buildMenu ? buildMenu(base) : false;
 }
 
+bool TestList::Event_DragOver(int x, int y, toolkit::DragItem &, int)
+{
+    log.append(QStringLiteral("DragOver row %1").arg(RowFromXY(x, y)));
+    return false;
+}
+
+void TestList::Event_DropObject(toolkit::DragItem &drag, int action)
+{
+    log.append(QStringLiteral("DropObject private %1 action %2")
+                   .arg(drag.PrivateRawDataAvailable(QStringLiteral("qbhi")) ? "yes" : "no")
+                   .arg(action));
+}
+
 void TestList::Event_CellGotFocus(int row, int column)
 {
     log.append(QStringLiteral("CellGotFocus %1,%2").arg(row).arg(column));

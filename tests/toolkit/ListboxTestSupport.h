@@ -48,6 +48,8 @@ protected:
     bool Event_KeyDown(const QString &key) override;
     bool Event_DragRow(toolkit::DragItem &drag, int row) override;
     bool Event_ConstructContextualMenu(toolkit::MenuItem &base, int x, int y) override;
+    bool Event_DragOver(int x, int y, toolkit::DragItem &drag, int action) override;
+    void Event_DropObject(toolkit::DragItem &drag, int action) override;
     void Event_CellGotFocus(int row, int column) override;
     void Event_CellAction(int row, int column) override;
     void Event_CellLostFocus(int row, int column) override;
