@@ -337,19 +337,9 @@ bool RectControl::Visible() const
     return !m_self->isHidden();
 }
 
-void RectControl::setVisible(bool visible)
-{
-    m_self->setVisible(visible);
-}
-
 bool RectControl::Enabled() const
 {
     return m_self->isEnabled();
-}
-
-void RectControl::setEnabled(bool enabled)
-{
-    m_self->setEnabled(enabled);
 }
 
 QString RectControl::Name() const

@@ -114,10 +114,9 @@ public:
     void setHeight(int height);
     void setBounds(int left, int top, int width, int height);
 
+    // Its own Visible and Enabled flags (set through the widget's setVisible and setEnabled).
     [[nodiscard]] bool Visible() const;
-    void setVisible(bool visible);
     [[nodiscard]] bool Enabled() const;
-    void setEnabled(bool enabled);
     [[nodiscard]] QString Name() const;
     void setName(const QString &name);
     // The control's index in a control array; -1 when it is not in one.

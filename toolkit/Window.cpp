@@ -222,7 +222,10 @@ void Window::setVisible(bool visible)
     }
     if (visible)
         applySizeLimits();
+    // Showing places the window: that is no move or resize of the user's or the code's.
+    m_showing = visible && !isVisible();
     QMainWindow::setVisible(visible);
+    m_showing = false;
 }
 
 void Window::closeEvent(QCloseEvent *event)
@@ -267,14 +270,14 @@ void Window::changeEvent(QEvent *event)
 void Window::moveEvent(QMoveEvent *event)
 {
     QMainWindow::moveEvent(event);
-    if (isOpen() && !m_closed)
+    if (isOpen() && !m_closed && isVisible() && !m_showing)
         Application::runGuarded([this] { Event_Moved(); });
 }
 
 void Window::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
-    if (isOpen() && !m_closed) {
+    if (isOpen() && !m_closed && isVisible() && !m_showing) {
         Application::runGuarded([this] { Event_Resizing(); });
         m_resizedTimer.start();
     }

@@ -14,8 +14,8 @@
 // Events (protected virtuals, through the event boundary):
 //   Event_Open, Event_Close, Event_CancelClose(appQuitting) -> true to stay open
 //   Event_Activate, Event_Deactivate   the window became the active one, or stopped being it
-//   Event_Moved                        the window moved (after it opened)
-//   Event_Resizing                     at every step of a resize (after it opened)
+//   Event_Moved                        the window moved while it was shown
+//   Event_Resizing                     at every step of a resize while it was shown
 //   Event_Resized                      once the size has settled (150 ms without a change)
 //   Event_EnableMenuItems              the menu-enabling pass while the window is in front
 //
@@ -140,6 +140,7 @@ private:
     QWidget *m_content;                // owned (central widget)
     QTimer m_resizedTimer;             // settles Resized
     bool m_opening = false;
+    bool m_showing = false;            // inside the show that puts the window on screen
     bool m_hiddenWhileOpening = false; // an Open handler hid the window
     bool m_closed = false;
     QEventLoop *m_modalLoop = nullptr; // not owned; set while ShowModal waits

@@ -20,8 +20,10 @@ TEST(CanvasEvents, MouseDownAnsweringTrueTakesTheDrag)
         QStringList events;
     };
     const Case cases[] = {
-        {"taken", true, {QStringLiteral("MouseDown 5,6"), QStringLiteral("MouseDrag 7,8"), QStringLiteral("MouseUp 9,9")}},
-        {"left to the window", false, {QStringLiteral("MouseDown 5,6")}},
+        {"taken", true,
+         {QStringLiteral("MouseMove 2,3"), QStringLiteral("MouseDown 5,6"), QStringLiteral("MouseDrag 7,8"),
+          QStringLiteral("MouseUp 9,9")}},
+        {"left to the window", false, {QStringLiteral("MouseMove 2,3"), QStringLiteral("MouseDown 5,6")}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -29,6 +31,10 @@ TEST(CanvasEvents, MouseDownAnsweringTrueTakesTheDrag)
         TestCanvas canvas(nullptr, &log);
         canvas.resize(50, 50);
         canvas.takeMouseDown = c.take;
+        // The pointer passing over the canvas, as the X server reports it to a tracking widget.
+        QMouseEvent hover(QEvent::MouseMove, QPointF(2, 3), canvas.mapToGlobal(QPointF(2, 3)), Qt::NoButton,
+                          Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&canvas, &hover);
         QTest::mousePress(&canvas, Qt::LeftButton, {}, QPoint(5, 6));
         QTest::mouseMove(&canvas, QPoint(7, 8));
         QTest::mouseRelease(&canvas, Qt::LeftButton, {}, QPoint(9, 9));
@@ -166,8 +172,9 @@ TEST(CanvasEvents, ATransparentCanvasLetsClicksThrough)
         log.clear();
         const QPoint inWindow = window->contentWidget()->mapTo(window, QPoint(30, 30));
         QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, inWindow);
-        ASSERT_FALSE(log.isEmpty());
-        EXPECT_EQ(log.first(), transparent ? QStringLiteral("below MouseDown 30,30") : QStringLiteral("above MouseDown 10,10"));
+        const QStringList presses = log.filter(QStringLiteral("MouseDown"));
+        ASSERT_FALSE(presses.isEmpty());
+        EXPECT_EQ(presses.first(), transparent ? QStringLiteral("below MouseDown 30,30") : QStringLiteral("above MouseDown 10,10"));
         delete window;
     }
 }

@@ -106,6 +106,11 @@ void TestCanvas::Event_MouseUp(int x, int y)
     note(QStringLiteral("MouseUp %1,%2").arg(x).arg(y));
 }
 
+void TestCanvas::Event_MouseMove(int x, int y)
+{
+    note(QStringLiteral("MouseMove %1,%2").arg(x).arg(y));
+}
+
 void TestCanvas::Event_DoubleClick(int x, int y)
 {
     note(QStringLiteral("DoubleClick %1,%2").arg(x).arg(y));

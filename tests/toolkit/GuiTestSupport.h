@@ -53,6 +53,7 @@ protected:
     bool Event_MouseDown(int x, int y) override;
     void Event_MouseDrag(int x, int y) override;
     void Event_MouseUp(int x, int y) override;
+    void Event_MouseMove(int x, int y) override;
     void Event_DoubleClick(int x, int y) override;
     bool Event_MouseWheel(int x, int y, int deltaX, int deltaY) override;
     bool Event_KeyDown(const QString &key) override;

@@ -99,7 +99,7 @@ TEST(PixelsCanvas, TextLiesOnItsBaselineWithinItsMetrics)
 {
     guitest::TestCanvas canvas;
     canvas.resize(220, 90);
-    double ascent = 0, descent = 0, width = 0, lineHeight = 0, wrappedHeight = 0;
+    double ascent = 0, descent = 0, width = 0, lineHeight = 0, wrappedHeight = 0, systemHeight = 0, smallHeight = 0;
     canvas.paint = [&](Graphics &g) {
         g.setForeColor(kWhite);
         g.FillRect(0, 0, 220, 90);
@@ -112,6 +112,10 @@ TEST(PixelsCanvas, TextLiesOnItsBaselineWithinItsMetrics)
         lineHeight = g.TextHeight();
         width = g.StringWidth(QStringLiteral("Hgy"));
         wrappedHeight = g.StringHeight(QStringLiteral("one two three four five"), 50);
+        g.setTextSize(0); // the font's own size
+        systemHeight = g.TextHeight();
+        g.setTextFont(QStringLiteral("smallSystem"));
+        smallHeight = g.TextHeight();
     };
     const guitest::Shot shot = grab(&canvas);
     const QFontMetricsF metrics([] {
@@ -124,6 +128,7 @@ TEST(PixelsCanvas, TextLiesOnItsBaselineWithinItsMetrics)
     EXPECT_DOUBLE_EQ(width, metrics.horizontalAdvance(QStringLiteral("Hgy")));
     EXPECT_GE(wrappedHeight, 2 * lineHeight) << "wrapped at 50 points the text takes several lines";
     EXPECT_DOUBLE_EQ(std::fmod(wrappedHeight, lineHeight), 0.0) << "whole lines";
+    EXPECT_LT(smallHeight, systemHeight) << "the small system font is smaller";
 
     const QRect ink = shot.inkBox(kWhite);
     ASSERT_TRUE(ink.isValid());

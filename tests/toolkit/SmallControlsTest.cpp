@@ -9,6 +9,7 @@
 #include "toolkit/CheckBox.h"
 #include "toolkit/HelpTag.h"
 #include "toolkit/PopupMenu.h"
+#include "toolkit/PushButton.h"
 #include "toolkit/Screens.h"
 #include "toolkit/TabPanel.h"
 #include "toolkit/TextArea.h"
@@ -57,6 +58,25 @@ protected:
 };
 
 } // namespace
+
+TEST(SmallControls, APushButtonRaisesActionWhenPressed)
+{
+    class CountingButton : public toolkit::PushButton {
+    public:
+        using toolkit::PushButton::PushButton;
+        int actions = 0;
+
+    protected:
+        void Event_Action() override { ++actions; }
+    };
+    CountingButton button(nullptr, QStringLiteral("Save"));
+    button.resize(90, 28);
+    QTest::mouseClick(&button, Qt::LeftButton, {}, QPoint(45, 14));
+    EXPECT_EQ(button.actions, 1);
+    button.setEnabled(false);
+    QTest::mouseClick(&button, Qt::LeftButton, {}, QPoint(45, 14));
+    EXPECT_EQ(button.actions, 1) << "a disabled button takes no press";
+}
 
 TEST(SmallControls, ATriStateCheckBoxIsMixedOnlyByCode)
 {

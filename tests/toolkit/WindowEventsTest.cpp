@@ -9,6 +9,7 @@
 #include "toolkit/Window.h"
 
 #include <QPointer>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using guitest::TestCanvas;
@@ -34,6 +35,9 @@ protected:
             Hide();
     }
     void Event_Close() override { log->append(QStringLiteral("window Close")); }
+    void Event_Moved() override { log->append(QStringLiteral("window Moved")); }
+    void Event_Resizing() override { log->append(QStringLiteral("window Resizing")); }
+    void Event_Resized() override { log->append(QStringLiteral("window Resized")); }
     bool Event_CancelClose(bool appQuitting) override
     {
         log->append(QStringLiteral("window CancelClose %1").arg(appQuitting ? "quitting" : "closing"));
@@ -187,4 +191,56 @@ TEST(WindowEvents, ControlsMadeOrEmbeddedLaterOpenThen)
     EXPECT_EQ(button->TrueWindow(), window);
     EXPECT_EQ(button->Window(), panel);
     delete window;
+}
+
+TEST(WindowEvents, MovesResizesSizeLimitsAndKinds)
+{
+    QStringList log;
+    auto *window = new LogWindow(&log);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    log.clear();
+
+    window->move(window->pos() + QPoint(15, 10));
+    EXPECT_TRUE(qbtest::spinUntil([&] { return log.contains(QStringLiteral("window Moved")); }, 2000));
+
+    log.clear();
+    window->setContentSize(500, 350);
+    EXPECT_EQ(log.value(0), QStringLiteral("window Resizing")) << "at once";
+    EXPECT_FALSE(log.contains(QStringLiteral("window Resized"))) << "not before the size settles";
+    EXPECT_TRUE(qbtest::spinUntil([&] { return log.contains(QStringLiteral("window Resized")); }, 5000));
+    EXPECT_EQ(log.count(QStringLiteral("window Resized")), 1);
+    EXPECT_EQ(window->Width(), 500);
+    EXPECT_EQ(window->Height(), 350);
+
+    window->setMinSize(300, 200);
+    window->setMaxSize(640, 480);
+    window->setContentSize(100, 100);
+    EXPECT_EQ(window->Width(), 300) << "not below the minimum";
+    EXPECT_EQ(window->Height(), 200);
+    window->setContentSize(900, 900);
+    EXPECT_EQ(window->Width(), 640) << "not above the maximum";
+    delete window;
+
+    struct Kind {
+        const char *name;
+        toolkit::Window::Frame frame;
+        Qt::WindowType type;
+        Qt::WindowModality modality;
+    };
+    const Kind kinds[] = {
+        {"document", toolkit::Window::Frame::Document, Qt::Window, Qt::NonModal},
+        {"floating", toolkit::Window::Frame::Floating, Qt::Tool, Qt::NonModal},
+        {"modal dialog", toolkit::Window::Frame::ModalDialog, Qt::Dialog, Qt::ApplicationModal},
+        {"movable modal", toolkit::Window::Frame::MovableModal, Qt::Dialog, Qt::ApplicationModal},
+    };
+    for (const Kind &k : kinds) {
+        SCOPED_TRACE(k.name);
+        toolkit::Window w(200, 100, k.frame);
+        w.setAttribute(Qt::WA_DeleteOnClose, false);
+        EXPECT_EQ(w.windowType(), k.type);
+        EXPECT_EQ(w.windowModality(), k.modality);
+        EXPECT_EQ(w.Width(), 200);
+        EXPECT_EQ(w.Height(), 100);
+    }
 }
