@@ -3,6 +3,7 @@
 #include "app/MainMenuBar.h"
 #include "app/Prefs.h"
 #include "strings/LocStrings.h"
+#include "toolkit/Appearance.h"
 #include "toolkit/Application.h"
 #include "toolkit/MenuBarView.h"
 
@@ -103,15 +104,9 @@ void AboutWindow::_CreateControls0()
     version_Open();
 }
 
-bool AboutWindow::darkAppearance()
-{
-    // The window colour of the desktop's palette tells a dark appearance.
-    return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
-}
-
 void AboutWindow::version_Open()
 {
-    if (darkAppearance()) {
+    if (toolkit::IsDarkMode()) {
         QPalette p = m_version->palette();
         p.setColor(QPalette::Text, kGreyText);
         m_version->setPalette(p);

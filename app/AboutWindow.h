@@ -57,8 +57,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    [[nodiscard]] static bool darkAppearance();
-
     QPlainTextEdit *m_aboutText = nullptr; // owned (child)
     QLineEdit *m_version = nullptr;        // owned (child)
 };

@@ -22,6 +22,7 @@
 #include "app/PrefsClass.h"
 #include "toolkit/Dictionary.h"
 #include "toolkit/FolderItem.h"
+#include "toolkit/Screens.h"
 
 #include <QList>
 #include <QRect>
@@ -72,10 +73,7 @@ void SetQuillboxFolder(const toolkit::FolderItem &folder);
 // screens less one, so each screen arrangement keeps its own frame.
 
 // An attached screen: its frame and the part of it windows may use, in global coordinates.
-struct ScreenArea {
-    QRect frame;
-    QRect available;
-};
+using ScreenArea = toolkit::ScreenArea;
 // The attached screens, the main (primary) one first.
 [[nodiscard]] QList<ScreenArea> attachedScreens();
 // The frame values each key held before the last SaveWindowPositionPrefs replaced it (nil when

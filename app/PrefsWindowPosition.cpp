@@ -23,15 +23,7 @@ QString keyPrefix(const QString &name, const QList<ScreenArea> &screens)
 
 QList<ScreenArea> attachedScreens()
 {
-    QList<ScreenArea> areas;
-    const QScreen *primary = QGuiApplication::primaryScreen();
-    if (primary)
-        areas.append({primary->geometry(), primary->availableGeometry()});
-    for (const QScreen *screen : QGuiApplication::screens()) {
-        if (screen != primary)
-            areas.append({screen->geometry(), screen->availableGeometry()});
-    }
-    return areas;
+    return toolkit::Screens();
 }
 
 int GetWindowScreen(const QRect &frame, const QList<ScreenArea> &screens)

@@ -33,7 +33,13 @@ target_compile_definitions(qb_testsupport PRIVATE QB_SOURCE_DIR_DEFAULT="${CMAKE
 add_executable(quillbox main.cpp)
 target_link_libraries(quillbox PRIVATE qb_all)
 
-qb_tests(toolkit DEPS qb_toolkit)
+# Qt's test module: simulated input and QAbstractItemModelTester for the toolkit's controls.
+qb_tests(toolkit DEPS qb_toolkit Qt6::Test)
+# The pixel tests once more at scale factor 2, where each point is two by two device pixels.
+if(TARGET tests_toolkit)
+  gtest_discover_tests(tests_toolkit TEST_PREFIX "scale2." TEST_FILTER "Pixels*" DISCOVERY_MODE PRE_TEST
+                       PROPERTIES ENVIRONMENT "QT_SCALE_FACTOR=2" DISCOVERY_TIMEOUT 60)
+endif()
 qb_tests(platform DEPS qb_platform)
 qb_tests(app DEPS qb_app)
 qb_tests(strings DEPS qb_strings)
@@ -48,9 +54,10 @@ if(TARGET tests_macos)
   target_compile_definitions(tests_macos PRIVATE QB_QUILLBOX_BINARY="$<TARGET_FILE:quillbox>")
   add_dependencies(tests_macos quillbox)
 endif()
-# The tests on the real X11 clipboard (suites named X11...) run once more on the xcb platform, one
-# at a time since they share the display's clipboard; on other platforms they skip themselves.
-foreach(name platform clipboard macos)
+# The tests on the real X server (suites named X11...: the clipboard, screenshots of windows) run
+# once more on the xcb platform, one at a time since they share the display and its clipboard; on
+# other platforms they skip themselves.
+foreach(name toolkit platform clipboard macos)
   if(NOT TARGET tests_${name})
     continue()
   endif()

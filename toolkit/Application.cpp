@@ -213,8 +213,7 @@ void Application::refreshMenuItems(QWidget *focus)
 {
     if (!m_menuBar)
         return;
-    for (MenuItem *item : m_menuBar->descendants())
-        item->setEnabled(item->autoEnable());
+    m_menuBar->prepareItems();
     Event_EnableMenuItems();
     const QList<QWidget *> chain = menuChain(focus);
     for (auto it = chain.crbegin(); it != chain.crend(); ++it) {
@@ -250,6 +249,8 @@ bool Application::dispatchMenuChoice(MenuItem *item, QWidget *focus)
         return false;
     if (item->role() == MenuItem::Role::Quit)
         Quit(0);
+    if (item->raiseAction())
+        return true;
     const QString name = item->name();
     // Keep the levels alive across handlers: a handler may close its own window.
     QList<QPointer<QWidget>> chain;

@@ -15,16 +15,17 @@
 //   Event_OpenDocument      a file handed to the application by the desktop
 //   Event_UnhandledException an exception that no code caught; true when handled
 //
-// Menus: a choice goes from the focused control outward through the widgets that enclose it to
-// its window, then to the application; at each level a handler bound to the item's name (see
-// MenuHandlers) is called, and the first that answers true ends it. Standard text fields act on
-// EditCut, EditCopy, EditPaste, EditClear and EditSelectAll themselves when nothing at their own
-// level takes the choice. The quit item (role Quit) has no handler: it quits.
-// The enabling pass sets each item to its auto-enable flag, then runs the application's
-// Event_EnableMenuItems, then the enabling handlers of the levels from the window inward to the
-// focused control (the innermost has the last word). It runs before a menu opens and before a
-// key press that matches a shortcut is dispatched, so a disabled item never swallows a key that
-// a handler would have taken, and a stale item never takes one it should not.
+// Menus: a chosen item first raises its own Action (MenuItem); when that does not take it, the
+// choice goes from the focused control outward through the widgets that enclose it to its window,
+// then to the application; at each level a handler bound to the item's name (see MenuHandlers)
+// is called, and the first that answers true ends it. Standard text fields act on EditCut,
+// EditCopy, EditPaste, EditClear and EditSelectAll themselves when nothing at their own level
+// takes the choice. The quit item (role Quit) has no handler: it quits.
+// The enabling pass sets each item to its auto-enable flag and raises its EnableMenu, then runs
+// the application's Event_EnableMenuItems, then the enabling handlers of the levels from the
+// window inward to the focused control (the innermost has the last word). It runs before a menu
+// opens and before a key press that matches a shortcut is dispatched, so a disabled item never
+// swallows a key that a handler would have taken, and a stale item never takes one it should not.
 //
 // Quitting: Quit(code) closes the open windows (one that refuses stays open; the quit goes on),
 // runs Event_Close once, hands the exit code to the quit hook (by default: leave the event loop

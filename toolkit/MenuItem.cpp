@@ -1,5 +1,9 @@
 #include "toolkit/MenuItem.h"
 
+#include <QCursor>
+#include <QHash>
+#include <QMenu>
+#include <QPointer>
 #include <QStringList>
 
 namespace toolkit {
@@ -168,6 +172,90 @@ QList<MenuItem *> MenuItem::descendants() const
         out.append(c->descendants());
     }
     return out;
+}
+
+namespace {
+
+MenuItem::PopupPresenter &popupPresenter()
+{
+    static MenuItem::PopupPresenter presenter;
+    return presenter;
+}
+
+void fillMenu(QMenu &menu, const MenuItem &item, QHash<QAction *, QPointer<MenuItem>> &actions)
+{
+    for (MenuItem *child : item.children()) {
+        if (!child->visible())
+            continue;
+        if (child->isSeparator()) {
+            menu.addSeparator();
+            continue;
+        }
+        if (!child->children().isEmpty()) {
+            QMenu *sub = menu.addMenu(child->text());
+            sub->setEnabled(child->enabled());
+            fillMenu(*sub, *child, actions);
+            continue;
+        }
+        QAction *action = menu.addAction(child->text());
+        action->setEnabled(child->enabled());
+        action->setCheckable(child->checked());
+        action->setChecked(child->checked());
+        actions.insert(action, child);
+    }
+}
+
+MenuItem *presentWithQMenu(MenuItem &item, const QPoint &globalPos)
+{
+    QMenu menu;
+    QHash<QAction *, QPointer<MenuItem>> actions;
+    fillMenu(menu, item, actions);
+    QAction *chosen = menu.exec(globalPos);
+    return chosen ? actions.value(chosen).data() : nullptr;
+}
+
+} // namespace
+
+void MenuItem::prepareItems()
+{
+    const QList<MenuItem *> items = descendants();
+    for (MenuItem *item : items)
+        item->setEnabled(item->autoEnable());
+    for (MenuItem *item : items)
+        item->raiseEnableMenu();
+}
+
+MenuItem *MenuItem::PopUp()
+{
+    const QPoint at = QCursor::pos();
+    return PopUp(at.x(), at.y());
+}
+
+MenuItem *MenuItem::PopUp(int x, int y)
+{
+    QPointer<MenuItem> chosen = choose(QPoint(x, y));
+    if (chosen)
+        chosen->raiseAction();
+    return chosen;
+}
+
+MenuItem *MenuItem::choose(const QPoint &globalPos)
+{
+    prepareItems();
+    if (m_children.isEmpty())
+        return nullptr;
+    MenuItem *chosen = popupPresenter() ? popupPresenter()(*this, globalPos) : presentWithQMenu(*this, globalPos);
+    // Only an enabled item of this menu can be chosen.
+    if (!chosen || chosen->isSeparator() || !chosen->enabled() || (chosen != this && !descendants().contains(chosen)))
+        return nullptr;
+    return chosen;
+}
+
+MenuItem::PopupPresenter MenuItem::setPopupPresenter(PopupPresenter presenter)
+{
+    PopupPresenter previous = std::move(popupPresenter());
+    popupPresenter() = std::move(presenter);
+    return previous;
 }
 
 } // namespace toolkit

@@ -11,6 +11,16 @@
 // - find(name) searches the whole subtree (depth first, in order), so an entry inside a submenu is
 //   found from the bar; child(name) looks only at direct children. Both ignore letter case.
 //
+// Item events: a chosen item first raises its own Action (a subclass's Event_Action); when that
+// answers true the choice is done, otherwise the menu handlers of the focus chain get it (see
+// Application). Before a menu shows, every item is set to its auto-enable flag and then raises
+// EnableMenu, so an item can decide its own enabled state each time.
+//
+// Popping up: PopUp shows the item's children as a menu at a point of the screen, raises
+// EnableMenu first, and returns the chosen item after its Action ran (nullptr when the menu was
+// closed without a choice). The menu is shown by the popup presenter: a QMenu in the program,
+// a script in tests (setPopupPresenter).
+//
 // Shortcut strings: modifier names and one key joined by "+" ("Cmd+Shift+N", "Option+G",
 // "Cmd+Option+="), or "Cmd-" followed by a key name. "Cmd" is the Command key, "Option" and
 // "Control" the other two, "Shift" itself; a key without any modifier name ("?") is taken with
@@ -20,7 +30,10 @@
 #include <QKeySequence>
 #include <QList>
 #include <QObject>
+#include <QPoint>
 #include <QString>
+#include <QVariant>
+#include <functional>
 
 namespace toolkit {
 
@@ -75,11 +88,42 @@ public:
     // Every node below this one, depth first in order.
     [[nodiscard]] QList<MenuItem *> descendants() const;
 
+    // -- a value of the owner's choosing
+    [[nodiscard]] QVariant tag() const { return m_tag; }
+    void setTag(const QVariant &tag) { m_tag = tag; }
+
+    // -- item events, as the toolkit raises them
+    // Raises Action; true when the item handled the choice itself.
+    bool raiseAction() { return Event_Action(); }
+    void raiseEnableMenu() { Event_EnableMenu(); }
+    // Sets every item below to its auto-enable flag, then raises EnableMenu on each.
+    void prepareItems();
+
+    // -- popping up
+    // At the pointer's position, or at a point of the screen (global coordinates).
+    MenuItem *PopUp();
+    MenuItem *PopUp(int x, int y);
+    // Shows the menu (after prepareItems) and answers the chosen item without raising its Action:
+    // for owners that run the choice themselves (the contextual menus of the controls).
+    MenuItem *choose(const QPoint &globalPos);
+
+    // Shows menu's children at the point and answers the chosen item (nullptr: none chosen).
+    using PopupPresenter = std::function<MenuItem *(MenuItem &menu, const QPoint &globalPos)>;
+    // Replaces the presenter (tests); an empty one restores the QMenu. Returns the previous one.
+    static PopupPresenter setPopupPresenter(PopupPresenter presenter);
+
 signals:
     void changed();
     void childAppended(toolkit::MenuItem *item);
 
+protected:
+    // The item was chosen; true when handled (the menu handlers then do not run).
+    virtual bool Event_Action() { return false; }
+    // The menu that holds the item is about to show.
+    virtual void Event_EnableMenu() {}
+
 private:
+    QVariant m_tag;
     QString m_name;
     QString m_text;
     QString m_shortcut;

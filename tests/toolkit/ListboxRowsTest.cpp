@@ -1,0 +1,192 @@
+// The list box's rows: the model checked by QAbstractItemModelTester through every kind of change,
+// rows an expansion adds landing right below their folder in one block, collapsing, removing and
+// sorting with the tree kept.
+#include "ListboxTestSupport.h"
+
+#include <QAbstractItemModelTester>
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+using guitest::TestList;
+
+namespace {
+
+// Counts the insertions the view is told of.
+struct InsertCounter {
+    explicit InsertCounter(QAbstractItemModel &model)
+    {
+        QObject::connect(&model, &QAbstractItemModel::rowsInserted, &context,
+                         [this](const QModelIndex &, int first, int last) {
+                             ++blocks;
+                             rows += last - first + 1;
+                         });
+    }
+    QObject context;
+    int blocks = 0;
+    int rows = 0;
+};
+
+} // namespace
+
+TEST(ListboxRows, EveryChangeKeepsTheModelSound)
+{
+    TestList list;
+    list.setHierarchical(true);
+    QAbstractItemModelTester tester(&list.listModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const auto check = [&list](const char *step) {
+        SCOPED_TRACE(step);
+        EXPECT_NO_THROW(list.listModel().checkInvariants());
+        EXPECT_EQ(list.listModel().rowCount(QModelIndex()), list.ListCount()) << "the view sees every row";
+    };
+    list.expand = [&list](int row) {
+        for (int i = 0; i < 3; ++i)
+            list.AddRow(list.Cell(row, 0) + QString::number(i));
+    };
+    for (int i = 0; i < 50; ++i)
+        i % 10 == 0 ? list.AddFolder(QStringLiteral("F%1").arg(i)) : list.AddRow(QStringLiteral("r%1").arg(i));
+    (void)list.ListIndex(); // anything that involves the view commits the rows first
+    check("fifty rows");
+    list.setExpanded(20, true);
+    check("a folder in the middle expanded");
+    list.setColumnCount(3);
+    list.setCell(21, 2, QStringLiteral("third column"));
+    check("two more columns");
+    list.InsertRow(5, QStringLiteral("inserted"), 0);
+    list.setSelected(5, true);
+    check("inserted and selected");
+    list.setExpanded(21, false); // not a folder: nothing happens
+    list.setExpanded(20 + 1, true);
+    list.setExpanded(21, false);
+    check("collapsed");
+    list.RemoveRow(21);
+    check("a folder removed with its rows");
+    list.setSortedColumn(0);
+    list.setColumnSortDirection(0, -1);
+    list.Sort();
+    check("sorted");
+    list.setColumnCount(1);
+    check("columns removed");
+    list.DeleteAllRows();
+    check("cleared");
+}
+
+TEST(ListboxRows, ExpandingRaisesExpandRowBeforeTheSetterReturnsAndTheRowsSitBelowTheFolder)
+{
+    TestList list;
+    list.setHierarchical(true);
+    list.AddFolder(QStringLiteral("A"));
+    list.AddRow(QStringLiteral("B"));
+    (void)list.ListIndex();
+    list.expand = [&list](int row) {
+        if (list.Cell(row, 0) == QLatin1String("A")) {
+            list.AddRow(QStringLiteral("A1"));
+            list.AddFolder(QStringLiteral("A2"));
+            EXPECT_EQ(list.LastIndex(), 2);
+            list.setExpanded(list.LastIndex(), true); // raised at once, from inside this one
+            list.AddRow(QStringLiteral("A3"));
+        } else {
+            list.AddRow(QStringLiteral("A2a"));
+            list.AddRow(QStringLiteral("A2b"));
+        }
+    };
+    InsertCounter inserts(list.listModel());
+    list.setExpanded(0, true);
+    list.log.append(QStringLiteral("setter returned"));
+
+    EXPECT_EQ(list.log, (QStringList{QStringLiteral("ExpandRow 0"), QStringLiteral("ExpandRow 2"),
+                                     QStringLiteral("ExpandRow 2 done"), QStringLiteral("ExpandRow 0 done"),
+                                     QStringLiteral("setter returned")}));
+    EXPECT_EQ(list.rows(), (QStringList{QStringLiteral("A"), QStringLiteral(".A1"), QStringLiteral(".A2"),
+                                        QStringLiteral("..A2a"), QStringLiteral("..A2b"), QStringLiteral(".A3"),
+                                        QStringLiteral("B")}));
+    EXPECT_EQ(inserts.blocks, 1) << "the whole expansion reaches the view as one block";
+    EXPECT_EQ(inserts.rows, 5);
+    EXPECT_TRUE(list.Expanded(0));
+    EXPECT_TRUE(list.Expanded(2));
+
+    // Collapsing raises CollapseRow while the rows are still there, then removes them.
+    list.log.clear();
+    list.setExpanded(0, false);
+    EXPECT_EQ(list.log, QStringList{QStringLiteral("CollapseRow 0 (7 rows)")});
+    EXPECT_EQ(list.rows(), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+    // A row that is no folder neither expands nor raises anything.
+    list.log.clear();
+    list.setExpanded(1, true);
+    EXPECT_TRUE(list.log.isEmpty());
+    EXPECT_FALSE(list.Expanded(1));
+}
+
+TEST(ListboxRows, AddedRowsReachTheViewAsOneBlockAtTheNextTurn)
+{
+    TestList list;
+    InsertCounter inserts(list.listModel());
+    for (int i = 0; i < 1000; ++i)
+        list.AddRow(QStringLiteral("row %1").arg(i));
+    EXPECT_EQ(list.ListCount(), 1000) << "the list counts them at once";
+    EXPECT_EQ(list.Cell(999, 0), QStringLiteral("row 999"));
+    EXPECT_EQ(list.LastIndex(), 999);
+    EXPECT_EQ(inserts.blocks, 0) << "the view hears of them when the code is done";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(inserts.blocks, 1);
+    EXPECT_EQ(inserts.rows, 1000);
+
+    // Inserting elsewhere than beside the staged rows commits them first.
+    list.AddRow(QStringLiteral("end"));
+    list.InsertRow(0, QStringLiteral("top"));
+    EXPECT_EQ(inserts.blocks, 2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(inserts.blocks, 3);
+    EXPECT_EQ(list.Cell(0, 0), QStringLiteral("top"));
+    EXPECT_EQ(list.Cell(1001, 0), QStringLiteral("end"));
+}
+
+TEST(ListboxRows, SortingOrdersSiblingsAndKeepsEachRowsOwnRowsAndTheSelection)
+{
+    struct Case {
+        const char *name;
+        int direction;
+        bool byNumber; // a CompareRows handler compares the second column as numbers
+        QStringList rows;
+    };
+    const Case cases[] = {
+        {"ascending by text", 1, false,
+         {QStringLiteral("apple"), QStringLiteral("Banana"), QStringLiteral(".a-child"), QStringLiteral(".b-child"),
+          QStringLiteral("cherry")}},
+        {"descending by text", -1, false,
+         {QStringLiteral("cherry"), QStringLiteral("Banana"), QStringLiteral(".b-child"), QStringLiteral(".a-child"),
+          QStringLiteral("apple")}},
+        {"by CompareRows (the children's empty cells are equal: they keep their order)", 1, true,
+         {QStringLiteral("cherry"), QStringLiteral("apple"), QStringLiteral("Banana"), QStringLiteral(".b-child"),
+          QStringLiteral(".a-child")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestList list;
+        list.setHierarchical(true);
+        list.setColumnCount(2);
+        list.AddRow(QStringList{QStringLiteral("cherry"), QStringLiteral("2")});
+        list.AddFolder(QStringLiteral("Banana"));
+        list.setCell(1, 1, QStringLiteral("100"));
+        list.AddRow(QStringList{QStringLiteral("apple"), QStringLiteral("30")});
+        list.expand = [&list](int) {
+            list.AddRow(QStringLiteral("b-child"));
+            list.AddRow(QStringLiteral("a-child"));
+        };
+        list.setExpanded(1, true);
+        list.setSelected(1, true); // Banana
+        if (c.byNumber) {
+            list.compare = [&list](int a, int b, int, int &result) {
+                result = list.Cell(a, 1).toInt() - list.Cell(b, 1).toInt();
+                return true;
+            };
+        }
+        list.setSortedColumn(c.byNumber ? 1 : 0);
+        list.setColumnSortDirection(list.SortedColumn(), c.direction);
+        list.logChange = true;
+        list.log.clear();
+        list.Sort();
+        EXPECT_EQ(list.rows(), c.rows);
+        EXPECT_EQ(list.Cell(list.ListIndex(), 0), QStringLiteral("Banana")) << "the selection follows its row";
+        EXPECT_FALSE(list.log.contains(QStringLiteral("Change"))) << "a sort changes no selection";
+    }
+}

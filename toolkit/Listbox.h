@@ -1,0 +1,271 @@
+// Listbox: the toolkit's list box: a flat list of rows with depths (a tree when Hierarchical),
+// shown by a Qt tree view over ListboxModel, with the toolkit's events.
+//
+// Rows: AddRow and AddFolder append a row (a folder can be expanded); during ExpandRow they add
+// below the expanding folder instead, one depth deeper, so that the rows an expansion adds land
+// right below it; InsertRow puts a row anywhere at a given depth. LastIndex is the row added or
+// inserted last. Setting Expanded on a folder raises ExpandRow before the setter returns;
+// clearing it raises CollapseRow and then removes the deeper rows below the folder. RemoveRow
+// takes a folder's rows with it. Rows reach the view as one block when the code that adds them
+// is done (see ListboxModel), so loading 100,000 rows or a folder's 10,000 children is one step.
+//
+// Selection: one row or several (SelectionType); Selected(row), ListIndex (the first selected
+// row, -1 for none), SelCount. Change follows every change of the selection, by the user or by
+// code (Selected, ListIndex, removing or clearing selected rows), once per change; then the
+// receivers added through listSelectionNotifier hear of it.
+//
+// Columns: ColumnCount, headings (HasHeading, Heading), alignment, cell types (normal, check box,
+// editable), and widths as one text (ColumnWidths: "20,30,*", see ColumnWidths). A click on a
+// heading raises HeaderPressed; unless that answers true, the list sorts by that column, the
+// direction turning at each click on the same heading. Sort keeps the tree: rows are ordered
+// among their siblings and take their rows along; CompareRows answers the order of two rows
+// (result < 0 when row1 comes first) or leaves it to the cells' texts (ignoring case).
+//
+// Mouse and keyboard, in this order: MouseDown(x, y) (true takes the press: MouseDrag, MouseUp);
+// then CellClick(row, column, x, y) with the position in the cell (true: the list does nothing
+// more); then the list's own handling: the disclosure triangle, a check box, the selection
+// (Shift and Ctrl as on the desktop), dragging. A contextual click (right button) gives
+// MouseDown, CellClick, the selection (a click on an unselected row selects only it; on a
+// selected row the selection stays), then ConstructContextualMenu and the chosen item's Action
+// (and ContextualMenuAction). A double click gives DoubleClick(row, column, x, y) after the
+// press. KeyDown(key) first; then arrows, Home, End, Page keys, Shift and Ctrl selection, typing
+// the start of a row's text (type-ahead), and on folders Right to expand, Left to collapse (or to
+// go to the enclosing folder). Positions are in the list's own coordinates (the heading
+// included); RowFromXY and ColumnFromXY take them too and answer -1 outside any row or column.
+//
+// Painting: for every visible cell CellBackgroundPaint(g, row, column), and for the empty rows
+// below the last row too (row >= ListCount); then the disclosure triangle and indent (column 0
+// of a hierarchical list), then CellTextPaint(g, row, column, x, y) with the place of the text's
+// baseline; each g is clipped to its cell with its origin at the cell's corner, and answering
+// true takes over the default drawing.
+//
+// In-place editing: a cell of type Editable edits on a click on a selected row, on the edit key
+// or through EditCell; ActiveCell is its text field while it edits. CellGotFocus when editing
+// begins, CellAction after a change was committed (also a check box toggled by the user),
+// CellLostFocus when the editing ends, however it ends.
+//
+// Dragging rows out (EnableDrag): DragRow(drag, row) fills the DragItem and answers true to let
+// the drag go. Drops come as the controls' DragEnter, DragOver, DragExit and DropObject for the
+// types the list accepts (AcceptRawDataDrop).
+#pragma once
+
+#include "toolkit/ColumnWidths.h"
+#include "toolkit/ListSelectionNotifier.h"
+#include "toolkit/ListboxModel.h"
+#include "toolkit/RectControl.h"
+
+#include <QPointer>
+#include <QTreeView>
+#include <vector>
+
+class QLineEdit;
+class QStyleOptionViewItem;
+
+namespace toolkit {
+
+class Graphics;
+class ListboxDelegate;
+
+class Listbox : public QTreeView, public RectControl, public listSelectionNotifier {
+public:
+    enum class SelectionType { Single, Multiple };
+    enum class Alignment { Default = 0, Left = 1, Center = 2, Right = 3 };
+    static constexpr ListboxModel::CellType TypeDefault = ListboxModel::CellType::Default;
+    static constexpr ListboxModel::CellType TypeNormal = ListboxModel::CellType::Normal;
+    static constexpr ListboxModel::CellType TypeCheckbox = ListboxModel::CellType::CheckBox;
+    static constexpr ListboxModel::CellType TypeEditable = ListboxModel::CellType::Editable;
+    // Indent per depth, and the width of the disclosure triangle's box at the start of the indent.
+    static constexpr int kIndent = 10;
+    static constexpr int kDisclosureWidth = 16;
+
+    explicit Listbox(QWidget *parent = nullptr);
+    ~Listbox() override;
+
+    [[nodiscard]] ControlKind Kind() const override { return ControlKind::Listbox; }
+    [[nodiscard]] bool ScrollBarHorizontal() const override;
+    [[nodiscard]] bool ScrollBarVertical() const override;
+    // A horizontal scroll bar (off at first) shows when the columns are wider than the list; a
+    // vertical one (on at first) when the rows are taller.
+    void setScrollBarHorizontal(bool on);
+    void setScrollBarVertical(bool on);
+
+    // -- columns
+    [[nodiscard]] int ColumnCount() const { return m_model->columns(); }
+    void setColumnCount(int count);
+    [[nodiscard]] QString ColumnWidths() const { return m_widths.text(); }
+    void setColumnWidths(const QString &text);
+    [[nodiscard]] int ColumnWidthActual(int column) const;
+    [[nodiscard]] bool HasHeading() const { return !isHeaderHidden(); }
+    void setHasHeading(bool on);
+    [[nodiscard]] QString Heading(int column) const;
+    void setHeading(int column, const QString &text);
+    [[nodiscard]] Alignment ColumnAlignment(int column) const;
+    void setColumnAlignment(int column, Alignment alignment);
+    [[nodiscard]] ListboxModel::CellType ColumnType(int column) const;
+    void setColumnType(int column, ListboxModel::CellType type);
+    // 1 ascending, -1 descending, 0 not sorted.
+    [[nodiscard]] int ColumnSortDirection(int column) const;
+    void setColumnSortDirection(int column, int direction);
+    // The column Sort orders by; -1 for none.
+    [[nodiscard]] int SortedColumn() const { return m_sortedColumn; }
+    void setSortedColumn(int column);
+    [[nodiscard]] bool ColumnsResizable() const { return m_columnsResizable; }
+    void setColumnsResizable(bool on);
+    void Sort();
+
+    // -- rows
+    [[nodiscard]] int ListCount() const { return m_model->rowCount(); }
+    [[nodiscard]] int RowCount() const { return ListCount(); }
+    [[nodiscard]] int LastIndex() const { return m_lastIndex; }
+    void AddRow(const QString &text = {});
+    void AddRow(const QStringList &cells);
+    void AddFolder(const QString &text = {});
+    void InsertRow(int row, const QString &text, int depth = 0);
+    void InsertFolder(int row, const QString &text, int depth = 0);
+    void RemoveRow(int row);
+    void DeleteAllRows();
+    [[nodiscard]] int RowDepth(int row) const;
+    [[nodiscard]] bool RowIsFolder(int row) const;
+    void setRowIsFolder(int row, bool folder);
+    [[nodiscard]] bool Expanded(int row) const;
+    void setExpanded(int row, bool expanded);
+    [[nodiscard]] QVariant RowTag(int row) const;
+    void setRowTag(int row, const QVariant &tag);
+    [[nodiscard]] PicturePtr RowPicture(int row) const;
+    void setRowPicture(int row, PicturePtr picture);
+
+    // -- cells
+    [[nodiscard]] QString Cell(int row, int column) const;
+    void setCell(int row, int column, const QString &text);
+    [[nodiscard]] QVariant CellTag(int row, int column) const;
+    void setCellTag(int row, int column, const QVariant &tag);
+    [[nodiscard]] ListboxModel::CellType CellType(int row, int column) const;
+    void setCellType(int row, int column, ListboxModel::CellType type);
+    [[nodiscard]] bool CellCheck(int row, int column) const;
+    void setCellCheck(int row, int column, bool checked);
+    [[nodiscard]] ListboxModel::Check CellState(int row, int column) const;
+    void setCellState(int row, int column, ListboxModel::Check state);
+
+    // -- selection
+    [[nodiscard]] int ListIndex() const;
+    void setListIndex(int row);
+    [[nodiscard]] bool Selected(int row) const;
+    void setSelected(int row, bool selected);
+    [[nodiscard]] int SelCount() const;
+    [[nodiscard]] SelectionType selectionType() const { return m_selectionType; }
+    void setSelectionType(SelectionType type);
+
+    // -- geometry and look
+    [[nodiscard]] int RowFromXY(int x, int y) const;
+    [[nodiscard]] int ColumnFromXY(int x, int y) const;
+    [[nodiscard]] int RowHeight() const { return m_rowHeight; }
+    // -1: a height that suits the list's font.
+    [[nodiscard]] int DefaultRowHeight() const { return m_defaultRowHeight; }
+    void setDefaultRowHeight(int height);
+    // The first row shown; setting it scrolls.
+    [[nodiscard]] int ScrollPosition() const;
+    void setScrollPosition(int row);
+    [[nodiscard]] int ScrollPositionX() const;
+    void setScrollPositionX(int x);
+    // Repaints a cell (row -1: the column; column -1: the row; both -1: everything).
+    void InvalidateCell(int row, int column);
+    [[nodiscard]] bool Hierarchical() const { return m_hierarchical; }
+    void setHierarchical(bool on);
+    [[nodiscard]] bool Border() const { return frameShape() != QFrame::NoFrame; }
+    void setBorder(bool on);
+    [[nodiscard]] QString TextFont() const { return m_textFont; }
+    void setTextFont(const QString &name);
+    [[nodiscard]] double TextSize() const { return m_textSize; }
+    void setTextSize(double points);
+    [[nodiscard]] bool EnableDrag() const { return dragEnabled(); }
+    void setEnableDrag(bool on) { setDragEnabled(on); }
+
+    // -- editing
+    void EditCell(int row, int column);
+    [[nodiscard]] QLineEdit *ActiveCell() const;
+
+    [[nodiscard]] ListboxModel &listModel() const { return *m_model; }
+
+    void addListSelectionNotificationReceiver(ListSelectionNotificationReceiver *receiver) override;
+    void removeListSelectionNotificationReceiver(ListSelectionNotificationReceiver *receiver) override;
+
+protected:
+    virtual bool Event_CellClick(int row, int column, int x, int y);
+    virtual void Event_DoubleClick(int row, int column, int x, int y) {}
+    virtual void Event_Change() {}
+    virtual void Event_ExpandRow(int row) {}
+    virtual void Event_CollapseRow(int row) {}
+    virtual bool Event_CellBackgroundPaint(Graphics &g, int row, int column);
+    virtual bool Event_CellTextPaint(Graphics &g, int row, int column, int x, int y);
+    virtual bool Event_CompareRows(int row1, int row2, int column, int &result);
+    virtual bool Event_HeaderPressed(int column);
+    virtual bool Event_DragRow(DragItem &drag, int row);
+    virtual void Event_CellGotFocus(int row, int column) {}
+    virtual void Event_CellAction(int row, int column) {}
+    virtual void Event_CellLostFocus(int row, int column) {}
+
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+
+private:
+    friend class ListboxDelegate;
+    void insertAt(int row, const ListboxModel::Row &data, const QString &text);
+    void commit() const; // flushes the model's staged rows
+    void scheduleCommit();
+    [[nodiscard]] bool validRow(int row) const { return row >= 0 && row < ListCount(); }
+    [[nodiscard]] bool validCell(int row, int column) const;
+    void layoutColumns();
+    void updateRowHeight();
+    void updateSortIndicator();
+    void headerClicked(int column);
+    void selectionChangedNow();
+    void sectionResizedByUser(int column, int oldSize, int newSize);
+    // A press in the view (viewport coordinates); true when the list's own handling is done.
+    bool press(QMouseEvent *event);
+    [[nodiscard]] QPoint toControl(const QPoint &viewportPos) const;
+    [[nodiscard]] int textLeft(int row, int column) const;
+    [[nodiscard]] QRect disclosureBox(int row, const QRect &cell) const;
+    void paintCell(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index);
+    void paintDisclosure(Graphics &g, int row, bool selected);
+    void paintEmptyRows();
+
+    ListboxModel *m_model;             // owned (QObject child)
+    ListboxDelegate *m_delegate;       // owned (QObject child)
+    // -- configuration
+    toolkit::ColumnWidths m_widths;
+    SelectionType m_selectionType = SelectionType::Single;
+    bool m_hierarchical = false;
+    bool m_columnsResizable = false;
+    int m_defaultRowHeight = -1;
+    QString m_textFont = QStringLiteral("System");
+    double m_textSize = 0;
+    QList<int> m_sortDirections;       // per column
+    int m_sortedColumn = -1;
+    // -- state
+    int m_rowHeight = 18;
+    int m_lastIndex = -1;
+    std::vector<std::pair<int, int>> m_expanding; // per expansion under way: where rows go, their depth
+    bool m_commitQueued = false;
+    bool m_layingOutColumns = false;   // our own section resizes are not the user's
+    bool m_pressTaken = false;         // MouseDown answered true: MouseDrag and MouseUp follow
+    bool m_pressHandled = false;       // the list handled the press itself: no Qt handling until release
+    QPointer<QLineEdit> m_editor;      // the in-place editor while a cell edits (owned by the view)
+    QPersistentModelIndex m_editIndex;
+    QList<ListSelectionNotificationReceiver *> m_receivers; // not owned; they remove themselves
+};
+
+} // namespace toolkit

@@ -1,0 +1,149 @@
+// Window: a top-level window of the toolkit over QMainWindow, with its controls as a ControlSet.
+//
+// The window's content area (below a menu bar and toolbars, when it has them) holds the controls;
+// Width and Height, the size limits and the controls' Left and Top are those of the content area,
+// in points. Controls are placed by coordinates and follow resizes through their locks.
+//
+// Life: the window opens once, before it first shows or at the first turn of the event loop after
+// it was made, whichever comes first (a window made hidden opens too): its controls open in
+// creation order (see ControlSet), then the window's Open. Closing asks CancelClose first (true
+// keeps the window open; appQuitting says whether the application is quitting); then the
+// controls close, then the window's Close, and the window is deleted (WA_DeleteOnClose; clear it
+// to keep the object). An Open handler may hide the window: it then does not show.
+//
+// Events (protected virtuals, through the event boundary):
+//   Event_Open, Event_Close, Event_CancelClose(appQuitting) -> true to stay open
+//   Event_Activate, Event_Deactivate   the window became the active one, or stopped being it
+//   Event_Moved                        the window moved while it was shown
+//   Event_Resizing                     at every step of a resize while it was shown
+//   Event_Resized                      once the size has settled (150 ms without a change)
+//   Event_EnableMenuItems              the menu-enabling pass while the window is in front
+//
+// Frames (the toolkit's numbers): Document, MovableModal and ModalDialog (application-modal
+// dialogs), Floating (a tool window above the others of the program), PlainBox (no frame),
+// Sheet (modal to its parent), Metal (a document window whose frame the design calls textured),
+// GlobalFloating (above every window), ModelessDialog.
+#pragma once
+
+#include "toolkit/ControlSet.h"
+
+#include <QColor>
+#include <QMainWindow>
+#include <QString>
+#include <QTimer>
+#include <optional>
+
+class QEventLoop;
+
+namespace toolkit {
+
+class MenuItem;
+class RectControl;
+
+class Window : public QMainWindow, public ControlSet {
+public:
+    enum class Frame {
+        Document = 0,
+        MovableModal = 1,
+        ModalDialog = 2,
+        Floating = 3,
+        PlainBox = 4,
+        ShadowedBox = 5,
+        Rounded = 6,
+        GlobalFloating = 7,
+        Sheet = 8,
+        Metal = 9,
+        ModelessDialog = 11,
+    };
+
+    // A window whose content area is width x height points.
+    explicit Window(int width = 600, int height = 400, Frame frame = Frame::Document, QWidget *parent = nullptr);
+    ~Window() override;
+
+    [[nodiscard]] Frame frame() const { return m_frame; }
+    [[nodiscard]] QString Title() const { return windowTitle(); }
+    void setTitle(const QString &title) { setWindowTitle(title); }
+
+    // -- place and size: Left and Top of the window on the screen; Width and Height of its content
+    [[nodiscard]] int Left() const { return geometry().x(); }
+    [[nodiscard]] int Top() const { return geometry().y(); }
+    void setLeft(int left) { move(left, y()); }
+    void setTop(int top) { move(x(), top); }
+    [[nodiscard]] int Width() const override;
+    [[nodiscard]] int Height() const override;
+    void setWidth(int width) { setContentSize(width, Height()); }
+    void setHeight(int height) { setContentSize(Width(), height); }
+    void setContentSize(int width, int height);
+
+    [[nodiscard]] int MinWidth() const { return m_minSize.width(); }
+    [[nodiscard]] int MinHeight() const { return m_minSize.height(); }
+    [[nodiscard]] int MaxWidth() const { return m_maxSize.width(); }
+    [[nodiscard]] int MaxHeight() const { return m_maxSize.height(); }
+    void setMinSize(int width, int height);
+    void setMaxSize(int width, int height);
+    [[nodiscard]] bool Resizeable() const { return m_resizeable; }
+    void setResizeable(bool on);
+
+    [[nodiscard]] std::optional<QColor> BackColor() const { return m_backColor; }
+    void setBackColor(std::optional<QColor> colour);
+
+    // The window's menu bar: shows bar (not owned) on this window.
+    using QMainWindow::setMenuBar;
+    void setMenuBar(MenuItem *bar);
+
+    // -- showing and closing
+    [[nodiscard]] bool Visible() const { return isVisible(); }
+    void Show() { show(); }
+    void Hide() { hide(); }
+    // Shows the window and returns when it has closed or hidden.
+    void ShowModal();
+    // Closes the window (CancelClose may keep it open); true when it closed.
+    bool Close() { return close(); }
+
+    // The control with the keyboard focus (nullptr: none, or not a toolkit control).
+    [[nodiscard]] RectControl *Focus() const;
+    // Opens the window now when it has not opened yet (the toolkit calls it; tests may).
+    void ensureOpen();
+
+protected:
+    virtual void Event_Open() {}
+    virtual void Event_Close() {}
+    virtual bool Event_CancelClose(bool appQuitting);
+    virtual void Event_Activate() {}
+    virtual void Event_Deactivate() {}
+    virtual void Event_Moved() {}
+    virtual void Event_Resizing() {}
+    virtual void Event_Resized() {}
+    virtual void Event_EnableMenuItems() {}
+
+    void setVisible(bool visible) override;
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    void openOwner() override;
+    void closeOwner() override;
+    void applySizeLimits();
+    [[nodiscard]] QSize chrome(); // the window's size less its content area
+    [[nodiscard]] QSize contentSize() const;
+
+    // -- configuration
+    Frame m_frame;
+    QSize m_minSize{0, 0};
+    QSize m_maxSize{32000, 32000};
+    bool m_resizeable = true;
+    std::optional<QColor> m_backColor;
+    // -- state
+    QWidget *m_content;                // owned (central widget)
+    QTimer m_resizedTimer;             // settles Resized
+    bool m_opening = false;
+    bool m_showing = false;            // inside the show that puts the window on screen
+    bool m_hiddenWhileOpening = false; // an Open handler hid the window
+    bool m_closed = false;
+    QEventLoop *m_modalLoop = nullptr; // not owned; set while ShowModal waits
+};
+
+} // namespace toolkit
