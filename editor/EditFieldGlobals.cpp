@@ -1,8 +1,18 @@
 #include "EditFieldGlobals.h"
 
 #include "CodePoints.h"
+#include "toolkit/Graphics.h"
+#include "toolkit/Picture.h"
 
+#include <QHash>
+#include <QImage>
+#include <QPainter>
 #include <algorithm>
+
+static void initEditorResources()
+{
+    Q_INIT_RESOURCE(editor); // the resources of a static library must be registered by name
+}
 
 namespace {
 
@@ -40,4 +50,41 @@ TextPos EditFieldGlobals::LongestCommonPrefixIndex(const QString &a, const QStri
             return TextPos(i);
     }
     return TextPos(n);
+}
+
+std::shared_ptr<toolkit::Picture> EditFieldGlobals::loadMaskedPicture(const toolkit::Picture *p)
+{
+    if (!p)
+        return nullptr;
+    const int w = p->Width() / 2;
+    const int h = p->Height();
+    auto result = std::make_shared<toolkit::Picture>(w, h, 32);
+    // The image half: the whole picture drawn at its size, of which the left half lands inside.
+    result->graphics().DrawPicture(*p, 0, 0);
+    // The mask half: the right half, from exactly half the width (16.5 for 33 pixels), scaled
+    // into the new picture. The toolkit's integer source coordinates would round that, so the
+    // mask's painter draws it.
+    toolkit::Graphics &mask = result->Mask().graphics();
+    mask.painter().drawImage(QRectF(0, 0, w, h), p->image(), QRectF(p->Width() / 2.0, 0, p->Width() / 2.0, h));
+    return result;
+}
+
+std::shared_ptr<toolkit::Picture> EditFieldGlobals::resourcePicture(const QString &name)
+{
+    static QHash<QString, std::shared_ptr<toolkit::Picture>> loaded;
+    if (const auto it = loaded.constFind(name); it != loaded.constEnd())
+        return *it;
+    initEditorResources();
+    const QImage image(QStringLiteral(":/editor/") + name);
+    std::shared_ptr<toolkit::Picture> picture = image.isNull() ? nullptr : std::make_shared<toolkit::Picture>(image);
+    loaded.insert(name, picture);
+    return picture;
+}
+
+std::shared_ptr<toolkit::Picture> EditFieldGlobals::BlockFoldedTrailImage()
+{
+    static std::shared_ptr<toolkit::Picture> mBlocktrailimage;
+    if (!mBlocktrailimage)
+        mBlocktrailimage = loadMaskedPicture(resourcePicture(QStringLiteral("blockFoldedTrailMarker.bmp")).get());
+    return mBlocktrailimage;
 }

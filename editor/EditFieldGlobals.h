@@ -1,5 +1,11 @@
 // EditFieldGlobals: small shared functions of the code editor: colour shades for painting, the
-// common prefix of two strings for autocompletion, and the editor's internal text encoding.
+// loader of the editor's side-by-side bitmaps into masked pictures, the common prefix of two
+// strings for autocompletion, and the editor's internal text encoding.
+//
+// The editor's bitmaps (the program's own art) are resources named "blockStartMarker.bmp",
+// "blockEndMarker.bmp", "blockFoldedMarker.bmp", "blockFoldedTrailMarker.bmp" and
+// "bookmarksimg.bmp": each holds its image in the left half and the image's mask in the right
+// half (black shows the image, white hides it, greys show it partly).
 //
 // Colours are 0xRRGGBB values; the top byte is the toolkit's transparency (0 opaque). Every
 // colour function answers an opaque colour (top byte 0), whatever the input's transparency.
@@ -10,6 +16,11 @@
 #include <QRgb>
 #include <QString>
 #include <QStringConverter>
+#include <memory>
+
+namespace toolkit {
+class Picture;
+}
 
 class EditFieldGlobals {
 public:
@@ -21,6 +32,13 @@ public:
     [[nodiscard]] static QRgb LighterColor(QRgb color, qint64 amount);
     // Each channel replaced by 255 minus it.
     [[nodiscard]] static QRgb InvertColor(QRgb color);
+    // A picture of half p's width holding p's left half, masked by p's right half; null for null.
+    [[nodiscard]] static std::shared_ptr<toolkit::Picture> loadMaskedPicture(const toolkit::Picture *p);
+    // One of the editor's bitmaps by name, loaded once and kept (null for an unknown name).
+    [[nodiscard]] static std::shared_ptr<toolkit::Picture> resourcePicture(const QString &name);
+    // The masked picture drawn after the text of a line that starts a folded block; made on first
+    // use from "blockFoldedTrailMarker.bmp" and kept for the rest of the run.
+    [[nodiscard]] static std::shared_ptr<toolkit::Picture> BlockFoldedTrailImage();
     // The number of leading characters (code points) on which a and b agree, letter case
     // ignored: "Apple" and "apricot" give 2.
     [[nodiscard]] static TextPos LongestCommonPrefixIndex(const QString &a, const QString &b);

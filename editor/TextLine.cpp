@@ -1,9 +1,16 @@
 #include "TextLine.h"
 
 #include "CharSelection.h"
+#include "EditFieldGlobals.h"
 #include "GapBuffer.h"
 #include "LineManager.h"
 #include "toolkit/Assert.h"
+#include "toolkit/Graphics.h"
+#include "toolkit/Picture.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+#include <cmath>
 
 namespace {
 
@@ -20,6 +27,63 @@ QString spacesFor(qint64 tabWidth)
     }
     return QString(tabWidth, QLatin1Char(' '));
 }
+
+// A font name as a small key, compared without regard to letter case: words remember the font
+// they were measured in by it (0: never measured).
+int fontKey(const QString &name)
+{
+    static QHash<QString, int> keys;
+    const QString folded = name.toCaseFolded();
+    auto it = keys.constFind(folded);
+    if (it == keys.constEnd())
+        it = keys.insert(folded, int(keys.size()) + 1);
+    return *it;
+}
+
+QColor colourOf(QRgb rgb)
+{
+    return QColor(qRed(rgb), qGreen(rgb), qBlue(rgb));
+}
+
+// The colour of the symbols for blanks and line breaks: a shade of the platform's colour behind
+// selected text.
+QColor invisiblesColour()
+{
+    const QRgb highlight = QGuiApplication::palette().color(QPalette::Highlight).rgb();
+    return colourOf(EditFieldGlobals::DarkerColor(highlight, 50));
+}
+
+// What is drawn for a word: a middle dot for a space and an arrow for a tab in place of the
+// blanks they are measured by, anything else as measured.
+QString glyphsOf(const TextSegment &word, const QString &shown)
+{
+    if (word.Type == TextSegment::Tab)
+        return QStringLiteral("\u279D");
+    if (word.Type == TextSegment::Space)
+        return QStringLiteral("\u00B7");
+    return shown;
+}
+
+// A placeholder's rounded box behind its label, darkened by `darken`; the pen is left as it was.
+void drawPlaceholderBox(toolkit::Graphics &g, const TextPlaceholder &p, double x, double y, double width, int darken)
+{
+    const QColor label = g.ForeColor();
+    const int top = int(y - g.TextAscent());
+    const int height = int(g.TextHeight()) + 1;
+    const int corner = int(g.TextHeight());
+    g.setForeColor(colourOf(EditFieldGlobals::DarkerColor(p.placeholderBackgroundColor, darken)));
+    g.FillRoundRect(int(x), top, int(width), height, corner, corner);
+    g.setForeColor(colourOf(EditFieldGlobals::DarkerColor(EditFieldGlobals::DarkerColor(p.placeholderBackgroundColor, 30), darken)));
+    g.DrawRoundRect(int(x), top, int(width), height, corner, corner);
+    g.setForeColor(label);
+}
+
+// The drawing context's font as the width caches record it.
+struct FontStamp {
+    int font;
+    int size;
+    explicit FontStamp(toolkit::Graphics &g) : font(fontKey(g.TextFont())), size(int(g.TextSize())) {}
+};
 
 } // namespace
 
@@ -294,4 +358,242 @@ const TextSegment *TextLine::LocalSegmentForXPos(qint64 x) const
         position = float(position + float(word.Width));
     }
     return &words.back();
+}
+
+// -- painting and measuring ---------------------------------------------------------------------
+
+const TextPlaceholder *TextLine::placeholderOf(const TextSegment &word) const
+{
+    for (const TextPlaceholderPtr &p : placeholders) {
+        if (p->Offset() == word.Offset())
+            return p.get();
+    }
+    return nullptr;
+}
+
+QString TextLine::measuredText(const GapBuffer &storage, const TextSegment &word, bool displayInvisible,
+                               bool forScreen) const
+{
+    switch (word.Type) {
+    case Space:
+        return QStringLiteral(" ");
+    case Tab:
+        return TABCHAR;
+    case LineBreak:
+        return displayInvisible ? QStringLiteral("\u00B6") : QString();
+    case Placeholder: {
+        const TextPlaceholder *p = placeholderOf(word);
+        const DataRange label = p ? p->textRange : DataRange(word.Offset(), word.Length());
+        return QStringLiteral("  ") + storage.getText(Offset() + label.Offset(), label.Length()) + QStringLiteral("  ");
+    }
+    default: {
+        QString text = storage.getText(Offset() + word.Offset(), word.Length());
+        if (forScreen)
+            text.replace(QChar(0x0001), QChar(0x2400));
+        return text;
+    }
+    }
+}
+
+void TextLine::Paint(const GapBuffer &storage, toolkit::Graphics &g, double x, double y, QRgb defaultColor,
+                     bool displayInvisible, TextPos selStart, TextPos selLength, bool drawLeadingWhitespace,
+                     bool indentVisually)
+{
+    if (words.empty() && Length() >= 1)
+        ParseLine(storage, defaultColor);
+    if (indentVisually)
+        x += double(mIndent);
+    Width = 0;
+    const QColor invisibles = invisiblesColour();
+    const FontStamp stamp(g);
+    const double ascent = g.TextAscent();
+    const double textHeight = g.TextHeight();
+    const TextPos start = Offset();
+    bool seenText = false;
+    for (TextSegment &word : words) {
+        g.setForeColor(invisibles);
+        const bool text = word.Type == TextSegment::Text || word.Type == Placeholder;
+        if (text) {
+            seenText = true;
+            g.setForeColor(colourOf(highlighted ? word.TextColor : defaultColor));
+        } else if (!drawLeadingWhitespace && !seenText) {
+            continue; // leading blanks take no room
+        }
+        const QString shown = measuredText(storage, word, displayInvisible, true);
+        g.setBold(word.Bold || Bold);
+        g.setUnderline(word.Underline || Underline);
+        g.setItalic(word.Italic || Italic);
+        if (word.lastFont != stamp.font || word.lastSize != stamp.size || showInvisible != displayInvisible)
+            word.Width = -1;
+        if (word.Width < 0)
+            word.Width = g.StringWidth(shown);
+        const bool drawn = (text || displayInvisible) && x + word.Width >= 0 && x < g.Width() && y >= 0 &&
+                           y <= g.Height() + textHeight;
+        if (drawn) {
+            if (const TextPlaceholder *p = word.Type == Placeholder ? placeholderOf(word) : nullptr) {
+                // Wholly inside the selection: a darker box and the label inverted.
+                const TextPos absolute = start + word.Offset();
+                const bool selected = selStart <= absolute && absolute + word.Length() <= selStart + selLength;
+                if (selected)
+                    g.setForeColor(colourOf(EditFieldGlobals::InvertColor(g.ForeColor().rgb())));
+                drawPlaceholderBox(g, *p, x, y, word.Width, selected ? 50 : 0);
+            }
+            g.DrawString(glyphsOf(word, shown), x, y);
+        }
+        x += word.Width;
+        Width += word.Width;
+        word.lastFont = stamp.font;
+        word.lastSize = stamp.size;
+    }
+    if (folded) {
+        if (const std::shared_ptr<toolkit::Picture> trail = EditFieldGlobals::BlockFoldedTrailImage())
+            g.DrawPicture(*trail, int(x + 3), int((y - ascent) + (textHeight - trail->Height()) / 2.0 + 1));
+    }
+    showInvisible = displayInvisible;
+}
+
+qint64 TextLine::PrinterPaint(const GapBuffer &storage, toolkit::Graphics &g, double x, double y, qint64 width,
+                              QRgb defaultColor, bool displayInvisible, bool wrapLines, bool indentVisually)
+{
+    const double startX = std::trunc(x);
+    qint64 rows = 1;
+    if (words.empty() && Length() >= 1)
+        ParseLine(storage, defaultColor);
+    // Printing cuts copies of the words, never the words themselves.
+    std::vector<TextSegment> pieces = words;
+    Width = 0;
+    const FontStamp stamp(g);
+    const double ascent = g.TextAscent();
+    const double textHeight = g.TextHeight();
+    const double indentShift = indentVisually ? double(mIndent) : 0;
+    for (size_t j = 0; j < pieces.size();) {
+        TextSegment &piece = pieces[j];
+        g.setForeColor(invisiblesColour());
+        const bool text = piece.Type == TextSegment::Text || piece.Type == Placeholder;
+        if (text)
+            g.setForeColor(colourOf(highlighted ? piece.TextColor : defaultColor));
+        const QString shown = measuredText(storage, piece, displayInvisible, false);
+        g.setBold(piece.Bold || Bold);
+        g.setUnderline(piece.Underline || Underline);
+        g.setItalic(piece.Italic || Italic);
+        if (piece.lastFont != stamp.font || piece.lastSize != stamp.size || showInvisible != displayInvisible)
+            piece.Width = -1;
+        if (piece.Width < 0)
+            piece.Width = g.StringWidth(shown);
+
+        if (x + piece.Width > startX + double(width)) {
+            if (piece.Width > double(width) && piece.Type == TextSegment::Text && piece.Length() > 1) {
+                // Cut before the first character at which the prefix reaches the row's width (the
+                // prefix widths grow with n, so a binary search finds it). At least one character
+                // stays, so every cut makes progress.
+                const TextPos from = Offset() + piece.Offset();
+                TextPos lo = 1;
+                TextPos hi = piece.Length();
+                TextPos firstReaching = -1;
+                while (lo <= hi) {
+                    const TextPos mid = (lo + hi) / 2;
+                    if (g.StringWidth(storage.getText(from, mid)) >= double(width)) {
+                        firstReaching = mid;
+                        hi = mid - 1;
+                    } else {
+                        lo = mid + 1;
+                    }
+                }
+                const TextPos keep = std::max<TextPos>(firstReaching < 0 ? piece.Length() : firstReaching - 1, 1);
+                if (keep < piece.Length()) {
+                    std::shared_ptr<TextSegment> rest = piece.SplitAtLength(keep);
+                    if (wrapLines)
+                        pieces.insert(pieces.begin() + qsizetype(j) + 1, *rest);
+                    continue; // the shortened piece again
+                }
+            }
+            // The piece does not fit the rest of this row and cannot be cut further.
+            if (!wrapLines)
+                return rows;
+            if (x > startX) {
+                ++rows;
+                y += textHeight;
+                x = startX;
+                continue;
+            }
+            // At the start of a row: a piece wider than the whole row runs past its right edge.
+        }
+        TextSegment &fitted = pieces[j];
+        const double drawX = x + indentShift;
+        if (fitted.HasBackgroundColor && fitted.Type != LineBreak) {
+            const QColor pen = g.ForeColor();
+            g.setForeColor(colourOf(fitted.BackgroundColor));
+            g.FillRect(int(std::ceil(drawX)), int(y - ascent), int(std::ceil(fitted.Width)), int(textHeight) + 1);
+            g.setForeColor(pen);
+        }
+        const bool drawn = (text || displayInvisible) && x + fitted.Width >= 0 && x < g.Width() && y >= 0 &&
+                           y <= g.Height() + textHeight;
+        if (drawn) {
+            if (const TextPlaceholder *p = fitted.Type == Placeholder ? placeholderOf(fitted) : nullptr)
+                drawPlaceholderBox(g, *p, drawX, y, fitted.Width, 0); // printed boxes are never inverted
+            g.DrawString(glyphsOf(fitted, shown), std::trunc(drawX), y);
+        }
+        x += fitted.Width;
+        Width += fitted.Width;
+        fitted.lastFont = stamp.font;
+        fitted.lastSize = stamp.size;
+        ++j;
+    }
+    showInvisible = displayInvisible;
+    return rows;
+}
+
+float TextLine::TextWidth(const GapBuffer &storage, toolkit::Graphics &g, bool displayInvisible, TextPos upTo)
+{
+    if (upTo == 0)
+        return 0;
+    const FontStamp stamp(g);
+    if (upTo < 0) {
+        if (lastFont != stamp.font || lastSize != stamp.size)
+            Width = 0;
+        if (TotalWidth() > 0)
+            return float(TotalWidth());
+        upTo = Length();
+    }
+    lastFont = stamp.font;
+    lastSize = stamp.size;
+    if (words.empty())
+        ParseLine(storage, 0x000000);
+    if (words.empty())
+        return float(g.StringWidth(storage.getText(Offset(), Length())));
+    float sum = 0;
+    for (TextSegment &word : words) {
+        TextPos n = word.Length();
+        QString text;
+        switch (word.Type) {
+        case LineBreak:
+            text = displayInvisible ? QStringLiteral(" ") : QString();
+            break;
+        case TextSegment::Text:
+            if (upTo < word.Offset() + word.Length())
+                n = upTo - word.Offset();
+            text = storage.getText(Offset() + word.Offset(), n);
+            break;
+        default:
+            text = measuredText(storage, word, displayInvisible, false);
+            break;
+        }
+        if (word.lastFont != stamp.font || word.lastSize != stamp.size)
+            word.Width = -1;
+        // A line break's cached width is the pilcrow's of the last paint; the caret counts it as a
+        // space (or nothing), so it is measured here.
+        if (word.Width < 0 || n < word.Length() || word.Type == LineBreak) {
+            g.setBold(word.Bold);
+            g.setItalic(word.Italic);
+            g.setUnderline(word.Underline);
+            sum = float(sum + float(g.StringWidth(text)));
+        } else {
+            sum = float(sum + float(word.Width));
+        }
+        word.lastFont = stamp.font;
+        word.lastSize = stamp.size;
+        if (word.Offset() + word.Length() >= upTo)
+            break;
+    }
+    return sum;
 }

@@ -34,6 +34,10 @@ class CharSelection;
 class GapBuffer;
 class LineManager;
 
+namespace toolkit {
+class Graphics;
+}
+
 class TextLine : public TextSegment {
 public:
     TextLine(TextPos offset, TextPos length, TextPos delimiterLength, qint64 tabWidth, qint64 indent,
@@ -116,6 +120,31 @@ public:
     [[nodiscard]] const std::vector<TextPlaceholderPtr> &Placeholders() const { return placeholders; }
     [[nodiscard]] const QString &tabText() const { return TABCHAR; }
 
+    // -- painting and measuring. The drawing context's font is set by the caller; every y is a
+    // baseline. Each word keeps its measured width with the font (name and whole size) and the
+    // show-invisibles setting it was measured for, so only stale words are measured again.
+    //
+    // Draws the words from x along the baseline y: text in its colour (defaultColor until the
+    // line is highlighted, U+0001 shown as "␀"), placeholders on their rounded boxes (darker,
+    // with the label inverted, when wholly inside the selection), spaces, tabs and line breaks as
+    // "·", "➝" and "¶" with displayInvisible, and the folded-block picture after a
+    // folded line. Without drawLeadingWhitespace the blanks before the first text take no room.
+    // Words outside the drawing area are measured but not drawn. Sets the line's total width.
+    void Paint(const GapBuffer &storage, toolkit::Graphics &g, double x, double y, QRgb defaultColor,
+               bool displayInvisible, TextPos selStart, TextPos selLength, bool drawLeadingWhitespace,
+               bool indentVisually);
+    // Prints the line from x in rows of width pixels (one when not wrapLines: what does not fit is
+    // left out) and answers the rows used. A word wider than a row is cut before the character at
+    // which it reaches the row's width; a piece that cannot be cut so (one character, a tab, a
+    // placeholder wider than the row) is printed alone on a row and runs past its right edge, so
+    // every line ends.
+    qint64 PrinterPaint(const GapBuffer &storage, toolkit::Graphics &g, double x, double y, qint64 width,
+                        QRgb defaultColor, bool displayInvisible, bool wrapLines, bool indentVisually);
+    // The width of the first upTo characters (the whole line for a negative upTo, from the total
+    // width of the last paint while the font is the same), for caret placement and hit testing.
+    // A line break measures as one space with displayInvisible, else as nothing; U+0001 as itself.
+    [[nodiscard]] float TextWidth(const GapBuffer &storage, toolkit::Graphics &g, bool displayInvisible, TextPos upTo);
+
     // -- measuring without a drawing context
     // The text shown for the character at column (relative to the line start): a tab as
     // TABCHAR, LF or CR as "¶" with displayInvisible and as nothing without, others as they are.
@@ -136,6 +165,11 @@ protected:
 
 private:
     friend class LineManager;
+
+    // The text a word is measured by (and, but for blanks with displayInvisible, drawn as).
+    [[nodiscard]] QString measuredText(const GapBuffer &storage, const TextSegment &word, bool displayInvisible,
+                                       bool forScreen) const;
+    [[nodiscard]] const TextPlaceholder *placeholderOf(const TextSegment &word) const;
 
     bool mChangedIndentState = true;
     bool mIsBlkEnd = false;
