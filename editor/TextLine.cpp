@@ -395,6 +395,19 @@ QString TextLine::measuredText(const GapBuffer &storage, const TextSegment &word
     }
 }
 
+void TextLine::styleAndMeasure(toolkit::Graphics &g, TextSegment &word, const QString &shown, bool displayInvisible,
+                               int font, int size) const
+{
+    g.setBold(word.Bold || Bold);
+    g.setUnderline(word.Underline || Underline);
+    g.setItalic(word.Italic || Italic);
+    // A width measured in another font, or with the other show-invisibles setting, is stale.
+    if (word.lastFont != font || word.lastSize != size || showInvisible != displayInvisible)
+        word.Width = -1;
+    if (word.Width < 0)
+        word.Width = g.StringWidth(shown);
+}
+
 void TextLine::Paint(const GapBuffer &storage, toolkit::Graphics &g, double x, double y, QRgb defaultColor,
                      bool displayInvisible, TextPos selStart, TextPos selLength, bool drawLeadingWhitespace,
                      bool indentVisually)
@@ -420,13 +433,7 @@ void TextLine::Paint(const GapBuffer &storage, toolkit::Graphics &g, double x, d
             continue; // leading blanks take no room
         }
         const QString shown = measuredText(storage, word, displayInvisible, true);
-        g.setBold(word.Bold || Bold);
-        g.setUnderline(word.Underline || Underline);
-        g.setItalic(word.Italic || Italic);
-        if (word.lastFont != stamp.font || word.lastSize != stamp.size || showInvisible != displayInvisible)
-            word.Width = -1;
-        if (word.Width < 0)
-            word.Width = g.StringWidth(shown);
+        styleAndMeasure(g, word, shown, displayInvisible, stamp.font, stamp.size);
         const bool drawn = (text || displayInvisible) && x + word.Width >= 0 && x < g.Width() && y >= 0 &&
                            y <= g.Height() + textHeight;
         if (drawn) {
@@ -473,13 +480,7 @@ qint64 TextLine::PrinterPaint(const GapBuffer &storage, toolkit::Graphics &g, do
         if (text)
             g.setForeColor(colourOf(highlighted ? piece.TextColor : defaultColor));
         const QString shown = measuredText(storage, piece, displayInvisible, false);
-        g.setBold(piece.Bold || Bold);
-        g.setUnderline(piece.Underline || Underline);
-        g.setItalic(piece.Italic || Italic);
-        if (piece.lastFont != stamp.font || piece.lastSize != stamp.size || showInvisible != displayInvisible)
-            piece.Width = -1;
-        if (piece.Width < 0)
-            piece.Width = g.StringWidth(shown);
+        styleAndMeasure(g, piece, shown, displayInvisible, stamp.font, stamp.size);
 
         if (x + piece.Width > startX + double(width)) {
             if (piece.Width > double(width) && piece.Type == TextSegment::Text && piece.Length() > 1) {

@@ -170,6 +170,10 @@ private:
     [[nodiscard]] QString measuredText(const GapBuffer &storage, const TextSegment &word, bool displayInvisible,
                                        bool forScreen) const;
     [[nodiscard]] const TextPlaceholder *placeholderOf(const TextSegment &word) const;
+    // Sets the context's styles for a word (its own or the line's) and measures it when its
+    // cached width is stale.
+    void styleAndMeasure(toolkit::Graphics &g, TextSegment &word, const QString &shown, bool displayInvisible,
+                         int font, int size) const;
 
     bool mChangedIndentState = true;
     bool mIsBlkEnd = false;
