@@ -128,12 +128,18 @@ TEST_F(WindowEventsTest, DialogsFindTheirFileAndManageDatabaseRemembersTheGraph)
     EXPECT_EQ(file->FRG_scrollbarValue1, 0.5f);
     EXPECT_EQ(file->FRG_scrollbarValue2, 0.2f);
 
-    // Closed: the memory stops, the values stay.
+    // Bound to a later context file as well, then closed: the memory stops, the values stay, and
+    // no file keeps the closed dialog (the automation would take it for an open one).
+    receive(501, docWindowReport(5, QStringLiteral("Contacts")));
+    const FileMakerFilePtr contacts = app->contextFile;
+    ASSERT_NE(contacts, file);
+    contacts->FMWindows.insert(40, dialog);
     recorder.clear();
     window({{"command", "close"}, {"windowID", 40}});
     EXPECT_EQ(app->FRGScrollBarTimer->mode(), toolkit::Timer::Mode::Off);
     EXPECT_FALSE(file->FMWindows.contains(40));
-    EXPECT_FALSE(app->frontMostWindow);
+    EXPECT_FALSE(contacts->FMWindows.contains(40));
+    EXPECT_EQ(app->frontMostWindow, contacts->FMDocWindows.value(5)); // another window stays in front
     EXPECT_EQ(recorder.actions(), (QStringList{QBNotification::kFileMakerWindowClosed, QBNotification::kAnalyseWindowNotification}));
     EXPECT_EQ(file->FRG_scrollbarValue2, 0.2f);
 
@@ -141,7 +147,7 @@ TEST_F(WindowEventsTest, DialogsFindTheirFileAndManageDatabaseRemembersTheGraph)
     window({{"command", "becomeMainWindow"}, {"class", "MFWindow"}, {"windowID", "41"},
             {"nibName", "IDD_DEFINE_FUNCTIONS"}, {"windowTitle", "Manage Custom Functions for \u201CInvoices\u201D"}});
     EXPECT_EQ(automator->customFunctionReads, 1);
-    EXPECT_EQ(app->frontMostWindow, file->FMWindows.value(41));
+    EXPECT_EQ(app->frontMostWindow, contacts->FMWindows.value(41));
 }
 
 TEST_F(WindowEventsTest, ADialogOfAFileNotSeenYetAsksForItsTables)
