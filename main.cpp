@@ -4,6 +4,7 @@
 #include "app/App.h"
 #include "clipboard/ClipboardServices.h"
 #include "clips/FileTypes.h"
+#include "filemaker/FileMakerServices.h"
 #include "macos/MacosServices.h"
 #include "platform/Cocoa.h"
 #include "steps/QBScriptStepRenderer.h"
@@ -71,6 +72,9 @@ int main(int argc, char **argv)
     // replace works through the clip viewer's text manipulator.
     MacosServices::install(services);
     QBClipManipulator::install();
+    // FileMaker tracking, the schema cache and the companion plug-in's channel; the clip
+    // recorder's source window is the current FileMaker's context file.
+    FileMakerServices::install(services);
 
     return _Main(std::move(services));
 }

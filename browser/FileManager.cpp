@@ -32,164 +32,10 @@ namespace {
 // Folder rows watch the target of an aliased subfolder with this latency.
 constexpr int kWatchLatencyMs = 1000;
 
-FileManager::Clock &clockSlot()
-{
-    static FileManager::Clock clock;
-    return clock;
-}
-
-QDateTime now()
-{
-    const FileManager::Clock &clock = clockSlot();
-    return clock ? clock() : QDateTime::currentDateTime();
-}
-
-using Base = FileManagerBase; // the helpers both layers share (requireItem, fillFirst)
-
-QString quoted(const QString &name)
-{
-    return u'"' + name + u'"';
-}
-
-qint64 answerCode(toolkit::MessageBoxAnswer answer)
-{
-    switch (answer) {
-    case toolkit::MessageBoxAnswer::Action: return 1;
-    case toolkit::MessageBoxAnswer::Alternate: return 2;
-    case toolkit::MessageBoxAnswer::Cancel: return 3;
-    }
-    return 0;
-}
-
-// The path of name inside folder (no checks).
-QString childPath(const QString &folder, const QString &name)
-{
-    return folder == QLatin1String("/") ? u'/' + name : folder + u'/' + name;
-}
-
 // lstat of the item itself.
 bool entryStat(const QString &path, struct stat &st)
 {
     return !path.isEmpty() && ::lstat(QFile::encodeName(path).constData(), &st) == 0;
-}
-
-bool isTaken(const QString &path)
-{
-    struct stat st{};
-    return entryStat(path, st);
-}
-
-// The base name and extension of an item, as duplicating and trashing name things.
-struct NameParts {
-    QString base;
-    QString extension;
-};
-
-NameParts nameParts(const FolderItem &item)
-{
-    NameParts parts;
-    parts.extension = FileManager::getFileExtension(item);
-    const QString name = item.name();
-    parts.base = parts.extension.isEmpty() ? name : name.left(name.size() - parts.extension.size() - 1);
-    return parts;
-}
-
-// Copy or move of item into targetFolder, with the refusals and the replace question.
-qint64 transfer(const FolderItem &item, const FolderItem &targetFolder, bool showErrors, bool askReplace, bool copy)
-{
-    Base::requireItem(item, "item");
-    Base::requireItem(targetFolder, "target folder");
-
-    // Nothing to move: say so before a name clash could send the other item to the Trash.
-    if (!item.exists()) {
-        if (showErrors)
-            FileManager::showErrorMessage(FileManager::kErrFileNotFound);
-        return FileManager::kErrFileNotFound;
-    }
-
-    const QString itemPath = FileSystemSteps::canonicalEntryPath(item.nativePath());
-    const QString targetPath = FileSystemSteps::canonicalTargetPath(targetFolder.nativePath());
-    if (!itemPath.isEmpty() && !targetPath.isEmpty()) {
-        // A folder into itself or into a folder inside it would never end (copy) or cannot be
-        // done (move); links are copied as links, so a link may go into its own target.
-        const bool realFolder = item.isFolder() && !item.isAlias();
-        if (realFolder && FileSystemSteps::isSameOrInside(targetPath, itemPath))
-            return FileManager::kRefused;
-        // Already in that folder: its own name is the taken name, and "replacing" it would
-        // send the item itself to the Trash.
-        if (FolderItem(itemPath).parent().nativePath() == targetPath)
-            return FileManager::kRefused;
-    }
-
-    const FolderItem destination = targetFolder.child(item.name());
-    if (destination.exists()) {
-        if (!askReplace)
-            return FileManager::kRefused;
-        // The item inside the folder it would replace: the Trash would take it along.
-        const QString destinationPath = FileSystemSteps::canonicalEntryPath(destination.nativePath());
-        if (FileSystemSteps::isSameOrInside(itemPath, destinationPath))
-            return FileManager::kRefused;
-        if (FileManager::AskReplace(destination) != 1)
-            return FileManager::kDeclined;
-        const qint64 trashed = FileManager::moveToTrash(destination, showErrors, false);
-        if (trashed != 0)
-            return trashed;
-    }
-
-    qint64 code = copy ? FileSystemSteps::copy(item.nativePath(), destination.nativePath())
-                       : FileSystemSteps::move(item.nativePath(), destination.nativePath());
-    if (code == 0 && copy)
-        (void)FileSystemSteps::unlock(destination.nativePath()); // a copy is never left locked
-    if (showErrors && code != 0)
-        FileManager::showErrorMessage(code);
-    return code;
-}
-
-// The Trash's content: "files" holds the items, "info" one .trashinfo per item.
-struct TrashFolders {
-    QString files;
-    QString info;
-    qint64 code = 0;
-};
-
-qint64 ensureFolder(const QString &path)
-{
-    try {
-        FolderItem(path).createAsFolder();
-    } catch (const toolkit::IOException &) {
-        // The message names the path but not the errno: ask the file system once more.
-        struct stat st{};
-        if (!entryStat(path, st))
-            return FileSystemSteps::errorCode(ENOENT);
-        return S_ISDIR(st.st_mode) ? 0 : FileSystemSteps::errorCode(ENOTDIR);
-    }
-    return 0;
-}
-
-TrashFolders trashFolders()
-{
-    TrashFolders trash;
-    const FolderItem root = toolkit::SpecialFolder::Trash();
-    trash.files = root.child(QStringLiteral("files")).nativePath();
-    trash.info = root.child(QStringLiteral("info")).nativePath();
-    trash.code = ensureFolder(trash.files);
-    if (trash.code == 0)
-        trash.code = ensureFolder(trash.info);
-    if (trash.code == 0) {
-        // The Trash holds what users threw away: only they may look into it.
-        ::chmod(QFile::encodeName(root.nativePath()).constData(), 0700);
-    }
-    return trash;
-}
-
-QByteArray trashInfo(const QString &originalPath, const QDateTime &when)
-{
-    QByteArray text("[Trash Info]\nPath=");
-    text += QUrl::toPercentEncoding(originalPath, "/");
-    text += "\nDeletionDate=";
-    text += when.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toLatin1();
-    text += '\n';
-    return text;
 }
 
 // The screen's backing scale as a whole number (1 on standard displays, 2 on double-density).
@@ -356,116 +202,14 @@ void forEachListedEntry(const FolderItem &folder, bool folders,
     }
 }
 
-// The caution question about item: message with its first "^1" replaced by the quoted name.
-qint64 askAbout(const FolderItem &item, const QString &message, const QString &explanation,
-                const QString &actionButton, const QString &cancelButton)
-{
-    Base::requireItem(item, "item");
-    toolkit::MessageBoxRequest request;
-    request.icon = toolkit::MessageBoxIcon::Caution;
-    request.message = Base::fillFirst(message, quoted(item.name()));
-    request.explanation = explanation;
-    request.actionButton = actionButton;
-    request.cancelButton = cancelButton;
-    return answerCode(toolkit::MessageBoxService::instance().show(request));
-}
 
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Questions
 
-qint64 FileManager::AskDeleteFolder(const FolderItem &item)
-{
-    return askAbout(item, FileManagerLocalization::kDeleteFolderMessage.text(),
-                    FileManagerLocalization::kDeleteFolderExplanation.text(),
-                    FileManagerLocalization::kButtonDelete.text(),
-                    QCoreApplication::translate("QPlatformTheme", "Cancel"));
-}
-
-qint64 FileManager::AskReplace(const FolderItem &item)
-{
-    return askAbout(item, FileManagerLocalization::kReplaceMessage.text(), QString(),
-                    FileManagerLocalization::kButtonReplace.text(), FileManagerLocalization::kButtonStop.text());
-}
-
 // ---------------------------------------------------------------------------------------------
 // Operations
-
-qint64 FileManager::copyFolderItem(const FolderItem &item, const FolderItem &targetFolder, bool showErrors,
-                                   bool askReplace)
-{
-    return transfer(item, targetFolder, showErrors, askReplace, true);
-}
-
-qint64 FileManager::moveFolderItem(const FolderItem &item, const FolderItem &targetFolder, bool showErrors,
-                                   bool askReplace)
-{
-    return transfer(item, targetFolder, showErrors, askReplace, false);
-}
-
-FolderItem FileManager::duplicateFile(const FolderItem &item, bool showErrors)
-{
-    if (item.isNull() || !item.exists())
-        return {};
-    const NameParts parts = nameParts(item);
-    const FolderItem parent = item.parent();
-    if (parent.isNull())
-        return {};
-    const FolderItem destination = getNextNewFolderItem(parent, parts.base, parts.extension, QStringLiteral("Copy"));
-    if (destination.isNull())
-        return {};
-    const qint64 code = FileSystemSteps::copy(item.nativePath(), destination.nativePath());
-    if (code == 0)
-        return destination;
-    if (showErrors)
-        showErrorMessage(code);
-    return {};
-}
-
-qint64 FileManager::moveToTrash(const FolderItem &item, bool showErrors, bool askFirst)
-{
-    if (item.isNull() || !item.exists())
-        return kRefused;
-    if (askFirst && AskDeleteFolder(item) != 1)
-        return kDeclined;
-
-    const TrashFolders trash = trashFolders();
-    qint64 code = trash.code;
-    if (code == 0) {
-        const QDateTime moment = now();
-        const NameParts parts = nameParts(item);
-        const QString tail = parts.extension.isEmpty() ? QString() : u'.' + parts.extension;
-        const QString stamped = parts.base + u' ' + trashStamp(moment);
-        const QByteArray info = trashInfo(item.nativePath(), moment);
-        // The item's own name when free, else the stamped name; a counter after the stamp keeps
-        // two items of one name thrown away within the same second apart.
-        code = kErrInvalidName;
-        for (int counter = 0; counter <= kLastCounter; ++counter) {
-            const QString name = counter == 0   ? item.name()
-                                 : counter == 1 ? stamped + tail
-                                                : stamped + u' ' + QString::number(counter) + tail;
-            const QString filePath = childPath(trash.files, name);
-            const QString infoPath = childPath(trash.info, name + QStringLiteral(".trashinfo"));
-            if (isTaken(filePath) || isTaken(infoPath))
-                continue;
-            // The info file reserves the name (created exclusively), then the item follows.
-            code = FileSystemSteps::createFileExclusively(infoPath, info);
-            if (code == 0) {
-                code = FileSystemSteps::move(item.nativePath(), filePath);
-                if (code != 0)
-                    (void)FileSystemSteps::removeTree(infoPath);
-            }
-            break;
-        }
-    }
-
-    if (!item.exists())
-        return kDone;
-    if (showErrors && code != 0)
-        showErrorMessage(code);
-    return code;
-}
 
 bool FileManager::makeAlias(const FolderItem &source, const FolderItem &destination, bool destinationIsFolder)
 {
@@ -652,12 +396,3 @@ QString FileManager::dateText(const QDateTime &when, const QLocale &locale)
            + locale.toString(when.time(), QLocale::ShortFormat);
 }
 
-QString FileManager::trashStamp(const QDateTime &when)
-{
-    return when.toLocalTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-}
-
-void FileManager::setClock(Clock clock)
-{
-    clockSlot() = std::move(clock);
-}

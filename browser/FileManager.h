@@ -2,34 +2,15 @@
 // confirmations and error messages, and the folder scans that turn folders into list rows.
 //
 // All operations are static; the module keeps no state for them. Its only module state is the
-// folder-change handler of the scans (the folders they watch are FSEvents watchers). The names, the
-// single-item operations (CreateFolder, renameFolder, moveFolderItemTo) and the error messages
-// are those of FileManagerBase (clips/), which the clip files use below this layer.
+// folder-change handler of the scans (the folders they watch are FSEvents watchers). The names,
+// the questions, the operations on items (CreateFolder, renameFolder, moveFolderItemTo,
+// copyFolderItem, moveFolderItem, duplicateFile, moveToTrash), their result codes and the error
+// messages are those of FileManagerBase (clips/), which the layers below the browser use.
 //
-// Result codes of copyFolderItem, moveFolderItem, CreateFolder and moveToTrash:
-//    0  done (CreateFolder also: something is at the path and that was not asked to be an error)
-//   -1  refused without a question (same place, name taken without asking, nothing to move)
-//   -2  the user answered the confirmation with anything but its action button; nothing changed
-//   any other value: the file error code of the step that failed (see toolkit::FileSystemSteps:
-//   101 not found, 102 access denied, 103 not enough memory, 104 in use, 105 invalid name or name
-//   taken, else the operating system's error number), which showErrorMessage turns into a logged
-//   box.
-// Answer codes of AskDeleteFolder and AskReplace: 1 action button, 2 alternate, 3 cancel, 0 none.
-//
-// Promises beyond the plain steps:
-// - Nothing already at a destination is ever replaced silently: a copy, move or rename onto a
-//   taken name is refused (or, for copy and move with asking on, the old item goes to the Trash
-//   only after the user chose Replace). The steps themselves never overwrite (FileSystemSteps).
-// - A folder is never copied or moved into itself or into a folder inside it, an item never onto
-//   itself in its own folder, and never over a folder that holds it: all give -1.
+// Promises beyond those of FileManagerBase:
 // - Folder items are compared by exact canonical paths (Linux file systems are case-sensitive).
 // - A typed name is used exactly as typed, except that a name that cannot name an item in a
 //   folder ("", ".", "..", or holding "/") is refused as an invalid name (105).
-// - The Trash is the freedesktop Trash ($XDG_DATA_HOME/Trash, with files/ and info/): an item
-//   keeps its name there when that is free, else gets its base name, a blank, the stamp
-//   yyyyMMdd-HHmmss of the moment and its extension, and a blank and a counter after the stamp
-//   when two items of one name go to the Trash within one second. Nothing in the Trash is ever
-//   replaced; each item gets its .trashinfo so the desktop's Trash can restore it.
 //
 // FolderItem is a value: renameFolder answers the item under its new name; copies of the old
 // value still name the old path.
@@ -56,25 +37,7 @@ class FileManager : public FileManagerBase {
 public:
     FileManager() = delete;
 
-    // -- questions
-    // "Are you sure you want to delete the folder "<name>"?" with Delete and Cancel.
-    static qint64 AskDeleteFolder(const toolkit::FolderItem &item);
-    // "An item named "<name>" already exists ..." with Replace and Stop.
-    static qint64 AskReplace(const toolkit::FolderItem &item);
-
-    // -- operations
-    // Copies item (a folder with all its contents) into targetFolder under its own name. With
-    // askReplace a taken name is offered for replacement (the old item goes to the Trash first);
-    // without it a taken name gives -1. A successful copy is never left locked.
-    static qint64 copyFolderItem(const toolkit::FolderItem &item, const toolkit::FolderItem &targetFolder,
-                                 bool showErrors, bool askReplace);
-    // As copyFolderItem, with a move; the moved item keeps its locked flag.
-    static qint64 moveFolderItem(const toolkit::FolderItem &item, const toolkit::FolderItem &targetFolder,
-                                 bool showErrors, bool askReplace);
-    // Copies item beside itself as "<base> Copy[ n][.ext]"; the null item when it fails.
-    static toolkit::FolderItem duplicateFile(const toolkit::FolderItem &item, bool showErrors);
-    // Moves item to the Trash (see above), asking first when askFirst.
-    static qint64 moveToTrash(const toolkit::FolderItem &item, bool showErrors, bool askFirst);
+    // -- operations (the questions, copies, moves, duplicates and the Trash are FileManagerBase's)
     // Makes a symbolic link to source's absolute path: destination itself, or inside destination
     // under source's name when destinationIsFolder. False when that place is taken or the link
     // cannot be made.
@@ -121,10 +84,4 @@ public:
     [[nodiscard]] static QString sizeText(qint64 bytes, const QLocale &locale = QLocale::system());
     // The short date, ", ", the short time.
     [[nodiscard]] static QString dateText(const QDateTime &when, const QLocale &locale = QLocale::system());
-    // yyyyMMdd-HHmmss of the local time.
-    [[nodiscard]] static QString trashStamp(const QDateTime &when);
-
-    // The clock of the Trash stamps; tests fix it. An empty function restores the real clock.
-    using Clock = std::function<QDateTime()>;
-    static void setClock(Clock clock);
 };

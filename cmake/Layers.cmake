@@ -17,6 +17,15 @@ qb_library(steps DEPS qb_clips)
 qb_library(stores DEPS qb_clips)
 qb_library(clipboard DEPS qb_stores)
 qb_library(macos DEPS qb_clipboard)
+# The FileMaker process model and the companion plug-in channel (and, with the automation, the
+# FileMaker automation). The channel's two notification names are build-time settings.
+qb_library(filemaker DEPS qb_macos)
+set(QB_HELPER_REQUEST_NOTIFICATION "com.orvenna.quillbox6.request" CACHE STRING
+    "Name of the distributed notifications that carry Quillbox's requests to the companion plug-in")
+set(QB_HELPER_REPORT_NOTIFICATION "com.orvenna.quillboxhelper.report" CACHE STRING
+    "Name of the distributed notifications that carry the companion plug-in's reports")
+target_compile_definitions(qb_filemaker PUBLIC QB_HELPER_REQUEST_NOTIFICATION="${QB_HELPER_REQUEST_NOTIFICATION}"
+                           QB_HELPER_REPORT_NOTIFICATION="${QB_HELPER_REPORT_NOTIFICATION}")
 qb_library(browser DEPS qb_clips qb_ui qb_strings qb_app qb_platform qb_macos)
 # The clip viewer; its text manipulator serves the scripting interface below it (through the
 # interface that macos/ owns).
@@ -68,6 +77,18 @@ foreach(name toolkit platform clipboard macos)
                                   RESOURCE_LOCK x11-clipboard
                        DISCOVERY_TIMEOUT 60)
 endforeach()
+qb_tests(filemaker DEPS qb_filemaker)
+if(TARGET tests_filemaker)
+  # The companion plug-in of the tests: a program of its own on the session bus, which answers
+  # requests and sends the reports it is told to.
+  add_executable(quillbox_helper_standin tests/helpers/HelperStandIn.cpp)
+  target_link_libraries(quillbox_helper_standin PRIVATE Qt6::Core Qt6::DBus)
+  target_compile_definitions(quillbox_helper_standin PRIVATE
+                             QB_HELPER_REQUEST_NOTIFICATION="${QB_HELPER_REQUEST_NOTIFICATION}"
+                             QB_HELPER_REPORT_NOTIFICATION="${QB_HELPER_REPORT_NOTIFICATION}")
+  target_compile_definitions(tests_filemaker PRIVATE QB_HELPER_STANDIN="$<TARGET_FILE:quillbox_helper_standin>")
+  add_dependencies(tests_filemaker quillbox_helper_standin)
+endif()
 qb_tests(browser DEPS qb_browser)
 qb_tests(editor DEPS qb_editor)
 qb_tests(viewer DEPS qb_viewer)

@@ -1,5 +1,7 @@
 #include "platform/RunningApplicationsDouble.h"
 
+#include "platform/Bundle.h"
+
 #include <QCoreApplication>
 #include <algorithm>
 
@@ -89,6 +91,21 @@ void RunningApplicationsDouble::launch(const RunningApplication &app)
     m_apps.append(app);
     if (!app.bundle.identifier.isEmpty())
         m_bundles.append(app.bundle);
+}
+
+std::optional<RunningApplication> RunningApplicationsDouble::launchBundle(qint64 pid, const QString &bundlePath)
+{
+    const std::optional<Bundle> opened = Bundle::open(bundlePath);
+    if (!opened)
+        return std::nullopt;
+    RunningApplication app;
+    app.pid = pid;
+    app.bundle.identifier = opened->infoDictionary.value(QStringLiteral("CFBundleIdentifier")).toString();
+    app.bundle.path = opened->path;
+    app.bundle.info = opened->infoDictionary;
+    app.name = opened->infoDictionary.value(QStringLiteral("CFBundleName")).toString();
+    launch(app);
+    return app;
 }
 
 void RunningApplicationsDouble::terminate(qint64 pid)

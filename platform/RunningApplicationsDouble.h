@@ -1,5 +1,5 @@
-// RunningApplicationsDouble: the RunningApplications of the tests, and the model in which later
-// work runs a simulated FileMaker. Its applications are the ones the test launches; it starts
+// RunningApplicationsDouble: the RunningApplications of the tests, and the model in which a
+// simulated FileMaker runs (launchBundle). Its applications are the ones the test launches; it starts
 // with this program alone, in front. Activating, launching and terminating post the workspace
 // notifications at once (once startNotifications() has run), as the session model does.
 // Install one with installNew().
@@ -32,6 +32,11 @@ public:
     // Ends an application: it leaves the list, the termination is posted, and the front goes to
     // nobody when it was in front.
     void terminate(qint64 pid);
+    // Starts the application of the bundle at bundlePath (a folder with Contents/Info.plist, see
+    // Bundle) as process pid, the way a simulated FileMaker runs: identifier and name come from
+    // its CFBundleIdentifier and CFBundleName. Answers it; none, and nothing started, when the
+    // bundle does not open.
+    std::optional<RunningApplication> launchBundle(qint64 pid, const QString &bundlePath);
     // Installs a bundle without running it.
     void installBundle(const ApplicationBundle &bundle) { m_bundles.append(bundle); }
     // Another program takes the front (the user clicked it): posts like activate() does.

@@ -51,6 +51,11 @@ FolderItem SpecialFolder::Desktop()
     return FolderItem(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
 }
 
+FolderItem SpecialFolder::Downloads()
+{
+    return FolderItem(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
+}
+
 FolderItem SpecialFolder::Trash()
 {
     return ApplicationData().child(QStringLiteral("Trash"));

@@ -6,6 +6,7 @@
 //   Logs            -> Library/Logs, that is ~/.local/state/Orvenna/Logs
 //   Documents       -> QStandardPaths::DocumentsLocation
 //   Desktop         -> QStandardPaths::DesktopLocation
+//   Downloads       -> QStandardPaths::DownloadLocation (~/Downloads, or the user's own choice)
 //   Trash           -> the freedesktop Trash ($XDG_DATA_HOME/Trash)
 //   Home            -> $HOME
 //   Temporary       -> QDir::tempPath()
@@ -24,6 +25,7 @@ public:
     static FolderItem Logs();
     static FolderItem Documents();
     static FolderItem Desktop();
+    static FolderItem Downloads();
     static FolderItem Trash();
     static FolderItem Home();
     static FolderItem Temporary();

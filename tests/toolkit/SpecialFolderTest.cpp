@@ -17,6 +17,7 @@ TEST(SpecialFolderTest, FoldersFollowTheHomeOfTheMoment)
     EXPECT_EQ(SpecialFolder::Logs().nativePath(), first.file(".local/state/Orvenna/Logs"));
     EXPECT_EQ(SpecialFolder::Documents().nativePath(), first.file("Documents"));
     EXPECT_EQ(SpecialFolder::Desktop().nativePath(), first.file("Desktop"));
+    EXPECT_EQ(SpecialFolder::Downloads().nativePath(), first.file("Downloads"));
     EXPECT_EQ(SpecialFolder::Trash().nativePath(), first.file(".local/share/Trash"));
     EXPECT_EQ(SpecialFolder::Temporary().nativePath(), QDir::cleanPath(QDir::tempPath()));
 

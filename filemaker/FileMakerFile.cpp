@@ -1,0 +1,218 @@
+#include "filemaker/FileMakerFile.h"
+
+#include "app/QBNotification.h"
+#include "filemaker/FileMakerApp.h"
+#include "filemaker/FileMakerAutomatorInterface.h"
+#include "filemaker/FileMakerDocWindow.h"
+#include "filemaker/ReportEntries.h"
+#include "filemaker/VEX.h"
+#include "ui/ExtendsDictionary.h"
+
+using ReportEntries::has;
+using ReportEntries::text;
+
+namespace {
+
+bool same(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// The same keys holding the same values. The keys are compared as the program compares key
+// sets; the values too, so that a report that renames the base table of a known occurrence, or
+// moves its modification count, counts as a change of the lists.
+bool sameEntries(const toolkit::Dictionary &a, const toolkit::Dictionary &b)
+{
+    if (!ExtendsDictionary::Compare(&a, &b))
+        return false;
+    for (const QVariant &key : a.keys()) {
+        const QVariant mine = a.lookup(key);
+        const QVariant theirs = b.lookup(key);
+        if (mine.canConvert<toolkit::Dictionary>() && theirs.canConvert<toolkit::Dictionary>()) {
+            if (!(mine.value<toolkit::Dictionary>() == theirs.value<toolkit::Dictionary>()))
+                return false;
+        } else if (mine.toString() != theirs.toString()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+FileMakerFilePtr FileMakerFile::New(const std::shared_ptr<FileMakerApp> &fileMaker, const toolkit::DictionaryPtr &report)
+{
+    FileMakerFilePtr file(new FileMakerFile);
+    file->m_fmApp = fileMaker;
+    file->path = text(report, QStringLiteral("FilePath"));
+    file->name = text(report, QStringLiteral("FileName"));
+    if (fileMaker)
+        fileMaker->setFile(file->path, file);
+    return file;
+}
+
+FileMakerFile::~FileMakerFile() = default;
+
+// ---------------------------------------------------------------------------------------------
+// Windows
+
+std::shared_ptr<FileMakerDocWindow> FileMakerFile::AddFMDocWindow(const toolkit::DictionaryPtr &report)
+{
+    return FileMakerDocWindow::New(shared_from_this(), report);
+}
+
+void FileMakerFile::SetContextWindow(qint64 windowID)
+{
+    // Only a window of this file can be its context.
+    if (const std::shared_ptr<FileMakerDocWindow> window = FMDocWindows.value(windowID))
+        contextDocWindow = window;
+}
+
+std::shared_ptr<FileMakerDocWindow> FileMakerFile::FindWindowGivenName(const QString &windowName) const
+{
+    for (const std::shared_ptr<FileMakerDocWindow> &window : FMDocWindows) {
+        if (same(window->windowName, windowName))
+            return window;
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Context
+
+void FileMakerFile::becameContext(bool quietly)
+{
+    const FileMakerFilePtr self = shared_from_this();
+    const std::shared_ptr<FileMakerApp> current = VEX::vexCurrentApp();
+    if (contextDocWindow && current && !current->frontMostWindow) {
+        const std::shared_ptr<FileMakerDocWindow> window = contextDocWindow;
+        current->frontMostWindow = window;
+        window->setFile(self);
+        window->becameContext();
+    } else if (!contextDocWindow && !quietly) {
+        QBNotification::postDebugMessage(QStringLiteral("current context window for file not detected yet"));
+    }
+    VEX::vexRequestTableChecksum(self);
+}
+
+void FileMakerFile::close()
+{
+    const std::shared_ptr<FileMakerApp> app = fmApp();
+    if (!app)
+        return;
+    const FileMakerFilePtr self = shared_from_this(); // the FileMaker may hold the last reference
+    (void)app->removeFile(path);
+    if (app->contextFile == self) {
+        app->contextFilePrevious = self;
+        app->contextFile.reset();
+        QBNotification::postNotification(QBNotification::kFileMakerFileClosed);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Data reports
+
+void FileMakerFile::AnalyzeDataEvent(const toolkit::DictionaryPtr &event, qint64 pid)
+{
+    if (!has(event, QStringLiteral("command")) || !has(event, QStringLiteral("filename")))
+        return;
+    if (!same(text(event, QStringLiteral("filename")), name))
+        return;
+    const QString command = text(event, QStringLiteral("command"));
+    if (same(command, QStringLiteral("tableData")))
+        UpdateTables(event, pid);
+    else if (same(command, QStringLiteral("tableChecksum")))
+        CheckTableCheckSum(event, pid);
+    // Field lists live in the schema cache only.
+}
+
+bool FileMakerFile::isOwnReport(const toolkit::DictionaryPtr &event, qint64 pid, const QString &entry) const
+{
+    const std::shared_ptr<FileMakerApp> app = fmApp();
+    return has(event, QStringLiteral("fileName")) && has(event, entry) && app && pid == app->PID
+           && same(text(event, QStringLiteral("fileName")), name);
+}
+
+void FileMakerFile::CheckTableCheckSum(const toolkit::DictionaryPtr &event, qint64 pid)
+{
+    if (!isOwnReport(event, pid, QStringLiteral("checksumData")))
+        return;
+    const QString checksum = text(event, QStringLiteral("checksumData"));
+    if (checksum.isEmpty() || same(checksum, TableCheckSum))
+        return;
+    TableCheckSum = checksum;
+    VEX::vexRequestOccurrences(shared_from_this());
+}
+
+void FileMakerFile::UpdateTables(const toolkit::DictionaryPtr &event, qint64 pid)
+{
+    if (!isOwnReport(event, pid, QStringLiteral("tableData")))
+        return;
+    // Both lists are built whole first; the held ones are replaced together or not at all.
+    auto newTables = std::make_shared<toolkit::Dictionary>();
+    auto newBaseTables = std::make_shared<toolkit::Dictionary>();
+    for (const QString &line : ReportEntries::crLines(text(event, QStringLiteral("tableData")))) {
+        const QStringList fields = line.split(u'\t');
+        if (fields.size() < 5)
+            continue; // not a line of the plug-in's five fields (an empty line among them)
+        toolkit::Dictionary record;
+        record.setValue(QStringLiteral("TableName"), fields.at(0));
+        record.setValue(QStringLiteral("TableID"), fields.at(1));
+        record.setValue(QStringLiteral("BaseTableName"), fields.at(2));
+        record.setValue(QStringLiteral("BaseFileName"), fields.at(3));
+        record.setValue(QStringLiteral("ModCount"), fields.at(4));
+        newTables->setValue(fields.at(0), QVariant::fromValue(record));
+        if (!newBaseTables->hasKey(fields.at(2)))
+            newBaseTables->setValue(fields.at(2), fields.at(3)); // the first line decides the file
+    }
+    const bool first = !tables || !basetables;
+    if (!first && sameEntries(*newBaseTables, *basetables) && sameEntries(*newTables, *tables))
+        return;
+    tables = newTables;
+    basetables = newBaseTables;
+    auto details = std::make_shared<toolkit::Dictionary>();
+    details->setValue(QStringLiteral("file"), QVariant::fromValue(shared_from_this()));
+    QBNotification::postNotification(QBNotification::kTableInfoUpdated, QString(), details);
+    QBNotification::postDebugMessage(QStringLiteral("Table Info updated"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The relationship graph's scroll memory
+
+void FileMakerFile::FRG_TimerToggle(bool on)
+{
+    const std::shared_ptr<FileMakerApp> app = fmApp();
+    if (!app || !app->FRGScrollBarTimer)
+        return;
+    TimerWithDelegate &timer = *app->FRGScrollBarTimer;
+    if (!on) {
+        timer.setMode(toolkit::Timer::Mode::Off);
+        return;
+    }
+    // The timer serves the file switched on last; it does not keep a closed file alive.
+    const std::weak_ptr<FileMakerFile> weak = shared_from_this();
+    timer.actionHandler = [weak] {
+        if (const FileMakerFilePtr file = weak.lock())
+            file->FRG_ScrollChecker();
+    };
+    if (app->automator) {
+        app->automator->SetFRGScrollBarValues({FRG_scrollbarValue1, FRG_scrollbarValue2});
+        QBNotification::postDebugMessage(QStringLiteral("Set scrollbar"));
+    }
+    timer.setMode(toolkit::Timer::Mode::Multiple);
+}
+
+void FileMakerFile::FRG_ScrollChecker()
+{
+    const std::shared_ptr<FileMakerApp> app = fmApp();
+    if (!app || !app->automator)
+        return;
+    const QList<float> values = app->automator->GetFRGScrollbarValues();
+    if (values.size() < 2)
+        return;
+    // A scroll along one axis alone is not remembered.
+    if (values.at(0) != FRG_scrollbarValue1 && values.at(1) != FRG_scrollbarValue2) {
+        FRG_scrollbarValue1 = values.at(0);
+        FRG_scrollbarValue2 = values.at(1);
+    }
+}

@@ -1,0 +1,497 @@
+#include "filemaker/VEX.h"
+
+#include "app/QBNotification.h"
+#include "app/errorLog.h"
+#include "filemaker/AXObserverInterface.h"
+#include "filemaker/FileMakerApp.h"
+#include "filemaker/FileMakerAutomation.h"
+#include "filemaker/FileMakerDocWindow.h"
+#include "filemaker/FileMakerFile.h"
+#include "filemaker/ReportEntries.h"
+#include "filemaker/vexDB.h"
+#include "macos/NotificationCenterModule.h"
+#include "macos/WorkSpaceCenterModule.h"
+#include "platform/Bundle.h"
+#include "platform/RunningApplications.h"
+#include "toolkit/Thread.h"
+#include "ui/TimerWithDelegate.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <deque>
+#include <optional>
+
+using platform::RunningApplications;
+using ReportEntries::has;
+using ReportEntries::text;
+
+namespace VEX {
+
+namespace {
+
+struct State {
+    QMap<qint64, std::shared_ptr<FileMakerApp>> fileMakers;
+    std::shared_ptr<FileMakerApp> current;
+    QPointer<TimerWithDelegate> axChecker; // owned by the application object
+    bool handlingReport = false;           // a report is being handled now
+    std::deque<platform::Notification> waitingReports; // arrived meanwhile, in order
+    std::function<void()> beepHandler;     // empty: the system's sound
+};
+
+State &state()
+{
+    static State *const s = new State; // lives until exit: models hold timers of the event loop
+    return *s;
+}
+
+bool same(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// The Info.plist of the application's bundle, or none when the bundle does not open.
+std::optional<QVariantMap> bundleInfo(const platform::RunningApplication &app)
+{
+    const std::optional<platform::Bundle> bundle = platform::Bundle::open(app.bundle.path);
+    return bundle ? std::optional<QVariantMap>(bundle->infoDictionary) : std::nullopt;
+}
+
+bool isApplicationClass(const QVariantMap &info)
+{
+    return info.contains(QStringLiteral("NSPrincipalClass"))
+           && same(info.value(QStringLiteral("NSPrincipalClass")).toString(), QStringLiteral("NSApplication"));
+}
+
+// The model under the process id, made on first sight.
+std::shared_ptr<FileMakerApp> modelFor(const platform::RunningApplication &app)
+{
+    QMap<qint64, std::shared_ptr<FileMakerApp>> &fileMakers = state().fileMakers;
+    if (!fileMakers.contains(app.pid))
+        fileMakers.insert(app.pid, FileMakerApp::New(app));
+    return fileMakers.value(app.pid);
+}
+
+void applicationTerminated(const toolkit::DictionaryPtr &info)
+{
+    if (!has(info, RunningApplications::kApplicationProcessIdentifier))
+        return;
+    const qint64 pid = ReportEntries::integer(info, RunningApplications::kApplicationProcessIdentifier);
+    State &s = state();
+    const auto it = s.fileMakers.find(pid);
+    if (it == s.fileMakers.end())
+        return;
+    const std::shared_ptr<FileMakerApp> gone = it.value();
+    if (s.current == gone)
+        s.current.reset();
+    s.fileMakers.erase(it);
+    // Nothing of a FileMaker that has ended may keep running: its scroll timer and its
+    // Accessibility observer stop with it.
+    gone->processEnded();
+}
+
+void applicationActivated(const platform::RunningApplication &app)
+{
+    const QString bundleID = app.bundleIdentifier();
+    if (bundleID.startsWith(kFileMakerBundlePrefix, Qt::CaseInsensitive)) {
+        const std::optional<QVariantMap> info = bundleInfo(app);
+        if (!info)
+            return;
+        if (isApplicationClass(*info)) {
+            const std::shared_ptr<FileMakerApp> model = modelFor(app);
+            state().current = model;
+            model->becameSelectedApplication();
+        }
+        if (const std::shared_ptr<FileMakerApp> current = state().current; current && current->frontMostWindow) {
+            const FileMakerWindowPtr front = current->frontMostWindow;
+            front->becameFrontMost();
+        }
+    }
+    auto details = std::make_shared<toolkit::Dictionary>();
+    details->setValue(QStringLiteral("BundleIdentifier"), bundleID);
+    QBNotification::postNotification(QBNotification::kApplicationKey, QString(), details);
+}
+
+void applicationDeactivated(const platform::RunningApplication &app)
+{
+    if (!app.bundleIdentifier().startsWith(kFileMakerBundlePrefix, Qt::CaseInsensitive))
+        return;
+    const std::optional<QVariantMap> info = bundleInfo(app);
+    if (!info || !isApplicationClass(*info))
+        return;
+    modelFor(app)->becameUnSelectedApplication();
+}
+
+// -- the plug-in's reports
+
+void handleReport(const platform::Notification &notification)
+{
+    if (!same(notification.name, kReportNotificationName))
+        return;
+    const QString object = notification.object.toString();
+    const qint64 pid = ReportEntries::integerOf(object);
+    if (QString::number(pid) != object) {
+        beep();
+        return;
+    }
+    // The bus tells which process sent the report; only the FileMaker itself may speak for it.
+    if (notification.senderPid != pid) {
+        errorLog::Log(errorLog::kLevelMessage,
+                      QStringLiteral("Report of the Quillbox Helper dropped: process %1 sent it for process %2.")
+                          .arg(notification.senderPid)
+                          .arg(pid));
+        return;
+    }
+    const std::shared_ptr<FileMakerApp> app = vexCurrentApp(); // kept alive to the end of the report
+    if (!app || app->PID != pid)
+        return; // another FileMaker's report
+    const toolkit::DictionaryPtr info = notification.userInfo;
+    if (!info) {
+        QBNotification::postDebugMessage(QStringLiteral("NotificationHandler: invalid notification information"));
+        return;
+    }
+    if (!info->hasKey(QStringLiteral("dataIdentifier")))
+        return;
+    const QString kind = text(info, QStringLiteral("dataIdentifier"));
+    if (same(kind, QStringLiteral("windowEvent"))) {
+        app->AnalyseWindowNotification(info);
+    } else if (same(kind, QStringLiteral("menuEvent"))) {
+        app->AnalyseMenuNotification(info, pid);
+    } else if (same(kind, QStringLiteral("tabViewEvent"))) {
+        app->AnalyseTabViewNotification(info, pid);
+    } else if (same(kind, QStringLiteral("ApplicationEvaluations"))) {
+        app->AnalyseApplicationEvaluations(info, pid);
+    } else if (same(kind, QStringLiteral("LayoutFields"))) {
+        app->AnalyzeLayoutFieldsNotification(info, pid);
+    } else if (same(kind, QStringLiteral("LayoutObjectNames"))) {
+        app->AnalyzeLayoutObjectsNotification(info, pid);
+    } else if (same(kind, QStringLiteral("dataEvent"))) {
+        vexDB::vexAnalyzeDataEvent(info, pid);
+        const std::shared_ptr<FileMakerApp> current = vexCurrentApp();
+        if (current && current->PID == pid && current->contextFile) {
+            const FileMakerFilePtr file = current->contextFile;
+            file->AnalyzeDataEvent(info, pid);
+        }
+    } else {
+        beep();
+    }
+}
+
+// -- requests
+
+void deliver(const QString &request, const toolkit::Dictionary &userInfo)
+{
+    if (!NotificationCenterModule::DeliverDistributedNotification(kRequestNotificationName, request, userInfo, true))
+        QBNotification::postDebugMessage(request + QStringLiteral(" request delivery failed"));
+}
+
+// The process id of the file's FileMaker as decimal text; empty without one.
+QString pidOf(const FileMakerFilePtr &file)
+{
+    const std::shared_ptr<FileMakerApp> app = file ? file->fmApp() : nullptr;
+    return app ? QString::number(app->PID) : QString();
+}
+
+void requestForFile(const QString &request, const FileMakerFilePtr &file, const QString &failure)
+{
+    const QString pid = pidOf(file);
+    if (pid.isEmpty()) {
+        QBNotification::postDebugMessage(failure);
+        return;
+    }
+    toolkit::Dictionary userInfo;
+    userInfo.setValue(QStringLiteral("ForProcessID"), pid);
+    userInfo.setValue(QStringLiteral("SetCurrentFileName"), file->name);
+    userInfo.setValue(request, kNilPlaceholder);
+    deliver(request, userInfo);
+}
+
+void requestForLayout(const QString &request, const FileMakerFilePtr &file, const FileMakerDocWindowPtr &docWindow)
+{
+    const QString pid = pidOf(file);
+    if (pid.isEmpty() || !docWindow) {
+        QBNotification::postDebugMessage(request + QStringLiteral(" request failed: nil parameters"));
+        return;
+    }
+    toolkit::Dictionary userInfo;
+    userInfo.setValue(QStringLiteral("ForProcessID"), pid);
+    userInfo.setValue(QStringLiteral("SetCurrentFileName"), file->name);
+    userInfo.setValue(QStringLiteral("SetCurrentLayoutName"), docWindow->layoutName);
+    userInfo.setValue(request, kNilPlaceholder);
+    deliver(request, userInfo);
+}
+
+template <class Test>
+std::shared_ptr<FileMakerFile> findFile(const std::shared_ptr<FileMakerApp> &app, const Test &test)
+{
+    if (!app)
+        return nullptr;
+    for (const FileMakerFilePtr &file : app->files()) {
+        if (test(*file))
+            return file;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// State and start-up
+
+const QMap<qint64, std::shared_ptr<FileMakerApp>> &vexFileMakers()
+{
+    return state().fileMakers;
+}
+
+std::shared_ptr<FileMakerApp> vexCurrentApp()
+{
+    return state().current;
+}
+
+TimerWithDelegate *vexAXChecker()
+{
+    return state().axChecker.data();
+}
+
+void vexIniProperties()
+{
+    State &s = state();
+    s.fileMakers.clear();
+    delete s.axChecker.data();
+    s.axChecker = new TimerWithDelegate(QCoreApplication::instance());
+    s.axChecker->setPeriod(1000);
+    s.axChecker->actionHandler = [] { axCheckObservers(); };
+    s.axChecker->setMode(toolkit::Timer::Mode::Multiple);
+}
+
+void vexInitWorkSpace()
+{
+    WorkSpaceCenterModule::workSpaceCenter = &RunningApplications::notificationCenter();
+    // No name: every notification of the workspace centre; the handler picks its three.
+    WorkSpaceCenterModule::workSpaceObserver = std::make_shared<NotificationObserver>(
+        [](const platform::Notification &notification) { vexHandleWorkSpaceNotification(notification); });
+    WorkSpaceCenterModule::workSpaceCenter->addObserver(WorkSpaceCenterModule::workSpaceObserver.get(), QString());
+}
+
+bool listenForQuillboxHelper()
+{
+    return NotificationCenterModule::ListenForNotification(
+        kReportNotificationName,
+        [](const platform::Notification &notification) { vexHandleQuillboxHelperNotification(notification); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// The tracker
+
+void vexHandleWorkSpaceNotification(const platform::Notification &notification)
+{
+    const QString &name = notification.name;
+    const toolkit::DictionaryPtr &info = notification.userInfo;
+    if (same(name, RunningApplications::kDidTerminate)) {
+        applicationTerminated(info);
+        return;
+    }
+    const bool activated = same(name, RunningApplications::kDidActivate);
+    if (!activated && !same(name, RunningApplications::kDidDeactivate))
+        return;
+    if (!has(info, RunningApplications::kWorkspaceApplicationKey))
+        return;
+    const QVariant record = info->lookup(RunningApplications::kWorkspaceApplicationKey);
+    if (!record.canConvert<platform::RunningApplication>())
+        return;
+    const platform::RunningApplication app = record.value<platform::RunningApplication>();
+    if (app.bundleIdentifier().isEmpty())
+        return;
+    if (activated)
+        applicationActivated(app);
+    else
+        applicationDeactivated(app);
+}
+
+void axCheckObservers()
+{
+    FileMakerAutomation &automation = FileMakerAutomation::instance();
+    const bool trusted = automation.isTrusted();
+    QMap<qint64, std::shared_ptr<FileMakerApp>> &fileMakers = state().fileMakers;
+    // By index, reading the size afresh: the models may change while other threads run.
+    for (qsizetype i = 0; i < fileMakers.size(); ++i) {
+        const std::shared_ptr<FileMakerApp> app = std::next(fileMakers.cbegin(), i).value();
+        if (!trusted) {
+            if (app->accessibiltyObserver) {
+                app->axObserved = false;
+                app->accessibiltyObserver.reset();
+            }
+        } else if (!app->accessibiltyObserver) {
+            int errorCode = 0;
+            app->accessibiltyObserver = automation.createObserver(app->PID, errorCode);
+            if (errorCode == 0 && app->accessibiltyObserver) {
+                const std::weak_ptr<FileMakerApp> weak = app;
+                app->accessibiltyObserver->AXObserverHandler = [weak](const std::shared_ptr<AXElementInterface> &element,
+                                                                      const QString &name) {
+                    if (const std::shared_ptr<FileMakerApp> model = weak.lock())
+                        model->axObservedSomething(element, name);
+                };
+            } else {
+                app->accessibiltyObserver.reset(); // tried again at the next tick
+            }
+        }
+        toolkit::Thread::yield();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The plug-in's reports
+
+void vexHandleQuillboxHelperNotification(const platform::Notification &notification)
+{
+    State &s = state();
+    if (s.handlingReport) {
+        // A report is being handled (a modal question may be up, and the bus keeps delivering):
+        // this one waits its turn instead of landing in the middle of it.
+        s.waitingReports.push_back(notification);
+        return;
+    }
+    s.handlingReport = true;
+    struct Done {
+        ~Done() { state().handlingReport = false; }
+    } done;
+    handleReport(notification);
+    while (!s.waitingReports.empty()) {
+        const platform::Notification next = std::move(s.waitingReports.front());
+        s.waitingReports.pop_front();
+        handleReport(next);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Requests
+
+void vexRequestOccurrences(const std::shared_ptr<FileMakerFile> &file)
+{
+    requestForFile(QStringLiteral("GetTables"), file, QStringLiteral("GetTables request failed: File = Nil"));
+}
+
+void vexRequestOccurrences(const QString &fileName, const std::shared_ptr<FileMakerApp> &app)
+{
+    if (fileName.isEmpty() || !app) {
+        QBNotification::postDebugMessage(QStringLiteral("GetTables request failed: File = Nil"));
+        return;
+    }
+    toolkit::Dictionary userInfo;
+    userInfo.setValue(QStringLiteral("ForProcessID"), QString::number(app->PID));
+    userInfo.setValue(QStringLiteral("SetCurrentFileName"), fileName);
+    userInfo.setValue(QStringLiteral("GetTables"), kNilPlaceholder);
+    deliver(QStringLiteral("GetTables"), userInfo);
+}
+
+void vexRequestTableChecksum(const std::shared_ptr<FileMakerFile> &file)
+{
+    requestForFile(QStringLiteral("GetTableChecksum"), file, QStringLiteral("GetTableChecksum request failed: File = Nil"));
+}
+
+void vexRequestFields(const std::shared_ptr<FileMakerFile> &file, const QString &tableName)
+{
+    const QString pid = pidOf(file);
+    if (pid.isEmpty() || tableName.isEmpty()) {
+        QBNotification::postDebugMessage(QStringLiteral("GetFields request failed: nil parameters"));
+        return;
+    }
+    toolkit::Dictionary userInfo;
+    userInfo.setValue(QStringLiteral("ForProcessID"), pid);
+    userInfo.setValue(QStringLiteral("SetCurrentFileName"), file->name);
+    userInfo.setValue(QStringLiteral("SetCurrentTableName"), tableName);
+    userInfo.setValue(QStringLiteral("GetFields"), kNilPlaceholder);
+    deliver(QStringLiteral("GetFields"), userInfo);
+}
+
+void vexRequestContextWindowLayoutFields(const std::shared_ptr<FileMakerFile> &file,
+                                         const std::shared_ptr<FileMakerDocWindow> &docWindow)
+{
+    requestForLayout(QStringLiteral("GetLayoutFields"), file, docWindow);
+}
+
+void vexRequestLayoutObjects(const std::shared_ptr<FileMakerFile> &file,
+                             const std::shared_ptr<FileMakerDocWindow> &docWindow)
+{
+    requestForLayout(QStringLiteral("GetLayoutObjectNames"), file, docWindow);
+}
+
+void vexRequestApplicationEvaluations(const std::shared_ptr<FileMakerFile> &file)
+{
+    const QString pid = pidOf(file);
+    if (pid.isEmpty()) {
+        QBNotification::postDebugMessage(QStringLiteral("ApplicationEvaluations request failed: File = Nil"));
+        return;
+    }
+    toolkit::Dictionary userInfo;
+    userInfo.setValue(QStringLiteral("ForProcessID"), pid);
+    userInfo.setValue(QStringLiteral("ForFileName"), file->name);
+    userInfo.setValue(QStringLiteral("ForFilePath"), file->path);
+    userInfo.setValue(QStringLiteral("GetApplicationEvaluations"), kNilPlaceholder);
+    if (!NotificationCenterModule::DeliverDistributedNotification(kRequestNotificationName,
+                                                                  QStringLiteral("GetApplicationEvaluations"), userInfo, true))
+        QBNotification::postDebugMessage(QStringLiteral("ApplicationEvaluations request delivery failed"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lookups
+
+std::shared_ptr<FileMakerWindow> vexFindWindow(const std::shared_ptr<FileMakerApp> &app, qint64 windowID)
+{
+    const FileMakerFilePtr file = vexFindFile(app, windowID);
+    if (!file)
+        return nullptr;
+    if (const FileMakerDocWindowPtr docWindow = file->FMDocWindows.value(windowID))
+        return docWindow;
+    return file->FMWindows.value(windowID);
+}
+
+std::shared_ptr<FileMakerDocWindow> vexFindDocWindow(const std::shared_ptr<FileMakerApp> &app, qint64 windowID)
+{
+    const FileMakerFilePtr file =
+        findFile(app, [windowID](const FileMakerFile &f) { return f.FMDocWindows.contains(windowID); });
+    return file ? file->FMDocWindows.value(windowID) : nullptr;
+}
+
+std::shared_ptr<FileMakerFile> vexFindFile(const std::shared_ptr<FileMakerApp> &app, qint64 windowID)
+{
+    return findFile(app, [windowID](const FileMakerFile &f) {
+        return f.FMDocWindows.contains(windowID) || f.FMWindows.contains(windowID);
+    });
+}
+
+std::shared_ptr<FileMakerFile> vexFindFile(const std::shared_ptr<FileMakerApp> &app, const QString &fileName)
+{
+    return findFile(app, [&fileName](const FileMakerFile &f) { return same(f.name, fileName); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Beep and tests
+
+void beep()
+{
+    if (const std::function<void()> handler = state().beepHandler)
+        handler();
+    else
+        QApplication::beep();
+}
+
+std::function<void()> setBeepHandler(std::function<void()> handler)
+{
+    std::function<void()> previous = std::move(state().beepHandler);
+    state().beepHandler = std::move(handler);
+    return previous;
+}
+
+void resetForTests()
+{
+    State &s = state();
+    for (const std::shared_ptr<FileMakerApp> &app : std::as_const(s.fileMakers))
+        app->processEnded();
+    s.fileMakers.clear();
+    s.current.reset();
+    delete s.axChecker.data();
+    s.waitingReports.clear();
+    s.handlingReport = false;
+}
+
+} // namespace VEX

@@ -1,0 +1,202 @@
+// The companion plug-in channel: which reports are taken and where they go, the requests' exact
+// entries, and reports that arrive while one is being handled.
+#include "FileMakerTestSupport.h"
+
+using namespace fmtest;
+
+namespace {
+
+class ChannelTest : public ModelTest {};
+
+toolkit::DictionaryPtr menuReport(const QString &title)
+{
+    return report(QStringLiteral("menuEvent"), {{"command", "performActionForItemAtIndex:"}, {"menuTitle", title}});
+}
+
+} // namespace
+
+TEST_F(ChannelTest, OnlyTheCurrentFileMakerSpeakingForItselfIsHeard)
+{
+    const std::shared_ptr<FileMakerApp> app = activeFileMaker(501);
+    launchFileMaker(502); // runs, never activated
+    ASSERT_TRUE(app);
+    struct Case {
+        const char *name;
+        QString notificationName;
+        QString object;
+        qint64 sender;            // the process the bus says sent it
+        toolkit::DictionaryPtr info;
+        bool applied;             // the menu title is recorded
+        int beeps;
+        bool logged;              // a line in the log says it was dropped
+        QStringList debug;
+    };
+    const toolkit::DictionaryPtr menu = menuReport(QStringLiteral("Print…"));
+    const QString report = VEX::kReportNotificationName;
+    const Case cases[] = {
+        {"the current FileMaker", report, "501", 501, menu, true, 0, false, {}},
+        {"the name in other letter case", report.toUpper(), "501", 501, menu, true, 0, false, {}},
+        {"another name", VEX::kRequestNotificationName, "501", 501, menu, false, 0, false, {}},
+        {"leading zeros", report, "0501", 501, menu, false, 1, false, {}},
+        {"a plus sign", report, "+501", 501, menu, false, 1, false, {}},
+        {"a space", report, " 501", 501, menu, false, 1, false, {}},
+        {"a fraction", report, "501.0", 501, menu, false, 1, false, {}},
+        {"no object", report, QString(), 501, menu, false, 1, false, {}},
+        {"another process naming the FileMaker", report, "501", 9999, menu, false, 0, true, {}},
+        {"a sender the bus could not tell", report, "501", 0, menu, false, 0, true, {}},
+        {"a FileMaker that is not current", report, "502", 502, menu, false, 0, false, {}},
+        {"no user info", report, "501", 501, nullptr, false, 0, false,
+         {QStringLiteral("NotificationHandler: invalid notification information")}},
+        {"no kind", report, "501", 501, std::make_shared<toolkit::Dictionary>(), false, 0, false, {}},
+        {"the kind in other letter case", report, "501", 501,
+         fmtest::report(QStringLiteral("MENUEVENT"), {{"command", "performActionForItemAtIndex:"}, {"menuTitle", "Print…"}}),
+         true, 0, false, {}},
+        {"an unknown kind", report, "501", 501, fmtest::report(QStringLiteral("menuEvents"), {}), false, 1, false, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        app->lastMenuTitleSelected.clear();
+        recorder.clear();
+        beeps = 0;
+        const qsizetype logBefore = logText().size();
+        VEX::vexHandleQuillboxHelperNotification(platform::Notification{c.notificationName, c.object, c.info, c.sender});
+        EXPECT_EQ(app->lastMenuTitleSelected, c.applied ? QStringLiteral("Print…") : QString());
+        EXPECT_EQ(beeps, c.beeps);
+        EXPECT_EQ(logText().mid(logBefore).contains(QLatin1String("Report of the Quillbox Helper dropped")), c.logged);
+        EXPECT_EQ(recorder.debugMessages(), c.debug);
+        if (!c.applied) {
+            EXPECT_EQ(recorder.count(QBNotification::kAnalyseMenuNotification), 0);
+        }
+    }
+}
+
+TEST_F(ChannelTest, RequestsCarryExactlyTheirEntries)
+{
+    const std::shared_ptr<FileMakerApp> app = activeFileMaker(501);
+    ASSERT_TRUE(app);
+    receive(501, docWindowReport(3));
+    const FileMakerFilePtr file = app->contextFile;
+    const FileMakerDocWindowPtr window = app->frontMostDocWindow;
+    ASSERT_TRUE(file && window);
+    centre->posted.clear();
+
+    VEX::vexRequestOccurrences(file);
+    VEX::vexRequestOccurrences(QStringLiteral("Contacts"), app);
+    VEX::vexRequestTableChecksum(file);
+    VEX::vexRequestFields(file, QStringLiteral("Invoice Lines"));
+    VEX::vexRequestContextWindowLayoutFields(file, window);
+    VEX::vexRequestLayoutObjects(file, window);
+    VEX::vexRequestApplicationEvaluations(file);
+
+    const QString nil = QStringLiteral("<<nil>>");
+    const QString path = QStringLiteral("file:/Users/dev/Invoices.fmp12");
+    const QList<std::pair<QString, toolkit::Dictionary>> expected = {
+        {"GetTables", {{"ForProcessID", "501"}, {"SetCurrentFileName", "Invoices"}, {"GetTables", nil}}},
+        {"GetTables", {{"ForProcessID", "501"}, {"SetCurrentFileName", "Contacts"}, {"GetTables", nil}}},
+        {"GetTableChecksum", {{"ForProcessID", "501"}, {"SetCurrentFileName", "Invoices"}, {"GetTableChecksum", nil}}},
+        {"GetFields",
+         {{"ForProcessID", "501"}, {"SetCurrentFileName", "Invoices"}, {"SetCurrentTableName", "Invoice Lines"},
+          {"GetFields", nil}}},
+        {"GetLayoutFields",
+         {{"ForProcessID", "501"}, {"SetCurrentFileName", "Invoices"}, {"SetCurrentLayoutName", "Invoice List"},
+          {"GetLayoutFields", nil}}},
+        {"GetLayoutObjectNames",
+         {{"ForProcessID", "501"}, {"SetCurrentFileName", "Invoices"}, {"SetCurrentLayoutName", "Invoice List"},
+          {"GetLayoutObjectNames", nil}}},
+        {"GetApplicationEvaluations",
+         {{"ForProcessID", "501"}, {"ForFileName", "Invoices"}, {"ForFilePath", path}, {"GetApplicationEvaluations", nil}}},
+    };
+    const auto sent = requests();
+    ASSERT_EQ(sent.size(), expected.size());
+    for (qsizetype i = 0; i < sent.size(); ++i) {
+        SCOPED_TRACE(expected[i].first.toStdString());
+        EXPECT_EQ(sent[i].first, expected[i].first);
+        EXPECT_EQ(sent[i].second, expected[i].second);
+        for (const QVariant &value : sent[i].second.values())
+            EXPECT_EQ(value.metaType().id(), QMetaType::QString); // every value is text
+    }
+}
+
+TEST_F(ChannelTest, RequestsWithoutTheirArgumentsAreNotSent)
+{
+    const std::shared_ptr<FileMakerApp> app = activeFileMaker(501);
+    ASSERT_TRUE(app);
+    receive(501, docWindowReport(3));
+    const FileMakerFilePtr file = app->contextFile;
+    centre->posted.clear();
+    recorder.clear();
+
+    VEX::vexRequestOccurrences(FileMakerFilePtr());
+    VEX::vexRequestOccurrences(QString(), app);
+    VEX::vexRequestOccurrences(QStringLiteral("Invoices"), nullptr);
+    VEX::vexRequestFields(file, QString());
+    VEX::vexRequestContextWindowLayoutFields(file, nullptr);
+    VEX::vexRequestLayoutObjects(nullptr, app->frontMostDocWindow);
+    VEX::vexRequestApplicationEvaluations(nullptr);
+    VEX::vexRequestTableChecksum(nullptr);
+    EXPECT_TRUE(requests().isEmpty());
+    EXPECT_EQ(recorder.debugMessages(),
+              (QStringList{"GetTables request failed: File = Nil", "GetTables request failed: File = Nil",
+                           "GetTables request failed: File = Nil", "GetFields request failed: nil parameters",
+                           "GetLayoutFields request failed: nil parameters",
+                           "GetLayoutObjectNames request failed: nil parameters",
+                           "ApplicationEvaluations request failed: File = Nil",
+                           "GetTableChecksum request failed: File = Nil"}));
+
+    // Without a bus the request is lost, and said so.
+    recorder.clear();
+    centre->refuse = true;
+    VEX::vexRequestOccurrences(file);
+    VEX::vexRequestApplicationEvaluations(file);
+    EXPECT_EQ(recorder.debugMessages(),
+              (QStringList{"GetTables request delivery failed", "ApplicationEvaluations request delivery failed"}));
+}
+
+TEST_F(ChannelTest, ReportsThatArriveDuringAQuestionWaitForTheReportBeingHandled)
+{
+    // The version question is modal; under it the bus keeps delivering. A report that arrives
+    // then must not be handled half-way through the report that asked.
+    class ArrivingMeanwhile : public toolkit::MessageBoxService {
+    public:
+        explicit ArrivingMeanwhile(ChannelTest *test) : m_test(test) {}
+        toolkit::MessageBoxAnswer show(const toolkit::MessageBoxRequest &request) override
+        {
+            shown.append(request.message);
+            m_test->receive(501, menuReport(QStringLiteral("Print…")));
+            m_test->receive(501, fmtest::report(QStringLiteral("tabViewEvent"),
+                                                {{"command", "selectTabViewItem:"}, {"tabIndex", 2}}));
+            const std::shared_ptr<FileMakerApp> app = VEX::vexCurrentApp();
+            titleMeanwhile = app->lastMenuTitleSelected;
+            contextMeanwhile = bool(app->contextFile);
+            return toolkit::MessageBoxAnswer::Cancel;
+        }
+        QStringList shown;
+        QString titleMeanwhile = QStringLiteral("(not asked)");
+        bool contextMeanwhile = true;
+
+    private:
+        ChannelTest *m_test;
+    };
+    auto question = std::make_shared<ArrivingMeanwhile>(this);
+    const std::shared_ptr<toolkit::MessageBoxService> previous = toolkit::MessageBoxService::install(question);
+    const std::shared_ptr<FileMakerApp> app = activeFileMaker(501);
+    ASSERT_TRUE(app);
+
+    receive(501, docWindowReport(3, QStringLiteral("Invoices"), {{"PluginVersion", "3000023"}}));
+    toolkit::MessageBoxService::install(previous);
+
+    ASSERT_EQ(question->shown.size(), 1);
+    // While the question was up: the menu report had not been applied, and the window report
+    // had not gone on to set the context file.
+    EXPECT_EQ(question->titleMeanwhile, QString());
+    EXPECT_FALSE(question->contextMeanwhile);
+    // Afterwards, both, in the order they came, after the whole window report.
+    EXPECT_EQ(app->lastMenuTitleSelected, QStringLiteral("Print…"));
+    ASSERT_TRUE(app->frontMostWindow);
+    EXPECT_EQ(app->frontMostWindow->tabIndex, 2);
+    const QStringList actions = recorder.actions();
+    EXPECT_LT(actions.indexOf(QBNotification::kFileMakerBecameMainWIndow),
+              actions.indexOf(QBNotification::kAnalyseMenuNotification));
+    EXPECT_LT(actions.indexOf(QBNotification::kAnalyseMenuNotification),
+              actions.indexOf(QBNotification::kAnalyseTabViewNotification));
+}

@@ -1,0 +1,221 @@
+// The process tracker: which applications count as FileMaker, which model is current, what the
+// workspace notifications post, what ends with a FileMaker, and the Accessibility checker.
+#include "FileMakerTestSupport.h"
+
+using namespace fmtest;
+
+namespace {
+
+class TrackerTest : public ModelTest {};
+
+const QString kSelected = QBNotification::kBecameSelectedFileMaker;
+const QString kMovedAway = QBNotification::kMovedAwayFromFileMakerAction;
+const QString kAppKey = QBNotification::kApplicationKey;
+
+} // namespace
+
+TEST_F(TrackerTest, ActivationsOfApplicationsByTheirBundles)
+{
+    struct Case {
+        const char *name;
+        const char *identifier;
+        const char *principalClass; // "" leaves the key out
+        bool writeBundle;           // false: the bundle does not open
+        bool tracked;               // a model is made and becomes current
+        QStringList posted;
+    };
+    const Case cases[] = {
+        {"a FileMaker", "com.filemaker.client.pro12", "NSApplication", true, true, {kSelected, kAppKey}},
+        {"the prefix in other letter case", "COM.FileMaker.Client.advanced", "nsapplication", true, true,
+         {kSelected, kAppKey}},
+        {"another application", "org.gnome.gedit", "NSApplication", true, false, {kAppKey}},
+        {"a FileMaker of another principal class", "com.filemaker.client.pro", "NSObject", true, false, {kAppKey}},
+        {"a FileMaker without a principal class", "com.filemaker.client.pro", "", true, false, {kAppKey}},
+        {"a FileMaker whose bundle does not open", "com.filemaker.client.pro", "NSApplication", false, false, {}},
+    };
+    qint64 pid = 5000;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ++pid;
+        platform::RunningApplication app;
+        app.pid = pid;
+        app.bundle.identifier = QString::fromLatin1(c.identifier);
+        app.bundle.path = c.writeBundle ? writeBundle(home.file(QStringLiteral("apps/%1").arg(pid)), app.bundle.identifier,
+                                                      QStringLiteral("16.0.4"), QString::fromLatin1(c.principalClass))
+                                        : home.file(QStringLiteral("apps/missing.app"));
+        apps->launch(app);
+        apps->bringToFront(apps->currentPid()); // the previous case's application steps back
+        const std::shared_ptr<FileMakerApp> before = VEX::vexCurrentApp();
+        recorder.clear();
+        apps->bringToFront(pid);
+        EXPECT_EQ(recorder.actions(), c.posted);
+        EXPECT_EQ(VEX::vexFileMakers().contains(pid), c.tracked);
+        if (c.tracked) {
+            EXPECT_EQ(VEX::vexCurrentApp(), VEX::vexFileMakers().value(pid));
+        } else {
+            EXPECT_EQ(VEX::vexCurrentApp(), before); // another application leaves the current FileMaker
+        }
+        if (const platform::Notification *key = recorder.last(kAppKey)) {
+            EXPECT_EQ(key->userInfo->lookup(QStringLiteral("BundleIdentifier")).toString(), app.bundle.identifier);
+        }
+    }
+}
+
+TEST_F(TrackerTest, CurrentFileMakerThroughActivationsDeactivationsAndTerminations)
+{
+    launchFileMaker(101);
+    launchFileMaker(102);
+
+    // A FileMaker that runs but was never activated is unknown; deactivating it makes its model
+    // without making it current.
+    EXPECT_TRUE(VEX::vexFileMakers().isEmpty());
+    apps->bringToFront(101);
+    apps->bringToFront(apps->currentPid()); // 101 loses the front
+    EXPECT_EQ(recorder.actions(), (QStringList{kSelected, kAppKey, kMovedAway, kAppKey}));
+    EXPECT_EQ(VEX::vexCurrentApp()->PID, 101); // a deactivation leaves it current
+    const std::shared_ptr<FileMakerApp> first = VEX::vexCurrentApp();
+
+    // Activated again: the same model, announced again.
+    recorder.clear();
+    apps->bringToFront(101);
+    EXPECT_EQ(VEX::vexCurrentApp(), first);
+    EXPECT_EQ(recorder.count(kSelected), 1);
+
+    // The second becomes current; ending the first leaves the second current.
+    apps->bringToFront(102);
+    const std::shared_ptr<FileMakerApp> second = VEX::vexCurrentApp();
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->PID, 102);
+    apps->terminate(101);
+    EXPECT_EQ(VEX::vexCurrentApp(), second);
+    EXPECT_FALSE(VEX::vexFileMakers().contains(101));
+
+    // Ending a process that is no FileMaker of ours changes nothing; ending the current one
+    // leaves none current.
+    apps->launch(platform::RunningApplication{777, QStringLiteral("Other"), QString(), {}});
+    apps->terminate(777);
+    EXPECT_EQ(VEX::vexCurrentApp(), second);
+    apps->terminate(102);
+    EXPECT_FALSE(VEX::vexCurrentApp());
+    EXPECT_TRUE(VEX::vexFileMakers().isEmpty());
+}
+
+TEST_F(TrackerTest, ANewModelStartsAsTheFileMakerItModels)
+{
+    automation->makeAutomators = true;
+    const std::shared_ptr<FileMakerApp> app = activeFileMaker(301, QStringLiteral("16.0.4"));
+    ASSERT_TRUE(app);
+    EXPECT_EQ(app->PID, 301);
+    EXPECT_EQ(app->bundleDict.value(QStringLiteral("CFBundleShortVersionString")).toString(), QStringLiteral("16.0.4"));
+    EXPECT_EQ(app->applicationProperties.name, QStringLiteral("FileMaker Pro"));
+    EXPECT_EQ(app->searchStrings, (QStringList{QString(), QString(), QString(), QString()}));
+    EXPECT_EQ(app->lastMenuKeyCode, -1);
+    EXPECT_TRUE(app->debugAppExpanded && app->debugFilesExpanded);
+    EXPECT_FALSE(app->debugAppPropertiesExpanded || app->debugFrontWindowExpanded || app->debugMenuExpanded);
+    EXPECT_FALSE(app->axObserved);
+    EXPECT_TRUE(app->files().isEmpty());
+    ASSERT_TRUE(app->FRGScrollBarTimer);
+    EXPECT_EQ(app->FRGScrollBarTimer->period(), 300);
+    EXPECT_EQ(app->FRGScrollBarTimer->mode(), toolkit::Timer::Mode::Off);
+    EXPECT_EQ(app->automator, automation->automators.value(0));
+    EXPECT_TRUE(app->isFrontProcess());
+
+    // With the program's own stand-in there is no automator at all.
+    const std::shared_ptr<FileMakerAutomation> previous = FileMakerAutomation::install(nullptr);
+    const std::shared_ptr<FileMakerApp> plain = activeFileMaker(302);
+    FileMakerAutomation::install(previous);
+    ASSERT_TRUE(plain);
+    EXPECT_FALSE(plain->automator);
+}
+
+TEST_F(TrackerTest, AnEndedFileMakerStopsItsTimerAndItsObserverAndIsFreed)
+{
+    automation->trusted = true;
+    std::weak_ptr<FileMakerApp> weak;
+    {
+        const std::shared_ptr<FileMakerApp> app = activeFileMaker(401);
+        ASSERT_TRUE(app);
+        VEX::axCheckObservers();
+        ASSERT_TRUE(app->accessibiltyObserver);
+        receive(401, docWindowReport(7));
+        ASSERT_TRUE(app->axObserved);
+        app->FRGScrollBarTimer->setMode(toolkit::Timer::Mode::Multiple); // as an open Manage Database does
+        weak = app;
+        apps->terminate(401);
+        EXPECT_EQ(app->FRGScrollBarTimer->mode(), toolkit::Timer::Mode::Off);
+        EXPECT_FALSE(app->FRGScrollBarTimer->actionHandler);
+        EXPECT_FALSE(app->accessibiltyObserver);
+        EXPECT_FALSE(app->axObserved);
+    }
+    // Its files and windows refer back weakly: nothing keeps the model.
+    EXPECT_TRUE(weak.expired());
+}
+
+TEST_F(TrackerTest, TheCheckerFollowsAccessibilityTrust)
+{
+    const std::shared_ptr<FileMakerApp> a = activeFileMaker(501);
+    const std::shared_ptr<FileMakerApp> b = activeFileMaker(502);
+    ASSERT_TRUE(a && b);
+    ASSERT_TRUE(VEX::vexAXChecker());
+    EXPECT_EQ(VEX::vexAXChecker()->period(), 1000);
+    EXPECT_EQ(VEX::vexAXChecker()->mode(), toolkit::Timer::Mode::Multiple);
+
+    // Not trusted: no observer is ever asked for.
+    VEX::axCheckObservers();
+    EXPECT_TRUE(automation->observerRequests.isEmpty());
+
+    // Trusted, but the platform cannot make the observer: none is kept, and the next tick tries
+    // again.
+    automation->trusted = true;
+    automation->observerError = FileMakerAutomation::kAXErrorAPIDisabled;
+    VEX::axCheckObservers();
+    EXPECT_FALSE(a->accessibiltyObserver || b->accessibiltyObserver);
+    automation->observerError = 0;
+    VEX::axCheckObservers();
+    EXPECT_EQ(automation->observerRequests, (QList<qint64>{501, 502, 501, 502}));
+    ASSERT_TRUE(a->accessibiltyObserver && b->accessibiltyObserver);
+    EXPECT_TRUE(a->accessibiltyObserver->AXObserverHandler); // set before anything is registered
+
+    // The first main window registers the notifications once.
+    receive(502, docWindowReport(9));
+    receive(502, docWindowReport(9));
+    EXPECT_TRUE(b->axObserved);
+    EXPECT_EQ(automation->observers.last()->registrations, 1);
+
+    // A tick with observers in place asks for none; trust revoked drops them all.
+    VEX::axCheckObservers();
+    EXPECT_EQ(automation->observerRequests.size(), 4);
+    automation->trusted = false;
+    VEX::axCheckObservers();
+    EXPECT_FALSE(a->accessibiltyObserver || b->accessibiltyObserver);
+    EXPECT_FALSE(b->axObserved);
+}
+
+TEST_F(TrackerTest, TheApplicationElementIsKeptOnlyWhenFileMakerHasTheFocus)
+{
+    const std::shared_ptr<FileMakerApp> app = activeFileMaker(601);
+    ASSERT_TRUE(app);
+    automation->focusedPid = apps->currentPid(); // the program itself is focused
+    EXPECT_FALSE(app->AXApplicationElement());
+    automation->focusedPid = 601;
+    const std::shared_ptr<AXElementInterface> element = app->AXApplicationElement();
+    ASSERT_TRUE(element);
+    EXPECT_EQ(element->pid(), 601);
+    automation->focusedPid = 0;
+    EXPECT_EQ(app->AXApplicationElement(), element); // kept
+}
+
+TEST_F(TrackerTest, RefocusBringsTheProgramAndThenFileMakerForward)
+{
+    const std::shared_ptr<FileMakerApp> app = activeFileMaker(701);
+    ASSERT_TRUE(app);
+    apps->activations.clear();
+    EXPECT_TRUE(app->Refocus());
+    EXPECT_EQ(apps->activations, (QList<qint64>{apps->currentPid(), 701}));
+    EXPECT_TRUE(app->isFrontProcess());
+
+    // A FileMaker that has quit cannot come forward; the program stays in front.
+    apps->terminate(701);
+    EXPECT_FALSE(app->Refocus());
+    EXPECT_EQ(apps->frontmost, apps->currentPid());
+}
