@@ -163,6 +163,7 @@ TEST(UIPreviewCanvas, DrawsTheLabelInPlaceOfThePicture)
 TEST(StyledButtons, StyleThemselvesAtOpenBeforeTheOwnersOpen)
 {
     toolkit::Window window(400, 100);
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
     auto *recessed = new UIRecessedButton(&window, QStringLiteral("Name"));
     auto *round = new UIRoundBezelButton(&window, QStringLiteral("Find"));
     auto *borderless = new UIBorderlessButton(&window, QStringLiteral("x"));
@@ -184,7 +185,6 @@ TEST(StyledButtons, StyleThemselvesAtOpenBeforeTheOwnersOpen)
                                             static_cast<platform::NativeButton *>(round),
                                             static_cast<platform::NativeButton *>(borderless)})
         EXPECT_DOUBLE_EQ(b->font().pointSizeF(), platform::NativeButton::smallSystemFontSize());
-    window.close();
 }
 
 TEST(StyledButtons, ARecessedButtonsStateIsWhatCodeLastSet)
