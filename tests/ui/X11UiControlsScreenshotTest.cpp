@@ -1,11 +1,10 @@
 // A window with the UI library's controls, shown on the X server (the xcb platform under Xvfb)
 // and photographed for a look: a search field with its recent searches, the styled buttons, and
 // a splitter between a list and a preview canvas, dragged by the mouse. The picture is kept in
-// QB_SCREENSHOT_DIR (else the temporary folder's "quillbox-screenshots"). Skipped on other
-// platforms.
+// qbtest::screenshotDir(). Skipped on other platforms.
 #include "SplitterTestSupport.h"
+#include "common/TestSupport.h"
 
-#include "toolkit/ContainerControl.h"
 #include "ui/NSSearchFieldControl.h"
 #include "ui/UIBorderlessButton.h"
 #include "ui/UIPreviewCanvas.h"
@@ -21,19 +20,6 @@
 #include <gtest/gtest.h>
 
 using namespace splittertest;
-
-namespace {
-
-QString screenshotDir()
-{
-    QString dir = qEnvironmentVariable("QB_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        dir = QDir::temp().filePath(QStringLiteral("quillbox-screenshots"));
-    QDir().mkpath(dir);
-    return dir;
-}
-
-} // namespace
 
 TEST(X11UiControls, ASplitterBetweenTwoPanesASearchFieldAndTheStyledButtons)
 {
@@ -100,7 +86,7 @@ TEST(X11UiControls, ASplitterBetweenTwoPanesASearchFieldAndTheStyledButtons)
     });
     search->View()->popUpSearchMenu();
     ASSERT_FALSE(withMenu.isNull());
-    const QString path = QDir(screenshotDir()).filePath(QStringLiteral("ui-controls.png"));
+    const QString path = QDir(qbtest::screenshotDir()).filePath(QStringLiteral("ui-controls.png"));
     ASSERT_TRUE(withMenu.save(path));
     EXPECT_EQ(search->View()->menuTexts(),
               (QStringList{"Clear", "-", "Recent Searches", "Invoice", "Customer ID", "Total"}));
