@@ -1,5 +1,7 @@
 #include "app/Prefs.h"
 
+#include "ui/UIPrefs.h"
+
 #include <QCoreApplication>
 #include <QMetaObject>
 
@@ -41,6 +43,9 @@ void Initialize(const QString &brandFolderName, const QString &applicationFolder
         store() = std::make_unique<PrefsClass>(brandFolderName, applicationFolderName, previousApplicationFolderName,
                                                std::move(defaults));
     backup() = toolkit::Dictionary();
+    // The UI library keeps its positions and recent searches here too.
+    UIPrefs::install({[](const QString &key) { return GetPref(key); },
+                      [](const QString &key, const QVariant &value) { SetPref(key, value); }});
 }
 
 void LoadPrefs(const QString &brandFolderName, const QString &applicationFolderName,

@@ -12,6 +12,9 @@
 //          confirmed; both quit the application, and the save at quit deletes the stored
 //          preferences (all, or only the window keys) instead of writing that run's changes.
 //
+// Creating the store also installs it as the UI library's preferences (UIPrefs), so a splitter's
+// stored position and a search field's recent searches live in the same file.
+//
 // The application installs how to quit (setQuitHandler); until then a quit request asks the
 // Qt event loop to exit with code 0.
 //

@@ -52,7 +52,9 @@ endif()
 qb_tests(platform DEPS qb_platform)
 qb_tests(app DEPS qb_app)
 qb_tests(strings DEPS qb_strings)
-qb_tests(ui DEPS qb_ui)
+# The UI library's stored positions and recent searches are tested against the real preferences
+# store, which the application shell plugs in.
+qb_tests(ui DEPS qb_ui qb_app Qt6::Test)
 qb_tests(clips DEPS qb_clips)
 qb_tests(steps DEPS qb_steps)
 qb_tests(stores DEPS qb_stores)
@@ -66,7 +68,7 @@ endif()
 # The tests on the real X server (suites named X11...: the clipboard, screenshots of windows) run
 # once more on the xcb platform, one at a time since they share the display and its clipboard; on
 # other platforms they skip themselves.
-foreach(name toolkit platform clipboard macos)
+foreach(name toolkit platform clipboard macos ui)
   if(NOT TARGET tests_${name})
     continue()
   endif()

@@ -110,3 +110,14 @@ std::shared_ptr<CarbonHotKey> CarbonHotKey::create(const QString &keyName, int m
         return std::shared_ptr<CarbonHotKey>(new CarbonHotKey); // inert: no id, no handler
     return create(keyCode, modifiers, OSTypeFromString(signature), std::move(handler));
 }
+
+void CarbonHotKey::installStatusMenuMaker()
+{
+    UIHotKey::setMaker([](int keyCode, const QString &keyName, int modifiers, const QString &signature,
+                          UIHotKey::ReleasedDelegate handler, QObject *item) -> std::shared_ptr<UIHotKey> {
+        std::shared_ptr<CarbonHotKey> hotKey = keyCode != -1 ? create(keyCode, modifiers, signature, std::move(handler))
+                                                             : create(keyName, modifiers, signature, std::move(handler));
+        hotKey->statusMenu = item;
+        return hotKey;
+    });
+}

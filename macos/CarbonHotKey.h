@@ -15,9 +15,14 @@
 // The key-name table (keycodes) maps every name of key codes 0 to 127 on the current layout to
 // its code (a later code of the same name wins; names compare without regard to case). It is
 // built on first read and kept; assigning another table replaces it.
+//
+// The status-bar menu items of the UI library make their hot keys through UIHotKey; the system
+// services install the maker (installStatusMenuMaker), which registers a hot key as above and
+// sets its statusMenu to the item.
 #pragma once
 
 #include "toolkit/Dictionary.h"
+#include "ui/UIHotKey.h"
 
 #include <QObject>
 #include <QPointer>
@@ -25,7 +30,7 @@
 #include <functional>
 #include <memory>
 
-class CarbonHotKey : public std::enable_shared_from_this<CarbonHotKey> {
+class CarbonHotKey : public UIHotKey, public std::enable_shared_from_this<CarbonHotKey> {
 public:
     // The item the hot key stands for (the status-bar menu's item), or null.
     using HotKeyReleasedDelegate = std::function<void(QObject *statusMenu)>;
@@ -38,12 +43,12 @@ public:
     static std::shared_ptr<CarbonHotKey> create(const QString &keyName, int modifiers, HotKeyReleasedDelegate handler);
     static std::shared_ptr<CarbonHotKey> create(const QString &keyName, int modifiers, const QString &signature,
                                                 HotKeyReleasedDelegate handler);
-    virtual ~CarbonHotKey() = default;
+    ~CarbonHotKey() override = default;
 
     HotKeyReleasedDelegate hotKeyReleasedHandler; // set by registration
     QPointer<QObject> statusMenu;                 // handed to the handler; never keeps the item alive
 
-    [[nodiscard]] qint64 HotKeyID() const { return m_id; }          // -1 for an inert hot key
+    [[nodiscard]] qint64 HotKeyID() const override { return m_id; } // -1 for an inert hot key
     [[nodiscard]] quint32 HotKeySignature() const { return m_signature; }
     [[nodiscard]] int keyCode() const { return m_keyCode; }
     [[nodiscard]] int modifiers() const { return m_modifiers; }
@@ -66,6 +71,10 @@ public:
     static void setKeycodes(const toolkit::Dictionary &table);
     // Forgets the table, so the next read builds it from the installed platform (tests).
     static void resetKeycodes();
+
+    // Makes the status-bar menu items' hot keys CarbonHotKeys (UIHotKey::setMaker): key code -1
+    // takes the key name; the item becomes the hot key's statusMenu.
+    static void installStatusMenuMaker();
 
 protected:
     CarbonHotKey() = default;

@@ -2,6 +2,7 @@
 
 #include "app/AppServices.h"
 #include "macos/AppleScriptHandler2.h"
+#include "macos/CarbonHotKey.h"
 #include "macos/FSEvents.h"
 #include "macos/Sparkle.h"
 #include "macos/UserDefaults.h"
@@ -20,6 +21,8 @@ void install(AppServices &services)
         return AppleScriptHandler2::HandleAppleEvent(event, eventClass, eventID);
     };
     services.stopFolderWatching = [] { FSEvents::StopListening(); };
+    // The status-bar menu's items register their shortcuts as this program's hot keys.
+    CarbonHotKey::installStatusMenuMaker();
 }
 
 } // namespace MacosServices

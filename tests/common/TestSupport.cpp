@@ -125,4 +125,13 @@ QByteArray makePdf(const QSizeF &points, const QRectF &filled, const QColor &fil
     return bytes;
 }
 
+QString screenshotDir()
+{
+    QString dir = qEnvironmentVariable("QB_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        dir = QDir::temp().filePath(QStringLiteral("quillbox-screenshots"));
+    QDir().mkpath(dir);
+    return dir;
+}
+
 } // namespace qbtest

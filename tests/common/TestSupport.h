@@ -59,6 +59,10 @@ QByteArray readFile(const QString &path);
 // sleeping threads take their turns meanwhile).
 bool spinUntil(const std::function<bool()> &done, int maxIterations = 200000, int heartbeatMs = 1);
 
+// Where the screenshot tests keep their pictures for a look: QB_SCREENSHOT_DIR, else the
+// temporary folder's "quillbox-screenshots" (made when missing).
+QString screenshotDir();
+
 // The image saved in the format ("PNG", "JPG", ...), in Base64 (one line).
 QString imageBase64(const QImage &image, const char *format = "PNG");
 

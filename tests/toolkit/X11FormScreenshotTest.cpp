@@ -2,6 +2,7 @@
 // photographed: the picture is kept in QB_SCREENSHOT_DIR (else the temporary folder's
 // "quillbox-screenshots") for a look. Skipped on other platforms.
 #include "GuiTestSupport.h"
+#include "common/TestSupport.h"
 
 #include "toolkit/CheckBox.h"
 #include "toolkit/ContainerControl.h"
@@ -26,15 +27,6 @@
 using namespace toolkit;
 
 namespace {
-
-QString screenshotDir()
-{
-    QString dir = qEnvironmentVariable("QB_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        dir = QDir::temp().filePath(QStringLiteral("quillbox-screenshots"));
-    QDir().mkpath(dir);
-    return dir;
-}
 
 // The form: a clip's details as a desktop dialog would lay them out.
 Window *makeForm()
@@ -136,7 +128,7 @@ TEST(X11FormScreenshot, EachControlOnAWindowOfTheXServer)
     QImage shot = form->screen()->grabWindow(form->winId()).toImage();
     if (shot.isNull())
         shot = form->grab().toImage();
-    const QString path = QDir(screenshotDir()).filePath(QStringLiteral("toolkit-form.png"));
+    const QString path = QDir(qbtest::screenshotDir()).filePath(QStringLiteral("toolkit-form.png"));
     ASSERT_TRUE(shot.save(path)) << qPrintable(path);
     std::printf("screenshot: %s\n", qPrintable(path));
 
@@ -149,7 +141,7 @@ TEST(X11FormScreenshot, EachControlOnAWindowOfTheXServer)
     form->setContentSize(620, 470);
     QTest::qWait(100);
     shot = form->screen()->grabWindow(form->winId()).toImage();
-    ASSERT_TRUE(shot.save(QDir(screenshotDir()).filePath(QStringLiteral("toolkit-form-grown.png"))));
+    ASSERT_TRUE(shot.save(QDir(qbtest::screenshotDir()).filePath(QStringLiteral("toolkit-form-grown.png"))));
     delete form;
 }
 
@@ -202,7 +194,7 @@ TEST(X11FormScreenshot, AListBoxWithFoldersColumnsAndASelection)
     list->setFocus();
     QTest::qWait(200);
     const QImage shot = w->screen()->grabWindow(w->winId()).toImage();
-    const QString path = QDir(screenshotDir()).filePath(QStringLiteral("toolkit-listbox.png"));
+    const QString path = QDir(qbtest::screenshotDir()).filePath(QStringLiteral("toolkit-listbox.png"));
     ASSERT_TRUE(shot.save(path));
     std::printf("screenshot: %s\n", qPrintable(path));
     EXPECT_EQ(list->ListCount(), 6);
