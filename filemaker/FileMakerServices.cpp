@@ -3,6 +3,7 @@
 #include "app/AppServices.h"
 #include "filemaker/FileMakerApp.h"
 #include "filemaker/FileMakerAutomation.h"
+#include "filemaker/FileMakerAutomationService.h"
 #include "filemaker/FileMakerModelLink.h"
 #include "filemaker/VEX.h"
 #include "filemaker/vexDB.h"
@@ -16,6 +17,7 @@ void install(AppServices &services)
     services.vexInitialiseCache = [] { vexDB::vexInitialiseCache(); };
     services.vexInitWorkSpace = [] { VEX::vexInitWorkSpace(); };
     services.listenForQuillboxHelper = [] { return VEX::listenForQuillboxHelper(); };
+    FileMakerAutomation::install(std::make_shared<FileMakerAutomationService>());
     services.activateAllFileMakers = [] { FileMakerAutomation::instance().ActivateAllFileMakers(); };
     FileMakerLink::install(std::make_shared<FileMakerModelLink>());
     QBXLAT::setCurrentAppLanguageSource([]() -> std::optional<QString> {

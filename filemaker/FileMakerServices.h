@@ -3,7 +3,9 @@
 //   - the application's start-up (AppServices): vexIniProperties, vexInitialiseCache,
 //     vexInitWorkSpace, the listener for the companion plug-in's reports, and the start-up
 //     activation of the running FileMakers (through FileMakerAutomation);
-//   - the clipboard code (FileMakerLink): the context file's name as a clip's source window;
+//   - the FileMaker automation (FileMakerAutomation) over the platform's Accessibility;
+//   - the clipboard code (FileMakerLink): the context file's name as a clip's source window,
+//     the focused application at each pasteboard read, and auto-paste;
 //   - the FileMaker strings (QBXLAT): the current FileMaker's interface language, by which
 //     FileMaker's windows are identified.
 // The entry point calls install() on the services before it hands them to the start-up.
