@@ -53,6 +53,19 @@ QString textOf(const CFArray &texts, qsizetype index)
     return text ? AXToolbox::AXValueToString(text->AttributeValue(ax::kValue)) : QString();
 }
 
+// The same functions with the same parameter texts. The program's dictionary comparison looks at
+// the names only; a function whose parameters changed is a change of the list too.
+bool sameFunctions(const toolkit::Dictionary &stored, const toolkit::Dictionary &read)
+{
+    if (!ExtendsDictionary::Compare(&stored, &read))
+        return false;
+    for (const QVariant &name : stored.keys()) {
+        if (stored.lookup(name).toString() != read.lookup(name).toString())
+            return false;
+    }
+    return true;
+}
+
 // Holds a key down for its own life (the graph's Up Arrow around the scroll bar look-up).
 class KeyHold {
 public:
@@ -677,7 +690,7 @@ void FileMakerAutomator::UpdateCustomFunctionsFromFileMaker()
     }
     if (!FileMakerCustomFunctions)
         FileMakerCustomFunctions = std::make_shared<toolkit::Dictionary>();
-    if (!ExtendsDictionary::Compare(FileMakerCustomFunctions, functions)) {
+    if (!sameFunctions(*FileMakerCustomFunctions, *functions)) {
         FileMakerCustomFunctions = functions;
         QBNotification::postNotification(QBNotification::kXMFNUpdated);
     }

@@ -12,6 +12,18 @@
 #include "platform/Accessibility.h"
 #include "platform/SyntheticInput.h"
 
+// Texts and lists of texts as gtest prints them in failures.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QStringList &list, std::ostream *os)
+{
+    *os << "{ \"" << list.join(QStringLiteral("\", \"")).toStdString() << "\" }";
+}
+QT_END_NAMESPACE
+
 namespace fmtest {
 
 class AutomationTest : public ModelTest {

@@ -409,8 +409,11 @@ void SimulatedFileMaker::buildCustomFunctions(const AXNodePtr &node)
 
 void SimulatedFileMaker::buildEditDialog(const AXNodePtr &node)
 {
+    m_entryField.reset();
     const auto field = [this, &node](const QString &name, QString *target) {
         const AXNodePtr f = titled(node->append(QStringLiteral("AXTextField")), name);
+        if (target == &m_edit.entry)
+            m_entryField = f;
         f->store(ax::kValue, AXValue::string(*target));
         f->store(ax::kFocused, AXValue::boolean(false));
         f->onSet = [this, name, target](AXNode &n, const QString &attribute, const AXValue &value) {
@@ -428,20 +431,8 @@ void SimulatedFileMaker::buildEditDialog(const AXNodePtr &node)
         field(QStringLiteral("parameter"), &m_edit.entry);
     node->append(QStringLiteral("AXScrollArea"));
     node->append(QStringLiteral("AXScrollArea"));
-    const AXNodePtr parameters = node->append(QStringLiteral("AXScrollArea"))->append(QStringLiteral("AXTable"));
-    for (int r = 0; r < m_edit.parameters.size(); ++r) {
-        const AXNodePtr row = parameters->append(QStringLiteral("AXRow"));
-        row->append(QStringLiteral("AXStaticText"))->store(ax::kValue, AXValue::string(m_edit.parameters.at(r)));
-        row->store(ax::kSelected, AXValue::boolean(r == m_edit.selected));
-        row->onSet = [this, r](AXNode &n, const QString &attribute, const AXValue &value) {
-            n.store(attribute, value);
-            if (attribute == ax::kSelected && value.toBool()) {
-                m_edit.selected = r;
-                log.append(QStringLiteral("select parameter ") + m_edit.parameters.at(r));
-            }
-            return axerror::kSuccess;
-        };
-    }
+    m_parameterTable = node->append(QStringLiteral("AXScrollArea"))->append(QStringLiteral("AXTable"));
+    refreshParameters();
     const AXNodePtr text = node->append(QStringLiteral("AXScrollArea"))->append(QStringLiteral("AXTextArea"));
     text->store(ax::kValue, AXValue::string(m_edit.calculation));
     text->onSet = [this](AXNode &n, const QString &attribute, const AXValue &value) {
@@ -471,6 +462,27 @@ void SimulatedFileMaker::buildEditDialog(const AXNodePtr &node)
     buttons[cancel + 1] = QStringLiteral("Add");
     buttons[cancel + 3] = QStringLiteral("Delete");
     addButtons(node, buttons);
+}
+
+void SimulatedFileMaker::refreshParameters()
+{
+    // The dialog keeps its fields; only the rows of the parameter list are made anew.
+    m_parameterTable->clearChildren();
+    for (int r = 0; r < m_edit.parameters.size(); ++r) {
+        const AXNodePtr row = m_parameterTable->append(QStringLiteral("AXRow"));
+        row->append(QStringLiteral("AXStaticText"))->store(ax::kValue, AXValue::string(m_edit.parameters.at(r)));
+        row->store(ax::kSelected, AXValue::boolean(r == m_edit.selected));
+        row->onSet = [this, r](AXNode &n, const QString &attribute, const AXValue &value) {
+            n.store(attribute, value);
+            if (attribute == ax::kSelected && value.toBool()) {
+                m_edit.selected = r;
+                log.append(QStringLiteral("select parameter ") + m_edit.parameters.at(r));
+            }
+            return axerror::kSuccess;
+        };
+    }
+    if (m_entryField)
+        m_entryField->store(ax::kValue, AXValue::string(m_edit.entry));
 }
 
 void SimulatedFileMaker::buildScripts(Kind kind, const AXNodePtr &node)
@@ -520,12 +532,12 @@ void SimulatedFileMaker::press(const QString &name)
                 m_edit.parameters.removeAt(m_edit.selected);
             if (m_edit.selected >= m_edit.parameters.size())
                 m_edit.selected = int(m_edit.parameters.size()) - 1;
-            rebuildFront();
+            refreshParameters();
         } else if (name == QStringLiteral("Add")) {
             if (!m_edit.entry.isEmpty())
                 m_edit.parameters.append(m_edit.entry);
             m_edit.entry.clear();
-            rebuildFront();
+            refreshParameters();
         } else if (name == QStringLiteral("OK")) {
             const CustomFunction edited{m_edit.name, m_edit.parameters, m_edit.calculation, m_edit.visible};
             if (m_edit.function >= 0)

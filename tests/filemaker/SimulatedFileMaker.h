@@ -93,6 +93,7 @@ private:
     void buildManageDatabase(const platform::AXNodePtr &node);
     void buildCustomFunctions(const platform::AXNodePtr &node);
     void buildEditDialog(const platform::AXNodePtr &node);
+    void refreshParameters();
     void buildScripts(Kind kind, const platform::AXNodePtr &node);
     void addButtons(const platform::AXNodePtr &window, const QStringList &titles);
     platform::AXNodePtr list(const platform::AXNodePtr &parent, const QString &role, const QString &title);
@@ -111,6 +112,8 @@ private:
     QList<Window> m_windows; // back to front
     qint64 m_nextWindowID = 10;
     EditState m_edit;
+    platform::AXNodePtr m_parameterTable; // the edit dialog's list of parameters
+    platform::AXNodePtr m_entryField;     // the edit dialog's parameter entry field
     int m_windowMode = 1;
 };
 
