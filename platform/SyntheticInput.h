@@ -67,6 +67,8 @@ public:
     void setReceiver(qint64 pid, Receiver receiver);
     void removeReceiver(qint64 pid);
 
+    // Forgets the events so far (tests read what follows).
+    void clearEvents() { m_events.clear(); }
     // Forgets the events, the receivers, the pointer and every held modifier (tests).
     void resetForTests();
 
