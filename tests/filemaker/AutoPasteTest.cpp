@@ -1,7 +1,10 @@
 // Auto-paste of every object type into the simulated FileMaker of every version: what reaches
 // FileMaker (menu commands, tabs, focus, keys), in order.
 #include "AutomationTestSupport.h"
+#include "clipboard/GetSetController.h"
+#include "clips/QBGetClip.h"
 #include "filemaker/FileMakerModelLink.h"
+#include "platform/PasteboardDouble.h"
 
 using namespace fmtest;
 
@@ -191,4 +194,25 @@ TEST_F(AutoPasteTest, TheGetSetControllersLinkPastesThroughTheCurrentFileMaker)
     finishThread();
     FileMakerLink::install(previous);
     EXPECT_EQ(fileMaker->log, lines({"menu Manage Themes", "focus themes", "paste into themes"}));
+}
+
+TEST_F(AutoPasteTest, AClipSetWithAutoPasteLandsInFileMaker)
+{
+    start(16);
+    const std::unique_ptr<platform::PasteboardDouble::Guard> board = platform::PasteboardDouble::installNew();
+    const std::shared_ptr<FileMakerLink> previous = FileMakerLink::install(std::make_shared<FileMakerModelLink>());
+    {
+        GetSetController controller;
+        controller.autopaste = true;
+        auto clip = std::make_shared<QBGetClip>();
+        ASSERT_TRUE(clip->setClipboard(QStringLiteral("<fmxmlsnippet type=\"FMObjectList\"><BaseTable id=\"1\" "
+                                                      "name=\"Customers\"></BaseTable></fmxmlsnippet>"),
+                                       false));
+        ASSERT_EQ(clip->clipFlavor(), QStringLiteral("XMTB"));
+        controller.set(clip);
+        EXPECT_TRUE(qbtest::waitUntil([this] { return fileMaker->log.contains(QStringLiteral("paste into tables")); }, 5000));
+        finishThread();
+    }
+    FileMakerLink::install(previous);
+    EXPECT_EQ(fileMaker->log, lines({"menu Manage Database", "focus tables", "focus tables", "paste into tables"}));
 }
