@@ -157,3 +157,23 @@ TEST_F(ManageDatabaseTest, TheGraphsScrollPositionOutsideTheGraph)
     EXPECT_EQ(fileMaker->log, lines({"key down 65535", "key down 126", "key up 126", "key up 65535"}))
         << "the keys go even when no scroll bar is found";
 }
+
+namespace {
+
+// The verifying way of selecting in the graph, which nothing in the program calls.
+struct VerifyingGraphSelection : FileMakerAutomator {
+    static auto operation() { return &VerifyingGraphSelection::SelectTableOccurrenceInFRGFancy; }
+};
+
+} // namespace
+
+TEST_F(ManageDatabaseTest, TheVerifyingWayTypesUntilTheGraphShowsTheOccurrence)
+{
+    openManageDatabase(11, 2);
+    fileMaker->selectedOccurrence = QStringLiteral("Customers");
+    ((*automator).*VerifyingGraphSelection::operation())(QStringLiteral("Invoices"), nullptr);
+    EXPECT_EQ(fileMaker->log, lines({"click graph", "command o", "escape", "command o", "escape"}));
+    EXPECT_EQ(fileMaker->typed, QStringLiteral("Invoices"));
+    EXPECT_EQ(fileMaker->front(), SimulatedFileMaker::Kind::ManageDatabase);
+    EXPECT_EQ(waits.count(0.5), 6); // the click's pause, then one after each step
+}

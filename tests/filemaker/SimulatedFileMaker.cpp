@@ -579,9 +579,11 @@ void SimulatedFileMaker::key(const platform::SyntheticInput::Event &event)
         if (front() == Kind::OccurrenceDialog)
             closeFront();
     } else if (!command) {
-        typed += QString::fromUcs4(reinterpret_cast<const char32_t *>(&event.charCode), 1);
+        const QString character = QString::fromUcs4(reinterpret_cast<const char32_t *>(&event.charCode), 1);
+        typed += character;
+        // Typing into the graph selects the occurrence whose name was typed since the last click.
         if (front() == Kind::ManageDatabase && manageDatabaseTab == 2)
-            selectedOccurrence = typed;
+            selectedOccurrence = (m_graphTyping += character);
     }
 }
 
@@ -601,8 +603,12 @@ void SimulatedFileMaker::click(const QPoint &point)
             return;
         }
     }
-    log.append(front() == Kind::ManageDatabase && manageDatabaseTab == 2 ? QStringLiteral("click graph")
-                                                                        : QStringLiteral("click %1,%2").arg(point.x()).arg(point.y()));
+    if (front() == Kind::ManageDatabase && manageDatabaseTab == 2) {
+        m_graphTyping.clear();
+        log.append(QStringLiteral("click graph"));
+    } else {
+        log.append(QStringLiteral("click %1,%2").arg(point.x()).arg(point.y()));
+    }
 }
 
 } // namespace fmtest

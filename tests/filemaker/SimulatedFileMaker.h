@@ -115,6 +115,7 @@ private:
     platform::AXNodePtr m_parameterTable; // the edit dialog's list of parameters
     platform::AXNodePtr m_entryField;     // the edit dialog's parameter entry field
     int m_windowMode = 1;
+    QString m_graphTyping; // typed into the graph since the last click into it
 };
 
 } // namespace fmtest
