@@ -217,6 +217,7 @@ int Accessibility::createObserver(qint64 pid, const std::shared_ptr<Observer> &o
     if (!observer || !RunningApplications::instance().application(pid))
         return axerror::kIllegalArgument;
     observer->pid = pid;
+    m_observers.removeIf([](const std::weak_ptr<Observer> &gone) { return gone.expired(); });
     m_observers.append(observer);
     return axerror::kSuccess;
 }

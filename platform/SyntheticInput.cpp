@@ -164,6 +164,7 @@ void SyntheticInput::beep()
     Event event;
     event.kind = Event::Kind::Beep;
     m_events.append(event);
+    // Where applications are played in this process (the tests) the log is the speaker.
     if (m_receivers.isEmpty())
         QApplication::beep();
 }
