@@ -124,7 +124,9 @@ TEST_F(AutoPasteTest, TablesWithManageDatabaseOnItsFieldsTab)
     fileMaker->manageDatabaseTab = 1;
     fileMaker->open(SimulatedFileMaker::Kind::ManageDatabase);
     fileMaker->log.clear();
-    autoPaste(QStringLiteral("XMTB"));
+    automator->AutoPaste(QStringLiteral("XMTB"));
+    EXPECT_TRUE(fileMaker->log.isEmpty()) << "the caller returns at once; the thread does the work";
+    finishThread();
     EXPECT_EQ(fileMaker->log, lines({"tab Tables", "focus tables", "focus tables", "paste into tables"}));
     EXPECT_EQ(waits, (QList<double>{0.5})); // after the tab press only
 }
