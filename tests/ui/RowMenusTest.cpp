@@ -1,6 +1,7 @@
 // Row context menus: items that carry their row, handlers with and without a param, enabled
 // states applied at every preparation, submenus, GetAsMenuItem, and the multi-row twin whose
 // lists are shared and whose row models live as long as its items.
+#include "toolkit/RuntimeException.h"
 #include "ui/UIMenu.h"
 #include "ui/UIMenuMultipleRows.h"
 
@@ -63,6 +64,15 @@ TEST(RowMenuTest, ItemsCallTheirHandlersWithTheMenusRowAndSeparatorsAreNotListed
     log.clear();
     base.item(3)->raiseAction();
     EXPECT_EQ(log, QStringList{"open Folder -1"}) << "no row number given: -1";
+}
+
+TEST(RowMenuTest, AMenuWithoutABaseItemFailsOnTheFirstAppend)
+{
+    UIMenu menu(nullptr, std::make_shared<UIListBoxSource>(QStringLiteral("F")), 0);
+    EXPECT_THROW(menu.appendMenu(QStringLiteral("Open"), true, UIMenuItem::UIMenuItemDelegate()),
+                 toolkit::NilObjectException);
+    EXPECT_THROW(menu.appendSeparator(), toolkit::NilObjectException);
+    EXPECT_EQ(menu.GetAsMenuItem(), nullptr) << "the failed item is not listed";
 }
 
 TEST(RowMenuTest, TheEnabledStateIsAppliedEveryTimeTheMenuIsPrepared)
