@@ -10,11 +10,10 @@
 #include "toolkit/RuntimeException.h"
 #include "toolkit/SpecialFolder.h"
 #include "ui/UIMsgBox.h"
+#include "ui/UITheme.h"
 
-#include <QCoreApplication>
 #include <QDirIterator>
 #include <QFile>
-#include <QGuiApplication>
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
@@ -36,15 +35,6 @@ constexpr int kWatchLatencyMs = 1000;
 bool entryStat(const QString &path, struct stat &st)
 {
     return !path.isEmpty() && ::lstat(QFile::encodeName(path).constData(), &st) == 0;
-}
-
-// The screen's backing scale as a whole number (1 on standard displays, 2 on double-density).
-int scalingFactor()
-{
-    const qreal ratio = qobject_cast<QGuiApplication *>(QCoreApplication::instance())
-                            ? qGuiApp->devicePixelRatio()
-                            : 1.0;
-    return std::max(1, int(ratio));
 }
 
 // Our alias badge: a small white tile with a curved arrow in the icon's bottom-left corner.
@@ -75,7 +65,7 @@ void drawAliasBadge(QImage &icon)
 QImage iconFor(const QString &path, bool isLink)
 {
     try {
-        const int side = 16 * scalingFactor();
+        const int side = 16 * UITheme::WholeScalingFactor();
         QImage icon = platform::Workspace::instance().iconForFile(path, side);
         if (icon.isNull())
             return {};

@@ -1,23 +1,16 @@
 #include "steps/QBStepPreviewBuilder.h"
 
 #include "app/Prefs.h"
+#include "ui/UITheme.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QPainter>
-#include <QScreen>
 #include <algorithm>
 #include <cmath>
 #include <optional>
 
 namespace {
-
-double &scaleOverride()
-{
-    static double factor = 0; // 0: not measured yet
-    return factor;
-}
 
 // A line end in a run becomes one blank: the preview is one line.
 QString withBlanksForLineEnds(const QString &text)
@@ -144,27 +137,10 @@ QImage QBStepPreview::draw() const
 
 // -- QBStepPreviewBuilder
 
-double QBStepPreviewBuilder::scalingFactor()
-{
-    double &factor = scaleOverride();
-    if (factor <= 0) {
-        const QScreen *screen = QGuiApplication::primaryScreen();
-        factor = screen ? screen->devicePixelRatio() : 1.0;
-        if (factor <= 0)
-            factor = 1.0;
-    }
-    return factor;
-}
-
-void QBStepPreviewBuilder::setScalingFactor(double factor)
-{
-    scaleOverride() = factor;
-}
-
 void QBStepPreviewBuilder::initPreview()
 {
     m_settings = {};
-    m_settings.scale = std::max(1, int(scalingFactor()));
+    m_settings.scale = UITheme::WholeScalingFactor();
     m_settings.level = level;
     double size = 0;
     if (Prefs::prefsInitialized()) {

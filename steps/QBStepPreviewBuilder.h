@@ -118,12 +118,6 @@ public:
     // The line so far; null before initPreview.
     [[nodiscard]] std::shared_ptr<const QBStepPreview> preview() const;
 
-    // The screen's backing scale factor (1.0 standard, 2.0 high resolution), measured once per
-    // run from the primary screen. setScalingFactor replaces it (0 measures again); tests and
-    // the UI theme use it.
-    [[nodiscard]] static double scalingFactor();
-    static void setScalingFactor(double factor);
-
     const qint64 level; // the step's indentation level
 
 private:

@@ -59,3 +59,6 @@ public:
     QVariant sortValue;            // sibling order key when sorting is on
     QList<UIListBoxSourcePtr> values; // the children, in display order
 };
+
+#include <QMetaType>
+Q_DECLARE_METATYPE(UIListBoxSourcePtr)

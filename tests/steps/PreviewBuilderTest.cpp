@@ -19,7 +19,7 @@ TEST_F(PreviewBuilder, PictureSizeFollowsTheScale)
 {
     for (const int scale : {1, 2}) {
         SCOPED_TRACE(scale);
-        QBStepPreviewBuilder::setScalingFactor(scale);
+        UITheme::setScalingFactor(scale);
         Builder b(0, true);
         b.initPreview();
         b.previewAddString(QStringLiteral("Beep"), 0, 0);
@@ -39,7 +39,7 @@ TEST_F(PreviewBuilder, TextSizeIsLimitedTo16AndScaled)
     for (const Row row : {Row{24, 1, 16}, Row{24, 2, 32}, Row{12, 1, 12}, Row{12, 2, 24}}) {
         SCOPED_TRACE(row.preference * 10 + row.scale);
         Prefs::SetPref(QStringLiteral("source_fontsize"), row.preference);
-        QBStepPreviewBuilder::setScalingFactor(row.scale);
+        UITheme::setScalingFactor(row.scale);
         Builder b(0, true);
         b.initPreview();
         EXPECT_EQ(b.preview()->settings().textSize, row.size);
@@ -50,7 +50,7 @@ TEST_F(PreviewBuilder, TextSizeIsLimitedTo16AndScaled)
 TEST_F(PreviewBuilder, LineStartsAtTwentyPixelsPerLevelAtEveryScale)
 {
     for (const int scale : {1, 2}) {
-        QBStepPreviewBuilder::setScalingFactor(scale);
+        UITheme::setScalingFactor(scale);
         Builder b(3, true);
         b.previewAddString(QStringLiteral("Set Field"), 0, 0); // before initPreview: starts the line
         b.previewAddString(QStringLiteral(" [ "), 0, 0);
@@ -152,7 +152,7 @@ TEST_F(PreviewBuilder, RenderedStepShowsItsRunsLeftToRightInTheirColours)
 {
     for (const int scale : {1, 2}) {
         SCOPED_TRACE(scale);
-        QBStepPreviewBuilder::setScalingFactor(scale);
+        UITheme::setScalingFactor(scale);
         const Rendered r = render(stepstest::step(68, "<Calculation>IsEmpty ( $abcdefghijklmnopqrstuvwxyz )</Calculation>"), 2);
         ASSERT_EQ(r.runs.size(), 4);
         const QImage picture = r.step->preview();

@@ -8,6 +8,7 @@
 #include "clips/QBScriptStepsObject.h"
 #include "common/TestSupport.h"
 #include "steps/QBScriptStepRenderer.h"
+#include "ui/UITheme.h"
 #include "strings/DBEngineDictionary.h"
 #include "strings/QBXLAT.h"
 #include "strings/ScriptStepRowsDictionary.h"
@@ -186,12 +187,12 @@ protected:
     {
         if (language() != QLatin1String("en"))
             setLanguage(QStringLiteral("en"));
-        QBStepPreviewBuilder::setScalingFactor(1.0);
+        UITheme::setScalingFactor(1.0);
         Prefs::SetPref(QStringLiteral("source_font"), QStringLiteral("Monaco"));
         Prefs::SetPref(QStringLiteral("source_fontsize"), qint64(12));
         QBScriptStepRenderer::install();
     }
-    void SetUp() override { QBStepPreviewBuilder::setScalingFactor(1.0); }
+    void SetUp() override { UITheme::setScalingFactor(1.0); }
 };
 
 // Constants spelt as the tables write them.
