@@ -26,6 +26,9 @@ set(QB_HELPER_REPORT_NOTIFICATION "com.orvenna.quillboxhelper.report" CACHE STRI
     "Name of the distributed notifications that carry the companion plug-in's reports")
 target_compile_definitions(qb_filemaker PUBLIC QB_HELPER_REQUEST_NOTIFICATION="${QB_HELPER_REQUEST_NOTIFICATION}"
                            QB_HELPER_REPORT_NOTIFICATION="${QB_HELPER_REPORT_NOTIFICATION}")
+# The main window: its search-scope bars for now; it holds the browser and the clip lists through
+# interfaces of its own, which those folders plug.
+qb_library(mainwindow DEPS qb_ui qb_strings)
 qb_library(browser DEPS qb_clips qb_ui qb_strings qb_app qb_platform qb_macos)
 # The clip viewer; its text manipulator serves the scripting interface below it (through the
 # interface that macos/ owns).
@@ -91,6 +94,7 @@ if(TARGET tests_filemaker)
   target_compile_definitions(tests_filemaker PRIVATE QB_HELPER_STANDIN="$<TARGET_FILE:quillbox_helper_standin>")
   add_dependencies(tests_filemaker quillbox_helper_standin)
 endif()
+qb_tests(mainwindow DEPS qb_mainwindow Qt6::Test)
 qb_tests(browser DEPS qb_browser)
 qb_tests(editor DEPS qb_editor)
 qb_tests(viewer DEPS qb_viewer)
