@@ -213,10 +213,10 @@ int main(int argc, char **argv)
         fillWithHoles(p, back, gap);
     });
 
-    // The alias badge: a white tile with a curved arrow, in the bottom-left corner of its square,
+    // The alias badge: a white tile with a curved arrow, in the lower left of its square,
     // where it lies over the icon it marks.
     save(out, "AliasBadgeIcon", [](QPainter &p) {
-        const QRectF tile(3, 81, 44, 44);
+        const QRectF tile(3, 70, 44, 44);
         p.setPen(QPen(QColor(60, 60, 60), 3));
         p.setBrush(Qt::white);
         p.drawRoundedRect(tile, 9, 9);

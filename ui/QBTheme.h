@@ -128,11 +128,11 @@ namespace QBTheme {
 // A glyph of the resources by name ("iconXMFD", "iconFavorites", "iconSelectedClip", ...),
 // loaded once and kept; null when there is none of that name.
 [[nodiscard]] toolkit::PicturePtr glyph(const QString &name);
-// The folder image and the alias badge (a square whose bottom-left corner holds the badge).
+// The folder image and the alias badge (a square whose lower left holds the badge).
 [[nodiscard]] QString genericFolderIconFile();
 [[nodiscard]] QString aliasBadgeIconFile();
 // Marks a file icon as an alias: the alias badge, scaled to the icon's square, over its
-// bottom-left corner. The file lists' icons and the folder-alias icons share this badge.
+// lower left. The file lists' icons and the folder-alias icons share this badge.
 void drawAliasBadge(QImage &icon);
 
 // Forgets every built icon (tests that change the scale factor, which a run measures once).

@@ -17,6 +17,7 @@
 using celltest::at;
 using celltest::hex;
 using celltest::render;
+using celltest::RowSize;
 
 namespace {
 
@@ -59,15 +60,6 @@ bool allPixels(const QImage &image, const QRect &points, const QColor &colour)
                 return false;
     return true;
 }
-
-class RowSize {
-public:
-    explicit RowSize(int style) : m_previous(UITheme::setRowSizeStyleOverride(style)) {}
-    ~RowSize() { UITheme::setRowSizeStyleOverride(m_previous); }
-
-private:
-    std::optional<int> m_previous;
-};
 
 class OverlayProbe : public QBBrowserOverlay {
 public:

@@ -8,19 +8,9 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+using celltest::RowSize;
+
 namespace {
-
-// Sets the row-size style for its lifetime.
-class RowSize {
-public:
-    explicit RowSize(int style) : m_previous(UITheme::setRowSizeStyleOverride(style)) {}
-    ~RowSize() { UITheme::setRowSizeStyleOverride(m_previous); }
-    RowSize(const RowSize &) = delete;
-    RowSize &operator=(const RowSize &) = delete;
-
-private:
-    std::optional<int> m_previous;
-};
 
 // A scale and empty caches, as at the start of a run on such a display.
 class ThemeAt {
@@ -218,7 +208,7 @@ TEST(IconTheme, TheAliasFolderIsTheFolderWithTheBadgeAboveItsLowerPart)
                 ASSERT_EQ(alphaAt(*alias, x, y), 255) << x << "," << y;
     // The badge's white tile lies in the bottom-left corner of the folder.
     bool white = false;
-    for (int y = 10; y < 22 && !white; ++y)
+    for (int y = 4; y < 18 && !white; ++y)
         for (int x = 0; x < 8 && !white; ++x)
             white = alias->Pixel(x, y).rgb() == QColor(Qt::white).rgb() && alphaAt(*alias, x, y) == 255;
     EXPECT_TRUE(white);
@@ -289,7 +279,7 @@ TEST(IconTheme, FileIconsOfAliasesCarryTheSameBadge)
     const QImage expected = badge.scaled(32, 32, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                                 .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     EXPECT_EQ(icon, expected);
-    // The badge keeps to the bottom-left corner: the top right stays empty.
+    // The badge keeps to the lower left: the top right stays empty.
     EXPECT_EQ(qAlpha(icon.pixel(31, 0)), 0);
-    EXPECT_GT(qAlpha(icon.pixel(3, 28)), 0);
+    EXPECT_GT(qAlpha(icon.pixel(4, 24)), 0);
 }
