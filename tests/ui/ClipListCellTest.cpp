@@ -133,7 +133,7 @@ TEST(ClipListCell, TheStarFollowsTheTitleOrItsCutAndGoesWithAnEmptyTitle)
     measure.setBold(true);
     const int starX = int(measure.StringWidth(QStringLiteral("Ab"))) + 24;
     EXPECT_GE(firstStarColumn, starX);
-    EXPECT_LE(firstStarColumn, starX + 2);
+    EXPECT_LE(firstStarColumn, starX + 4); // the arm tips are partly transparent
 
     // Selected: the star is white.
     image = paint(cell, 1);
