@@ -26,6 +26,9 @@ set(QB_HELPER_REPORT_NOTIFICATION "com.orvenna.quillboxhelper.report" CACHE STRI
     "Name of the distributed notifications that carry the companion plug-in's reports")
 target_compile_definitions(qb_filemaker PUBLIC QB_HELPER_REQUEST_NOTIFICATION="${QB_HELPER_REQUEST_NOTIFICATION}"
                            QB_HELPER_REPORT_NOTIFICATION="${QB_HELPER_REPORT_NOTIFICATION}")
+# The main window: its search-scope bars for now; it holds the browser and the clip lists through
+# interfaces of its own, which those folders plug.
+qb_library(mainwindow DEPS qb_ui qb_strings)
 qb_library(browser DEPS qb_clips qb_ui qb_strings qb_app qb_platform qb_macos)
 # The clip viewer; its text manipulator serves the scripting interface below it (through the
 # interface that macos/ owns).
@@ -55,6 +58,7 @@ qb_tests(strings DEPS qb_strings)
 # The UI library's stored positions and recent searches are tested against the real preferences
 # store, which the application shell plugs in.
 qb_tests(ui DEPS qb_ui qb_app Qt6::Test)
+qb_tests(mainwindow DEPS qb_mainwindow Qt6::Test)
 qb_tests(clips DEPS qb_clips)
 qb_tests(steps DEPS qb_steps)
 qb_tests(stores DEPS qb_stores)
@@ -68,7 +72,7 @@ endif()
 # The tests on the real X server (suites named X11...: the clipboard, screenshots of windows) run
 # once more on the xcb platform, one at a time since they share the display and its clipboard; on
 # other platforms they skip themselves.
-foreach(name toolkit platform clipboard macos ui)
+foreach(name toolkit platform clipboard macos ui mainwindow)
   if(NOT TARGET tests_${name})
     continue()
   endif()
