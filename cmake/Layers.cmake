@@ -1,5 +1,5 @@
 # The folders of Quillbox, lowest layer first. A folder links only against the folders before it.
-qb_library(toolkit DEPS ${QB_QT} PkgConfig::SQLITE3 PkgConfig::LIBXML2 PkgConfig::LIBXSLT Boost::context)
+qb_library(toolkit DEPS ${QB_QT} PkgConfig::SQLITE3 PkgConfig::LIBXML2 PkgConfig::LIBXSLT PkgConfig::PCRE2_16 Boost::context)
 target_compile_definitions(qb_toolkit PUBLIC BOOST_ALL_NO_LIB)
 target_link_options(qb_toolkit INTERFACE -rdynamic) # exception stacks name the program's own functions
 qb_library(platform DEPS qb_toolkit)

@@ -298,11 +298,23 @@ HighlightContextPtr TextLine::Highlight(SyntaxDefinition *definition, const GapB
     // The extra CR lets the definition close a context that ends at the line's end; its run is
     // dropped afterwards.
     Context = definition->Highlight(text + QLatin1Char('\r'), words, placeholders, startContext);
-    if (!words.empty())
-        words.pop_back();
+    dropAppendedBreak(words);
     LineSymbols = definition->ScanSymbols(text);
     highlighted = true;
     return Context;
+}
+
+void TextLine::dropAppendedBreak(std::vector<TextSegment> &words)
+{
+    if (words.empty())
+        return;
+    // Normally the CR is a run of its own; when a definition's highlighting stopped early the
+    // last run also holds text of the line, which must stay.
+    TextSegment &last = words.back();
+    if (last.Length() > 1 && last.Type == TextSegment::Text)
+        last.setLength(last.Length() - 1);
+    else
+        words.pop_back();
 }
 
 void TextLine::UpdateIndentationState(SyntaxDefinition *definition, const QString &stateIn, const QString &lineText)

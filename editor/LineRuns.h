@@ -1,0 +1,45 @@
+// LineRuns: where the highlighting of one line puts its results: the line's segments and
+// placeholders, with positions turned from the UTF-16 units the searches work in into the
+// characters (code points) that segments count. For the usual line without characters outside
+// the Basic Multilingual Plane the two are the same and nothing is counted.
+#pragma once
+
+#include "TextPlaceholder.h"
+#include "TextSegment.h"
+
+#include <QString>
+#include <vector>
+
+namespace toolkit {
+class RegExSearch;
+}
+
+namespace highlighting {
+
+// The number of the first group, from 1, whose text equals the whole match (letter case
+// ignored): the group that wraps the alternative that matched. 0 when there is none.
+[[nodiscard]] int wrappingGroup(const toolkit::RegExSearch &search);
+
+class LineRuns {
+public:
+    LineRuns(const QString &line, std::vector<TextSegment> &words, std::vector<TextPlaceholderPtr> &placeholders);
+
+    // Code points before the UTF-16 index of the line.
+    [[nodiscard]] qsizetype chars(qsizetype index16) const
+    {
+        return m_prefix.empty() ? index16 : qsizetype(m_prefix[size_t(index16)]);
+    }
+    // A segment over [from16, from16 + length16) of the line; an empty one is not added.
+    void segment(qsizetype from16, qsizetype length16, qint64 type, QRgb color, QRgb background, bool bold,
+                 bool italic, bool underline);
+    // A placeholder over the match, labelled by the label range; added to both lists.
+    void placeholder(qsizetype from16, qsizetype length16, qsizetype labelFrom16, qsizetype labelLength16, QRgb color,
+                     QRgb background, bool bold, bool italic, bool underline);
+
+private:
+    std::vector<TextSegment> &m_words;
+    std::vector<TextPlaceholderPtr> &m_placeholders;
+    std::vector<qint32> m_prefix; // code points before each UTF-16 index; empty without astral text
+};
+
+} // namespace highlighting
