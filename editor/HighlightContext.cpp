@@ -183,7 +183,7 @@ bool HighlightContext::Highlight(const QString &line, qsizetype windowOffset, qs
         // so a start and end marker of the same text do not close the context at once.
         const QString saved = search.SearchPattern();
         search.setSearchPattern(mEndRegex);
-        const bool found = search.SearchWindow(line, windowOffset, windowLength, matchStart + matchLength);
+        const bool found = search.SearchWindow(line, windowOffset, windowLength, matchStart + matchLength, runs.facts());
         const qsizetype endOfMatch = found ? search.end16(0) : windowLength;
         search.setSearchPattern(saved);
         if (found) {
@@ -199,13 +199,14 @@ bool HighlightContext::Highlight(const QString &line, qsizetype windowOffset, qs
     if (mSearchPattern.isEmpty()) {
         if (coveredLength <= 0)
             return open;
-        const QStringView covered = QStringView(line).mid(lineStart, coveredLength);
+        const QChar *covered = line.constData() + lineStart;
         qint64 type = TextSegment::Text;
-        if (covered == u" ")
+        if (coveredLength == 1 && covered[0] == QLatin1Char(' '))
             type = TextSegment::Space;
-        else if (covered == u"\t")
+        else if (coveredLength == 1 && covered[0] == QLatin1Char('\t'))
             type = TextSegment::Tab;
-        else if (covered == u"\n" || covered == u"\r" || covered == u"\r\n")
+        else if ((coveredLength == 1 && (covered[0] == QLatin1Char('\n') || covered[0] == QLatin1Char('\r'))) ||
+                 (coveredLength == 2 && covered[0] == QLatin1Char('\r') && covered[1] == QLatin1Char('\n')))
             type = TextSegment::LineBreak;
         if (type == TextSegment::Text)
             runs.segment(lineStart, coveredLength, type, mForeColor, mBackgroundcolor, mBold, mItalic, mUnderline);
@@ -214,7 +215,7 @@ bool HighlightContext::Highlight(const QString &line, qsizetype windowOffset, qs
         return open;
     }
     qsizetype position = 0; // in the covered text
-    bool matched = mScanner.SearchWindow(line, lineStart, coveredLength, 0);
+    bool matched = mScanner.SearchWindow(line, lineStart, coveredLength, 0, runs.facts());
     while (matched) {
         const int group = highlighting::wrappingGroup(mScanner);
         const qsizetype index = group > 0 ? subExpressionIndex.indexOf(group) : -1;

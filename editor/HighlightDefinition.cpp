@@ -145,9 +145,9 @@ HighlightContextPtr HighlightDefinition::Highlight(const QString &text, std::vec
     qsizetype last = 0; // UTF-16 units of the text already given a run
     bool matched = false;
     if (open)
-        mContextRegex.SearchWindow(text, 0, length, length); // the target, positioned at its end
+        mContextRegex.SearchWindow(text, 0, length, length, runs.facts()); // the target, at its end
     else
-        matched = mContextRegex.SearchWindow(text, 0, length, 0);
+        matched = mContextRegex.SearchWindow(text, 0, length, 0, runs.facts());
     while (open || matched) {
         HighlightContextPtr context;
         qsizetype matchStart = 0;

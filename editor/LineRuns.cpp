@@ -1,6 +1,5 @@
 #include "LineRuns.h"
 
-#include "toolkit/RegExSearch.h"
 
 namespace highlighting {
 
@@ -27,13 +26,11 @@ LineRuns::LineRuns(const QString &line, std::vector<TextSegment> &words, std::ve
     : m_words(words)
     , m_placeholders(placeholders)
 {
+    m_facts.valid = toolkit::RegEx::scanUtf16(line, m_facts.astral);
+    if (!m_facts.astral)
+        return;
     const char16_t *data = reinterpret_cast<const char16_t *>(line.utf16());
     const qsizetype n = line.size();
-    qsizetype i = 0;
-    while (i < n && !(data[i] >= 0xDC00 && data[i] <= 0xDFFF))
-        ++i;
-    if (i == n)
-        return;
     m_prefix.resize(size_t(n) + 1);
     qint32 count = 0;
     for (qsizetype k = 0; k < n; ++k) {

@@ -6,13 +6,10 @@
 
 #include "TextPlaceholder.h"
 #include "TextSegment.h"
+#include "toolkit/RegExSearch.h"
 
 #include <QString>
 #include <vector>
-
-namespace toolkit {
-class RegExSearch;
-}
 
 namespace highlighting {
 
@@ -24,6 +21,8 @@ class LineRuns {
 public:
     LineRuns(const QString &line, std::vector<TextSegment> &words, std::vector<TextPlaceholderPtr> &placeholders);
 
+    // What every search of the line may take as known of it.
+    [[nodiscard]] const toolkit::RegExSearch::TargetFacts *facts() const { return &m_facts; }
     // Code points before the UTF-16 index of the line.
     [[nodiscard]] qsizetype chars(qsizetype index16) const
     {
@@ -40,6 +39,7 @@ private:
     std::vector<TextSegment> &m_words;
     std::vector<TextPlaceholderPtr> &m_placeholders;
     std::vector<qint32> m_prefix; // code points before each UTF-16 index; empty without astral text
+    toolkit::RegExSearch::TargetFacts m_facts;
 };
 
 } // namespace highlighting

@@ -4,6 +4,8 @@
 #include <pcre2.h>
 
 #include <QHash>
+
+static_assert(PCRE2_UNSET == ~size_t(0));
 #include <algorithm>
 
 namespace toolkit {
@@ -98,12 +100,20 @@ RegExSearch::~RegExSearch()
 
 void RegExSearch::compile()
 {
+    m_previousCode.reset();
+    m_previousPattern.clear();
     m_code = compiledFor(m_pattern, m_options);
+    prepareMatchData();
+}
+
+void RegExSearch::prepareMatchData()
+{
     const quint32 pairs = quint32(m_code->captureCount + 1);
     auto *data = static_cast<pcre2_match_data_16 *>(m_matchData);
     if (!data || pcre2_get_ovector_count_16(data) < pairs) {
         pcre2_match_data_free_16(data);
         m_matchData = pcre2_match_data_create_16(std::max<quint32>(pairs, 32), nullptr);
+        m_ovector = pcre2_get_ovector_pointer_16(static_cast<pcre2_match_data_16 *>(m_matchData));
     }
     m_groups = 0;
 }
@@ -112,8 +122,17 @@ void RegExSearch::setSearchPattern(const QString &pattern)
 {
     if (pattern == m_pattern)
         return;
+    if (m_previousCode && pattern == m_previousPattern) {
+        std::swap(m_pattern, m_previousPattern);
+        std::swap(m_code, m_previousCode);
+        prepareMatchData();
+        return;
+    }
+    m_previousPattern = m_pattern;
+    m_previousCode = m_code;
     m_pattern = pattern;
-    compile();
+    m_code = compiledFor(m_pattern, m_options);
+    prepareMatchData();
 }
 
 void RegExSearch::setOptions(const RegExOptions &options)
@@ -154,14 +173,24 @@ bool RegExSearch::Search(const QString &target, qsizetype startCodePoint)
     return run(m_start16, false);
 }
 
-bool RegExSearch::SearchWindow(const QString &target, qsizetype offset16, qsizetype length16, qsizetype start16)
+bool RegExSearch::SearchWindow(const QString &target, qsizetype offset16, qsizetype length16, qsizetype start16,
+                               const TargetFacts *known)
 {
-    m_owner = target;
     offset16 = std::clamp<qsizetype>(offset16, 0, target.size());
     if (length16 < 0 || offset16 + length16 > target.size())
         length16 = target.size() - offset16;
-    m_subject = QStringView(m_owner).mid(offset16, length16);
-    m_valid = RegEx::scanUtf16(m_subject, m_astral);
+    const bool sameWindow = m_owner.constData() == target.constData() && m_owner.size() == target.size() &&
+                            m_subject.constData() == target.constData() + offset16 && m_subject.size() == length16;
+    if (!sameWindow) {
+        m_owner = target;
+        m_subject = QStringView(m_owner).mid(offset16, length16);
+        if (known && known->valid && !known->astral) {
+            m_valid = true;
+            m_astral = false;
+        } else {
+            m_valid = RegEx::scanUtf16(m_subject, m_astral);
+        }
+    }
     m_anchor16 = m_anchorCP = 0;
     m_emptyAt = -1;
     m_start16 = std::clamp<qsizetype>(start16, 0, m_subject.size());
@@ -206,32 +235,9 @@ bool RegExSearch::run(qsizetype from16, bool notEmptyAtStart)
         return false;
     }
     m_groups = rc;
-    const PCRE2_SIZE *ov = pcre2_get_ovector_pointer_16(data);
-    m_start16 = qsizetype(ov[1]);
-    m_emptyAt = ov[0] == ov[1] ? m_start16 : -1;
+    m_start16 = qsizetype(m_ovector[1]);
+    m_emptyAt = m_ovector[0] == m_ovector[1] ? m_start16 : -1;
     return true;
-}
-
-bool RegExSearch::SubExpressionMatched(int i) const
-{
-    if (i < 0 || i >= m_groups)
-        return false;
-    const PCRE2_SIZE *ov = pcre2_get_ovector_pointer_16(static_cast<pcre2_match_data_16 *>(m_matchData));
-    return ov[2 * i] != PCRE2_UNSET;
-}
-
-qsizetype RegExSearch::start16(int i) const
-{
-    if (!SubExpressionMatched(i))
-        return -1;
-    return qsizetype(pcre2_get_ovector_pointer_16(static_cast<pcre2_match_data_16 *>(m_matchData))[2 * i]);
-}
-
-qsizetype RegExSearch::end16(int i) const
-{
-    if (!SubExpressionMatched(i))
-        return -1;
-    return qsizetype(pcre2_get_ovector_pointer_16(static_cast<pcre2_match_data_16 *>(m_matchData))[2 * i + 1]);
 }
 
 QStringView RegExSearch::SubExpressionView(int i) const

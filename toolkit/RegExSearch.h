@@ -55,7 +55,14 @@ public:
     // offset16; a negative length reaches the end) from startCodePoint. The window is the whole
     // subject: anchors and look-behind see nothing outside it.
     bool Search(const QString &target, qsizetype startCodePoint = 0);
-    bool SearchWindow(const QString &target, qsizetype offset16, qsizetype length16, qsizetype start16 = 0);
+    // known: what the caller already knows of the whole target (valid UTF-16 without surrogate
+    // pairs holds for every window of it), so the window is not scanned again.
+    struct TargetFacts {
+        bool valid = true;
+        bool astral = false;
+    };
+    bool SearchWindow(const QString &target, qsizetype offset16, qsizetype length16, qsizetype start16 = 0,
+                      const TargetFacts *known = nullptr);
     // Searches the same target again from the search start position.
     bool SearchAgain();
 
@@ -69,13 +76,17 @@ public:
     [[nodiscard]] bool hasMatch() const { return m_groups > 0; }
     // The number of groups reported: the highest-numbered one that took part, plus 1.
     [[nodiscard]] int SubExpressionCount() const { return m_groups; }
-    [[nodiscard]] bool SubExpressionMatched(int i) const;
+    [[nodiscard]] bool SubExpressionMatched(int i) const
+    {
+        return i >= 0 && i < m_groups && m_ovector[2 * i] != NoPart;
+    }
     [[nodiscard]] QString SubExpressionString(int i) const { return SubExpressionView(i).toString(); }
     [[nodiscard]] QStringView SubExpressionView(int i) const;
     [[nodiscard]] qsizetype SubExpressionStart(int i) const; // code points; -1 when no part
     [[nodiscard]] qsizetype SubExpressionLength(int i) const;
-    [[nodiscard]] qsizetype start16(int i) const;            // UTF-16 in the window; -1 when no part
-    [[nodiscard]] qsizetype end16(int i) const;
+    // UTF-16 in the window; -1 when no part.
+    [[nodiscard]] qsizetype start16(int i) const { return SubExpressionMatched(i) ? qsizetype(m_ovector[2 * i]) : -1; }
+    [[nodiscard]] qsizetype end16(int i) const { return SubExpressionMatched(i) ? qsizetype(m_ovector[2 * i + 1]) : -1; }
 
     // The target window being searched.
     [[nodiscard]] QStringView target() const { return m_subject; }
@@ -89,11 +100,18 @@ public:
 private:
     bool run(qsizetype from16, bool notEmptyAtStart);
     void compile();
+    void prepareMatchData(); // match data large enough for the current pattern
 
     QString m_pattern;
     RegExOptions m_options;
     std::shared_ptr<Compiled> m_code; // shared with the cache
+    // The pattern used before the current one: a context's end search swaps the pattern and back
+    // for every line it ends on, which then costs no lookup.
+    QString m_previousPattern;
+    std::shared_ptr<Compiled> m_previousCode;
     void *m_matchData = nullptr;      // pcre2_match_data_16, owned, sized for the largest pattern used
+    const size_t *m_ovector = nullptr; // the match data's offsets (PCRE2's own array)
+    static constexpr size_t NoPart = ~size_t(0); // PCRE2_UNSET
 
     QString m_owner;          // keeps the target alive
     QStringView m_subject;    // the window searched
