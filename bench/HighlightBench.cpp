@@ -145,6 +145,24 @@ void BM_HighlightScriptDocument(benchmark::State &state)
 }
 BENCHMARK(BM_HighlightScriptDocument)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// The lines alone, each from the context the line before ends in: the definition's work without
+// the thread's bookkeeping (changed-line list, lines lock, messages).
+void BM_HighlightScriptLinesOnly(benchmark::State &state)
+{
+    auto field = std::make_shared<BenchField>(scriptText());
+    const std::shared_ptr<HighlightDefinition> definition = loadDefinition();
+    std::vector<TextLinePtr> lines;
+    for (LineIndex i = 0; i < field->lines.Count(); ++i)
+        lines.push_back(field->lines.getLine(i));
+    for (auto _ : state) {
+        HighlightContextPtr context;
+        for (const TextLinePtr &line : lines)
+            context = line->Highlight(definition.get(), field->buffer, context, 0);
+    }
+    state.SetBytesProcessed(state.iterations() * scriptDocument().size());
+}
+BENCHMARK(BM_HighlightScriptLinesOnly)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
 // The same through the real thread: fibers, the scheduler's turns and the event loop.
 void BM_HighlightScriptDocumentThread(benchmark::State &state)
 {

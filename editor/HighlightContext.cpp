@@ -100,6 +100,10 @@ void HighlightContext::addSubContext(const HighlightContextPtr &context)
     mSearchPattern += QLatin1Char('(') + pattern + QLatin1Char(')');
     subExpressionCount += countGroups(pattern);
     mScanner.setSearchPattern(mSearchPattern);
+    if (subContexts.size() == 1 && pattern == WhitespacePattern)
+        mWhitespaceIndex = 0; // the first alternative: blanks need no search
+    mGroupContext.resize(size_t(subExpressionCount) + 1, -1);
+    mGroupContext[size_t(subExpressionIndex.last())] = qint32(subContexts.size() - 1);
 }
 
 QString HighlightContext::ContextSearchPattern()
@@ -215,30 +219,24 @@ bool HighlightContext::Highlight(const QString &line, qsizetype windowOffset, qs
         return open;
     }
     qsizetype position = 0; // in the covered text
-    bool matched = mScanner.SearchWindow(line, lineStart, coveredLength, 0, runs.facts());
-    while (matched) {
-        const int group = highlighting::wrappingGroup(mScanner);
-        const qsizetype index = group > 0 ? subExpressionIndex.indexOf(group) : -1;
-        if (index < 0)
-            break;
-        const qsizetype subStart = mScanner.start16(0);
-        const qsizetype subLength = mScanner.end16(0) - subStart;
-        if (subStart > position) {
-            runs.segment(lineStart + position, subStart - position, TextSegment::Text, mForeColor, mBackgroundcolor,
+    mScanner.setTarget(line, lineStart, coveredLength, 0, runs.facts());
+    highlighting::ContextMatch match;
+    while (highlighting::nextMatch(mScanner, mWhitespaceIndex, mGroupContext, match) == highlighting::NextMatch::Found) {
+        if (match.start > position) {
+            runs.segment(lineStart + position, match.start - position, TextSegment::Text, mForeColor, mBackgroundcolor,
                          mBold, mItalic, mUnderline);
-            position = subStart;
+            position = match.start;
         }
-        const HighlightContextPtr &sub = subContexts.at(index);
+        const HighlightContextPtr &sub = subContexts.at(match.index);
         if (!sub->isPlaceholder) {
-            sub->Highlight(line, lineStart, coveredLength, subStart, subLength, mScanner, runs);
+            sub->Highlight(line, lineStart, coveredLength, match.start, match.length, mScanner, runs);
         } else {
             const int label = mScanner.SubExpressionCount() - 1;
-            runs.placeholder(lineStart + subStart, subLength, lineStart + mScanner.start16(label),
+            runs.placeholder(lineStart + match.start, match.length, lineStart + mScanner.start16(label),
                              mScanner.end16(label) - mScanner.start16(label), sub->HighlightColor(),
                              sub->BackgroundColor(), sub->Bold(), sub->Italic(), sub->Underline());
         }
         position = mScanner.searchStart16();
-        matched = mScanner.SearchAgain();
     }
     if (position < coveredLength)
         runs.segment(lineStart + position, coveredLength - position, TextSegment::Text, mForeColor, mBackgroundcolor,

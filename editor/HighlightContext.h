@@ -27,6 +27,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 namespace highlighting {
 class LineRuns;
@@ -81,16 +82,24 @@ public:
     [[nodiscard]] const QString &Name() const { return _name; }
     void setName(const QString &name) { _name = name; }
     [[nodiscard]] const QString &StartRegEx() const { return mStartRegex; }
-    void setStartRegEx(const QString &pattern) { mStartRegex = pattern; }
+    void setStartRegEx(const QString &pattern)
+    {
+        mStartRegex = pattern;
+        mMultiLine = !mStartRegex.trimmed().isEmpty() && !mEndRegex.isEmpty();
+    }
     [[nodiscard]] const QString &EntryRegEx() const { return mEntryRegex; }
     void setEntryRegEx(const QString &pattern) { mEntryRegex = pattern; }
     [[nodiscard]] QString EndRegEx() const { return mEndRegex; }
-    void setEndRegEx(const QString &pattern) { mEndRegex = pattern; }
+    void setEndRegEx(const QString &pattern)
+    {
+        mEndRegex = pattern;
+        mMultiLine = !mStartRegex.trimmed().isEmpty() && !mEndRegex.isEmpty();
+    }
     [[nodiscard]] const HighlightContextPtr &PlaceholderContextDef() const { return mPlaceholderContextDef; }
     // Only the first placeholder context given is kept; it is added as the last sub-context of
     // this context and, once, of every context below it.
     void setPlaceholderContextDef(const HighlightContextPtr &placeholder);
-    [[nodiscard]] bool isMultiLine() const { return !mStartRegex.trimmed().isEmpty() && !mEndRegex.isEmpty(); }
+    [[nodiscard]] bool isMultiLine() const { return mMultiLine; }
     [[nodiscard]] bool scannerCaseSensitive() const { return mScanner.Options().caseSensitive; }
 
     // -- highlighting (one line; see HighlightDefinition::Highlight). The searched text is the
@@ -128,11 +137,14 @@ private:
     QRgb mForeColor = 0;
     bool mHasbackgroundcolor = false;
     bool mItalic = false;
+    bool mMultiLine = false; // kept by the two pattern setters
     HighlightContextPtr mPlaceholderContextDef;
     toolkit::RegExSearch mScanner; // searches the covered text for the sub-contexts
     QString mSearchPattern;
     QString mStartRegex;
     bool mUnderline = false;
+    std::vector<qint32> mGroupContext; // group number -> position in subContexts, -1 for none
+    qsizetype mWhitespaceIndex = -1;   // 0 when the whitespace pattern is the first alternative
     QString _contextPattern;    // cache of ContextSearchPattern() cases 3 to 6
     QString _name;
     QString _subContextPattern; // cache of subContextPattern()

@@ -46,6 +46,8 @@ void HighlightDefinition::refreshSearchString()
 {
     QString pattern;
     qint64 group = 0;
+    mGroupContext.clear();
+    mWhitespaceIndex = -1;
     for (qsizetype i = 0; i < subContexts.size(); ++i) {
         HighlightContext &context = *subContexts[i];
         if (!context.Enabled()) {
@@ -53,11 +55,15 @@ void HighlightDefinition::refreshSearchString()
             continue;
         }
         const QString piece = context.ContextSearchPattern();
+        if (pattern.isEmpty() && piece == HighlightContext::WhitespacePattern)
+            mWhitespaceIndex = i; // the first alternative: blanks need no search
         if (!pattern.isEmpty())
             pattern += QLatin1Char('|');
         pattern += QLatin1Char('(') + piece + QLatin1Char(')');
         group += 1;
         subExpressionIndex[i] = group;
+        mGroupContext.resize(size_t(group) + 1, -1);
+        mGroupContext[size_t(group)] = qint32(i);
         group += HighlightContext::countGroups(piece);
     }
     mContextRegex.setSearchPattern(pattern);
@@ -143,57 +149,46 @@ HighlightContextPtr HighlightDefinition::Highlight(const QString &text, std::vec
     HighlightContextPtr result;
     HighlightContextPtr open = startContext;
     qsizetype last = 0; // UTF-16 units of the text already given a run
-    bool matched = false;
-    if (open)
-        mContextRegex.SearchWindow(text, 0, length, length, runs.facts()); // the target, at its end
-    else
-        matched = mContextRegex.SearchWindow(text, 0, length, 0, runs.facts());
-    while (open || matched) {
+    mContextRegex.setTarget(text, 0, length, 0, runs.facts());
+    highlighting::ContextMatch match;
+    for (;;) {
         HighlightContextPtr context;
-        qsizetype matchStart = 0;
-        qsizetype matchLength = 0;
         if (open) {
-            context = open;
-            matchStart = 0;
-            matchLength = 0;
+            // The context the line starts in covers it from its first character; its end is
+            // searched from there.
+            context = std::move(open);
+            match = {0, 0, -1};
         } else {
-            const int group = highlighting::wrappingGroup(mContextRegex);
-            const qsizetype index = group > 0 ? subExpressionIndex.indexOf(group) : -1;
-            if (index < 0)
+            if (highlighting::nextMatch(mContextRegex, mWhitespaceIndex, mGroupContext, match) != highlighting::NextMatch::Found)
                 break;
-            context = subContexts[index];
-            matchStart = mContextRegex.start16(0);
-            matchLength = mContextRegex.end16(0) - matchStart;
+            context = subContexts[match.index];
         }
-        if (matchStart > last) {
-            runs.segment(last, matchStart - last, TextSegment::Text, _defaultColor, 0, false, false, false);
-            last = matchStart;
+        if (match.start > last) {
+            runs.segment(last, match.start - last, TextSegment::Text, _defaultColor, 0, false, false, false);
+            last = match.start;
         }
         if (!context->isPlaceholder) {
-            if (context->Highlight(text, 0, length, matchStart, matchLength, mContextRegex, runs))
+            if (context->Highlight(text, 0, length, match.start, match.length, mContextRegex, runs))
                 result = context; // a later context that closes does not clear it
-            last = mContextRegex.searchStart16();
         } else {
             const int label = mContextRegex.SubExpressionCount() - 1;
-            runs.placeholder(matchStart, matchLength, mContextRegex.start16(label),
+            runs.placeholder(match.start, match.length, mContextRegex.start16(label),
                              mContextRegex.end16(label) - mContextRegex.start16(label), context->HighlightColor(),
                              context->BackgroundColor(), context->Bold(), context->Italic(), context->Underline());
-            last = mContextRegex.searchStart16();
         }
-        open.reset();
-        matched = mContextRegex.SearchAgain();
+        last = mContextRegex.searchStart16();
     }
     if (last < length)
         runs.segment(last, length - last, TextSegment::Text, _defaultColor, 0, false, false, false);
     return result;
 }
 
-LineSymbolsPtr HighlightDefinition::ScanSymbols(const QString &lineText)
+LineSymbolsPtr HighlightDefinition::ScanSymbols(const QString &text, qsizetype length)
 {
     if (Symbols.isEmpty())
         return nullptr;
     std::shared_ptr<toolkit::Dictionary> symbols;
-    bool matched = mSymbolRegex.SearchWindow(lineText, 0, -1, 0);
+    bool matched = mSymbolRegex.SearchWindow(text, 0, length, 0);
     while (matched) {
         const int group = highlighting::wrappingGroup(mSymbolRegex);
         const qsizetype index = group > 0 ? symbolIndex.indexOf(group) : -1;

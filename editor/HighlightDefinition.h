@@ -87,7 +87,7 @@ public:
     HighlightContextPtr Highlight(const QString &text, std::vector<TextSegment> &words,
                                   std::vector<TextPlaceholderPtr> &placeholders,
                                   const HighlightContextPtr &startContext) override;
-    LineSymbolsPtr ScanSymbols(const QString &lineText) override;
+    LineSymbolsPtr ScanSymbols(const QString &text, qsizetype length = -1) override;
     qint64 IsBlockStart(const QString &lineText, const QString &stateIn, QString &stateOut, BlockRule &rule) override;
     bool IsBlockEnd(const QString &lineText, const QString &stateIn, QString &stateOut, BlockRule &rule) override;
     // The indent of the first line-continuation marker when it matches the line, else 0.
@@ -140,6 +140,8 @@ private:
     }
 
     toolkit::RegExSearch mContextRegex; // the combined pattern; dots match line breaks
+    std::vector<qint32> mGroupContext;  // group number of the combined pattern -> context, -1 for none
+    qsizetype mWhitespaceIndex = -1;    // the context whose whitespace pattern comes first, or -1
     toolkit::RegExSearch mSymbolRegex;  // the joined symbol pattern; default options
     bool _caseSensitive = false;
     QRgb _defaultColor = 0;

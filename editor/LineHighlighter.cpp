@@ -121,6 +121,8 @@ void LineHighlighter::HighlightLine(LineIndex index)
 
 void LineHighlighter::LineHighlighted(LineIndex index)
 {
+    if (!MessageCenter::hasType(this))
+        return; // nobody listens: no message to build for every line
     Message message(this, this);
     message.AddInfo(1, 1);
     message.AddInfo(2, qint64(index));

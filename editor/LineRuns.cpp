@@ -7,8 +7,15 @@ int wrappingGroup(const toolkit::RegExSearch &search)
 {
     const qsizetype start = search.start16(0);
     const qsizetype end = search.end16(0);
+    int i = 1;
+    // Groups of the alternatives that did not match are unset, so the first group that took part
+    // is, in the patterns the definitions build, the one that wraps the alternative that matched.
+    while (i < search.SubExpressionCount() && !search.SubExpressionMatched(i))
+        ++i;
+    if (i < search.SubExpressionCount() && search.start16(i) == start && search.end16(i) == end)
+        return i;
     const QStringView whole = search.SubExpressionView(0);
-    for (int i = 1; i < search.SubExpressionCount(); ++i) {
+    for (; i < search.SubExpressionCount(); ++i) {
         if (!search.SubExpressionMatched(i))
             continue;
         const qsizetype s = search.start16(i);
@@ -20,6 +27,37 @@ int wrappingGroup(const toolkit::RegExSearch &search)
             return i;
     }
     return 0;
+}
+
+NextMatch nextMatch(toolkit::RegExSearch &search, qsizetype whitespaceIndex, const std::vector<qint32> &groupContext,
+                    ContextMatch &match)
+{
+    const qsizetype at = search.searchStart16();
+    const QStringView target = search.target();
+    if (whitespaceIndex >= 0 && at < target.size()) {
+        // The whitespace pattern: one space, tab or LF, or a CR with the LF after it.
+        const char16_t c = target[at].unicode();
+        qsizetype n = 0;
+        if (c == u' ' || c == u'\t' || c == u'\n')
+            n = 1;
+        else if (c == u'\r')
+            n = at + 1 < target.size() && target[at + 1] == u'\n' ? 2 : 1;
+        if (n > 0) {
+            match = {at, n, whitespaceIndex};
+            search.setSearchStart16(at + n);
+            return NextMatch::Found;
+        }
+    }
+    if (!search.SearchAgain())
+        return NextMatch::None;
+    const int group = wrappingGroup(search);
+    const qsizetype index = group > 0 && size_t(group) < groupContext.size() ? groupContext[size_t(group)] : -1;
+    if (index < 0)
+        return NextMatch::Unplaced;
+    match.start = search.start16(0);
+    match.length = search.end16(0) - match.start;
+    match.index = index;
+    return NextMatch::Found;
 }
 
 LineRuns::LineRuns(const QString &line, std::vector<TextSegment> &words, std::vector<TextPlaceholderPtr> &placeholders)

@@ -13,6 +13,23 @@
 
 namespace highlighting {
 
+// One match of a context's alternation: where, how long (UTF-16 units of the window), and the
+// position of the context in the list that the alternation was built from.
+struct ContextMatch {
+    qsizetype start = 0;
+    qsizetype length = 0;
+    qsizetype index = -1;
+};
+enum class NextMatch { Found, None, Unplaced };
+
+// The next match of search (an alternation of contexts, groupContext mapping wrapping groups to
+// positions) from its search start. When the alternation begins with the whitespace pattern
+// (whitespaceIndex: that context's position, else -1), a blank at the search start is that
+// match without running the search: the first alternative matching at the leftmost place wins.
+// Unplaced: the match's group names no context.
+[[nodiscard]] NextMatch nextMatch(toolkit::RegExSearch &search, qsizetype whitespaceIndex,
+                                  const std::vector<qint32> &groupContext, ContextMatch &match);
+
 // The number of the first group, from 1, whose text equals the whole match (letter case
 // ignored): the group that wraps the alternative that matched. 0 when there is none.
 [[nodiscard]] int wrappingGroup(const toolkit::RegExSearch &search);

@@ -294,12 +294,16 @@ HighlightContextPtr TextLine::Highlight(SyntaxDefinition *definition, const GapB
         ParseLine(buffer, textColor);
         return nullptr;
     }
-    const QString text = buffer.getText(Offset(), Length());
     // The extra CR lets the definition close a context that ends at the line's end; its run is
-    // dropped afterwards.
-    Context = definition->Highlight(text + QLatin1Char('\r'), words, placeholders, startContext);
+    // dropped afterwards. One string serves both calls (this runs for every line of a clip).
+    QString text;
+    text.reserve(Length() + 1);
+    buffer.appendText(text, Offset(), Length());
+    const qsizetype lineLength = text.size();
+    text.append(QLatin1Char('\r'));
+    Context = definition->Highlight(text, words, placeholders, startContext);
     dropAppendedBreak(words);
-    LineSymbols = definition->ScanSymbols(text);
+    LineSymbols = definition->ScanSymbols(text, lineLength);
     highlighted = true;
     return Context;
 }

@@ -210,6 +210,13 @@ bool RegEx::scanUtf16(QStringView text, bool &astral)
     astral = false;
     const char16_t *data = text.utf16();
     const qsizetype n = text.size();
+    // Most text holds no surrogate at all: one pass without branches (which the compiler
+    // vectorises) says so before the exact walk is needed.
+    unsigned any = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        any |= unsigned(char16_t(data[i] - 0xD800) < 0x800);
+    if (!any)
+        return true;
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = data[i];
         if (c < 0xD800 || c > 0xDFFF)

@@ -14,6 +14,7 @@ struct RegExSearch::Compiled {
     pcre2_code_16 *code = nullptr;
     bool jit = false;
     int captureCount = 0;
+    qsizetype minLength = 0; // no match is shorter (characters)
     QString error;
     ~Compiled() { pcre2_code_free_16(code); }
 };
@@ -70,6 +71,9 @@ std::shared_ptr<RegExSearch::Compiled> compiledFor(const QString &pattern, const
         quint32 count = 0;
         pcre2_pattern_info_16(compiled->code, PCRE2_INFO_CAPTURECOUNT, &count);
         compiled->captureCount = int(count);
+        quint32 minLength = 0;
+        pcre2_pattern_info_16(compiled->code, PCRE2_INFO_MINLENGTH, &minLength);
+        compiled->minLength = qsizetype(minLength);
     }
     // The definitions of a session use a few dozen patterns; a find field may feed many more.
     if (cache.size() > 2000)
@@ -176,6 +180,13 @@ bool RegExSearch::Search(const QString &target, qsizetype startCodePoint)
 bool RegExSearch::SearchWindow(const QString &target, qsizetype offset16, qsizetype length16, qsizetype start16,
                                const TargetFacts *known)
 {
+    setTarget(target, offset16, length16, start16, known);
+    return run(m_start16, false);
+}
+
+void RegExSearch::setTarget(const QString &target, qsizetype offset16, qsizetype length16, qsizetype start16,
+                            const TargetFacts *known)
+{
     offset16 = std::clamp<qsizetype>(offset16, 0, target.size());
     if (length16 < 0 || offset16 + length16 > target.size())
         length16 = target.size() - offset16;
@@ -194,7 +205,6 @@ bool RegExSearch::SearchWindow(const QString &target, qsizetype offset16, qsizet
     m_anchor16 = m_anchorCP = 0;
     m_emptyAt = -1;
     m_start16 = std::clamp<qsizetype>(start16, 0, m_subject.size());
-    return run(m_start16, false);
 }
 
 bool RegExSearch::SearchAgain()
@@ -216,7 +226,9 @@ bool RegExSearch::run(qsizetype from16, bool notEmptyAtStart)
 {
     if (!m_code->code)
         throw RegExException(m_code->error);
-    if (!m_valid || from16 > m_subject.size())
+    // Fewer units left than any match needs (PCRE2's lower bound, in characters, each at least
+    // one unit): nothing to find, and a line's last search costs nothing.
+    if (!m_valid || from16 > m_subject.size() || m_subject.size() - from16 < m_code->minLength)
         return false;
     auto *data = static_cast<pcre2_match_data_16 *>(m_matchData);
     const auto *subject = reinterpret_cast<PCRE2_SPTR16>(m_subject.utf16());

@@ -63,6 +63,9 @@ public:
     };
     bool SearchWindow(const QString &target, qsizetype offset16, qsizetype length16, qsizetype start16 = 0,
                       const TargetFacts *known = nullptr);
+    // Makes the window the target without searching it: SearchAgain() then searches from start16.
+    void setTarget(const QString &target, qsizetype offset16, qsizetype length16, qsizetype start16 = 0,
+                   const TargetFacts *known = nullptr);
     // Searches the same target again from the search start position.
     bool SearchAgain();
 
