@@ -57,7 +57,7 @@ void LineHighlighter::ProcessVisibleLines()
             if (index >= host->private_lines().Count())
                 break;
             if (host->changedLines().RemoveLine(index)) {
-                HighlightLine(index);
+                highlightLine(*host, index);
                 highlighted = true;
             }
         }
@@ -78,7 +78,7 @@ void LineHighlighter::ProcessDirtyLines()
             LineIndex index = -1;
             if (!host->changedLines().RemoveNextLine(index))
                 return;
-            HighlightLine(index);
+            highlightLine(*host, index);
         }
         yield();
     }
@@ -90,6 +90,12 @@ void LineHighlighter::HighlightLine(LineIndex index)
     if (!host)
         return;
     LinesLock lock(host.get());
+    highlightLine(*host, index);
+}
+
+void LineHighlighter::highlightLine(HighlighterHost &field, LineIndex index)
+{
+    HighlighterHost *host = &field;
     const bool foldings = host->EnableLineFoldings();
     LineManager &lines = host->private_lines();
     const TextLinePtr line = lines.getLine(index);

@@ -45,6 +45,8 @@ protected:
 
 private:
     [[nodiscard]] std::shared_ptr<HighlighterHost> owner();
+    // HighlightLine's work, for a caller that holds the field and its lines lock.
+    void highlightLine(HighlighterHost &field, LineIndex index);
     void ProcessVisibleLines();
     void ProcessDirtyLines();
     void LineHighlighted(LineIndex index);

@@ -21,16 +21,10 @@ struct RegExSearch::Compiled {
 
 namespace {
 
-// The JIT's stack and the match context that hands it over, shared by every search: threads are
-// fibers on one system thread, and a search never yields.
+// The match context of the interpreter's searches (PCRE2's default limits).
 pcre2_match_context_16 *matchContext()
 {
-    static pcre2_match_context_16 *context = [] {
-        pcre2_match_context_16 *c = pcre2_match_context_create_16(nullptr);
-        pcre2_jit_stack_16 *stack = pcre2_jit_stack_create_16(32 * 1024, 4 * 1024 * 1024, nullptr);
-        pcre2_jit_stack_assign_16(c, nullptr, stack);
-        return c;
-    }();
+    static pcre2_match_context_16 *context = pcre2_match_context_create_16(nullptr);
     return context;
 }
 
@@ -234,9 +228,11 @@ bool RegExSearch::run(qsizetype from16, bool notEmptyAtStart)
     const auto *subject = reinterpret_cast<PCRE2_SPTR16>(m_subject.utf16());
     const quint32 options = notEmptyAtStart ? PCRE2_NOTEMPTY_ATSTART : 0;
     int rc;
+    // The JIT runs on 32 KiB of the running stack (a fiber's stack is larger); a search that needs
+    // more is run again by the interpreter, which keeps its backtracking on the heap.
     if (m_code->jit)
         rc = pcre2_jit_match_16(m_code->code, subject, PCRE2_SIZE(m_subject.size()), PCRE2_SIZE(from16), options, data,
-                                matchContext());
+                                nullptr);
     else
         rc = -1;
     if (!m_code->jit || rc == PCRE2_ERROR_JIT_STACKLIMIT)
