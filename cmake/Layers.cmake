@@ -68,7 +68,7 @@ endif()
 # The tests on the real X server (suites named X11...: the clipboard, screenshots of windows) run
 # once more on the xcb platform, one at a time since they share the display and its clipboard; on
 # other platforms they skip themselves.
-foreach(name toolkit platform clipboard macos ui)
+foreach(name toolkit platform clipboard macos ui editor)
   if(NOT TARGET tests_${name})
     continue()
   endif()
@@ -92,7 +92,7 @@ if(TARGET tests_filemaker)
   add_dependencies(tests_filemaker quillbox_helper_standin)
 endif()
 qb_tests(browser DEPS qb_browser)
-qb_tests(editor DEPS qb_editor)
+qb_tests(editor DEPS qb_editor Qt6::Test)
 qb_tests(viewer DEPS qb_viewer)
 
 if(QB_BUILD_BENCH)
