@@ -297,7 +297,7 @@ HighlightContextPtr TextLine::Highlight(SyntaxDefinition *definition, const GapB
     // The extra CR lets the definition close a context that ends at the line's end; its run is
     // dropped afterwards. One string serves both calls (this runs for every line of a clip).
     QString text;
-    text.reserve(Length() + 1);
+    text.reserve(2 * Length() + 1); // the room the conversion asks for, so it never reallocates
     buffer.appendText(text, Offset(), Length());
     const qsizetype lineLength = text.size();
     text.append(QLatin1Char('\r'));
