@@ -333,3 +333,15 @@ TEST(CodeBlocks, MarkersStatesAndRules)
     HighlightDefinition none;
     EXPECT_EQ(none.LineContinuationIndent(), 0);
 }
+
+TEST(LineHighlighting, BlanksGoElsewhereWithoutTheWhitespaceContext)
+{
+    HighlightDefinition d;
+    d.setDefaultColor(Text);
+    d.addContext(context(QStringLiteral("spaced"), 0xA, QStringLiteral("x x")));
+    d.setContextEnabled(HighlightContext::WhitespaceName, false);
+    EXPECT_EQ(runs(d, QStringLiteral("a b x x")), (std::vector<Seg>{{0, 4, 0, Text}, {4, 3, 0, 0xA}}));
+    d.setContextEnabled(HighlightContext::WhitespaceName, true);
+    EXPECT_EQ(runs(d, QStringLiteral("a x x")), (std::vector<Seg>{{0, 1, 0, Text}, {1, 1, 1, 0}, {2, 3, 0, 0xA}}))
+        << "with it, a blank is taken first where both could start";
+}

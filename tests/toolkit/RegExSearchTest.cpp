@@ -99,3 +99,22 @@ TEST(RegExSearch, OptionsAndInvalidPatterns)
     RegExSearch lone(QStringLiteral("a"));
     EXPECT_FALSE(lone.Search(QString(QChar(0xD800)) + QStringLiteral("a"))) << "invalid UTF-16 finds nothing";
 }
+
+TEST(RegExSearch, SwappingPatternsBackAndForth)
+{
+    RegExSearch re(QStringLiteral("a"));
+    ASSERT_TRUE(re.Search(QStringLiteral("xaxbxa")));
+    for (int round = 0; round < 3; ++round) {
+        re.setSearchPattern(QStringLiteral("b"));
+        ASSERT_TRUE(re.SearchAgain());
+        EXPECT_EQ(re.SubExpressionStart(0), 3);
+        re.setSearchStartPosition(0);
+        re.setSearchPattern(QStringLiteral("a"));
+        ASSERT_TRUE(re.SearchAgain());
+        EXPECT_EQ(re.SubExpressionStart(0), 1);
+        re.setSearchStartPosition(0);
+    }
+    re.setSearchPattern(QStringLiteral("(x)(a)?"));
+    ASSERT_TRUE(re.SearchAgain());
+    EXPECT_EQ(re.SubExpressionCount(), 3);
+}
