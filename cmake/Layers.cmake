@@ -1,5 +1,5 @@
 # The folders of Quillbox, lowest layer first. A folder links only against the folders before it.
-qb_library(toolkit DEPS ${QB_QT} PkgConfig::SQLITE3 PkgConfig::LIBXML2 PkgConfig::LIBXSLT Boost::context)
+qb_library(toolkit DEPS ${QB_QT} PkgConfig::SQLITE3 PkgConfig::LIBXML2 PkgConfig::LIBXSLT PkgConfig::PCRE2_16 Boost::context)
 target_compile_definitions(qb_toolkit PUBLIC BOOST_ALL_NO_LIB)
 target_link_options(qb_toolkit INTERFACE -rdynamic) # exception stacks name the program's own functions
 qb_library(platform DEPS qb_toolkit)
@@ -72,7 +72,7 @@ endif()
 # The tests on the real X server (suites named X11...: the clipboard, screenshots of windows) run
 # once more on the xcb platform, one at a time since they share the display and its clipboard; on
 # other platforms they skip themselves.
-foreach(name toolkit platform clipboard macos ui mainwindow)
+foreach(name toolkit platform clipboard macos ui editor mainwindow)
   if(NOT TARGET tests_${name})
     continue()
   endif()
@@ -96,7 +96,7 @@ if(TARGET tests_filemaker)
   add_dependencies(tests_filemaker quillbox_helper_standin)
 endif()
 qb_tests(browser DEPS qb_browser)
-qb_tests(editor DEPS qb_editor)
+qb_tests(editor DEPS qb_editor Qt6::Test)
 qb_tests(viewer DEPS qb_viewer)
 
 if(QB_BUILD_BENCH)

@@ -129,6 +129,14 @@ QString GapBuffer::getText(TextPos offset, TextPos length) const
     return out;
 }
 
+void GapBuffer::appendText(QString &out, TextPos offset, TextPos length) const
+{
+    if (length <= 0 || Length() == 0)
+        return;
+    checkBounds(offset);
+    forEachRun(offset, length, [&out](const char32_t *cells, TextPos n) { CodePoints::append(out, cells, n); });
+}
+
 std::u32string GapBuffer::getCodePoints(TextPos offset, TextPos length) const
 {
     if (length <= 0 || Length() == 0)

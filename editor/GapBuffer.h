@@ -43,6 +43,8 @@ public:
     // The characters in [offset, offset + length); empty for length <= 0 or an empty buffer,
     // without checking the offset.
     [[nodiscard]] QString getText(TextPos offset, TextPos length) const;
+    // Appends the same text to out (which the caller may have reserved room in).
+    void appendText(QString &out, TextPos offset, TextPos length) const;
     // The same as code points, with the same checks.
     [[nodiscard]] std::u32string getCodePoints(TextPos offset, TextPos length) const;
     // The one character at index, or an empty string at or after Length() (no bounds check).

@@ -457,15 +457,20 @@ void LineManager::resplit(LineIndex lineNum, TextPos offset, TextPos length, Tex
 
     const qint64 indent = old ? old->indent() : 0;
     const LineIndex continuedFrom = old ? old->isContinuedFromLine : -1;
+    // The region still ends where its last line ended: the highlighter compares a line's new end
+    // context with the one it had, and a line that forgot it would stop the carrying of a
+    // comment too early.
+    const TextLine *lastLine = peekLine(last);
+    const HighlightContextPtr endContext = mergedContext ? mergedContext : lastLine ? lastLine->Context : nullptr;
     RemoveLineSlice(first, last + 1);
     const LineIndex made = createLines(first, regionStart, newLength, indent, continuedFrom, markDirty);
     if (old)
         getLine(first)->AdoptLine(*old);
     fixOffsets(first + made, regionStart + newLength);
-    if (mergedContext) {
-        getLine(first)->Context = mergedContext;
+    if (endContext && made > 0)
+        getLine(first + made - 1)->Context = endContext;
+    if (mergedContext)
         NotifyLineChangedRange(first, 1);
-    }
     // New lines are visible and unfolded: a re-split while lines are hidden can change the count.
     if (currentInvisibleLines != 0)
         dropHiddenLineCaches();

@@ -8,6 +8,8 @@ void Message::AddInfo(int key, const QVariant &value)
             return;
         }
     }
+    if (m_entries.isEmpty())
+        m_entries.reserve(3); // the kind and at most two arguments: one allocation per message
     m_entries.append({key, value});
 }
 

@@ -60,3 +60,42 @@ bool ModifiedLineRangeManager::RemoveNextLine(LineIndex &line)
     RemoveLine(line); // enters the lock again from the same owner
     return true;
 }
+
+void ModifiedLineRangeManager::LinesInserted(LineIndex at, LineIndex count)
+{
+    if (count <= 0)
+        return;
+    toolkit::CriticalSection::Locker lock(mLock);
+    for (DataRange &range : mRanges) {
+        if (range.Offset() >= at)
+            range = DataRange(range.Offset() + count, range.Length());
+        else if (range.EndOffset() > at)
+            range.setLength(range.Length() + count); // the new lines inside it are changed too
+    }
+}
+
+void ModifiedLineRangeManager::LinesRemoved(LineIndex at, LineIndex count)
+{
+    if (count <= 0)
+        return;
+    toolkit::CriticalSection::Locker lock(mLock);
+    const LineIndex end = at + count;
+    QList<DataRange> kept;
+    for (const DataRange &range : std::as_const(mRanges)) {
+        // What lies before the removed lines stays; what lies after moves up by count.
+        const LineIndex before = std::min(range.EndOffset(), at) - range.Offset();
+        const LineIndex afterStart = std::max(range.Offset(), end);
+        const LineIndex after = range.EndOffset() - afterStart;
+        LineIndex start = before > 0 ? range.Offset() : afterStart - count;
+        LineIndex length = std::max<LineIndex>(before, 0) + std::max<LineIndex>(after, 0);
+        if (length <= 0)
+            continue;
+        if (!kept.isEmpty() && kept.last().EndOffset() >= start) {
+            const LineIndex mergedEnd = std::max(kept.last().EndOffset(), start + length);
+            kept.last().setLength(mergedEnd - kept.last().Offset());
+        } else {
+            kept.append(DataRange(start, length));
+        }
+    }
+    mRanges = kept;
+}

@@ -26,6 +26,11 @@ public:
     // Puts the first marked line into line and unmarks it; false, leaving line as it was, when
     // none is marked.
     bool RemoveNextLine(LineIndex &line);
+    // Keep the marks on their lines when the table gains or loses lines: count lines were
+    // inserted before line at (marks from there move down; a range around at grows over the new
+    // lines), or the count lines from at were removed (their marks go; later marks move up).
+    void LinesInserted(LineIndex at, LineIndex count);
+    void LinesRemoved(LineIndex at, LineIndex count);
     [[nodiscard]] qsizetype RangeCount() const { return mRanges.size(); }
     void Clear() { mRanges.clear(); }
     [[nodiscard]] const QList<DataRange> &ranges() const { return mRanges; }

@@ -36,8 +36,9 @@ public:
     virtual HighlightContextPtr Highlight(const QString &text, std::vector<TextSegment> &words,
                                           std::vector<TextPlaceholderPtr> &placeholders,
                                           const HighlightContextPtr &startContext) = 0;
-    // The symbols of one line, keyed by the matched text trimmed of blanks; null when none.
-    virtual LineSymbolsPtr ScanSymbols(const QString &lineText) = 0;
+    // The symbols of one line, keyed by the matched text trimmed of blanks; null when none. Only
+    // the first length UTF-16 units of text are the line (the whole text for a negative length).
+    virtual LineSymbolsPtr ScanSymbols(const QString &text, qsizetype length = -1) = 0;
     // Sets stateOut to stateIn; the first block-start rule kept for stateIn that matches the
     // line sets rule (and stateOut, when the rule switches state) and answers its indent value;
     // 0, with rule untouched, when none matches.

@@ -294,15 +294,31 @@ HighlightContextPtr TextLine::Highlight(SyntaxDefinition *definition, const GapB
         ParseLine(buffer, textColor);
         return nullptr;
     }
-    const QString text = buffer.getText(Offset(), Length());
     // The extra CR lets the definition close a context that ends at the line's end; its run is
-    // dropped afterwards.
-    Context = definition->Highlight(text + QLatin1Char('\r'), words, placeholders, startContext);
-    if (!words.empty())
-        words.pop_back();
-    LineSymbols = definition->ScanSymbols(text);
+    // dropped afterwards. One string serves both calls (this runs for every line of a clip).
+    QString text;
+    text.reserve(2 * Length() + 1); // the room the conversion asks for, so it never reallocates
+    buffer.appendText(text, Offset(), Length());
+    const qsizetype lineLength = text.size();
+    text.append(QLatin1Char('\r'));
+    Context = definition->Highlight(text, words, placeholders, startContext);
+    dropAppendedBreak(words);
+    LineSymbols = definition->ScanSymbols(text, lineLength);
     highlighted = true;
     return Context;
+}
+
+void TextLine::dropAppendedBreak(std::vector<TextSegment> &words)
+{
+    if (words.empty())
+        return;
+    // Normally the CR is a run of its own; when a definition's highlighting stopped early the
+    // last run also holds text of the line, which must stay.
+    TextSegment &last = words.back();
+    if (last.Length() > 1 && last.Type == TextSegment::Text)
+        last.setLength(last.Length() - 1);
+    else
+        words.pop_back();
 }
 
 void TextLine::UpdateIndentationState(SyntaxDefinition *definition, const QString &stateIn, const QString &lineText)

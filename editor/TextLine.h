@@ -113,6 +113,9 @@ public:
     // to letter case). The definition is needed unless the line is empty.
     void UpdateIndentationState(SyntaxDefinition *definition, const QString &stateIn, const QString &lineText);
     [[nodiscard]] qint64 VisualIndent(bool indentVisually) const { return indentVisually ? mIndent : 0; }
+    // Removes what a definition coloured of the CR that Highlight() appends to the line's text:
+    // the last run, or its last character when it holds more.
+    static void dropAppendedBreak(std::vector<TextSegment> &words);
     // Appends a word unless it is empty.
     void addWord(const TextSegment &word);
 

@@ -1,18 +1,5 @@
 #include "TextSegment.h"
 
-TextSegment::TextSegment(TextPos offset, TextPos length, qint64 type, QRgb textColor, QRgb backgroundColor, bool bold,
-                         bool italic, bool underline)
-    : DataRange(offset, length)
-    , BackgroundColor(backgroundColor)
-    , Bold(bold)
-    , HasBackgroundColor(backgroundColor != 0)
-    , Italic(italic)
-    , TextColor(textColor)
-    , Type(type)
-    , Underline(underline)
-{
-}
-
 std::shared_ptr<TextSegment> TextSegment::Clone() const
 {
     auto clone = std::make_shared<TextSegment>();

@@ -28,8 +28,19 @@ public:
     };
 
     TextSegment() : TextSegment(0, 0, Text, 0x000000, 0x000000, false, false, false) {}
+    // Inline: highlighting makes one for every run of every line.
     TextSegment(TextPos offset, TextPos length, qint64 type, QRgb textColor, QRgb backgroundColor, bool bold,
-                bool italic, bool underline);
+                bool italic, bool underline)
+        : DataRange(offset, length)
+        , BackgroundColor(backgroundColor)
+        , Bold(bold)
+        , HasBackgroundColor(backgroundColor != 0)
+        , Italic(italic)
+        , TextColor(textColor)
+        , Type(type)
+        , Underline(underline)
+    {
+    }
 
     // A plain TextSegment with this one's range, colours, styles, kind and width cache; a
     // TextPlaceholder answers a TextPlaceholder (its own override).

@@ -65,17 +65,8 @@ void appendExpanded(QString &out, const QList<Piece> &pieces, const QRegularExpr
 // make a QString invalid UTF-16.
 bool isValidUtf16(QStringView text)
 {
-    const char16_t *data = text.utf16();
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = data[i];
-        if (c < 0xD800 || c > 0xDFFF)
-            continue;
-        if (c >= 0xDC00 || i + 1 == n || data[i + 1] < 0xDC00 || data[i + 1] > 0xDFFF)
-            return false;
-        ++i;
-    }
-    return true;
+    bool astral = false;
+    return RegEx::scanUtf16(text, astral);
 }
 
 QRegularExpression::MatchOptions optionsFor(bool validSubject)
@@ -213,6 +204,30 @@ qsizetype index16Of(const QString &text, qsizetype codePoint)
 }
 
 } // namespace
+
+bool RegEx::scanUtf16(QStringView text, bool &astral)
+{
+    astral = false;
+    const char16_t *data = text.utf16();
+    const qsizetype n = text.size();
+    // Most text holds no surrogate at all: one pass without branches (which the compiler
+    // vectorises) says so before the exact walk is needed.
+    unsigned any = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        any |= unsigned(char16_t(data[i] - 0xD800) < 0x800);
+    if (!any)
+        return true;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = data[i];
+        if (c < 0xD800 || c > 0xDFFF)
+            continue;
+        if (c >= 0xDC00 || i + 1 == n || data[i + 1] < 0xDC00 || data[i + 1] > 0xDFFF)
+            return false;
+        astral = true;
+        ++i;
+    }
+    return true;
+}
 
 qsizetype RegEx::indexOfCodePoint(const QString &text, qsizetype codePoint)
 {

@@ -116,6 +116,9 @@ public:
     // The replacement pattern filled in for one match.
     [[nodiscard]] QString expandReplacement(const RegExMatch &match) const;
 
+    // Whether text is valid UTF-16 (no unpaired surrogate); astral tells whether it holds
+    // surrogate pairs (characters outside the Basic Multilingual Plane), as far as it was read.
+    [[nodiscard]] static bool scanUtf16(QStringView text, bool &astral);
     // The UTF-16 index of a code-point offset in text (the text's length when it lies beyond).
     [[nodiscard]] static qsizetype indexOfCodePoint(const QString &text, qsizetype codePoint);
 

@@ -230,8 +230,9 @@ public:
             words.emplace_back(end, 1, TextSegment::LineBreak, 0, 0, false, false, false);
         return text.contains(QLatin1String("/*")) && !text.contains(QLatin1String("*/")) ? openComment : nullptr;
     }
-    LineSymbolsPtr ScanSymbols(const QString &lineText) override
+    LineSymbolsPtr ScanSymbols(const QString &text, qsizetype length) override
     {
+        const QString lineText = length < 0 ? text : text.left(length);
         if (!lineText.contains(QLatin1Char('#')))
             return nullptr;
         auto symbols = std::make_shared<toolkit::Dictionary>();

@@ -1,0 +1,239 @@
+// Syntax highlighting on the big clip: the highlighter colours every line of the ~10 MB script
+// document with the source view's definition (beside QScintilla's XML lexer colouring the same
+// text, in the same run, when Debian's QScintilla is installed); the same with the real thread
+// and its scheduler; a clip with one 1 MB line (a theme's preview picture), reporting the
+// longest single step between two yields; and reading the definition from its XML.
+#include "BenchSupport.h"
+#include "editor/GapBuffer.h"
+#include "editor/HighlightDefinition.h"
+#include "editor/LineHighlighter.h"
+#include "editor/LineManager.h"
+#include "editor/Message.h"
+#include "editor/MessageCenter.h"
+#include "editor/MessageReceiver.h"
+#include "editor/ModifiedLineRangeManager.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+
+#ifdef QB_HAVE_QSCINTILLA
+#include <Qsci/qscilexerxml.h>
+#include <Qsci/qsciscintilla.h>
+#endif
+
+namespace {
+
+// The source view's definition for a clip without a type: the markers, the catch-all symbol
+// rules and the six contexts, in the built-in dark colours. (Until the XML viewer generates it,
+// it is written out here.)
+const QString &sourceViewDefinition()
+{
+    static const QString xml = QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
+<highlightDefinition version="1.2">
+<name>XML</name>
+<blockStartMarker indent="1">^\s*(&lt;[^!?%/](?!.+?(/&gt;|&lt;/.+?&gt;))|&lt;[!%]--(?!.+?--%?&gt;)|&lt;%[!]?(?!.+?%&gt;)|\{\s*(?:$|//|/\*|\\)|\s*/\*\*?\s*$)</blockStartMarker>
+<blockEndMarker>^[^\r|^&lt;]*(&lt;/[^&gt;]+&gt;|[/%]&gt;|--&gt;)\s*$|^\s*\}|^\s*\*\*?/}</blockEndMarker>
+<symbols>
+<symbol type="Fields" hide="False"><entryRegEx>&lt;Field [^&gt;]*&gt;</entryRegEx></symbol>
+<symbol type="Tables" hide="False"><entryRegEx>&lt;BaseTable[^&gt;]*&gt;</entryRegEx></symbol>
+<symbol type="Scripts" hide="False"><entryRegEx>&lt;Script [^&gt;]*&gt;</entryRegEx></symbol>
+<symbol type="Custom functions" hide="False"><entryRegEx>&lt;CustomFunction[^&gt;]*&gt;</entryRegEx></symbol>
+<symbol type="Themes" hide="False"><entryRegEx>&lt;Theme [^&gt;]*&gt;</entryRegEx></symbol>
+<symbol type="Value Lists" hide="False"><entryRegEx>&lt;ValueList [^&gt;]*&gt;</entryRegEx></symbol>
+<symbol type="Custom Menus" hide="False"><entryRegEx>&lt;CustomMenu [^&gt;]*&gt;</entryRegEx></symbol>
+<symbol type="Custom Menu Sets" hide="False"><entryRegEx>&lt;CustomMenuSet [^&gt;]*&gt;</entryRegEx></symbol>
+</symbols>
+<contexts defaultColor="#E0E6F0" caseSensitive="no">
+<highlightContext name="tags" highlightColor="#7FB2F0"><entryRegEx>(?!&lt;\?)(&lt;[^&gt;]*&gt;)</entryRegEx>
+<highlightContext name="attributes" highlightColor="#9BD4A6"><entryRegEx>([\w-]*)[ \t]*=(?=[ \t]*"[^"&gt;&lt;]*")</entryRegEx></highlightContext>
+<highlightContext name="stringsInTags" highlightColor="#E8C77A"><entryRegEx>("[^"&gt;&lt;]*")|('[^'&gt;&lt;]*')</entryRegEx></highlightContext>
+</highlightContext>
+<highlightContext name="comment" highlightColor="#7A8290"><startRegEx>&lt;!--</startRegEx><endRegEx>--&gt;</endRegEx></highlightContext>
+<highlightContext name="cssComment" highlightColor="#7A8290"><startRegEx>/\*</startRegEx><endRegEx>\*/</endRegEx></highlightContext>
+<highlightContext name="cComment" highlightColor="#7A8290"><startRegEx>//</startRegEx><endRegEx>[\n\r]</endRegEx></highlightContext>
+<highlightContext name="escape" highlightColor="#C792EA"><startRegEx>&lt;\?</startRegEx><endRegEx>\?&gt;</endRegEx></highlightContext>
+<highlightContext name="Entities" highlightColor="#F78C6C"><entryRegEx>(&amp;\w{1,8};)</entryRegEx></highlightContext>
+</contexts>
+</highlightDefinition>
+)");
+    return xml;
+}
+
+std::shared_ptr<HighlightDefinition> loadDefinition()
+{
+    auto definition = std::make_shared<HighlightDefinition>();
+    if (!definition->LoadFromXml(sourceViewDefinition()))
+        qFatal("The source view's definition did not load");
+    return definition;
+}
+
+// A field as the highlighter sees it, over a loaded text, with one screen of 40 lines.
+class BenchField : public HighlighterHost {
+public:
+    explicit BenchField(const QString &text) : lines(buffer, 4)
+    {
+        buffer.setText(text);
+        lines.setText(buffer.Length());
+    }
+    LineManager &private_lines() override { return lines; }
+    GapBuffer &TextStorage() override { return buffer; }
+    ModifiedLineRangeManager &changedLines() override { return changed; }
+    DataRange VisibleLineRange() const override { return DataRange(0, 40); }
+    qint64 MaxVisibleLines() const override { return 40; }
+    bool EnableLineFoldings() const override { return false; }
+    void InvalidateLine(LineIndex) override {}
+
+    GapBuffer buffer;
+    LineManager lines;
+    ModifiedLineRangeManager changed;
+};
+
+// Runs the thread's body on the main stack (its yields do nothing there): the work alone.
+class DirectHighlighter : public LineHighlighter {
+public:
+    using LineHighlighter::LineHighlighter;
+    void runNow() { Event_Run(); }
+};
+
+// Times the steps between two lines reported: with the body run directly, one line's work.
+class StepTimer : public MessageReceiver {
+public:
+    explicit StepTimer(const void *highlighter)
+    {
+        MessageCenter::registerForMessage(this, highlighter);
+        clock.start();
+    }
+    ~StepTimer() override { MessageCenter::unregisterReceiver(this); }
+    void receiveMessage(Message &message) override
+    {
+        if (message.Info(1).toInt() != 1)
+            return;
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+    }
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 longest = 0;
+};
+
+const QString &scriptText()
+{
+    static const QString text = QString::fromUtf8(scriptDocument());
+    return text;
+}
+
+void BM_HighlightScriptDocument(benchmark::State &state)
+{
+    auto field = std::make_shared<BenchField>(scriptText());
+    DirectHighlighter highlighter(field, loadDefinition());
+    // The line objects are made on the first run, as they are when the clip is first shown;
+    // the runs measured colour the whole text again, as a new definition or colours do.
+    field->changed.AddRange(0, field->lines.Count());
+    highlighter.runNow();
+    for (auto _ : state) {
+        field->changed.AddRange(0, field->lines.Count());
+        highlighter.runNow();
+    }
+    state.counters["lines"] = double(field->lines.Count());
+    state.SetBytesProcessed(state.iterations() * scriptDocument().size());
+    MessageCenter::resetForTesting();
+}
+BENCHMARK(BM_HighlightScriptDocument)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The lines alone, each from the context the line before ends in: the definition's work without
+// the thread's bookkeeping (changed-line list, lines lock, messages).
+void BM_HighlightScriptLinesOnly(benchmark::State &state)
+{
+    auto field = std::make_shared<BenchField>(scriptText());
+    const std::shared_ptr<HighlightDefinition> definition = loadDefinition();
+    std::vector<TextLinePtr> lines;
+    for (LineIndex i = 0; i < field->lines.Count(); ++i)
+        lines.push_back(field->lines.getLine(i));
+    for (auto _ : state) {
+        HighlightContextPtr context;
+        for (const TextLinePtr &line : lines)
+            context = line->Highlight(definition.get(), field->buffer, context, 0);
+    }
+    state.SetBytesProcessed(state.iterations() * scriptDocument().size());
+}
+BENCHMARK(BM_HighlightScriptLinesOnly)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The same through the real thread: fibers, the scheduler's turns and the event loop.
+void BM_HighlightScriptDocumentThread(benchmark::State &state)
+{
+    auto field = std::make_shared<BenchField>(scriptText());
+    LineHighlighter highlighter(field, loadDefinition());
+    for (auto _ : state) {
+        field->changed.AddRange(0, field->lines.Count());
+        highlighter.Run();
+        while (highlighter.isRunning())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    state.SetBytesProcessed(state.iterations() * scriptDocument().size());
+    MessageCenter::resetForTesting();
+}
+BENCHMARK(BM_HighlightScriptDocumentThread)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+#ifdef QB_HAVE_QSCINTILLA
+void BM_QScintillaXmlLexer(benchmark::State &state)
+{
+    auto editor = std::make_unique<QsciScintilla>();
+    QsciLexerXML lexer;
+    editor->setLexer(&lexer);
+    editor->setText(scriptText());
+    for (auto _ : state) {
+        editor->SendScintilla(QsciScintillaBase::SCI_CLEARDOCUMENTSTYLE);
+        editor->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0, -1);
+        benchmark::DoNotOptimize(editor->SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED));
+    }
+    state.SetBytesProcessed(state.iterations() * scriptDocument().size());
+    editor->setLexer(nullptr);
+}
+BENCHMARK(BM_QScintillaXmlLexer)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+#endif
+
+// A theme clip whose preview picture is one line of 1 MB of base64 between short lines.
+QString longLineClip()
+{
+    QString picture;
+    picture.reserve(1024 * 1024 + 64);
+    const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/");
+    quint32 x = 12345;
+    while (picture.size() < 1024 * 1024) {
+        x = x * 1103515245 + 12345;
+        picture += alphabet.at(int((x >> 16) % 64));
+    }
+    return QStringLiteral("<fmxmlsnippet type=\"FMObjectList\">\n\t<Theme name=\"Preview\" id=\"1\">\n\t\t<PreviewImage>") +
+           picture + QStringLiteral("</PreviewImage>\n\t\t<CSS>/* the theme */ a { b: c; }</CSS>\n\t</Theme>\n</fmxmlsnippet>\n");
+}
+
+void BM_HighlightOneMegabyteLine(benchmark::State &state)
+{
+    auto field = std::make_shared<BenchField>(longLineClip());
+    DirectHighlighter highlighter(field, loadDefinition());
+    qint64 longest = 0;
+    for (auto _ : state) {
+        StepTimer steps(&highlighter);
+        field->changed.AddRange(0, field->lines.Count());
+        highlighter.runNow();
+        longest = std::max(longest, steps.longest);
+    }
+    state.counters["longest_step_ms"] = double(longest) / 1e6;
+    state.SetBytesProcessed(state.iterations() * 1024 * 1024);
+    MessageCenter::resetForTesting();
+}
+BENCHMARK(BM_HighlightOneMegabyteLine)->Unit(benchmark::kMillisecond);
+
+void BM_LoadHighlightDefinition(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(loadDefinition());
+}
+BENCHMARK(BM_LoadHighlightDefinition)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,62 @@
+// LineRuns: where the highlighting of one line puts its results: the line's segments and
+// placeholders, with positions turned from the UTF-16 units the searches work in into the
+// characters (code points) that segments count. For the usual line without characters outside
+// the Basic Multilingual Plane the two are the same and nothing is counted.
+#pragma once
+
+#include "TextPlaceholder.h"
+#include "TextSegment.h"
+#include "toolkit/RegExSearch.h"
+
+#include <QString>
+#include <vector>
+
+namespace highlighting {
+
+// One match of a context's alternation: where, how long (UTF-16 units of the window), and the
+// position of the context in the list that the alternation was built from.
+struct ContextMatch {
+    qsizetype start = 0;
+    qsizetype length = 0;
+    qsizetype index = -1;
+};
+enum class NextMatch { Found, None, Unplaced };
+
+// The next match of search (an alternation of contexts, groupContext mapping wrapping groups to
+// positions) from its search start. When the alternation begins with the whitespace pattern
+// (whitespaceIndex: that context's position, else -1), a blank at the search start is that
+// match without running the search: the first alternative matching at the leftmost place wins.
+// Unplaced: the match's group names no context.
+[[nodiscard]] NextMatch nextMatch(toolkit::RegExSearch &search, qsizetype whitespaceIndex,
+                                  const std::vector<qint32> &groupContext, ContextMatch &match);
+
+// The number of the first group, from 1, whose text equals the whole match (letter case
+// ignored): the group that wraps the alternative that matched. 0 when there is none.
+[[nodiscard]] int wrappingGroup(const toolkit::RegExSearch &search);
+
+class LineRuns {
+public:
+    LineRuns(const QString &line, std::vector<TextSegment> &words, std::vector<TextPlaceholderPtr> &placeholders);
+
+    // What every search of the line may take as known of it.
+    [[nodiscard]] const toolkit::RegExSearch::TargetFacts *facts() const { return &m_facts; }
+    // Code points before the UTF-16 index of the line.
+    [[nodiscard]] qsizetype chars(qsizetype index16) const
+    {
+        return m_prefix.empty() ? index16 : qsizetype(m_prefix[size_t(index16)]);
+    }
+    // A segment over [from16, from16 + length16) of the line; an empty one is not added.
+    void segment(qsizetype from16, qsizetype length16, qint64 type, QRgb color, QRgb background, bool bold,
+                 bool italic, bool underline);
+    // A placeholder over the match, labelled by the label range; added to both lists.
+    void placeholder(qsizetype from16, qsizetype length16, qsizetype labelFrom16, qsizetype labelLength16, QRgb color,
+                     QRgb background, bool bold, bool italic, bool underline);
+
+private:
+    std::vector<TextSegment> &m_words;
+    std::vector<TextPlaceholderPtr> &m_placeholders;
+    std::vector<qint32> m_prefix; // code points before each UTF-16 index; empty without astral text
+    toolkit::RegExSearch::TargetFacts m_facts;
+};
+
+} // namespace highlighting

@@ -1,0 +1,347 @@
+// The highlight definition and its contexts: the combined pattern and its group numbers,
+// enabling contexts, the patterns contexts are found by, a line's runs, symbols and blocks.
+#include "HighlightTestSupport.h"
+
+#include "editor/DocumentSymbol.h"
+
+using namespace hltest;
+
+namespace {
+
+const QString TagPattern = QStringLiteral("(?!<\\?)(<[^>]*>)");
+const QString EntityPattern = QStringLiteral("(&\\w{1,8};)");
+
+} // namespace
+
+TEST(HighlightDefinitionModel, StartsWithTheWhitespaceContext)
+{
+    HighlightDefinition d;
+    EXPECT_EQ(d.contextPattern(), QLatin1Char('(') + HighlightContext::WhitespacePattern + QLatin1Char(')'));
+    EXPECT_EQ(d.subExpressionIndex, QList<qint64>({1}));
+    EXPECT_EQ(d.subExpressionCount, 2);
+    EXPECT_TRUE(d.Contexts().isEmpty()) << "the whitespace context is never listed";
+    d.checkInvariants();
+
+    d.addContext(context(QStringLiteral("tags"), Tag, TagPattern));
+    d.addContext(context(QStringLiteral("Entities"), Entity, EntityPattern));
+    d.addContext(nullptr);
+    EXPECT_EQ(d.subExpressionIndex, QList<qint64>({1, 3, 5}));
+    EXPECT_EQ(d.subExpressionCount, 6);
+    d.checkInvariants();
+}
+
+TEST(HighlightDefinitionModel, CountsCapturingGroups)
+{
+    const struct {
+        const char *pattern;
+        qint64 groups;
+    } cases[] = {
+        {"(?!<\\?)(<[^>]*>)", 1},
+        {"(&\\w{1,8};)", 1},
+        {"([ ]|\\t|\\x0A|(?:\\x0D\\x0A?))", 1},
+        {"\\(a\\)", 0},
+        {"[(]x[)]", 0},
+        {"[]()]", 0},
+        {"\\\\(a)", 1},
+        {"(?<n>a)(?=b)(?:c)", 0},
+        {"((a)(b))", 3},
+        {"a(", 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.pattern);
+        EXPECT_EQ(HighlightContext::countGroups(QString::fromLatin1(c.pattern)), c.groups);
+    }
+}
+
+TEST(HighlightDefinitionModel, DisablingAContextTakesItOutOfThePattern)
+{
+    HighlightDefinition d;
+    d.setDefaultColor(Text);
+    d.addContext(context(QStringLiteral("a"), 0xA, QStringLiteral("(a+)")));
+    d.addContext(context(QStringLiteral("b"), 0xB, QStringLiteral("(b+)")));
+    d.addContext(context(QStringLiteral("c"), 0xC, QStringLiteral("(c+)")));
+    const QString before = d.contextPattern();
+    d.setContextEnabled(QStringLiteral("B"), false);
+    EXPECT_FALSE(d.ContextEnabled(QStringLiteral("b")));
+    EXPECT_FALSE(d.contextPattern().contains(QLatin1String("b+")));
+    d.checkInvariants();
+    EXPECT_EQ(runs(d, QStringLiteral("abc")),
+              (std::vector<Seg>{{0, 1, 0, 0xA}, {1, 1, 0, Text}, {2, 1, 0, 0xC}}));
+    EXPECT_EQ(d.Contexts().size(), 2);
+    const QString disabled = d.contextPattern();
+    d.setContextEnabled(QStringLiteral("b"), false); // already so: nothing changes
+    EXPECT_EQ(d.contextPattern(), disabled);
+    d.setContextEnabled(QStringLiteral("b"), true);
+    EXPECT_EQ(d.contextPattern(), before);
+    EXPECT_FALSE(d.ContextEnabled(QStringLiteral("nothing")));
+    d.setContextEnabled(QStringLiteral("nothing"), false);
+    EXPECT_EQ(d.contextPattern(), before);
+}
+
+TEST(HighlightDefinitionModel, SymbolPatternAndCodeBlocks)
+{
+    HighlightDefinition d;
+    auto field = std::make_shared<SymbolsDefinition>();
+    field->setEntryRegex(QStringLiteral("<Field [^>]*>"));
+    d.addSymbol(field);
+    EXPECT_EQ(d.symbolPattern, QStringLiteral("(<Field [^>]*>)"));
+    EXPECT_EQ(d.symbolIndex, QList<qint64>({1}));
+    auto table = std::make_shared<SymbolsDefinition>();
+    table->setEntryRegex(QStringLiteral("<BaseTable[^>]*>"));
+    d.addSymbol(table);
+    EXPECT_EQ(d.symbolPattern, QStringLiteral("(<Field [^>]*>)|(<BaseTable[^>]*>)"));
+    EXPECT_EQ(d.symbolIndex, QList<qint64>({1, 2}));
+
+    const QString startOnly = QStringLiteral("<highlightDefinition><blockStartMarker>a</blockStartMarker></highlightDefinition>");
+    HighlightDefinition a;
+    ASSERT_TRUE(a.LoadFromXml(startOnly));
+    EXPECT_FALSE(a.SupportsCodeBlocks());
+    EXPECT_TRUE(loadXmlDefinition()->SupportsCodeBlocks());
+}
+
+TEST(HighlightContextModel, PatternsAContextIsFoundBy)
+{
+    auto both = context(QStringLiteral("x"), 0, QStringLiteral("entry"), QStringLiteral("start"), QStringLiteral("end"));
+    EXPECT_EQ(both->ContextSearchPattern(), QStringLiteral("start"));
+
+    HighlightContext words(false, false);
+    words.addKeyword(QStringLiteral("if"));
+    words.addRegEx(QStringLiteral("x+"));
+    words.addKeyword(QString());
+    EXPECT_EQ(words.ContextSearchPattern(), QStringLiteral("\\b(if)\\b"));
+    words.addKeyword(QStringLiteral("else"));
+    EXPECT_EQ(words.ContextSearchPattern(), QStringLiteral("\\b(if)\\b")) << "the pattern is made once";
+
+    HighlightContext patterns(false, false);
+    patterns.addRegEx(QStringLiteral("a+"));
+    patterns.addRegEx(QStringLiteral("b"));
+    EXPECT_EQ(patterns.ContextSearchPattern(), QStringLiteral("(a+|b)"));
+
+    HighlightContext empty(false, false);
+    EXPECT_EQ(empty.ContextSearchPattern(), QString());
+
+    HighlightContext spaces(false, false);
+    spaces.setStartRegEx(QStringLiteral("  "));
+    spaces.setEndRegEx(QStringLiteral("x"));
+    EXPECT_FALSE(spaces.isMultiLine());
+    EXPECT_EQ(spaces.ContextSearchPattern(), QStringLiteral("  "));
+    auto comment = context(QStringLiteral("c"), 0, {}, QStringLiteral("<!--"), QStringLiteral("-->"));
+    EXPECT_TRUE(comment->isMultiLine());
+    comment->setEndRegEx(QString());
+    EXPECT_FALSE(comment->isMultiLine());
+}
+
+TEST(HighlightContextModel, WhitespaceBackgroundAndPlaceholder)
+{
+    HighlightContext c(false, true);
+    EXPECT_EQ(c.searchPattern(), QLatin1Char('(') + HighlightContext::WhitespacePattern + QLatin1Char(')'));
+    EXPECT_EQ(c.subExpressionIndex, QList<qint64>({1}));
+    EXPECT_EQ(c.subExpressionCount, 2);
+    c.setBackgroundColor(0x123456);
+    EXPECT_TRUE(c.HasBackgroundColor());
+    EXPECT_EQ(c.subContexts.first()->BackgroundColor(), 0x123456u);
+    c.setBackgroundColor(0);
+    EXPECT_FALSE(c.HasBackgroundColor());
+    EXPECT_TRUE(c.Contexts().isEmpty());
+
+    auto first = context(QStringLiteral("p1"), 0, QStringLiteral("p1"));
+    auto second = context(QStringLiteral("p2"), 0, QStringLiteral("p2"));
+    c.setPlaceholderContextDef(first);
+    c.setPlaceholderContextDef(second);
+    EXPECT_EQ(c.PlaceholderContextDef(), first);
+    EXPECT_EQ(c.subContexts.last(), first);
+    EXPECT_EQ(c.subContexts.first()->subContexts.last(), first) << "the subtree receives it too";
+}
+
+TEST(LineHighlighting, WhiteSpaceAndDefaultText)
+{
+    HighlightDefinition d;
+    d.setDefaultColor(Text);
+    const struct {
+        const char *name;
+        QString text;
+        std::vector<Seg> expected;
+    } cases[] = {
+        {"no match", QStringLiteral("abc"), {{0, 3, 0, Text}}},
+        {"one space", QStringLiteral("a b"), {{0, 1, 0, Text}, {1, 1, 1, 0}, {2, 1, 0, Text}}},
+        {"two spaces", QStringLiteral("a  b"), {{0, 1, 0, Text}, {1, 1, 1, 0}, {2, 1, 1, 0}, {3, 1, 0, Text}}},
+        {"tab", QStringLiteral("\tx"), {{0, 1, 2, 0}, {1, 1, 0, Text}}},
+        {"CR LF", QStringLiteral("x\r\n"), {{0, 1, 0, Text}, {1, 2, 3, 0}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(runs(d, c.text), c.expected);
+    }
+}
+
+TEST(LineHighlighting, ContextsTheirSubContextsAndPrecedence)
+{
+    auto d = loadXmlDefinition();
+    const QString line = QStringLiteral("<a x=\"1\">&amp;</a>");
+    const std::vector<Seg> rs = runs(*d, line);
+    EXPECT_TRUE(contiguous(rs, line.size()));
+    EXPECT_EQ(rs, (std::vector<Seg>{{0, 2, 0, Tag}, {2, 1, 1, 0}, {3, 2, 0, Attr}, {5, 3, 0, Str}, {8, 1, 0, Tag},
+                                    {9, 5, 0, Entity}, {14, 4, 0, Tag}}));
+
+    // A context without sub-contexts covers blanks with one run.
+    HighlightDefinition plain;
+    plain.addContext(context(QStringLiteral("q"), 0xA, QStringLiteral("\"[^\"]*\"")));
+    EXPECT_EQ(runs(plain, QStringLiteral("\"  \"")), (std::vector<Seg>{{0, 4, 0, 0xA}}));
+
+    // Two contexts at one place: the first added wins; further left always wins.
+    HighlightDefinition order;
+    order.addContext(context(QStringLiteral("ab"), 0x1, QStringLiteral("ab")));
+    order.addContext(context(QStringLiteral("abc"), 0x2, QStringLiteral("abc")));
+    order.addContext(context(QStringLiteral("b"), 0x3, QStringLiteral("bcd")));
+    EXPECT_EQ(runs(order, QStringLiteral("abcd")), (std::vector<Seg>{{0, 2, 0, 0x1}, {2, 2, 0, 0}}));
+}
+
+TEST(LineHighlighting, MultiLineContextsCarryOver)
+{
+    auto d = loadXmlDefinition();
+    HighlightContextPtr end;
+    std::vector<Seg> rs = runs(*d, QStringLiteral("a<!--b"), nullptr, &end);
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->Name(), QStringLiteral("comment"));
+    EXPECT_EQ(rs.back(), (Seg{1, 5, 0, Comment}));
+
+    HighlightContextPtr next;
+    rs = runs(*d, QStringLiteral("still"), end, &next);
+    EXPECT_EQ(next, end) << "a line without the end is covered and answers the context again";
+    EXPECT_EQ(rs, (std::vector<Seg>{{0, 5, 0, Comment}}));
+
+    rs = runs(*d, QStringLiteral("x-->&lt;"), end, &next);
+    EXPECT_FALSE(next);
+    EXPECT_EQ(rs, (std::vector<Seg>{{0, 4, 0, Comment}, {4, 4, 0, Entity}}));
+
+    // The end is looked for only after the start marker: a quote closes on its next occurrence.
+    HighlightDefinition quotes;
+    quotes.addContext(context(QStringLiteral("q"), 0xA, {}, QStringLiteral("'"), QStringLiteral("'")));
+    rs = runs(quotes, QStringLiteral("'ab' c"), nullptr, &next);
+    EXPECT_FALSE(next);
+    EXPECT_EQ(rs.front(), (Seg{0, 4, 0, 0xA}));
+}
+
+TEST(LineHighlighting, OffsetsCountCharactersAndPlaceholdersHaveLabels)
+{
+    auto d = loadXmlDefinition(QStringLiteral("<placeholders highlightColor=\"#0000FF\">\\$\\{(\\w+)\\}</placeholders>"));
+    const QString line = QStringLiteral("\U0001F600<b>${name}x");
+    std::vector<TextPlaceholderPtr> placeholders;
+    const std::vector<Seg> rs = runs(*d, line, nullptr, nullptr, &placeholders);
+    EXPECT_TRUE(contiguous(rs, 12));
+    EXPECT_EQ(rs[0], (Seg{0, 1, 0, Text}));
+    EXPECT_EQ(rs[1], (Seg{1, 3, 0, Tag})) << "the tag after an astral character starts at character 1";
+    ASSERT_EQ(placeholders.size(), 1u);
+    EXPECT_EQ(placeholders[0]->Offset(), 4);
+    EXPECT_EQ(placeholders[0]->Length(), 7);
+    EXPECT_EQ(placeholders[0]->textRange.Offset(), 6);
+    EXPECT_EQ(placeholders[0]->textRange.Length(), 4);
+    EXPECT_EQ(rs[2], (Seg{4, 7, TextSegment::Placeholder, 0x0000FF}));
+}
+
+TEST(LineHighlighting, PatternsThatMatchNothingEnd)
+{
+    HighlightDefinition d;
+    d.addContext(std::make_shared<HighlightContext>(false, false)); // an empty pattern
+    d.addContext(context(QStringLiteral("e"), 0xA, QStringLiteral("(x)*")));
+    const std::vector<Seg> rs = runs(d, QStringLiteral("ab x"));
+    EXPECT_TRUE(contiguous(rs, 4));
+
+    // A named group shifts the numbers: the line stops at the first match it cannot place.
+    HighlightDefinition shifted;
+    shifted.setDefaultColor(Text);
+    shifted.addContext(context(QStringLiteral("n"), 0xA, QStringLiteral("(?<n>q)(r)")));
+    shifted.addContext(context(QStringLiteral("s"), 0xB, QStringLiteral("s")));
+    const std::vector<Seg> cut = runs(shifted, QStringLiteral("qr s"));
+    EXPECT_TRUE(contiguous(cut, 4)) << "the rest of the line keeps a run";
+    EXPECT_EQ(cut.back(), (Seg{3, 1, 0, Text}));
+}
+
+TEST(DocumentSymbols, ScanSymbols)
+{
+    HighlightDefinition d;
+    const auto rule = [&d](const char *pattern, const char *type, bool hide) {
+        auto s = std::make_shared<SymbolsDefinition>();
+        s->setEntryRegex(QString::fromLatin1(pattern));
+        s->setType(QString::fromLatin1(type));
+        s->hide = hide;
+        d.addSymbol(s);
+    };
+    EXPECT_FALSE(d.ScanSymbols(QStringLiteral("<Field a>")));
+    rule("<Field [^>]*>", "Fields", false);
+    rule("<Field[^>]*>", "Other", false);
+    rule("\\s+", "Blank", false);
+    rule("</Group>", "endGroup", true);
+    EXPECT_FALSE(d.ScanSymbols(QStringLiteral("nothing")));
+
+    const LineSymbolsPtr two = d.ScanSymbols(QStringLiteral("<Field a=\"1\"><Field b=\"2\">"));
+    ASSERT_TRUE(two);
+    ASSERT_EQ(two->count(), 2);
+    const auto symbol = [](const LineSymbolsPtr &map, int i) { return map->values().at(i).value<DocumentSymbolPtr>(); };
+    EXPECT_EQ(symbol(two, 0)->Name, QStringLiteral("<Field a=\"1\">"));
+    EXPECT_EQ(symbol(two, 0)->Type, QStringLiteral("Fields")) << "the rule added first wins";
+    EXPECT_EQ(symbol(two, 1)->Offset, 13);
+
+    const LineSymbolsPtr same = d.ScanSymbols(QStringLiteral("<Field a> <Field a>"));
+    ASSERT_EQ(same->count(), 1);
+    EXPECT_EQ(symbol(same, 0)->Offset, 10) << "the later of two equal names is kept";
+
+    const LineSymbolsPtr astral = d.ScanSymbols(QStringLiteral("\U0001F600<Field x></Group>"));
+    ASSERT_EQ(astral->count(), 2);
+    EXPECT_EQ(symbol(astral, 0)->Offset, 1);
+    EXPECT_TRUE(symbol(astral, 1)->hide);
+}
+
+TEST(CodeBlocks, MarkersStatesAndRules)
+{
+    auto d = loadXmlDefinition();
+    QString state;
+    BlockRule startRule, endRule;
+    EXPECT_EQ(d->IsBlockStart(QStringLiteral("<Script id=\"1\">"), {}, state, startRule), 1);
+    ASSERT_TRUE(startRule);
+    EXPECT_TRUE(d->IsBlockEnd(QStringLiteral("</Script>"), {}, state, endRule));
+    EXPECT_EQ(startRule, endRule) << "start and end pair by their rule";
+    BlockRule untouched = std::make_shared<int>(0);
+    const BlockRule before = untouched;
+    EXPECT_EQ(d->IsBlockStart(QStringLiteral("<a>"), QStringLiteral("other"), state, untouched), 0);
+    EXPECT_EQ(state, QStringLiteral("other"));
+    EXPECT_EQ(untouched, before);
+    EXPECT_EQ(d->LineContinuationIndent(), 1);
+    EXPECT_EQ(d->IsLineContinuation(QStringLiteral("anything")), 0);
+
+    HighlightDefinition states;
+    ASSERT_TRUE(states.LoadFromXml(QStringLiteral(
+        "<highlightDefinition>"
+        "<blockStartMarker indent=\"2\" newstate=\"S\">begin</blockStartMarker><blockEndMarker condition=\"S\" newstate=\"\">end</blockEndMarker>"
+        "<blockStartMarker indent=\"0\" condition=\"S\" newstate=\"T\">zero</blockStartMarker><blockEndMarker>x</blockEndMarker>"
+        "<blockStartMarker indent=\"3\">begin</blockStartMarker><blockEndMarker>y</blockEndMarker>"
+        "<lineContinuationMarker indent=\"4\">\\\\$</lineContinuationMarker>"
+        "</highlightDefinition>")));
+    BlockRule rule;
+    EXPECT_EQ(states.IsBlockStart(QStringLiteral("begin"), {}, state, rule), 2) << "the first of two matches wins";
+    EXPECT_EQ(state, QStringLiteral("S"));
+    EXPECT_EQ(states.IsBlockStart(QStringLiteral("begin"), QStringLiteral("S"), state, rule), 0)
+        << "under S only markers filed under S count";
+    BlockRule zeroRule;
+    EXPECT_EQ(states.IsBlockStart(QStringLiteral("zero"), QStringLiteral("S"), state, zeroRule), 0);
+    EXPECT_TRUE(zeroRule) << "an indent of 0 still sets the rule";
+    EXPECT_EQ(state, QStringLiteral("T"));
+    EXPECT_TRUE(states.IsBlockEnd(QStringLiteral("end"), QStringLiteral("S"), state, rule));
+    EXPECT_EQ(state, QString()) << "an empty newstate switches to the empty state";
+    EXPECT_EQ(states.IsLineContinuation(QStringLiteral("a \\")), 4);
+    EXPECT_EQ(states.IsLineContinuation(QStringLiteral("a")), 0);
+    HighlightDefinition none;
+    EXPECT_EQ(none.LineContinuationIndent(), 0);
+}
+
+TEST(LineHighlighting, BlanksGoElsewhereWithoutTheWhitespaceContext)
+{
+    HighlightDefinition d;
+    d.setDefaultColor(Text);
+    d.addContext(context(QStringLiteral("spaced"), 0xA, QStringLiteral("x x")));
+    d.setContextEnabled(HighlightContext::WhitespaceName, false);
+    EXPECT_EQ(runs(d, QStringLiteral("a b x x")), (std::vector<Seg>{{0, 4, 0, Text}, {4, 3, 0, 0xA}}));
+    d.setContextEnabled(HighlightContext::WhitespaceName, true);
+    EXPECT_EQ(runs(d, QStringLiteral("a x x")), (std::vector<Seg>{{0, 1, 0, Text}, {1, 1, 1, 0}, {2, 3, 0, 0xA}}))
+        << "with it, a blank is taken first where both could start";
+}
