@@ -26,10 +26,13 @@ set(QB_HELPER_REPORT_NOTIFICATION "com.orvenna.quillboxhelper.report" CACHE STRI
     "Name of the distributed notifications that carry the companion plug-in's reports")
 target_compile_definitions(qb_filemaker PUBLIC QB_HELPER_REQUEST_NOTIFICATION="${QB_HELPER_REQUEST_NOTIFICATION}"
                            QB_HELPER_REPORT_NOTIFICATION="${QB_HELPER_REPORT_NOTIFICATION}")
-qb_library(browser DEPS qb_clips qb_ui qb_strings qb_app qb_platform qb_macos)
+# The main window, its toolbar, search bars and navigation; it holds the source browser, the clip
+# lists and the viewer through interfaces of its own, which the folders above it plug.
+qb_library(mainwindow DEPS qb_macos)
+qb_library(browser DEPS qb_clips qb_ui qb_strings qb_app qb_platform qb_macos qb_mainwindow)
 # The clip viewer; its text manipulator serves the scripting interface below it (through the
 # interface that macos/ owns).
-qb_library(viewer DEPS qb_macos qb_clips)
+qb_library(viewer DEPS qb_macos qb_clips qb_mainwindow)
 
 # Shared test support: the test main (Qt application, temporary HOME) and fixtures helpers.
 add_library(qb_testsupport STATIC tests/common/TestMain.cpp tests/common/TestSupport.cpp tests/common/TestSupport.h)
@@ -68,7 +71,7 @@ endif()
 # The tests on the real X server (suites named X11...: the clipboard, screenshots of windows) run
 # once more on the xcb platform, one at a time since they share the display and its clipboard; on
 # other platforms they skip themselves.
-foreach(name toolkit platform clipboard macos ui)
+foreach(name toolkit platform clipboard macos ui mainwindow)
   if(NOT TARGET tests_${name})
     continue()
   endif()
@@ -91,6 +94,7 @@ if(TARGET tests_filemaker)
   target_compile_definitions(tests_filemaker PRIVATE QB_HELPER_STANDIN="$<TARGET_FILE:quillbox_helper_standin>")
   add_dependencies(tests_filemaker quillbox_helper_standin)
 endif()
+qb_tests(mainwindow DEPS qb_mainwindow Qt6::Test)
 qb_tests(browser DEPS qb_browser)
 qb_tests(editor DEPS qb_editor)
 qb_tests(viewer DEPS qb_viewer)
