@@ -186,6 +186,11 @@ void MainWindow::Event_Open()
     WindowGetSetController->clipSettedHandler = [](const std::shared_ptr<QBClip> &clip) { HistoryController::setLastHistoryClip(clip); };
 
     (void)ExtendWindow::roundedWindow(this);
+    // The list splitter's limits follow the browser splitter from the start: its design limits
+    // (175 to 400) would hold the list splitter left of its own designed place (445) at the first
+    // re-layout, before any move of the browser splitter has set them.
+    m_splitterList->MinLimit = m_splitterBrowser->position();
+    m_splitterList->MaxLimit = m_splitterBrowser->position() + 400;
     RestoreSplitterPositions();
     m_firstFrame = !hasValue(Prefs::GetPref(kFrameName + QStringLiteral("Screen")
                                             + QString::number(std::max<qsizetype>(Prefs::attachedScreens().size(), 1) - 1)
