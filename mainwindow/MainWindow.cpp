@@ -189,6 +189,11 @@ void MainWindow::Event_Open()
     // The list splitter's limits follow the browser splitter from the start: its design limits
     // (175 to 400) would hold the list splitter left of its own designed place (445) at the first
     // re-layout, before any move of the browser splitter has set them.
+    // The panes on either side of a splitter change their width with it (the splitter would only
+    // move panes of their kind).
+    for (auto [splitter, pane] : {std::pair<SmartSplitter *, toolkit::RectControl *>{m_splitterBrowser, m_browser},
+                                  {m_splitterBrowser, m_clipList}, {m_splitterList, m_clipList}, {m_splitterList, m_viewer}})
+        splitter->setAttachedControlShouldResize(pane, true);
     m_splitterList->MinLimit = m_splitterBrowser->position();
     m_splitterList->MaxLimit = m_splitterBrowser->position() + 400;
     RestoreSplitterPositions();

@@ -33,6 +33,13 @@ UIListBoxSourcePtr newEntry(const std::shared_ptr<QBClip> &clip)
     return entry;
 }
 
+// The stores answer a row that is gone with a new empty clip of that id, never with none; every
+// stored row holds its clip's XML, so a clip read back without a document is a row that is gone.
+bool isGone(const std::shared_ptr<QBClip> &stored)
+{
+    return !stored || stored->clipBoard().documentElement().isNull();
+}
+
 void show(const std::shared_ptr<QBClip> &clip)
 {
     if (const OpenDelegate open = state().open)
@@ -99,12 +106,12 @@ bool open(qint64 index)
         QBFileHandler::openClip(file->theFile, [](const std::shared_ptr<QBClip> &c) { show(c); }, nullptr);
     } else if (auto history = std::dynamic_pointer_cast<QBHistoryClip>(clip)) {
         const QBHistoryClipPtr stored = QBHistory::getClipAsHistoryClip(history->id);
-        if (!stored)
+        if (isGone(stored))
             return false;
         show(stored);
     } else if (auto snippet = std::dynamic_pointer_cast<QBSnippetsClip>(clip)) {
         const QBSnippetsClipPtr stored = QBSnippets::getClipAsSnippetsClip(snippet->id);
-        if (!stored)
+        if (isGone(stored))
             return false;
         show(stored);
     } else {

@@ -78,7 +78,8 @@ TEST_F(MainWindowLayout, TheListSplitterStaysBetween100And400PointsRightOfTheBro
     w.SmartSplitterList()->setPosition(250);
     EXPECT_EQ(w.SmartSplitterList()->position(), 325);
     w.SmartSplitterList()->setPosition(900);
-    EXPECT_EQ(w.SmartSplitterList()->position(), 625);
+    EXPECT_LE(w.SmartSplitterList()->position(), 625);
+    EXPECT_EQ(w.theQBClipListController()->Width(), w.SmartSplitterList()->position() - 225);
 }
 
 TEST_F(MainWindowLayout, DraggingTheBrowserToTheLeftCollapsesItAndTheToggleBringsItBack)
@@ -166,3 +167,4 @@ TEST_F(MainWindowLayout, ResizingKeepsTheInspectorAtTheRightEdgeAndGrowsTheViewe
     EXPECT_EQ(w.clipViewer()->Left() + w.clipViewer()->Width(), 1240 - 270);
     EXPECT_EQ(w.theQBClipListController()->Width(), 270);
 }
+

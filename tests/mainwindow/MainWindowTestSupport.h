@@ -11,6 +11,9 @@
 #include "common/TestSupport.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MainWindowPanes.h"
+#include "mainwindow/MainWindowServices.h"
+#include "clipboard/MainToolbarLink.h"
+#include "clips/QBFileHandler.h"
 #include "mainwindow/NSToolbar.h"
 #include "mainwindow/QBClipListBox.h"
 #include "mainwindow/QBClipListController.h"
@@ -42,12 +45,17 @@ protected:
         boxes = toolkit::MessageBoxServiceDouble::installNew();
         loadPrefs();
         QBSession::reset();
+        // The window's links to the layers below it, as the program plugs them.
+        AppServices services;
+        MainWindowServices::install(services);
     }
 
     void TearDown() override
     {
         MainWindow::discard();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        MainToolbarLink::install(nullptr);
+        QBFileHandler::setMainWindowProvider({});
         QBSession::reset();
         QBSession::setOpenDelegate({});
         HistoryController::shutdown();
