@@ -193,6 +193,15 @@ public:
     }
     QBClipListBox *list() const override { return m_list; }
 
+protected:
+    // The list fills the pane, whatever size the pane had when it was placed.
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QBClipListPane::resizeEvent(event);
+        if (m_list)
+            m_list->setBounds(0, 0, width(), height());
+    }
+
 private:
     QBClipListBox *m_list = nullptr; // child; none for the empty pane
 };

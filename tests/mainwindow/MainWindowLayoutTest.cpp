@@ -32,6 +32,11 @@ TEST_F(MainWindowLayout, FirstStartOpensAtTheDesignedSizeWithThePanesInPlace)
     EXPECT_EQ(w.theQBClipListController()->Left(), 175);
     EXPECT_EQ(w.theQBClipListController()->Width(), 270);
     EXPECT_EQ(w.SmartSplitterList()->position(), 445);
+    // The history pane is shown (the stand-in browser starts on its history row), its list fills it.
+    QBClipListController &lists = *w.theQBClipListController();
+    ASSERT_EQ(lists.listBoxType, 2);
+    EXPECT_FALSE(lists.HistoryListBox->isHidden());
+    EXPECT_EQ(lists.listOf(2)->geometry(), QRect(0, 0, 270, 700));
     // The inspector starts hidden, so the viewer reaches the right edge.
     EXPECT_TRUE(w.infoView()->isHidden());
     EXPECT_EQ(w.clipViewer()->Left(), 446);

@@ -227,3 +227,4 @@ TEST_F(SearchEntry, ShowFlavorsIsFalseOnlyForAFolderOfOneClipType)
     EXPECT_FALSE(c.showFlavors());
     EXPECT_EQ(c.clipViewer(), nullptr);
 }
+
