@@ -97,6 +97,8 @@ void DiscardStore()
 {
     store().reset();
     backup() = toolkit::Dictionary();
+    // The UI library goes back to its in-memory stand-in rather than reach a store that is gone.
+    UIPrefs::install({});
 }
 
 QuitHandler setQuitHandler(QuitHandler handler)

@@ -56,7 +56,7 @@ void ResetPrefs();
 void ResetWindowPrefs();
 
 // Drops the store. The application never does (the store lives until the process ends); tests
-// use it to play several runs in one process.
+// use it to play several runs in one process. The UI library then keeps its values in memory again.
 void DiscardStore();
 
 // -- quitting

@@ -4,6 +4,9 @@
 #include "toolkit/MessageBoxService.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QWidget>
+#include <QWindow>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -19,6 +22,15 @@ struct BenchHome {
     // Points XDG_DATA_HOME at the folder, so the stores and the strings database live there.
     void useAsDataHome() const { qputenv("XDG_DATA_HOME", dir.path().toUtf8()); }
 };
+
+// Shows the widget and runs the event loop until its window can paint.
+inline void showExposed(QWidget &widget)
+{
+    widget.show();
+    for (int i = 0; i < 100 && !(widget.windowHandle() && widget.windowHandle()->isExposed()); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QCoreApplication::processEvents();
+}
 
 // A ~10 MB FileMaker script document (about 280,000 lines), indented as tools save it: the big
 // clip every hot path is measured on. Built once per run.

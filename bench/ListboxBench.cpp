@@ -1,6 +1,7 @@
 // The toolkit's list box on 100,000 rows: adding them, expanding a folder of 10,000 rows in the
 // middle, scrolling from the top to the bottom (100 jumps, each painted, as dragging the scroll
 // thumb does), painting one screenful, and sorting. Each reports the process's peak memory.
+#include "BenchSupport.h"
 #include "toolkit/Listbox.h"
 
 #include <QCoreApplication>
@@ -64,13 +65,7 @@ public:
     // Commits the rows and lays the view out, as the next turn of the event loop would.
     void settle() { benchmark::DoNotOptimize(RowFromXY(5, 5)); }
     // Shows the list and waits until it can paint.
-    void showNow()
-    {
-        show();
-        for (int i = 0; i < 100 && !(windowHandle() && windowHandle()->isExposed()); ++i)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QCoreApplication::processEvents();
-    }
+    void showNow() { showExposed(*this); }
     // Paints the list now; answers the number of cells painted.
     int paintNow()
     {

@@ -9,14 +9,13 @@
 #include "toolkit/MessageBoxService.h"
 #include "toolkit/RuntimeException.h"
 #include "toolkit/SpecialFolder.h"
+#include "ui/QBTheme.h"
 #include "ui/UIMsgBox.h"
 #include "ui/UITheme.h"
 
 #include <QDirIterator>
 #include <QFile>
 #include <QHash>
-#include <QPainter>
-#include <QPainterPath>
 #include <QUrl>
 #include <algorithm>
 #include <sys/stat.h>
@@ -37,31 +36,7 @@ bool entryStat(const QString &path, struct stat &st)
     return !path.isEmpty() && ::lstat(QFile::encodeName(path).constData(), &st) == 0;
 }
 
-// Our alias badge: a small white tile with a curved arrow in the icon's bottom-left corner.
-void drawAliasBadge(QImage &icon)
-{
-    const qreal side = std::min(icon.width(), icon.height());
-    const qreal badge = std::max<qreal>(6.0, side * 0.5);
-    const QRectF tile(0.5, side - badge - 0.5, badge, badge);
-    QPainter painter(&icon);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(60, 60, 60), std::max<qreal>(1.0, side / 32.0)));
-    painter.setBrush(Qt::white);
-    painter.drawRoundedRect(tile, badge * 0.2, badge * 0.2);
-    const qreal m = badge * 0.25;
-    QPainterPath arrow;
-    arrow.moveTo(tile.left() + m, tile.bottom() - m);
-    arrow.quadTo(tile.left() + m, tile.top() + m, tile.right() - m, tile.top() + m);
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(Qt::black, std::max<qreal>(1.0, badge / 8.0), Qt::SolidLine, Qt::RoundCap));
-    painter.drawPath(arrow);
-    const QPointF tip(tile.right() - m, tile.top() + m);
-    const qreal head = badge * 0.22;
-    painter.drawLine(tip, tip + QPointF(-head, -head * 0.8));
-    painter.drawLine(tip, tip + QPointF(-head, head * 0.8));
-}
-
-// The desktop's icon of the item at path, with our alias badge for a link; null when none.
+// The desktop's icon of the item at path, with the alias badge for a link; null when none.
 QImage iconFor(const QString &path, bool isLink)
 {
     try {
@@ -72,7 +47,7 @@ QImage iconFor(const QString &path, bool isLink)
         if (icon.format() != QImage::Format_ARGB32_Premultiplied)
             icon = icon.convertToFormat(QImage::Format_ARGB32_Premultiplied);
         if (isLink)
-            drawAliasBadge(icon);
+            QBTheme::drawAliasBadge(icon);
         return icon;
     } catch (...) {
         return {};

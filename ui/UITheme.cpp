@@ -12,6 +12,9 @@ namespace {
 float mScalingFactor = -1.0F; // -1: not measured yet
 std::optional<int> gAppearance;
 std::optional<int> gRowSizeStyle;
+// The run time's classes are fixed for the run: once it has no answer, asking again (an exception
+// with its stack at every cell made) would only cost time.
+bool gTintUnavailable = false;
 
 constexpr int kMediumRowSize = 2;
 
@@ -41,12 +44,15 @@ int Appearance()
 {
     if (gAppearance)
         return *gAppearance;
+    if (gTintUnavailable)
+        return -1;
     try {
         const qint64 colorClass = Cocoa::ClassRef(QStringLiteral("NSColor"));
         const qint64 selector = Cocoa::Selector(QStringLiteral("currentControlTint"));
         return int(Cocoa::SendMessage(colorClass, selector));
     } catch (const std::exception &) {
         // An unknown class or selector means the tint cannot be asked: the blue colours apply.
+        gTintUnavailable = true;
         return -1;
     }
 }

@@ -8,9 +8,11 @@
 // tools, benchmarks of models) the factor is 1.
 //
 // Appearance: the control tint that picks the blue (1, and every other value) or the graphite (6)
-// selection colours of the list cells. It is asked of the Cocoa run time at every call; the
-// run-time stand-in of this platform knows no NSColor, so the answer there is -1 (the query
-// failed), which the cells treat as blue. Tests set a tint to reach the graphite colours.
+// selection colours of the list cells. It is asked of the Cocoa run time at every call until the
+// run time fails to answer; its classes are fixed for the run, so from then on the answer is -1
+// (the query failed) without asking. The run-time stand-in of this platform knows no NSColor, so
+// the answer here is -1, which the cells treat as blue. Tests set a tint to reach the graphite
+// colours.
 //
 // rowSizeStyle: the sidebar row size, 1 small, 2 medium, 3 large. Linux desktops have no such
 // setting, so the answer is medium (2) unless a test sets another.

@@ -21,6 +21,18 @@ public:
     Scale &operator=(const Scale &) = delete;
 };
 
+// Sets UITheme's row-size style for its lifetime.
+class RowSize {
+public:
+    explicit RowSize(int style) : m_previous(UITheme::setRowSizeStyleOverride(style)) {}
+    ~RowSize() { UITheme::setRowSizeStyleOverride(m_previous); }
+    RowSize(const RowSize &) = delete;
+    RowSize &operator=(const RowSize &) = delete;
+
+private:
+    std::optional<int> m_previous;
+};
+
 // An image of width x height points at the scale, filled with background, on which paint drew
 // through a Graphics of the cell's size.
 inline QImage render(int width, int height, int scale, const QColor &background,

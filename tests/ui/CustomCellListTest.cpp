@@ -180,6 +180,12 @@ TEST(CustomCellList, RowsSortByTheCellsValuesOrByTheirTextsWhenACellIsOrdinary)
     list.Sort();
     EXPECT_EQ((QStringList{list.Cell(0, 0), list.Cell(1, 0), list.Cell(2, 0)}), (QStringList{"y", "z", "x"}));
 
+    list.setColumnSortDirection(0, -1);
+    list.compareTaken = true; // every pair equal: the stable sort keeps the rows where they are
+    list.Sort();
+    EXPECT_EQ((QStringList{list.Cell(0, 0), list.Cell(1, 0), list.Cell(2, 0)}), (QStringList{"y", "z", "x"}))
+        << "the handler's answer stands over the cells' values";
+
     CellList mixed;
     for (const char *title : {"File 10", "File 9"})
         mixed.AddRow(QString::fromLatin1(title));

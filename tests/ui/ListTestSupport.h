@@ -18,6 +18,7 @@ inline UIListBoxSourcePtr row(const QString &title, const UIListBoxSourceArray &
 // A point in the list's viewport inside (row, column).
 inline QPoint pointIn(const toolkit::Listbox &list, int row, int column, int dx = 30)
 {
+    (void)list.RowFromXY(0, 0); // the rows added last reach the view first
     const QRect cell = list.visualRect(list.listModel().index(row, column));
     return QPoint(cell.x() + dx, cell.center().y());
 }

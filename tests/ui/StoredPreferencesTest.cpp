@@ -1,11 +1,9 @@
 // What the UI library keeps in the real preferences file across runs: a splitter's position and
 // a search field's recent searches. Each "run" loads the store from the file in a temporary home
 // and the quit writes it back, as the application does.
+#include "PrefsRunsFixture.h"
 #include "SplitterTestSupport.h"
 
-#include "app/Prefs.h"
-#include "app/QBDefaultPrefs.h"
-#include "common/TestSupport.h"
 #include "ui/NSToolbarSearchField.h"
 #include "ui/UISplitter.h"
 
@@ -16,26 +14,7 @@ using namespace splittertest;
 
 namespace {
 
-class StoredPreferences : public ::testing::Test {
-protected:
-    void SetUp() override { start(); }
-    void TearDown() override { Prefs::DiscardStore(); }
-
-    void start()
-    {
-        Prefs::DiscardStore();
-        Prefs::LoadPrefs("Orvenna", "Quillbox 6", "Quillbox 5", std::make_shared<QBDefaultPrefs>());
-    }
-    void quit() { Prefs::SavePrefs(); }
-    void restart()
-    {
-        quit();
-        start();
-    }
-    QString prefsFile() const { return home.file(".local/share/Orvenna/Quillbox 6/prefs"); }
-
-    qbtest::TempHome home;
-};
+class StoredPreferences : public PrefsRuns {};
 
 // The table viewer's layout: the list left of a UISplitter keyed "XMTBViewer_Splitter1Position".
 struct Viewer : TwoPanes<UISplitter> {

@@ -1,0 +1,38 @@
+// QBBrowserBadge: the count badge of an unselected source-browser row: a rectangle with rounded
+// corners in the badge colour (the browser sets 767F8B) carrying the count in bold text of the
+// text colour, transparent outside the rounded rectangle.
+//
+// Size, in points, with th the height of the text in its font at its size, bold:
+//   h = trunc(th + th / 4), r = trunc(h / 3), w = trunc(max(h, text width)),
+//   W = w for a one-character text, else trunc(w + 2 r).
+// The picture is W x s by h x s pixels, s being UITheme::WholeScalingFactor(), with corner arcs
+// of 5 s pixels; the text is drawn at theSize x s, centred, its baseline at the height of "a".
+// A new picture at every drawBadge; nothing is cached. Main thread only.
+#pragma once
+
+#include "ui/UIbadge.h"
+
+class QBBrowserBadge : public UIbadge {
+public:
+    using UIbadge::UIbadge;
+
+    toolkit::PicturePtr drawBadge() override;
+
+protected:
+    struct Shape {
+        int W = 0; // points
+        int h = 0; // points
+        int s = 1; // pixels per point
+        [[nodiscard]] int pixelWidth() const { return W * s; }
+        [[nodiscard]] int pixelHeight() const { return h * s; }
+    };
+    // Measures the badge for theText.
+    [[nodiscard]] Shape measure();
+    // Makes the picture (the rounded rectangle in the badge colour on black) and keeps it as
+    // thePicture.
+    toolkit::PicturePtr makePicture(const Shape &shape);
+    // The mask of the shape: the rounded rectangle black (opaque) on white.
+    [[nodiscard]] std::unique_ptr<toolkit::Picture> makeMask(const Shape &shape);
+    // Draws theText centred into g (the picture or its mask) in the colour.
+    void drawText(toolkit::Graphics &g, const Shape &shape, const QColor &colour);
+};

@@ -1,0 +1,3 @@
+#include "ui/QBStatusMenuItem.h"
+
+QBStatusMenuItem::~QBStatusMenuItem() = default;
