@@ -6,6 +6,7 @@
 #include "clipboard/HistoryController.h"
 #include "mainwindow/NSToolbar.h"
 #include "mainwindow/QBClipListController.h"
+#include "mainwindow/QBSearchbarController.h"
 #include "mainwindow/QBSession.h"
 #include "toolkit/Appearance.h"
 #include "toolkit/Application.h"
@@ -231,12 +232,12 @@ void MainWindow::Event_Open()
     else
         hide();
 
-    searchBar = MainWindowPanes::newSearchBar(this);
+    searchBar = new QBSearchbarController;
     searchBar->setName(QStringLiteral("searchBar"));
     searchBar->hide();
-    searchBar->setBounds(0, 0, Width(), kSearchBarHeight);
+    searchBar->EmbedWithin(this, 0, 0, Width(), kSearchBarHeight);
     searchBar->setLocks(true, true, true, false);
-    searchBar->setClickHandler([this](const QString &clipClass, qint64 field) {
+    searchBar->setClickHandler([this](const QString &clipClass, int field) {
         if (m_clipList)
             m_clipList->setSearchProperties(clipClass, field);
     });
@@ -586,7 +587,7 @@ void MainWindow::toggleSearchbar()
         searchBar->setHeight(0);
         searchBar->hide();
     } else {
-        searchBar->reset(m_clipList->listBoxType);
+        searchBar->reset(int(m_clipList->listBoxType));
         searchBar->setHeight(kSearchBarHeight);
         searchBar->show();
         searchBar->raise();

@@ -34,6 +34,7 @@ class CanvasSmartSplitterDebugger;
 class NSToolbar;
 class NSToolbarSearchField;
 class QBClipListController;
+class QBSearchbarController;
 class SmartSplitter;
 
 class MainWindow : public toolkit::Window {
@@ -60,7 +61,7 @@ public:
     std::shared_ptr<GetSetController> WindowGetSetController; // made by Open
     NSToolbar *MainToolbar = nullptr;                           // made by Open; child
     NSToolbarSearchField *WindowSearchField = nullptr;          // made by Open; child of the toolbar
-    QBSearchBarPane *searchBar = nullptr;                       // made by Open; child
+    QBSearchbarController *searchBar = nullptr;                 // made by Open; child
     searchDelegate searchHandler;
     bool searchMode = false;              // the last search text had two or more characters
     toolbarDelegate updateInspectorPane;  // the toolbar's inspector button follows the menu

@@ -8,7 +8,6 @@
 //               enables the toolbar as the real viewer does
 //   inspector   an empty panel
 //   clip lists  panes whose list loads no rows
-//   search bar  the two scope rows' first choice ("All") as plain text
 // The folders that build the real panes install their factories at start-up; an empty factory
 // puts the stand-in back. Main thread only.
 #pragma once
@@ -80,16 +79,6 @@ public:
     std::function<void(bool)> handleSearchbar;
 };
 
-// The search-scope bar (QBSearchbarController) across the top of the panes while a search runs.
-class QBSearchBarPane : public toolkit::ContainerControl {
-public:
-    using ContainerControl::ContainerControl;
-    // Shows the bar of the list kind: 1 the clip-file scopes, any other the database scopes.
-    virtual void reset(qint64 listBoxType) = 0;
-    // Receives the clip class ("" for all) and the scope field chosen in the bar.
-    virtual void setClickHandler(std::function<void(const QString &clipClass, qint64 field)> handler) = 0;
-};
-
 // One pane of the clip list controller: a list box that fills it, or none (the empty pane).
 class QBClipListPane : public toolkit::ContainerControl {
 public:
@@ -105,7 +94,6 @@ namespace MainWindowPanes {
 using BrowserFactory = std::function<QBBrowserPane *(QWidget *parent)>;
 using ViewerFactory = std::function<QBClipViewerPane *(QWidget *parent)>;
 using InspectorFactory = std::function<QBInspectorPane *(QWidget *parent)>;
-using SearchBarFactory = std::function<QBSearchBarPane *(QWidget *parent)>;
 // sourceType: 1 clip files, 2 history, 3 snippets, 0 the empty pane.
 using ClipListFactory = std::function<QBClipListPane *(int sourceType, QWidget *parent)>;
 
@@ -113,13 +101,11 @@ using ClipListFactory = std::function<QBClipListPane *(int sourceType, QWidget *
 BrowserFactory setBrowserFactory(BrowserFactory factory);
 ViewerFactory setViewerFactory(ViewerFactory factory);
 InspectorFactory setInspectorFactory(InspectorFactory factory);
-SearchBarFactory setSearchBarFactory(SearchBarFactory factory);
 ClipListFactory setClipListFactory(ClipListFactory factory);
 
 [[nodiscard]] QBBrowserPane *newBrowser(QWidget *parent);
 [[nodiscard]] QBClipViewerPane *newViewer(QWidget *parent);
 [[nodiscard]] QBInspectorPane *newInspector(QWidget *parent);
-[[nodiscard]] QBSearchBarPane *newSearchBar(QWidget *parent);
 [[nodiscard]] QBClipListPane *newClipListPane(int sourceType, QWidget *parent);
 
 } // namespace MainWindowPanes

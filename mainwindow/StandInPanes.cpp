@@ -9,12 +9,11 @@
 #include "mainwindow/QBClipListController.h"
 #include "mainwindow/QBMenuTools.h"
 #include "mainwindow/QBSession.h"
-#include "strings/LocStrings.h"
-#include "toolkit/Label.h"
 #include "toolkit/MenuHandlers.h"
 #include "ui/UIListbox.h"
 
 #include <QFontDatabase>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
 
@@ -206,36 +205,10 @@ private:
     QBClipListBox *m_list = nullptr; // child; none for the empty pane
 };
 
-// -- the search-scope bar
-
-class StandInSearchBar : public QBSearchBarPane {
-public:
-    explicit StandInSearchBar(QWidget *parent)
-        : QBSearchBarPane(parent)
-    {
-        setBackColor(QColor(0xE4E5E9));
-        m_label = new toolkit::Label(this);
-        m_label->setBounds(8, 4, 600, 17);
-    }
-    void reset(qint64 listBoxType) override
-    {
-        m_label->setText(locQBBrowser::kSearch.text() + QStringLiteral(": ")
-                         + (listBoxType == 1 ? locQBBrowser::kSearchBrowser.text() : locQBBrowser::kSearchEntireClip.text())
-                         + QStringLiteral("   ") + locQBBrowser::kKindIs.text() + QStringLiteral(": ")
-                         + locQBBrowser::kSearchAll.text());
-    }
-    void setClickHandler(std::function<void(const QString &, qint64)> handler) override { m_click = std::move(handler); }
-
-private:
-    toolkit::Label *m_label; // child
-    std::function<void(const QString &, qint64)> m_click;
-};
-
 struct Factories {
     MainWindowPanes::BrowserFactory browser;
     MainWindowPanes::ViewerFactory viewer;
     MainWindowPanes::InspectorFactory inspector;
-    MainWindowPanes::SearchBarFactory searchBar;
     MainWindowPanes::ClipListFactory clipList;
 };
 
@@ -264,11 +237,6 @@ InspectorFactory setInspectorFactory(InspectorFactory factory)
     return std::exchange(factories().inspector, std::move(factory));
 }
 
-SearchBarFactory setSearchBarFactory(SearchBarFactory factory)
-{
-    return std::exchange(factories().searchBar, std::move(factory));
-}
-
 ClipListFactory setClipListFactory(ClipListFactory factory)
 {
     return std::exchange(factories().clipList, std::move(factory));
@@ -287,11 +255,6 @@ QBClipViewerPane *newViewer(QWidget *parent)
 QBInspectorPane *newInspector(QWidget *parent)
 {
     return factories().inspector ? factories().inspector(parent) : new StandInInspector(parent);
-}
-
-QBSearchBarPane *newSearchBar(QWidget *parent)
-{
-    return factories().searchBar ? factories().searchBar(parent) : new StandInSearchBar(parent);
 }
 
 QBClipListPane *newClipListPane(int sourceType, QWidget *parent)

@@ -17,6 +17,7 @@
 #include "mainwindow/NSToolbar.h"
 #include "mainwindow/QBClipListBox.h"
 #include "mainwindow/QBClipListController.h"
+#include "mainwindow/QBSearchbarController.h"
 #include "mainwindow/QBSession.h"
 #include "stores/QBHistory.h"
 #include "stores/QBSnippets.h"

@@ -135,6 +135,14 @@ TEST_F(SearchEntry, ANewSourceClearsTheFieldAndHidesTheBar)
     EXPECT_EQ(panes(), before);
     w.handleSearchBar(true);
     EXPECT_TRUE(w.WindowSearchField->isEnabled());
+    EXPECT_FALSE(w.searchBar->dbSearch()->isHidden());
+    // The next search shows the scope bar of the list now shown.
+    auto files = std::make_shared<UIListBoxSource>(QStringLiteral("Clips"), 1);
+    files->expandAction = 1;
+    w.theQBClipListController()->setSource(files);
+    QTest::keyClicks(w.WindowSearchField, QStringLiteral("in"));
+    EXPECT_FALSE(w.searchBar->fileSearch()->isHidden());
+    EXPECT_TRUE(w.searchBar->dbSearch()->isHidden());
 }
 
 TEST_F(SearchEntry, ResizingWhileTheBarIsShownKeepsItOnTopAndThePanesBelowIt)
