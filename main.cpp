@@ -6,6 +6,7 @@
 #include "clips/FileTypes.h"
 #include "filemaker/FileMakerServices.h"
 #include "macos/MacosServices.h"
+#include "mainwindow/MainWindowServices.h"
 #include "platform/Cocoa.h"
 #include "steps/QBScriptStepRenderer.h"
 #include "stores/ClipStoreRegistration.h"
@@ -75,6 +76,9 @@ int main(int argc, char **argv)
     // FileMaker tracking, the schema cache and the companion plug-in's channel; the clip
     // recorder's source window is the current FileMaker's context file.
     FileMakerServices::install(services);
+    // The main window: the default window, the unread badges, documents handed over, the
+    // recorder's toolbar refresh and the clip files' sheets.
+    MainWindowServices::install(services);
 
     return _Main(std::move(services));
 }

@@ -95,4 +95,5 @@ AppServices::AppServices()
     newStatusMenu = [] { return std::shared_ptr<StatusMenu>(); };
     showPalette = [] {};
     showPreferencesWindow = [] {};
+    updateHistoryCheckbox = [] {}; // no preferences window yet
 }

@@ -91,6 +91,8 @@ struct AppServices {
     std::function<std::shared_ptr<StatusMenu>()> newStatusMenu;
     std::function<void()> showPalette;
     std::function<void()> showPreferencesWindow;
+    // When the preferences window is open: its recording checkbox follows the recorder's state.
+    std::function<void()> updateHistoryCheckbox;
 
     // -- documents and scripting requests from the desktop; none: nothing arrives
     std::shared_ptr<platform::ApplicationEvents> applicationEvents;

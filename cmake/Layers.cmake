@@ -26,13 +26,13 @@ set(QB_HELPER_REPORT_NOTIFICATION "com.orvenna.quillboxhelper.report" CACHE STRI
     "Name of the distributed notifications that carry the companion plug-in's reports")
 target_compile_definitions(qb_filemaker PUBLIC QB_HELPER_REQUEST_NOTIFICATION="${QB_HELPER_REQUEST_NOTIFICATION}"
                            QB_HELPER_REPORT_NOTIFICATION="${QB_HELPER_REPORT_NOTIFICATION}")
-# The main window: its search-scope bars for now; it holds the browser and the clip lists through
-# interfaces of its own, which those folders plug.
-qb_library(mainwindow DEPS qb_ui qb_strings)
-qb_library(browser DEPS qb_clips qb_ui qb_strings qb_app qb_platform qb_macos)
+# The main window, its toolbar, search bars and navigation; it holds the source browser, the clip
+# lists and the viewer through interfaces of its own, which the folders above it plug.
+qb_library(mainwindow DEPS qb_macos)
+qb_library(browser DEPS qb_clips qb_ui qb_strings qb_app qb_platform qb_macos qb_mainwindow)
 # The clip viewer; its text manipulator serves the scripting interface below it (through the
 # interface that macos/ owns).
-qb_library(viewer DEPS qb_macos qb_clips)
+qb_library(viewer DEPS qb_macos qb_clips qb_mainwindow)
 
 # Shared test support: the test main (Qt application, temporary HOME) and fixtures helpers.
 add_library(qb_testsupport STATIC tests/common/TestMain.cpp tests/common/TestSupport.cpp tests/common/TestSupport.h)

@@ -1,0 +1,144 @@
+// MainWindow: Quillbox's main window and the application's default window, made once at
+// start-up (instance) and kept until quit; closing it only hides it.
+//
+// Content (1040 x 700 points at creation, minimum 700 x 140), left to right: the source browser
+// (0..175), SmartSplitterBrowser (1 point at 175), the clip list (175..445), SmartSplitterList
+// (1 point at 445, painted 7F7F7F), the clip viewer (446..770, all edges anchored) and the
+// inspector (270 points at the right edge, shown or hidden whole: hidden, the viewer covers its
+// place). The toolbar sits above the content; the search-scope bar lies across the top of the
+// content while a search of two or more characters runs, and the six controls below it move
+// down by its 25 points.
+//
+// Open wires everything once, in this order: get/set controller and its handlers, splitters
+// restored from the preferences, window frame, browser-to-list link, the list's delegates, the
+// viewer's save handler, search field, toolbar, second frame restore, visibility by
+// "showMainWindowOnStartup", search-scope bar, inspector by "inspector_visible".
+//
+// Stored in the preferences: the splitter positions and collapsed flags (at every move), the
+// inspector's visibility (at every toggle), the toolbar's visibility (at every close), the frame
+// under "MainWindowScreen<n>..." (after every move and resize, and when it really closes).
+//
+// Clips reach the viewer through OpenClip (fresh: appended to the navigation history) and
+// OpenClipfromSession (back and forward). Failures of the operations it calls are not caught
+// here; the toolkit's event boundary hands them to the application. Main thread only.
+#pragma once
+
+#include "clipboard/GetSetController.h"
+#include "mainwindow/MainWindowPanes.h"
+#include "toolkit/Window.h"
+
+#include <functional>
+#include <memory>
+
+class CanvasSmartSplitterDebugger;
+class NSToolbar;
+class NSToolbarSearchField;
+class QBClipListController;
+class QBSearchbarController;
+class SmartSplitter;
+
+class MainWindow : public toolkit::Window {
+public:
+    using toolbarDelegate = std::function<bool()>;
+    using searchDelegate = std::function<void(const QString &text, bool active)>;
+
+    static constexpr int kDesignWidth = 1040;
+    static constexpr int kDesignHeight = 700;
+    static constexpr int kInspectorWidth = 270;
+    static constexpr int kSearchBarHeight = 25;
+
+    // The single main window, made (and shown) on first use.
+    static MainWindow &instance();
+    // The single main window; null before it was made.
+    [[nodiscard]] static MainWindow *existing();
+    // Deletes the single window (tests; the program keeps it until quit).
+    static void discard();
+
+    MainWindow();
+    ~MainWindow() override;
+
+    // -- own properties
+    std::shared_ptr<GetSetController> WindowGetSetController; // made by Open
+    NSToolbar *MainToolbar = nullptr;                           // made by Open; child
+    NSToolbarSearchField *WindowSearchField = nullptr;          // made by Open; child of the toolbar
+    QBSearchbarController *searchBar = nullptr;                 // made by Open; child
+    searchDelegate searchHandler;
+    bool searchMode = false;              // the last search text had two or more characters
+    toolbarDelegate updateInspectorPane;  // the toolbar's inspector button follows the menu
+    toolbarDelegate updateLeftPane;       // the toolbar's browser button follows the menu
+    bool visibleOnActivate = false;       // the window is meant to be on screen
+
+    // -- controls
+    [[nodiscard]] SmartSplitter *SmartSplitterBrowser() const { return m_splitterBrowser; }
+    [[nodiscard]] QBBrowserPane *theQBBrowserListControl() const { return m_browser; }
+    [[nodiscard]] CanvasSmartSplitterDebugger *CanvasSmartSplitterDebugger1() const { return m_debugger; }
+    [[nodiscard]] QBClipListController *theQBClipListController() const { return m_clipList; }
+    [[nodiscard]] SmartSplitter *SmartSplitterList() const { return m_splitterList; }
+    [[nodiscard]] QBClipViewerPane *clipViewer() const { return m_viewer; }
+    [[nodiscard]] QBInspectorPane *infoView() const { return m_inspector; }
+
+    // -- layout
+    void RestoreWindowPosition();
+    bool toggleBrowserView();
+    bool toggleInspectorVisible();
+
+    // -- commands and clip opening
+    void convertClip(const std::shared_ptr<QBClip> &clip);
+    void HandleGet(const std::shared_ptr<QBClip> &clip);
+    void HandleSet(bool success, const QString &flavour);
+    void OpenClip(const std::shared_ptr<QBClip> &clip);
+    void OpenClipfromSession(const std::shared_ptr<QBClip> &clip);
+    void Paste();
+    void refreshClipList();
+    void updateHistoryBadges(bool reload);
+
+    // -- search
+    void handleSearch(const QString &text, bool active);
+    void toggleSearchbar();
+    void executeSearch(const QString &text);
+    void handleSearchBar(bool enable);
+
+    // -- menu commands (each answers true)
+    bool _EditFindClip_Action();
+    bool _EditPaste_Action();
+    bool _FileClose_Action();
+    bool _FileNewClip_Action();
+    bool _SessionBack_Action();
+    bool _SessionForward_Action();
+    bool _ViewInspector_Action();
+    bool _ViewToggleBrowserList_Action();
+    bool _WindowMinimize_Action();
+    bool _WindowZoom_Action();
+
+protected:
+    void Event_Open() override;
+    void Event_Activate() override;
+    bool Event_CancelClose(bool appQuitting) override;
+    void Event_Close() override;
+    void Event_EnableMenuItems() override;
+    void Event_Moved() override;
+    void Event_Resized() override;
+    void Event_Resizing() override;
+
+private:
+    void _CreateControls0();
+    void AddMenuHandlers();
+    void HandleSave(bool reload);
+    void loadSearchField();
+    void RestoreSplitterPositions();
+    void RestoreToolbarPosition();
+    void SmartSplitterBrowser_Moved(qint64 distance);
+    void SmartSplitterList_Moved(qint64 distance);
+    // The six controls below the search-scope bar, in the order they are moved.
+    [[nodiscard]] QList<toolkit::RectControl *> controlsBelowSearchBar() const;
+
+    // -- controls (children of the content area)
+    SmartSplitter *m_splitterBrowser = nullptr;
+    QBBrowserPane *m_browser = nullptr;
+    CanvasSmartSplitterDebugger *m_debugger = nullptr;
+    QBClipListController *m_clipList = nullptr;
+    SmartSplitter *m_splitterList = nullptr;
+    QBClipViewerPane *m_viewer = nullptr;
+    QBInspectorPane *m_inspector = nullptr;
+    bool m_firstFrame = false; // no frame was stored before this run
+};

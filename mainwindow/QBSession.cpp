@@ -1,0 +1,168 @@
+#include "mainwindow/QBSession.h"
+
+#include "clips/QBFileClip.h"
+#include "clips/QBFileHandler.h"
+#include "clips/QBHistoryClip.h"
+#include "clips/QBSnippetsClip.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/QBMenuTools.h"
+#include "stores/QBHistory.h"
+#include "stores/QBSnippets.h"
+
+namespace QBSession {
+
+namespace {
+
+struct State {
+    QList<UIListBoxSourcePtr> sessionList;
+    qint64 currentIndex = -1;
+    OpenDelegate open; // empty: the main window
+};
+
+State &state()
+{
+    static State s;
+    return s;
+}
+
+UIListBoxSourcePtr newEntry(const std::shared_ptr<QBClip> &clip)
+{
+    auto entry = std::make_shared<UIListBoxSource>(clip->clipClass());
+    entry->extendedInfo = std::make_shared<toolkit::Dictionary>();
+    entry->extendedInfo->setValue(QStringLiteral("clip"), QVariant::fromValue(clip));
+    return entry;
+}
+
+// The stores answer a row that is gone with a new empty clip of that id, never with none; every
+// stored row holds its clip's XML, so a clip read back without a document is a row that is gone.
+bool isGone(const std::shared_ptr<QBClip> &stored)
+{
+    return !stored || stored->clipBoard().documentElement().isNull();
+}
+
+void show(const std::shared_ptr<QBClip> &clip)
+{
+    if (const OpenDelegate open = state().open)
+        open(clip);
+    else
+        MainWindow::instance().OpenClipfromSession(clip);
+}
+
+} // namespace
+
+const QList<UIListBoxSourcePtr> &sessionList()
+{
+    return state().sessionList;
+}
+
+qint64 currentIndex()
+{
+    return state().currentIndex;
+}
+
+std::shared_ptr<QBClip> clipOf(const UIListBoxSourcePtr &entry)
+{
+    if (!entry || !entry->extendedInfo || !entry->extendedInfo->hasKey(QStringLiteral("clip")))
+        return {};
+    return entry->extendedInfo->value(QStringLiteral("clip")).value<std::shared_ptr<QBClip>>();
+}
+
+void append(const std::shared_ptr<QBClip> &clip)
+{
+    if (!clip)
+        return;
+    State &s = state();
+    const UIListBoxSourcePtr entry = newEntry(clip);
+    if (s.currentIndex < s.sessionList.size() - 1)
+        s.sessionList.resize(s.currentIndex + 1);
+    s.sessionList.append(entry);
+    s.currentIndex = s.sessionList.size() - 1;
+}
+
+void update(const std::shared_ptr<QBClip> &clip)
+{
+    State &s = state();
+    if (!clip || s.currentIndex == -1 || s.currentIndex >= s.sessionList.size())
+        return;
+    // A stored clip is read again from its store when its entry is opened, so its parsed
+    // document need not be kept meanwhile.
+    if (std::dynamic_pointer_cast<QBFileClip>(clip) || std::dynamic_pointer_cast<QBHistoryClip>(clip)
+        || std::dynamic_pointer_cast<QBSnippetsClip>(clip))
+        clip->setClipboard(std::optional<toolkit::XmlDocument>(toolkit::XmlDocument()), false);
+    s.sessionList[s.currentIndex] = newEntry(clip);
+}
+
+bool open(qint64 index)
+{
+    State &s = state();
+    if (index < 0 || index >= s.sessionList.size())
+        return true;
+    const std::shared_ptr<QBClip> clip = clipOf(s.sessionList.at(index));
+    if (!clip)
+        return true;
+    if (auto file = std::dynamic_pointer_cast<QBFileClip>(clip)) {
+        if (!file->theFile.exists())
+            return false;
+        QBFileHandler::openClip(file->theFile, [](const std::shared_ptr<QBClip> &c) { show(c); }, nullptr);
+    } else if (auto history = std::dynamic_pointer_cast<QBHistoryClip>(clip)) {
+        const QBHistoryClipPtr stored = QBHistory::getClipAsHistoryClip(history->id);
+        if (isGone(stored))
+            return false;
+        show(stored);
+    } else if (auto snippet = std::dynamic_pointer_cast<QBSnippetsClip>(clip)) {
+        const QBSnippetsClipPtr stored = QBSnippets::getClipAsSnippetsClip(snippet->id);
+        if (isGone(stored))
+            return false;
+        show(stored);
+    } else {
+        clip->setIsDirty(false);
+        show(clip);
+    }
+    s.currentIndex = index;
+    QBMenuTools::EnableToolbarItem(0, isPrevious());
+    QBMenuTools::EnableToolbarItem(1, isNext());
+    return true;
+}
+
+void openNext()
+{
+    if (state().currentIndex == -1)
+        return;
+    for (qint64 i = state().currentIndex + 1;; ++i) {
+        if (open(i))
+            return;
+    }
+}
+
+void openPrevious()
+{
+    if (state().currentIndex == -1)
+        return;
+    for (qint64 i = state().currentIndex - 1;; --i) {
+        if (open(i))
+            return;
+    }
+}
+
+bool isNext()
+{
+    return state().currentIndex < state().sessionList.size() - 1;
+}
+
+bool isPrevious()
+{
+    return state().currentIndex > 0;
+}
+
+OpenDelegate setOpenDelegate(OpenDelegate open)
+{
+    return std::exchange(state().open, std::move(open));
+}
+
+void reset()
+{
+    state().sessionList.clear();
+    state().currentIndex = -1;
+}
+
+} // namespace QBSession

@@ -1,0 +1,109 @@
+#include "mainwindow/ToolbarIcons.h"
+
+#include <QGuiApplication>
+#include <QHash>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+
+namespace ToolbarIcons {
+
+namespace {
+
+// Each glyph is drawn in a 16 x 16 box; the painter is scaled to the requested side.
+void drawGlyph(QPainter &p, const QString &name)
+{
+    QPen pen(Qt::black, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    if (name == QLatin1String("GoLeftTemplate") || name == QLatin1String("GoRightTemplate")) {
+        QPainterPath chevron;
+        chevron.moveTo(10.5, 2.5);
+        chevron.lineTo(4.5, 8);
+        chevron.lineTo(10.5, 13.5);
+        if (name == QLatin1String("GoRightTemplate"))
+            chevron = QTransform(-1, 0, 0, 1, 16, 0).map(chevron);
+        p.setPen(QPen(Qt::black, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPath(chevron);
+    } else if (name.startsWith(QLatin1String("toolbarGet")) || name.startsWith(QLatin1String("toolbarSet"))) {
+        // A tray with an arrow going in (Get) or coming out (Set).
+        QPainterPath tray;
+        tray.moveTo(2, 9.5);
+        tray.lineTo(2, 14);
+        tray.lineTo(14, 14);
+        tray.lineTo(14, 9.5);
+        p.drawPath(tray);
+        const bool get = name.startsWith(QLatin1String("toolbarGet"));
+        const bool autoPaste = name.startsWith(QLatin1String("toolbarSetAuto"));
+        const double x = autoPaste ? 6 : 8;
+        p.drawLine(QPointF(x, 1.5), QPointF(x, 10.5));
+        QPainterPath head;
+        if (get) {
+            head.moveTo(x - 3.5, 7);
+            head.lineTo(x, 10.5);
+            head.lineTo(x + 3.5, 7);
+        } else {
+            head.moveTo(x - 3.5, 5);
+            head.lineTo(x, 1.5);
+            head.lineTo(x + 3.5, 5);
+        }
+        p.drawPath(head);
+        if (autoPaste) {
+            // A small bolt beside the arrow: pasted on into FileMaker.
+            QPainterPath bolt;
+            bolt.moveTo(13, 1.5);
+            bolt.lineTo(10.5, 6.5);
+            bolt.lineTo(13, 6.5);
+            bolt.lineTo(10.5, 11);
+            p.setPen(QPen(Qt::black, 1.3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p.drawPath(bolt);
+        }
+    } else if (name.startsWith(QLatin1String("toolbarHistory"))) {
+        // A clock face.
+        p.drawEllipse(QRectF(1.75, 1.75, 12.5, 12.5));
+        p.drawLine(QPointF(8, 8), QPointF(8, 4));
+        p.drawLine(QPointF(8, 8), QPointF(11, 9.5));
+    } else if (name == QLatin1String("toolbarLeftPane") || name == QLatin1String("toolbarRightPane")) {
+        // A window with its side column filled.
+        p.setPen(QPen(Qt::black, 1.2));
+        p.drawRoundedRect(QRectF(1.5, 2.5, 13, 11), 1.5, 1.5);
+        const QRectF column = name == QLatin1String("toolbarLeftPane") ? QRectF(1.5, 2.5, 4.5, 11) : QRectF(10, 2.5, 4.5, 11);
+        p.setBrush(Qt::black);
+        p.drawRect(column);
+    }
+}
+
+} // namespace
+
+QIcon templateIcon(const QString &name, int side, const QColor &colour)
+{
+    const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    // Drawn once per look: every input of the picture is in the key.
+    static QHash<QString, QIcon> cache;
+    const QString key = name + QLatin1Char('/') + QString::number(side) + QLatin1Char('/') + colour.name(QColor::HexArgb)
+        + QLatin1Char('/') + QString::number(ratio);
+    if (const auto it = cache.constFind(key); it != cache.constEnd())
+        return *it;
+    QIcon icon;
+    for (const auto &[mode, alpha] : {std::pair{QIcon::Normal, 255}, std::pair{QIcon::Disabled, 90}}) {
+        QPixmap pixmap(QSize(side, side) * ratio);
+        pixmap.setDevicePixelRatio(ratio);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(side / 16.0, side / 16.0);
+        drawGlyph(p, name);
+        // The glyph is the mask; the colour shows through it.
+        p.resetTransform();
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        QColor c = colour;
+        c.setAlpha(alpha);
+        p.fillRect(QRect(0, 0, side, side), c);
+        p.end();
+        icon.addPixmap(pixmap, mode);
+    }
+    cache.insert(key, icon);
+    return icon;
+}
+
+} // namespace ToolbarIcons

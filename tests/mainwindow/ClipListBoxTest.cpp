@@ -1,0 +1,120 @@
+// The clip lists' common base: the drag format, its link to the controller, its pictures.
+#include "MainWindowTestSupport.h"
+
+#include "clips/QBGetClip.h"
+
+#include <QDir>
+#include <QFile>
+#include <QUrl>
+
+#include "ui/UITheme.h"
+
+using namespace mwtest;
+
+class ClipListBox : public MainWindowFixture {};
+
+TEST_F(ClipListBox, DragItemsCarryTheFileTheXmlAndThePrivateType)
+{
+    const QString path = QDir::homePath() + QStringLiteral("/New Clip.xmfd");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    auto withXml = std::make_shared<QBGetClip>();
+    withXml->setClipBoardAsClipBoardString(fieldXml(QStringLiteral("Name")));
+    auto withoutXml = std::make_shared<QBGetClip>();
+    const toolkit::FolderItem existing(path), missing(QDir::homePath() + QStringLiteral("/gone.xmfd")), none;
+
+    const struct {
+        const char *name;
+        toolkit::FolderItem file;
+        std::shared_ptr<QBClip> clip;
+        const char *privateType;
+        bool result;
+        QStringList types;
+    } cases[] = {
+        {"nothing at all", none, nullptr, "", false, {}},
+        {"private type only, clip ignored", none, withXml, "qbhi", true, {}},
+        {"existing file and clip", existing, withXml, "qbsn", true, {"furl", "XMFD", "utxt"}},
+        {"missing file and clip", missing, withXml, "", true, {"XMFD", "utxt"}},
+        {"clip without document", existing, withoutXml, "", true, {"furl"}},
+    };
+    QBClipListBox list;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        toolkit::DragItem drag;
+        EXPECT_EQ(list.getDragItem(drag, c.file, c.clip, QLatin1String(c.privateType), "True"), c.result);
+        for (const char *type : {"furl", "XMFD", "utxt"})
+            EXPECT_EQ(drag.RawDataAvailable(QLatin1String(type)), c.types.contains(QLatin1String(type))) << type;
+        if (*c.privateType)
+            EXPECT_EQ(drag.PrivateRawData(QLatin1String(c.privateType)), QByteArray("True"));
+    }
+    toolkit::DragItem drag;
+    ASSERT_TRUE(list.getDragItem(drag, existing, withXml, QString(), {}));
+    EXPECT_EQ(QUrl(QString::fromUtf8(drag.RawData(QStringLiteral("furl")))).toLocalFile(), path);
+    EXPECT_EQ(drag.Text(), withXml->clipBoardAsClipBoardString());
+    EXPECT_EQ(QString::fromUtf8(drag.RawData(QStringLiteral("XMFD"))), withXml->clipBoardAsClipBoardString());
+}
+
+TEST_F(ClipListBox, AFileWithoutAClipTravelsAsTheFileAndThePrivateType)
+{
+    const QString path = QDir::homePath() + QStringLiteral("/folder");
+    ASSERT_TRUE(QDir().mkpath(path));
+    QBClipListBox list;
+    toolkit::DragItem drag;
+    EXPECT_TRUE(list.getDragItem(drag, toolkit::FolderItem(path), nullptr, QStringLiteral("qbfi"), "True"));
+    EXPECT_EQ(drag.Folder().nativePath(), path);
+    EXPECT_TRUE(drag.PrivateRawDataAvailable(QStringLiteral("qbfi")));
+    EXPECT_FALSE(drag.RawDataAvailable(QStringLiteral("utxt")));
+    // The several-rows form takes a clip without a file; its private entry alone answers false.
+    toolkit::DragItem several;
+    EXPECT_FALSE(list.getDragItems(several, toolkit::FolderItem(), nullptr, QStringLiteral("qbfi"), "True"));
+    EXPECT_TRUE(several.PrivateRawDataAvailable(QStringLiteral("qbfi")));
+    auto clip = std::make_shared<QBGetClip>();
+    clip->setClipBoardAsClipBoardString(fieldXml(QStringLiteral("Name")));
+    EXPECT_TRUE(list.getDragItems(several, toolkit::FolderItem(), clip, QString(), {}));
+    EXPECT_TRUE(several.RawDataAvailable(QStringLiteral("XMFD")));
+}
+
+TEST_F(ClipListBox, TheControllerLinkIsWeakAndANullLinkKeepsThePreviousOne)
+{
+    QBClipListBox list;
+    EXPECT_EQ(list.clipListBoxController(), nullptr);
+    EXPECT_EQ(list.source(), nullptr);
+    list.handleOpen(std::make_shared<QBClip>()); // no controller: nothing happens
+    std::shared_ptr<QBClip> opened;
+    {
+        QBClipListController controller;
+        controller.openClipHandler = [&opened](const std::shared_ptr<QBClip> &clip) { opened = clip; };
+        controller.source = std::make_shared<UIListBoxSource>(QStringLiteral("Today"));
+        list.setClipListBoxController(&controller);
+        list.setClipListBoxController(nullptr);
+        ASSERT_EQ(list.clipListBoxController(), &controller);
+        EXPECT_EQ(list.source(), controller.source);
+        const auto clip = std::make_shared<QBClip>();
+        list.handleOpen(clip);
+        EXPECT_EQ(opened, clip);
+    }
+    EXPECT_EQ(list.clipListBoxController(), nullptr);
+    EXPECT_EQ(list.clipViewer(), nullptr);
+}
+
+TEST_F(ClipListBox, IconsAreMadeOnceAndTheSortComesBackAfterALoad)
+{
+    QBClipListBox list;
+    list.createIcons();
+    const auto star = list.favoritesIcon;
+    ASSERT_NE(star, nullptr);
+    EXPECT_EQ(star->Width(), 14 * UITheme::WholeScalingFactor());
+    list.createIcons();
+    EXPECT_EQ(list.favoritesIcon, star);
+    // The star is opaque at its centre and transparent in its corner.
+    EXPECT_GT(qAlpha(star->image().pixel(star->Width() / 2, star->Height() / 2)), 200);
+    EXPECT_EQ(qAlpha(star->image().pixel(0, 0)), 0);
+
+    list.sortDirection = -1;
+    UIListBoxSourceArray rows;
+    for (const char *t : {"b", "c", "a"})
+        rows.append(std::make_shared<UIListBoxSource>(QLatin1String(t)));
+    list.LoadSource(rows);
+    EXPECT_EQ(list.ColumnSortDirection(0), -1);
+}

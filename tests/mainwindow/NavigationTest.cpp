@@ -1,0 +1,187 @@
+// Back and forward among the opened clips: the history itself, then through the main window
+// with clips stored in the real history database and clip files on disk.
+#include "MainWindowTestSupport.h"
+
+#include "clips/QBFileClip.h"
+#include "clips/QBGetClip.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace mwtest;
+
+class Navigation : public MainWindowFixture {
+protected:
+    // Without the window: open shows the clip here.
+    void recordShown()
+    {
+        QBSession::setOpenDelegate([this](const std::shared_ptr<QBClip> &clip) { shown.append(clip); });
+    }
+    static std::shared_ptr<QBClip> clip(const QString &field)
+    {
+        auto c = std::make_shared<QBGetClip>();
+        c->setClipBoardAsClipBoardString(fieldXml(field));
+        return c;
+    }
+    static QBHistoryClipPtr shownHistoryClip()
+    {
+        return std::dynamic_pointer_cast<QBHistoryClip>(window().clipViewer()->currentClip());
+    }
+    QList<std::shared_ptr<QBClip>> shown;
+};
+
+TEST_F(Navigation, AnEmptyHistoryHasNowhereToGo)
+{
+    recordShown();
+    EXPECT_FALSE(QBSession::isNext());
+    EXPECT_FALSE(QBSession::isPrevious());
+    QBSession::openNext();
+    QBSession::openPrevious();
+    QBSession::update(clip(QStringLiteral("a")));
+    EXPECT_TRUE(QBSession::sessionList().isEmpty());
+    EXPECT_EQ(QBSession::currentIndex(), -1);
+    EXPECT_TRUE(QBSession::open(-1));
+    EXPECT_TRUE(shown.isEmpty());
+}
+
+TEST_F(Navigation, ShowingANewClipAfterGoingBackDropsTheEntriesAhead)
+{
+    recordShown();
+    const auto a = clip(QStringLiteral("A")), b = clip(QStringLiteral("B")), c = clip(QStringLiteral("C")),
+               d = clip(QStringLiteral("D"));
+    for (const auto &x : {a, b, c})
+        QBSession::append(x);
+    QBSession::openPrevious();
+    QBSession::openPrevious();
+    ASSERT_EQ(shown.last(), a);
+    QBSession::append(d);
+    ASSERT_EQ(QBSession::sessionList().size(), 2);
+    EXPECT_EQ(QBSession::clipOf(QBSession::sessionList().at(0)), a);
+    EXPECT_EQ(QBSession::clipOf(QBSession::sessionList().at(1)), d);
+    EXPECT_EQ(QBSession::sessionList().at(1)->title, QStringLiteral("XMFD"));
+    EXPECT_EQ(QBSession::currentIndex(), 1);
+    EXPECT_FALSE(QBSession::isNext());
+    EXPECT_TRUE(QBSession::isPrevious());
+}
+
+TEST_F(Navigation, TheSameClipTwiceGivesTwoEntriesAndAClipWithoutStoreComesBackUnchanged)
+{
+    recordShown();
+    const auto a = clip(QStringLiteral("A"));
+    QBSession::append(a);
+    QBSession::append(a);
+    EXPECT_EQ(QBSession::sessionList().size(), 2);
+    a->setIsDirty(true);
+    // Leaving it keeps its document: it has no store to read it from again.
+    QBSession::update(a);
+    QBSession::openPrevious();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown.last(), a);
+    EXPECT_FALSE(a->isDirty());
+    EXPECT_FALSE(a->clipBoard().documentElement().isNull());
+    // Forward from the last entry asks past the end, which changes nothing.
+    QBSession::openNext();
+    QBSession::openNext();
+    EXPECT_EQ(QBSession::currentIndex(), 1);
+    EXPECT_EQ(shown.size(), 2);
+}
+
+TEST_F(Navigation, AClipFileThatWentIsSkippedAndAStoredClipLetsGoOfItsDocument)
+{
+    recordShown();
+    const QString path = QDir::homePath() + QStringLiteral("/Fields.xmfd");
+    auto file = std::make_shared<QBFileClip>();
+    file->setClipBoardAsClipBoardString(fieldXml(QStringLiteral("Gone")));
+    file->theFile = toolkit::FolderItem(path);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("placeholder");
+    f.close();
+    const auto a = clip(QStringLiteral("A"));
+    QBSession::append(a);
+    QBSession::append(file);
+    QBSession::update(file);
+    EXPECT_TRUE(file->clipBoard().documentElement().isNull());
+    ASSERT_TRUE(QFile::remove(path));
+    QBSession::append(clip(QStringLiteral("C")));
+    QBSession::openPrevious();
+    // The clip file is gone: back goes on to A.
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown.last(), a);
+    EXPECT_EQ(QBSession::currentIndex(), 0);
+    EXPECT_EQ(QBSession::sessionList().size(), 3);
+    // Forward: the clip file fails again, C is shown.
+    QBSession::openNext();
+    EXPECT_EQ(QBSession::currentIndex(), 2);
+}
+
+TEST_F(Navigation, BackOverThreeHistoryClipsSkipsTheOneDeletedMeanwhile)
+{
+    MainWindow &w = window();
+    const QBHistoryClipPtr a = storedHistoryClip(QStringLiteral("First"));
+    const QBHistoryClipPtr b = storedHistoryClip(QStringLiteral("Second"));
+    const QBHistoryClipPtr c = storedHistoryClip(QStringLiteral("Third"));
+    ASSERT_GT(a->id, 0);
+    for (const auto &clip : {a, b, c})
+        w.OpenClip(clip);
+    EXPECT_EQ(QBSession::sessionList().size(), 3);
+    EXPECT_TRUE(w.MainToolbar->backforward->isSegmentEnabled(0));
+    EXPECT_FALSE(w.MainToolbar->backforward->isSegmentEnabled(1));
+    // Entries of stored clips keep no document while they are not shown.
+    EXPECT_TRUE(b->clipBoard().documentElement().isNull());
+
+    ASSERT_TRUE(QBHistory::Delete(b));
+    w._SessionBack_Action();
+    ASSERT_NE(shownHistoryClip(), nullptr);
+    EXPECT_EQ(shownHistoryClip()->id, a->id);
+    // Read afresh from the store, with its document.
+    EXPECT_NE(shownHistoryClip(), a);
+    EXPECT_FALSE(shownHistoryClip()->clipBoard().documentElement().isNull());
+    EXPECT_EQ(QBSession::currentIndex(), 0);
+    EXPECT_FALSE(w.MainToolbar->backforward->isSegmentEnabled(0));
+    EXPECT_TRUE(w.MainToolbar->backforward->isSegmentEnabled(1));
+
+    w.MainToolbar->backforward->clickSegment(1);
+    EXPECT_EQ(shownHistoryClip()->id, c->id);
+    EXPECT_EQ(QBSession::currentIndex(), 2);
+    EXPECT_EQ(QBSession::sessionList().size(), 3);
+}
+
+TEST_F(Navigation, ANewClipIsShownAndBackReturnsToThePreviousOne)
+{
+    MainWindow &w = window();
+    const QBHistoryClipPtr a = storedHistoryClip(QStringLiteral("First"));
+    w.OpenClip(a);
+    w._FileNewClip_Action();
+    ASSERT_NE(w.clipViewer()->currentClip(), nullptr);
+    EXPECT_EQ(w.clipViewer()->currentClip()->clipType(), QBClip::clipTypes::unknown);
+    EXPECT_EQ(QBSession::sessionList().size(), 2);
+    w._SessionBack_Action();
+    ASSERT_NE(shownHistoryClip(), nullptr);
+    EXPECT_EQ(shownHistoryClip()->id, a->id);
+}
+
+TEST_F(Navigation, ADocumentHandedToTheProgramOpensInTheWindowAndBackFindsItOnDisk)
+{
+    const QString path = QDir::homePath() + QStringLiteral("/Handed.xmfd");
+    auto saved = std::make_shared<QBFileClip>();
+    saved->setClipBoardAsClipBoardString(fieldXml(QStringLiteral("Handed")));
+    saved->theFile = toolkit::FolderItem(path);
+    ASSERT_TRUE(saved->saveClip(false));
+
+    AppServices services;
+    MainWindowServices::install(services);
+    services.openDocument(toolkit::FolderItem(path));
+    MainWindow &w = window();
+    const auto shownFile = std::dynamic_pointer_cast<QBFileClip>(w.clipViewer()->currentClip());
+    ASSERT_NE(shownFile, nullptr);
+    EXPECT_EQ(shownFile->theFile.nativePath(), path);
+    EXPECT_TRUE(shownFile->clipBoardAsClipBoardString().contains(QStringLiteral("Handed")));
+
+    w.OpenClip(clip(QStringLiteral("Next")));
+    w._SessionBack_Action();
+    const auto again = std::dynamic_pointer_cast<QBFileClip>(w.clipViewer()->currentClip());
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, shownFile); // read from the file again
+    EXPECT_TRUE(again->clipBoardAsClipBoardString().contains(QStringLiteral("Handed")));
+}
