@@ -1,0 +1,82 @@
+// QBHistoryClipListBox: the clip list of the history, shown in the middle pane while a history
+// smart folder is selected in the source browser. One row per history clip that passes the
+// folder's filter (and the search's), newest first, each drawn by a QBClipListCell with the
+// clip's name, its date, time and source window, its comment above its plain text, its type
+// icon and its unread, favourite and shown-clip marks. Rows are remembered by record id.
+//
+// Loading in pages: a history may hold 100,000 clips, and the list shows its first screen at
+// once. loadList reads the newest rows (a first page, and every row down to the lowest one that
+// was in view or selected before, so a reload keeps the user's place) and adds the rest, a page
+// at a time, at the next turns of the event loop; a new load drops the pages still to come.
+// Rows come from QBHistory::getClipsPage, which never reads a clip's XML: no row loads its
+// whole clip, however far the user scrolls.
+//
+// Commands (from the context menu, the File menu's Delete and a double click) name clips only by
+// the rows' "id", load them afresh and reload the list after a change; opening, deleting and
+// marking as read or unread also refresh the unread badges through the controller. No command
+// asks or reports, except the export, which reports files it could not write. Records deleted
+// meanwhile are never exported or dragged. Main thread only.
+#pragma once
+
+#include "mainwindow/QBClipListBox.h"
+
+#include <QTimer>
+
+class QBHistoryClipListBox : public QBClipListBox {
+public:
+    // Rows read before the list is first shown, and rows per later page.
+    static constexpr int kFirstPage = 40;
+    static constexpr int kPageSize = 2000;
+
+    explicit QBHistoryClipListBox(QWidget *parent = nullptr);
+    ~QBHistoryClipListBox() override;
+
+    // -- loading
+    void loadList() override;
+    void loadList(const toolkit::DictionaryPtr &filter) override;
+    // True while pages of the last load are still to come.
+    [[nodiscard]] bool isLoading() const { return m_pageSource != nullptr; }
+    // Adds every page still to come now.
+    void finishLoading();
+
+    // -- rows
+    void SetHeaders() override;
+    void SetRowItems(const UIListBoxSourcePtr &model) override;
+    [[nodiscard]] QString getStateKey(const UIListBoxSourcePtr &model) const override;
+    [[nodiscard]] static toolkit::PicturePtr getIcon(const UIListBoxSourcePtr &model);
+    // Applies the direction only: every two rows compare equal, so sorting could not move one.
+    void restoreSort() override;
+
+    // -- commands (the context menu's delegates take the rows' models and numbers)
+    bool createContextualMenu(int row, toolkit::MenuItem &base) override;
+    void openClip(const UIListBoxSourcePtr &row, int index) override;
+    void openClipFromContextualMenu(const QList<UIListBoxSourcePtr> &rows, const QList<int> &numbers);
+    void setClipInClipboard(const QList<UIListBoxSourcePtr> &rows, const QList<int> &numbers);
+    void duplicateClip(const QList<UIListBoxSourcePtr> &rows, const QList<int> &numbers);
+    void deleteClip(const QList<UIListBoxSourcePtr> &rows, const QList<int> &numbers);
+    void refreshListFromContextualMenu(const QList<UIListBoxSourcePtr> &rows, const QList<int> &numbers);
+    void markAsUnread(const QList<UIListBoxSourcePtr> &rows, const QList<int> &numbers);
+    void markAsFavorites(const QList<UIListBoxSourcePtr> &rows, const QList<int> &numbers);
+    void exportClip(const QList<UIListBoxSourcePtr> &rows, const QList<int> &numbers);
+    bool _FileDelete_Action();
+
+    // -- dragging rows out: "qbhi" always; for one row also its clip file, XML and text
+    bool createDrag(int row, toolkit::DragItem &drag) override;
+
+protected:
+    void customOpen() override;
+    void Event_EnableMenuItems() override;
+
+private:
+    // The lowest record id that must be in the list after a reload for the user's place (the
+    // rows in view and the selected ones) to come back; 0 for none.
+    [[nodiscard]] qint64 placeToKeep() const;
+    void addNextPage();
+    void updateBadges(bool reload);
+
+    // -- state of a load whose pages are still to come
+    UIListBoxSourcePtr m_pageSource;  // the folder being loaded; null when the load is complete
+    toolkit::DictionaryPtr m_pageFilter;
+    qint64 m_below = 0;               // the id of the last row added
+    QTimer m_pageTimer;               // single shot, 0 ms: the next page
+};
