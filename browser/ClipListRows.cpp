@@ -95,6 +95,20 @@ std::shared_ptr<QBFileClip> fileCopy(const std::shared_ptr<QBClip> &clip)
     return QBClipExtends::Copy(static_cast<const QBClip *>(clip.get()), static_cast<const QBFileClip *>(nullptr));
 }
 
+// Writes a file-clip copy of the clip into the folder under the first free "New Clip" name with
+// the extension; the file, or the null item when no name was free or the write failed.
+toolkit::FolderItem writeClipFile(const std::shared_ptr<QBClip> &clip, const toolkit::FolderItem &folder,
+                                  const QString &extension)
+{
+    if (folder.isNull() || !folder.exists())
+        return {};
+    const std::shared_ptr<QBFileClip> file = fileCopy(clip);
+    file->theFile = FileManager::getNextNewFolderItem(folder, FileManagerLocalization::kdefaultClipName, extension, QString());
+    if (file->theFile.isNull() || !file->saveClip(true))
+        return {};
+    return file->theFile;
+}
+
 } // namespace
 
 void exportRows(const QList<UIListBoxSourcePtr> &rows, const ClipLoader &load)
@@ -124,14 +138,9 @@ void exportRows(const QList<UIListBoxSourcePtr> &rows, const ClipLoader &load)
             const std::shared_ptr<QBClip> clip = load(*id);
             if (isGone(clip))
                 continue;
-            const std::shared_ptr<QBFileClip> file = fileCopy(clip);
             // Each file is written before the next name is chosen, so later rows count it.
-            file->theFile = folder.exists() ? FileManager::getNextNewFolderItem(
-                                                  folder, FileManagerLocalization::kdefaultClipName,
-                                                  clip->clipClass().toLower(), QString())
-                                            : toolkit::FolderItem();
-            if (file->theFile.isNull() || !file->saveClip(true))
-                failed << (file->theFile.isNull() ? row->title : file->theFile.nativePath());
+            if (writeClipFile(clip, folder, clip->clipClass().toLower()).isNull())
+                failed << row->title;
         }
     }
     if (failed.isEmpty())
@@ -152,15 +161,9 @@ toolkit::FolderItem dragFolder()
 
 toolkit::FolderItem writeDragFile(const std::shared_ptr<QBClip> &clip)
 {
-    const toolkit::FolderItem folder = dragFolder();
-    if (isGone(clip) || folder.isNull())
+    if (isGone(clip))
         return {};
-    const std::shared_ptr<QBFileClip> file = fileCopy(clip);
-    file->theFile = FileManager::getNextNewFolderItem(folder, FileManagerLocalization::kdefaultClipName,
-                                                      clip->clipClass(), QString());
-    if (file->theFile.isNull() || !file->saveClip(true))
-        return {};
-    return file->theFile;
+    return writeClipFile(clip, dragFolder(), clip->clipClass());
 }
 
 void putOnPasteboard(QWidget *list, const std::shared_ptr<QBClip> &clip)

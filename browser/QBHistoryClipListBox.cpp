@@ -1,54 +1,29 @@
 #include "browser/QBHistoryClipListBox.h"
 
 #include "app/Debugger.h"
-#include "app/MainMenuBar.h"
 #include "browser/ClipListRows.h"
 #include "browser/QBHistoryMenu.h"
 #include "mainwindow/QBClipListController.h"
-#include "mainwindow/QBDragItem.h"
 #include "mainwindow/MainWindowPanes.h"
 #include "stores/QBHistory.h"
-#include "toolkit/MenuHandlers.h"
 #include "toolkit/RuntimeException.h"
 #include "ui/QBClipListCell.h"
 
 #include <QScrollBar>
 
 QBHistoryClipListBox::QBHistoryClipListBox(QWidget *parent)
-    : QBClipListBox(parent)
+    : QBStoreClipListBox(parent)
 {
     m_pageTimer.setSingleShot(true);
     m_pageTimer.setInterval(0);
     QObject::connect(&m_pageTimer, &QTimer::timeout, this, [this] { addNextPage(); });
-    toolkit::MenuHandlers::bind(this, QStringLiteral("FileDelete"), [this] { return _FileDelete_Action(); });
 }
 
 QBHistoryClipListBox::~QBHistoryClipListBox() = default;
 
 void QBHistoryClipListBox::customOpen()
 {
-    setHierarchical(false);
-    setColumnsResizable(false);
-    setHasHeading(false);
-    setColumnSortDirection(0, 0);
-    setDefaultRowHeight(70);
-    setScrollBarVertical(true);
-    setAttribute(Qt::WA_MacShowFocusRect, false);
-    setEnableDrag(true);
-    setSelectionType(SelectionType::Multiple);
-    doSort = false;
-    createIcons();
-    SetHeaders();
-    sortColumn = 0;
-    sortDirection = -1;
-    // Files dragged over the history get the not-allowed cursor; nothing is dropped here.
-    AcceptRawDataDrop(QStringLiteral("furl"));
-}
-
-void QBHistoryClipListBox::SetHeaders()
-{
-    DeleteAllRows();
-    setColumnCount(1);
+    setUpList(false, 0);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -155,31 +130,12 @@ void QBHistoryClipListBox::restoreSort()
 
 void QBHistoryClipListBox::SetRowItems(const UIListBoxSourcePtr &model)
 {
-    if (!model || !model->extendedInfo)
+    const std::shared_ptr<QBClipListCell> cell = newCell(model, getIcon(model));
+    if (!cell)
         return;
-    const toolkit::Dictionary &info = *model->extendedInfo;
-    auto cell = std::make_shared<QBClipListCell>();
     cell->showUnread = ClipListRows::isTrue(model, "unread");
     cell->showFavorite = ClipListRows::isTrue(model, "flag");
-    cell->title = model->title;
-    cell->icon = getIcon(model);
-    if (const QBClipViewerPane *viewer = clipViewer()) {
-        const auto shown = std::dynamic_pointer_cast<QBHistoryClip>(viewer->currentClip());
-        const std::optional<qint64> id = ClipListRows::recordId(model);
-        cell->showLoaded = shown && id && *id == shown->getRef().toLongLong();
-    }
-    cell->subtitle = ClipListRows::subtitle(info);
-    cell->info = ClipListRows::infoText(info);
     customCell(LastIndex(), 0, cell);
-}
-
-QString QBHistoryClipListBox::getStateKey(const UIListBoxSourcePtr &model) const
-{
-    if (!model)
-        return QString();
-    if (const std::optional<qint64> id = ClipListRows::recordId(model))
-        return QString::number(*id);
-    return model->title;
 }
 
 toolkit::PicturePtr QBHistoryClipListBox::getIcon(const UIListBoxSourcePtr &model)
@@ -190,46 +146,28 @@ toolkit::PicturePtr QBHistoryClipListBox::getIcon(const UIListBoxSourcePtr &mode
 // ---------------------------------------------------------------------------------------------
 // Commands
 
-void QBHistoryClipListBox::Event_EnableMenuItems()
-{
-    if (toolkit::MenuItem *item = FileDelete())
-        item->setEnabled(GetSelectedSourceUbound() == 0);
-}
-
-bool QBHistoryClipListBox::_FileDelete_Action()
-{
-    deleteClip(GetSelectedSource(), {});
-    return true;
-}
-
 bool QBHistoryClipListBox::createContextualMenu(int row, toolkit::MenuItem &base)
 {
-    const auto selected = std::make_shared<QList<UIListBoxSourcePtr>>(GetSelectedSource());
-    QBHistoryMenu menu(&base, selected);
-    const auto bind = [this](void (QBHistoryClipListBox::*command)(const QList<UIListBoxSourcePtr> &, const QList<int> &)) {
-        return [this, command](const QList<UIListBoxSourcePtr> &rows, const QList<int> &numbers) {
-            (this->*command)(rows, numbers);
-        };
-    };
-    const UIListBoxSourcePtr model = row != -1 ? getListBoxSource(row) : nullptr;
-    if (model && model->extendedInfo) {
-        menu.defaultState = GetSelectedSourceUbound() == 0;
+    return buildMenu(row, base, [this](QBHistoryMenu &menu) {
         menu.showMarkMenu = true;
-        menu.openClipDelegate = bind(&QBHistoryClipListBox::openClipFromContextualMenu);
-        menu.setClipDelegate = bind(&QBHistoryClipListBox::setClipInClipboard);
-        menu.deleteDelegate = bind(&QBHistoryClipListBox::deleteClip);
-        menu.duplicateDelegate = bind(&QBHistoryClipListBox::duplicateClip);
-        menu.saveClipDelegate = bind(&QBHistoryClipListBox::exportClip);
-        menu.refreshDelegate = bind(&QBHistoryClipListBox::refreshListFromContextualMenu);
-        menu.unreadDelegate = bind(&QBHistoryClipListBox::markAsUnread);
-        menu.favoritesDelegate = bind(&QBHistoryClipListBox::markAsFavorites);
-    } else {
-        menu.refreshDelegate = bind(&QBHistoryClipListBox::refreshListFromContextualMenu);
-        menu.defaultState = false;
-        menu.multipleState = false;
-    }
-    menu.buildMenu();
-    return true;
+        menu.unreadDelegate = command(&QBHistoryClipListBox::markAsUnread);
+        menu.favoritesDelegate = command(&QBHistoryClipListBox::markAsFavorites);
+    });
+}
+
+std::shared_ptr<QBClip> QBHistoryClipListBox::loadClip(qint64 id) const
+{
+    return QBHistory::getClipAsHistoryClip(id);
+}
+
+bool QBHistoryClipListBox::deleteRecord(const std::shared_ptr<QBClip> &clip)
+{
+    return QBHistory::Delete(std::dynamic_pointer_cast<QBHistoryClip>(clip));
+}
+
+bool QBHistoryClipListBox::isOwnKind(const QBClip &clip) const
+{
+    return dynamic_cast<const QBHistoryClip *>(&clip) != nullptr;
 }
 
 void QBHistoryClipListBox::updateBadges(bool reload)
@@ -259,109 +197,35 @@ void QBHistoryClipListBox::openClip(const UIListBoxSourcePtr &row, int index)
     updateBadges(false);
 }
 
-void QBHistoryClipListBox::openClipFromContextualMenu(const QList<UIListBoxSourcePtr> &rows, const QList<int> &)
+void QBHistoryClipListBox::setMarks(const Rows &rows, bool on, bool (*store)(const QBHistoryClipPtr &, bool))
 {
-    if (!rows.isEmpty())
-        openClip(rows.first(), -1);
-}
-
-void QBHistoryClipListBox::setClipInClipboard(const QList<UIListBoxSourcePtr> &rows, const QList<int> &)
-{
-    if (rows.isEmpty())
-        return;
-    if (const std::optional<qint64> id = ClipListRows::recordId(rows.first()))
-        ClipListRows::putOnPasteboard(this, QBHistory::getClipAsHistoryClip(*id));
-}
-
-void QBHistoryClipListBox::duplicateClip(const QList<UIListBoxSourcePtr> &rows, const QList<int> &)
-{
-    if (rows.size() != 1)
-        return;
-    const std::optional<qint64> id = ClipListRows::recordId(rows.first());
-    if (!id)
-        return;
-    const QBHistoryClipPtr clip = QBHistory::getClipAsHistoryClip(*id);
-    // A record deleted meanwhile would come back as an empty clip.
-    if (ClipListRows::isGone(clip))
-        return;
-    clip->id = 0;
-    if (clip->saveClip(true))
-        refreshList(rows.first(), -1);
-}
-
-void QBHistoryClipListBox::deleteClip(const QList<UIListBoxSourcePtr> &rows, const QList<int> &)
-{
-    if (rows.isEmpty())
-        return;
-    bool deleted = false;
     for (const UIListBoxSourcePtr &row : rows) {
         if (const std::optional<qint64> id = ClipListRows::recordId(row))
-            deleted = QBHistory::Delete(QBHistory::getClipAsHistoryClip(*id)) || deleted;
+            store(QBHistory::getClipAsHistoryClip(*id), on);
     }
-    if (!deleted)
-        return;
     refreshList(rows.first(), -1);
-    updateBadges(true);
 }
 
-void QBHistoryClipListBox::refreshListFromContextualMenu(const QList<UIListBoxSourcePtr> &rows, const QList<int> &)
-{
-    if (!rows.isEmpty())
-        refreshList(rows.first(), -1);
-}
-
-void QBHistoryClipListBox::markAsUnread(const QList<UIListBoxSourcePtr> &rows, const QList<int> &)
+void QBHistoryClipListBox::markAsUnread(const Rows &rows, const QList<int> &)
 {
     if (rows.isEmpty())
         return;
+    // "As Read" while any row is unread, else "As Unread": the rule of the menu's text.
     const bool anyUnread = std::any_of(rows.begin(), rows.end(), [](const UIListBoxSourcePtr &row) {
         return ClipListRows::isTrue(row, "unread");
     });
-    for (const UIListBoxSourcePtr &row : rows) {
-        if (const std::optional<qint64> id = ClipListRows::recordId(row))
-            QBHistory::markAsUnread(QBHistory::getClipAsHistoryClip(*id), !anyUnread);
-    }
-    refreshList(rows.first(), -1);
+    setMarks(rows, !anyUnread, &QBHistory::markAsUnread);
     updateBadges(false);
 }
 
-void QBHistoryClipListBox::markAsFavorites(const QList<UIListBoxSourcePtr> &rows, const QList<int> &)
+void QBHistoryClipListBox::markAsFavorites(const Rows &rows, const QList<int> &)
 {
     if (rows.isEmpty())
         return;
+    // "As Favorite" while any row is not one, else "As Unfavorite".
     const bool anyOther = std::any_of(rows.begin(), rows.end(), [](const UIListBoxSourcePtr &row) {
         return row && row->extendedInfo && row->extendedInfo->hasKey(QStringLiteral("flag"))
                && !row->extendedInfo->value(QStringLiteral("flag")).toBool();
     });
-    for (const UIListBoxSourcePtr &row : rows) {
-        if (const std::optional<qint64> id = ClipListRows::recordId(row))
-            QBHistory::markAsFavorite(QBHistory::getClipAsHistoryClip(*id), anyOther);
-    }
-    refreshList(rows.first(), -1);
-}
-
-void QBHistoryClipListBox::exportClip(const QList<UIListBoxSourcePtr> &rows, const QList<int> &)
-{
-    ClipListRows::exportRows(rows, [](qint64 id) -> std::shared_ptr<QBClip> { return QBHistory::getClipAsHistoryClip(id); });
-}
-
-// ---------------------------------------------------------------------------------------------
-// Dragging rows out
-
-bool QBHistoryClipListBox::createDrag(int row, toolkit::DragItem &drag)
-{
-    if (GetSelectedSourceUbound() < 0)
-        return false;
-    QBDragItem::dragitems = GetSelectedSource();
-    if (GetSelectedSourceUbound() > 0)
-        return getDragItem(drag, toolkit::FolderItem(), nullptr, QStringLiteral("qbhi"), "True");
-    const std::optional<qint64> id = ClipListRows::recordId(getListBoxSource(row));
-    if (!id)
-        return false;
-    const QBHistoryClipPtr clip = QBHistory::getClipAsHistoryClip(*id);
-    // A record deleted meanwhile is no clip to drag; writeDragFile refuses it.
-    const toolkit::FolderItem file = ClipListRows::writeDragFile(clip);
-    if (file.isNull())
-        return false;
-    return getDragItem(drag, file, clip, QStringLiteral("qbhi"), "True");
+    setMarks(rows, anyOther, &QBHistory::markAsFavorite);
 }

@@ -18,11 +18,13 @@
 // meanwhile are never exported or dragged. Main thread only.
 #pragma once
 
-#include "mainwindow/QBClipListBox.h"
+#include "browser/QBStoreClipListBox.h"
+
+#include "clips/QBHistoryClip.h"
 
 #include <QTimer>
 
-class QBHistoryClipListBox : public QBClipListBox {
+class QBHistoryClipListBox : public QBStoreClipListBox {
 public:
     // Rows read before the list is first shown, and rows per later page.
     static constexpr int kFirstPage = 40;
@@ -40,32 +42,27 @@ public:
     void finishLoading();
 
     // -- rows
-    void SetHeaders() override;
     void SetRowItems(const UIListBoxSourcePtr &model) override;
-    [[nodiscard]] QString getStateKey(const UIListBoxSourcePtr &model) const override;
     [[nodiscard]] static toolkit::PicturePtr getIcon(const UIListBoxSourcePtr &model);
     // Applies the direction only: every two rows compare equal, so sorting could not move one.
     void restoreSort() override;
 
-    // -- commands (the context menu's delegates take the rows' models and numbers)
+    // -- commands beyond the common ones (QBStoreClipListBox)
     bool createContextualMenu(int row, toolkit::MenuItem &base) override;
+    // Opens the clip, then stores it as read: the row loses its dot and the badges follow.
     void openClip(const UIListBoxSourcePtr &row, int index) override;
-    void openClipFromContextualMenu(const QList<UIListBoxSourcePtr> &rows, const QList<int> &numbers);
-    void setClipInClipboard(const QList<UIListBoxSourcePtr> &rows, const QList<int> &numbers);
-    void duplicateClip(const QList<UIListBoxSourcePtr> &rows, const QList<int> &numbers);
-    void deleteClip(const QList<UIListBoxSourcePtr> &rows, const QList<int> &numbers);
-    void refreshListFromContextualMenu(const QList<UIListBoxSourcePtr> &rows, const QList<int> &numbers);
-    void markAsUnread(const QList<UIListBoxSourcePtr> &rows, const QList<int> &numbers);
-    void markAsFavorites(const QList<UIListBoxSourcePtr> &rows, const QList<int> &numbers);
-    void exportClip(const QList<UIListBoxSourcePtr> &rows, const QList<int> &numbers);
-    bool _FileDelete_Action();
-
-    // -- dragging rows out: "qbhi" always; for one row also its clip file, XML and text
-    bool createDrag(int row, toolkit::DragItem &drag) override;
+    // "As Read" / "As Unread" and "As Favorite" / "As Unfavorite" for every row given.
+    void markAsUnread(const Rows &rows, const QList<int> &numbers);
+    void markAsFavorites(const Rows &rows, const QList<int> &numbers);
 
 protected:
     void customOpen() override;
-    void Event_EnableMenuItems() override;
+    [[nodiscard]] std::shared_ptr<QBClip> loadClip(qint64 id) const override;
+    bool deleteRecord(const std::shared_ptr<QBClip> &clip) override;
+    [[nodiscard]] QString dragType() const override { return QStringLiteral("qbhi"); }
+    [[nodiscard]] bool isOwnKind(const QBClip &clip) const override;
+    // The badges follow, and the browser selects its history folder again.
+    void deleted() override { updateBadges(true); }
 
 private:
     // The lowest record id that must be in the list after a reload for the user's place (the
@@ -73,6 +70,8 @@ private:
     [[nodiscard]] qint64 placeToKeep() const;
     void addNextPage();
     void updateBadges(bool reload);
+    // Sets the mark of every row's record with the store's setter, then reloads.
+    void setMarks(const Rows &rows, bool on, bool (*store)(const QBHistoryClipPtr &, bool));
 
     // -- state of a load whose pages are still to come
     UIListBoxSourcePtr m_pageSource;  // the folder being loaded; null when the load is complete

@@ -28,6 +28,7 @@ struct StoredMarks {
     bool unread;
     bool flag;
     bool operator==(const StoredMarks &) const = default;
+    friend void PrintTo(const StoredMarks &m, std::ostream *os) { *os << m.id << (m.unread ? " unread" : "") << (m.flag ? " flag" : ""); }
 };
 
 class ClipListsFixture : public mwtest::MainWindowFixture {
@@ -37,6 +38,8 @@ protected:
         MainWindowFixture::SetUp();
         previousFactory = ClipListPanes::install();
         dialogs = toolkit::DialogServiceDouble::installNew();
+        // The save dialogs start in the folder of the last export, which must exist.
+        Prefs::SetPref(QStringLiteral("lastPath"), QDir::homePath());
     }
     void TearDown() override
     {

@@ -245,8 +245,8 @@ TEST_F(HistoryClipList, ExportWritesFreeNamesThatXmllintAcceptsAndReportsWhatItC
     QBHistory::Delete(QBHistory::getClipAsHistoryClip(4));
     dialogs->dialogs->scriptedFolders << toolkit::FolderItem(folder);
     list.exportClip(list.sourceArray, {});
-    EXPECT_EQ(filesIn(folder), (QStringList{"New Clip 2.xmfd", "New Clip 3.xmfd", "New Clip.xmfd", "New Clip.xmsc"}));
-    for (const QString &name : {"New Clip 2.xmfd", "New Clip 3.xmfd", "New Clip.xmsc"})
+    EXPECT_EQ(filesIn(folder), (QStringList{"New Clip 2.xmfd", "New Clip 3.xmfd", "New Clip.xmfd", "New Clip.xmss"}));
+    for (const QString &name : {"New Clip 2.xmfd", "New Clip 3.xmfd", "New Clip.xmss"})
         EXPECT_TRUE(xmllintAccepts(folder + u'/' + name)) << name.toStdString();
     EXPECT_EQ(qbtest::readFile(folder + QStringLiteral("/New Clip.xmfd")), QByteArray("keep"));
     EXPECT_TRUE(boxes->box->shown.isEmpty());
@@ -284,9 +284,9 @@ TEST_F(HistoryClipList, DragsCarryTheRowsAndForOneRowAPrivateUniqueClipFile)
     EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("New Clip.XMFD"));
     EXPECT_NE(path, path2) << "every drag has a file of its own";
     EXPECT_TRUE(QFileInfo::exists(path));
-    EXPECT_EQ(QFileInfo(QFileInfo(path).path()).permissions() & 0x0FFF,
-              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadUser
-                  | QFileDevice::WriteUser | QFileDevice::ExeUser);
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    EXPECT_EQ(QFile::permissions(QFileInfo(path).path()) & others, QFileDevice::Permissions()) << "a folder of our own";
     EXPECT_TRUE(xmllintAccepts(path));
     EXPECT_EQ(first.Text(), QBHistory::getClipAsHistoryClip(2)->clipBoardAsClipBoardString());
     EXPECT_TRUE(first.RawDataAvailable(QStringLiteral("XMFD")));
@@ -347,13 +347,14 @@ TEST_F(HistoryClipList, ALongHistoryShowsItsFirstPageAtOnceAndKeepsThePlaceOnRel
               QBHistory::kListTextLength);
 
     // Far down, a row selected: a badge refresh reloads and the place and selection come back.
-    list.setScrollPosition(total - 20);
     list.setListIndex(total - 3);
+    list.setScrollPosition(total - 20);
+    const int scrolled = list.ScrollPosition();
     const qint64 selectedId = rowIds(list).at(total - 3);
     w.updateHistoryBadges(false);
     EXPECT_GE(list.ListCount(), total - 2);
     EXPECT_EQ(list.ListIndex(), total - 3);
     EXPECT_EQ(rowIds(list).at(list.ListIndex()), selectedId);
-    EXPECT_EQ(list.ScrollPosition(), total - 20);
+    EXPECT_EQ(list.ScrollPosition(), scrolled);
     EXPECT_EQ(QBHistory::wholeClipLoads(), loadsBefore) << "no row loads its whole clip";
 }

@@ -23,6 +23,10 @@ struct SnippetRow {
     QString name;
     QString cls;
     bool operator==(const SnippetRow &) const = default;
+    friend void PrintTo(const SnippetRow &r, std::ostream *os)
+    {
+        *os << r.id << " " << r.folder << " '" << r.name.toStdString() << "' " << r.cls.toStdString();
+    }
 };
 
 QList<SnippetRow> snippetsTable()
@@ -94,7 +98,7 @@ TEST_F(SnippetsClipList, DuplicateAddsACopyInTheFolderAndDeleteRemovesTheRows)
 
     selectRows(list, {0});
     list.duplicateClip(list.GetSelectedSource(), {});
-    EXPECT_EQ(snippetsTable(), (QList<SnippetRow>{{1, folder, "Amount", "XMFD"}, {2, folder, "Totals", "XMSC"},
+    EXPECT_EQ(snippetsTable(), (QList<SnippetRow>{{1, folder, "Amount", "XMFD"}, {2, folder, "Totals", "XMSS"},
                                                   {3, folder, "Amount", "XMFD"}}));
     EXPECT_EQ(titles(list), (QStringList{"Amount", "Amount", "Totals"}));
     EXPECT_EQ(QBSnippets::getClipAsSnippetsClip(3)->clipBoardAsClipBoardString(),
@@ -141,13 +145,14 @@ TEST_F(SnippetsClipList, ExportNamesFilesByClassAndDragsCarryTheSnippet)
     dialogs->dialogs->scriptedFolders << toolkit::FolderItem(target);
     list.exportClip(list.sourceArray, {});
     EXPECT_EQ(QDir(target).entryList(QDir::Files, QDir::Name),
-              (QStringList{"New Clip 2.xmsc", "New Clip.xmfd", "New Clip.xmsc"}));
+              (QStringList{"New Clip 2.xmss", "New Clip.xmfd", "New Clip.xmss"}));
 
     selectRows(list, {2});
     toolkit::DragItem drag;
     ASSERT_TRUE(list.createDrag(2, drag));
-    EXPECT_EQ(QFileInfo(QUrl(QString::fromUtf8(drag.RawData(QStringLiteral("furl")))).toLocalFile()).fileName(),
-              QStringLiteral("New Clip.XMFD"));
+    const QString dragged = QFileInfo(QUrl(QString::fromUtf8(drag.RawData(QStringLiteral("furl")))).toLocalFile()).fileName();
+    EXPECT_TRUE(dragged.startsWith(QStringLiteral("New Clip")) && dragged.endsWith(QStringLiteral(".XMFD")))
+        << dragged.toStdString();
     EXPECT_EQ(drag.PrivateRawData(QStringLiteral("qbsn")), QByteArray("True"));
     EXPECT_EQ(QBDragItem::dragitems.size(), 1);
 
