@@ -7,6 +7,7 @@
 #include "clips/QBSnippetsClip.h"
 #include "mainwindow/MainWindowPanes.h"
 #include "mainwindow/QBDragItem.h"
+#include "toolkit/Graphics.h"
 #include "toolkit/MenuHandlers.h"
 #include "ui/QBClipListCell.h"
 
@@ -69,6 +70,15 @@ std::shared_ptr<QBClipListCell> QBStoreClipListBox::newCell(const UIListBoxSourc
     cell->subtitle = ClipListRows::subtitle(*model->extendedInfo);
     cell->info = ClipListRows::infoText(*model->extendedInfo);
     return cell;
+}
+
+bool QBStoreClipListBox::Event_CellBackgroundPaint(toolkit::Graphics &g, int row, int column)
+{
+    if (row < ListCount() && Selected(row) && cellAt(row, column)) {
+        g.setForeColor(focused() ? palette().color(QPalette::Active, QPalette::Highlight) : QColor(0xA3, 0xA3, 0xA3));
+        g.FillRect(0, 0, g.Width(), g.Height());
+    }
+    return QBClipListBox::Event_CellBackgroundPaint(g, row, column);
 }
 
 void QBStoreClipListBox::Event_EnableMenuItems()

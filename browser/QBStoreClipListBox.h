@@ -71,4 +71,7 @@ protected:
     }
 
     void Event_EnableMenuItems() override;
+    // A selected row's cell draws white marks and texts over the selection, which the list draws
+    // first: the highlight while the list has the focus, a grey without it.
+    bool Event_CellBackgroundPaint(toolkit::Graphics &g, int row, int column) override;
 };

@@ -8,6 +8,7 @@
 #include "browser/ClipListPanes.h"
 #include "browser/QBHistoryClipListBox.h"
 #include "browser/QBSnippetsClipListBox.h"
+#include "stores/ClipStoreRegistration.h"
 #include "toolkit/Database.h"
 #include "toolkit/DialogService.h"
 
@@ -36,6 +37,7 @@ protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
+        ClipStoreRegistration::install(); // clips save through the stores, as the program plugs them
         previousFactory = ClipListPanes::install();
         dialogs = toolkit::DialogServiceDouble::installNew();
         // The save dialogs start in the folder of the last export, which must exist.
@@ -56,7 +58,8 @@ protected:
         clip->unread = unread;
         clip->flag = flag;
         clip->sourceWindowName = window;
-        clip->id = QBHistory::save(clip, false);
+        // As the recorder stores a copy: analysed (its plain text) and saved whole.
+        EXPECT_TRUE(clip->saveClip(true));
         return clip;
     }
 
