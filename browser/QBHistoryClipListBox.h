@@ -28,7 +28,7 @@ class QBHistoryClipListBox : public QBStoreClipListBox {
 public:
     // Rows read before the list is first shown, and rows per later page.
     static constexpr int kFirstPage = 40;
-    static constexpr int kPageSize = 2000;
+    static constexpr int kPageSize = 500; // about 10 ms of work per turn of the event loop
 
     explicit QBHistoryClipListBox(QWidget *parent = nullptr);
     ~QBHistoryClipListBox() override;
