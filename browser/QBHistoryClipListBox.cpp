@@ -62,6 +62,8 @@ void QBHistoryClipListBox::loadList(const toolkit::DictionaryPtr &filter)
         }
     } catch (const toolkit::RuntimeException &e) {
         Debugger::LOG(e, QStringLiteral("QBHistoryClipListBox"), QStringLiteral("loadSource"));
+    } catch (const std::exception &) {
+        // Dropped as well: the list keeps what it showed.
     }
 }
 

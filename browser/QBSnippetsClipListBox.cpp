@@ -36,6 +36,8 @@ void QBSnippetsClipListBox::loadList(const toolkit::DictionaryPtr &filter)
         LoadSource(QBSnippets::getClips(folder, filter ? filter : std::make_shared<toolkit::Dictionary>()), false, false);
     } catch (const toolkit::RuntimeException &e) {
         Debugger::LOG(e, QStringLiteral("QBSnippetsClipListBox"), QStringLiteral("loadSource"));
+    } catch (const std::exception &) {
+        // Dropped as well: the list keeps what it showed.
     }
 }
 
