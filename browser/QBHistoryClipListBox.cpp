@@ -41,7 +41,13 @@ void QBHistoryClipListBox::loadList(const toolkit::DictionaryPtr &filter)
         if (!folder)
             return;
         const toolkit::DictionaryPtr search = filter ? filter : std::make_shared<toolkit::Dictionary>();
-        const qint64 keep = placeToKeep();
+        // Only a reload of the same clips (the same condition) keeps the user's place; another
+        // folder or search starts at its newest clips.
+        const QBDataSource::Condition query = QBHistory::queryBuilder(folder, search);
+        const bool sameClips = query.clause() == m_lastClause && query.values == m_lastValues;
+        m_lastClause = query.clause();
+        m_lastValues = query.values;
+        const qint64 keep = sameClips ? placeToKeep() : 0;
         // The first page, then as many more as the user's place needs.
         UIListBoxSourceArray rows = QBHistory::getClipsPage(folder, search, 0, kFirstPage);
         bool more = rows.size() == kFirstPage;

@@ -5,9 +5,10 @@
 // icon and its unread, favourite and shown-clip marks. Rows are remembered by record id.
 //
 // Loading in pages: a history may hold 100,000 clips, and the list shows its first screen at
-// once. loadList reads the newest rows (a first page, and every row down to the lowest one that
-// was in view or selected before, so a reload keeps the user's place) and adds the rest, a page
-// at a time, at the next turns of the event loop; a new load drops the pages still to come.
+// once. loadList reads the newest rows (a first page, and, when it loads the same clips again,
+// every row down to the lowest one that was in view or selected, so a reload keeps the user's
+// place) and adds the rest, a page at a time, at the next turns of the event loop; a new load
+// drops the pages still to come.
 // Rows come from QBHistory::getClipsPage, which never reads a clip's XML: no row loads its
 // whole clip, however far the user scrolls.
 //
@@ -73,6 +74,9 @@ private:
     // Sets the mark of every row's record with the store's setter, then reloads.
     void setMarks(const Rows &rows, bool on, bool (*store)(const QBHistoryClipPtr &, bool));
 
+    // -- the condition of the last load
+    QString m_lastClause;
+    QVariantList m_lastValues;
     // -- state of a load whose pages are still to come
     UIListBoxSourcePtr m_pageSource;  // the folder being loaded; null when the load is complete
     toolkit::DictionaryPtr m_pageFilter;

@@ -357,4 +357,8 @@ TEST_F(HistoryClipList, ALongHistoryShowsItsFirstPageAtOnceAndKeepsThePlaceOnRel
     EXPECT_EQ(rowIds(list).at(list.ListIndex()), selectedId);
     EXPECT_EQ(list.ScrollPosition(), scrolled);
     EXPECT_EQ(QBHistory::wholeClipLoads(), loadsBefore) << "no row loads its whole clip";
+
+    // Another folder starts at its newest clips, wherever the user was.
+    w.theQBClipListController()->setSource(historyFolder({{"class", "XMFD"}}));
+    EXPECT_EQ(list.ListCount(), QBHistoryClipListBox::kFirstPage);
 }
