@@ -95,7 +95,12 @@ if(TARGET tests_filemaker)
   target_compile_definitions(tests_filemaker PRIVATE QB_HELPER_STANDIN="$<TARGET_FILE:quillbox_helper_standin>")
   add_dependencies(tests_filemaker quillbox_helper_standin)
 endif()
-qb_tests(browser DEPS qb_browser)
+qb_tests(browser DEPS qb_browser Qt6::Test)
+if(TARGET tests_browser)
+  # The clip lists' screenshot on the X server, as the folders above run theirs.
+  gtest_discover_tests(tests_browser TEST_PREFIX "xcb." TEST_FILTER "X11*" DISCOVERY_MODE PRE_TEST
+                       EXTRA_ARGS -platform xcb PROPERTIES RESOURCE_LOCK x11-clipboard DISCOVERY_TIMEOUT 60)
+endif()
 qb_tests(editor DEPS qb_editor Qt6::Test)
 qb_tests(viewer DEPS qb_viewer)
 

@@ -110,5 +110,7 @@ ClipListFactory setClipListFactory(ClipListFactory factory);
 [[nodiscard]] QBClipViewerPane *newViewer(QWidget *parent);
 [[nodiscard]] QBInspectorPane *newInspector(QWidget *parent);
 [[nodiscard]] QBClipListPane *newClipListPane(int sourceType, QWidget *parent);
+// The stand-in clip-list pane, for a factory that makes only some kinds of pane itself.
+[[nodiscard]] QBClipListPane *newStandInClipListPane(int sourceType, QWidget *parent);
 
 } // namespace MainWindowPanes

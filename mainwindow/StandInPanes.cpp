@@ -280,4 +280,9 @@ QBClipListPane *newClipListPane(int sourceType, QWidget *parent)
     return factories().clipList ? factories().clipList(sourceType, parent) : new StandInClipListPane(sourceType, parent);
 }
 
+QBClipListPane *newStandInClipListPane(int sourceType, QWidget *parent)
+{
+    return new StandInClipListPane(sourceType, parent);
+}
+
 } // namespace MainWindowPanes

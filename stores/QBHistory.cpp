@@ -50,8 +50,13 @@ qint64 QBHistory::save(const QBHistoryClip *clip, bool metadataOnly)
     return store().saveClip(clip, metadataOnly);
 }
 
+namespace {
+qint64 wholeClipLoadCount = 0; // getClipAsHistoryClip calls, for wholeClipLoads
+} // namespace
+
 QBHistoryClipPtr QBHistory::getClipAsHistoryClip(qint64 id)
 {
+    ++wholeClipLoadCount;
     return store().getClip(id);
 }
 
@@ -175,6 +180,39 @@ QList<UIListBoxSourcePtr> QBHistory::getClips(const UIListBoxSourcePtr &row, con
         + u' ' + condition.clause() + u' ' + QStringLiteral("order by _K1_ID desc") + u' '
         + (recent ? QStringLiteral("LIMIT 10") : QString());
     return history.getClipsAsUIListBoxSource(statement, condition.values);
+}
+
+QList<UIListBoxSourcePtr> QBHistory::getClipsPage(const UIListBoxSourcePtr &row, const toolkit::DictionaryPtr &search,
+                                                  qint64 below, int limit)
+{
+    QBHistory &history = store();
+    Condition condition = queryBuilder(row, search);
+    const bool recent = row && row->extendedInfo && row->extendedInfo->hasKey(QStringLiteral("recent"));
+    if (recent) {
+        // The recent folder holds the 10 newest clips: one page, nothing below it.
+        if (below > 0)
+            return {};
+        limit = limit > 0 ? qMin(limit, 10) : 10;
+    }
+    if (below > 0) {
+        condition.parts << QStringLiteral("_K1_ID<?");
+        condition.values << below;
+    }
+    QString statement = QStringLiteral("SELECT class, timestamp, window, comment, version, unread, flag, "
+                                       "substr(clipboardAsText, 1, %1) AS clipboardAsText, author, name, _K1_ID "
+                                       "from cliphistory")
+                            .arg(kListTextLength)
+                        + u' ' + condition.clause() + QStringLiteral(" order by _K1_ID desc");
+    if (limit > 0) {
+        statement += QStringLiteral(" LIMIT ?");
+        condition.values << limit;
+    }
+    return history.getClipsAsUIListBoxSource(statement, condition.values);
+}
+
+qint64 QBHistory::wholeClipLoads()
+{
+    return wholeClipLoadCount;
 }
 
 qint64 QBHistory::countUnread(const UIListBoxSourcePtr &row)

@@ -74,6 +74,17 @@ public:
     // select, newest first; a row with "recent" gives at most 10.
     static QList<UIListBoxSourcePtr> getClips(const UIListBoxSourcePtr &row,
                                               const toolkit::DictionaryPtr &search = nullptr);
+    // One page of the rows of getClips, for a list that fills as it is shown: the rows below the
+    // id `below` (0: from the newest), at most `limit` of them (no limit when it is 0 or less;
+    // a row with "recent" still gives at most its 10 newest). "info" and "tooltip" hold only the
+    // first kListTextLength characters of the plain text, as much as a list row ever shows; the
+    // XML of a clip is never read.
+    static constexpr int kListTextLength = 1000;
+    static QList<UIListBoxSourcePtr> getClipsPage(const UIListBoxSourcePtr &row, const toolkit::DictionaryPtr &search,
+                                                  qint64 below, int limit);
+    // The number of clips loaded whole (getClipAsHistoryClip) since the program started; lists and
+    // their benchmarks check with it that showing rows loads no clip.
+    [[nodiscard]] static qint64 wholeClipLoads();
     // The number of unread clips the row selects; with no row, all unread clips.
     static qint64 countUnread(const UIListBoxSourcePtr &row);
 

@@ -157,3 +157,35 @@ TEST_F(HistoryQuery, AStatementThatCannotRunGivesNoRows)
 }
 
 } // namespace
+
+TEST_F(HistoryQuery, PagesGoOnBelowTheLastIdWithTheSameConditionsAndShortTexts)
+{
+    const struct {
+        const char *name;
+        UIListBoxSourcePtr row;
+        toolkit::DictionaryPtr search;
+        qint64 below;
+        int limit;
+        QList<qint64> expected;
+    } cases[] = {
+        {"first page", row({}), nullptr, 0, 3, {8, 7, 6}},
+        {"next page", row({}), nullptr, 6, 3, {5, 4, 3}},
+        {"last page, short", row({}), nullptr, 3, 3, {2, 1}},
+        {"no limit", row({}), nullptr, 5, 0, {4, 3, 2, 1}},
+        {"a folder's condition", row({{"favorites", true}}), nullptr, 3, 5, {1}},
+        {"a search", row({}), search("Main", 5), 5, 5, {4}},
+        {"recent: one page of ten at most", row({{"recent", true}}), nullptr, 0, 0, {8, 7, 6, 5, 4, 3, 2, 1}},
+        {"recent: nothing below", row({{"recent", true}}), nullptr, 6, 3, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ids(QBHistory::getClipsPage(c.row, c.search, c.below, c.limit)), c.expected);
+    }
+    open(historyPath())->execute("UPDATE cliphistory SET clipboardAsText = ? WHERE _K1_ID = 8",
+                                 {QString(QBHistory::kListTextLength + 50, u'x')});
+    const QList<UIListBoxSourcePtr> rows = QBHistory::getClipsPage(row({}), nullptr, 0, 1);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.first()->info(QStringLiteral("info")).toString().size(), QBHistory::kListTextLength);
+    EXPECT_EQ(QBHistory::getClips(row({})).first()->info(QStringLiteral("info")).toString().size(),
+              QBHistory::kListTextLength + 50) << "the full rows keep the whole text";
+}

@@ -1,0 +1,180 @@
+#include "browser/ClipListRows.h"
+
+#include "app/Debugger.h"
+#include "browser/FileManager.h"
+#include "clips/QBClipExtends.h"
+#include "clips/QBFileClip.h"
+#include "clips/QBFileHandler.h"
+#include "clipboard/GetSetController.h"
+#include "mainwindow/MainWindow.h"
+#include "strings/FileManagerLocalization.h"
+#include "toolkit/Dictionary.h"
+#include "ui/QBTheme.h"
+#include "ui/UIMsgBox.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QLocale>
+#include <QTemporaryDir>
+
+namespace ClipListRows {
+
+std::optional<qint64> recordId(const UIListBoxSourcePtr &row)
+{
+    if (!row || !row->extendedInfo || !row->extendedInfo->hasKey(QStringLiteral("id")))
+        return std::nullopt;
+    return row->extendedInfo->value(QStringLiteral("id")).toLongLong();
+}
+
+bool isTrue(const UIListBoxSourcePtr &row, const char *key)
+{
+    const QString name = QString::fromLatin1(key);
+    return row && row->extendedInfo && row->extendedInfo->hasKey(name) && row->extendedInfo->value(name).toBool();
+}
+
+QString subtitle(const toolkit::Dictionary &info)
+{
+    QString text;
+    if (info.hasKey(QStringLiteral("timestamp"))) {
+        const QDateTime when = info.value(QStringLiteral("timestamp")).toDateTime();
+        const QLocale locale = QLocale::system();
+        text = locale.toString(when.date(), QLocale::ShortFormat) + QStringLiteral(", ")
+               + locale.toString(when.time(), QLocale::ShortFormat);
+    }
+    if (info.hasKey(QStringLiteral("window")))
+        text += u' ' + info.value(QStringLiteral("window")).toString();
+    return text;
+}
+
+QString infoText(const toolkit::Dictionary &info)
+{
+    QString text;
+    if (info.hasKey(QStringLiteral("comment")))
+        text = info.value(QStringLiteral("comment")).toString();
+    if (info.hasKey(QStringLiteral("info"))) {
+        if (!text.isEmpty())
+            text += QChar(10);
+        text += info.value(QStringLiteral("info")).toString();
+    }
+    return text;
+}
+
+toolkit::PicturePtr icon(const UIListBoxSourcePtr &row, bool withMenus)
+{
+    const QString code = row && row->extendedInfo ? row->extendedInfo->value(QStringLiteral("class")).toString().toUpper()
+                                                  : QString();
+    if (code == QLatin1String("XMLO") || code == QLatin1String("XML2"))
+        return QBTheme::ClipListXML2();
+    const struct {
+        const char *code;
+        toolkit::PicturePtr (*picture)();
+        bool menu;
+    } icons[] = {
+        {"XMSS", QBTheme::ClipListXMSS, false}, {"XMSC", QBTheme::ClipListXMSC, false},
+        {"XMFN", QBTheme::ClipListXMFN, false}, {"XMTB", QBTheme::ClipListXMTB, false},
+        {"XMFD", QBTheme::ClipListXMFD, false}, {"XMTH", QBTheme::ClipListXMTH, false},
+        {"XMVL", QBTheme::ClipListXMVL, false}, {"XMME", QBTheme::ClipListXMME, true},
+        {"XMMS", QBTheme::ClipListXMMS, true},
+    };
+    for (const auto &entry : icons) {
+        if (code == QLatin1String(entry.code) && (withMenus || !entry.menu))
+            return entry.picture();
+    }
+    return std::make_shared<toolkit::Picture>(1, 1, 1);
+}
+
+bool isGone(const std::shared_ptr<QBClip> &clip)
+{
+    return !clip || clip->clipBoard().documentElement().isNull();
+}
+
+namespace {
+
+std::shared_ptr<QBFileClip> fileCopy(const std::shared_ptr<QBClip> &clip)
+{
+    return QBClipExtends::Copy(static_cast<const QBClip *>(clip.get()), static_cast<const QBFileClip *>(nullptr));
+}
+
+// Writes a file-clip copy of the clip into the folder under the first free "New Clip" name with
+// the extension; the file, or the null item when no name was free or the write failed.
+toolkit::FolderItem writeClipFile(const std::shared_ptr<QBClip> &clip, const toolkit::FolderItem &folder,
+                                  const QString &extension)
+{
+    if (folder.isNull() || !folder.exists())
+        return {};
+    const std::shared_ptr<QBFileClip> file = fileCopy(clip);
+    file->theFile = FileManager::getNextNewFolderItem(folder, FileManagerLocalization::kdefaultClipName, extension, QString());
+    if (file->theFile.isNull() || !file->saveClip(true))
+        return {};
+    return file->theFile;
+}
+
+} // namespace
+
+void exportRows(const QList<UIListBoxSourcePtr> &rows, const ClipLoader &load)
+{
+    if (rows.isEmpty())
+        return;
+    QStringList failed; // the clips that found no file, by their names
+    if (rows.size() == 1) {
+        const std::optional<qint64> id = recordId(rows.first());
+        if (!id)
+            return;
+        const std::shared_ptr<QBClip> clip = load(*id);
+        if (isGone(clip))
+            return;
+        const std::shared_ptr<QBFileClip> file = fileCopy(clip);
+        // saveAsClip answers false for a cancelled dialog too; a chosen file tells them apart.
+        if (!QBFileHandler::saveAsClip(file, toolkit::FolderItem()) && !file->theFile.isNull())
+            failed << file->theFile.nativePath();
+    } else {
+        const toolkit::FolderItem folder = QBFileHandler::saveAsMultiple(toolkit::FolderItem());
+        if (folder.isNull())
+            return;
+        for (const UIListBoxSourcePtr &row : rows) {
+            const std::optional<qint64> id = recordId(row);
+            if (!id)
+                continue;
+            const std::shared_ptr<QBClip> clip = load(*id);
+            if (isGone(clip))
+                continue;
+            // Each file is written before the next name is chosen, so later rows count it.
+            if (writeClipFile(clip, folder, clip->clipClass().toLower()).isNull())
+                failed << row->title;
+        }
+    }
+    if (failed.isEmpty())
+        return;
+    const QString message = FileManagerLocalization::kErrFileNotSaved.text() + QStringLiteral("\n\n") + failed.join(u'\n');
+    Debugger::SUPERLOG(message);
+    UIMsgBox::ShowMessageBox(message);
+}
+
+toolkit::FolderItem dragFolder()
+{
+    // QTemporaryDir makes the folder readable by its owner alone and removes it at quit.
+    static std::unique_ptr<QTemporaryDir> folder;
+    if (!folder || !folder->isValid())
+        folder = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/quillbox-drag-XXXXXX"));
+    return folder->isValid() ? toolkit::FolderItem(folder->path()) : toolkit::FolderItem();
+}
+
+toolkit::FolderItem writeDragFile(const std::shared_ptr<QBClip> &clip)
+{
+    if (isGone(clip))
+        return {};
+    return writeClipFile(clip, dragFolder(), clip->clipClass());
+}
+
+void putOnPasteboard(QWidget *list, const std::shared_ptr<QBClip> &clip)
+{
+    MainWindow *window = list ? dynamic_cast<MainWindow *>(list->window()) : nullptr;
+    if (!window)
+        window = MainWindow::existing();
+    if (!window || !window->WindowGetSetController)
+        return;
+    window->WindowGetSetController->autopaste = false;
+    window->WindowGetSetController->set(clip);
+}
+
+} // namespace ClipListRows

@@ -1,0 +1,239 @@
+#include "browser/QBHistoryClipListBox.h"
+
+#include "app/Debugger.h"
+#include "browser/ClipListRows.h"
+#include "browser/QBHistoryMenu.h"
+#include "mainwindow/QBClipListController.h"
+#include "mainwindow/MainWindowPanes.h"
+#include "stores/QBHistory.h"
+#include "toolkit/RuntimeException.h"
+#include "ui/QBClipListCell.h"
+
+#include <QScrollBar>
+
+QBHistoryClipListBox::QBHistoryClipListBox(QWidget *parent)
+    : QBStoreClipListBox(parent)
+{
+    m_pageTimer.setSingleShot(true);
+    m_pageTimer.setInterval(0);
+    QObject::connect(&m_pageTimer, &QTimer::timeout, this, [this] { addNextPage(); });
+}
+
+QBHistoryClipListBox::~QBHistoryClipListBox() = default;
+
+void QBHistoryClipListBox::customOpen()
+{
+    setUpList(false, 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loading
+
+void QBHistoryClipListBox::loadList()
+{
+    loadList(std::make_shared<toolkit::Dictionary>());
+}
+
+void QBHistoryClipListBox::loadList(const toolkit::DictionaryPtr &filter)
+{
+    try {
+        const UIListBoxSourcePtr folder = source();
+        if (!folder)
+            return;
+        const toolkit::DictionaryPtr search = filter ? filter : std::make_shared<toolkit::Dictionary>();
+        // Only a reload of the same clips (the same condition) keeps the user's place; another
+        // folder or search starts at its newest clips.
+        const QBDataSource::Condition query = QBHistory::queryBuilder(folder, search);
+        const bool sameClips = query.clause() == m_lastClause && query.values == m_lastValues;
+        m_lastClause = query.clause();
+        m_lastValues = query.values;
+        const qint64 keep = sameClips ? placeToKeep() : 0;
+        // The first page, then as many more as the user's place needs.
+        UIListBoxSourceArray rows = QBHistory::getClipsPage(folder, search, 0, kFirstPage);
+        bool more = rows.size() == kFirstPage;
+        while (more && keep > 0 && ClipListRows::recordId(rows.last()).value_or(0) > keep) {
+            const UIListBoxSourceArray page =
+                QBHistory::getClipsPage(folder, search, ClipListRows::recordId(rows.last()).value_or(0), kPageSize);
+            rows += page;
+            more = page.size() == kPageSize;
+        }
+        m_pageTimer.stop();
+        m_pageSource.reset();
+        LoadSource(rows, false, false);
+        if (more && !rows.isEmpty()) {
+            m_pageSource = folder;
+            m_pageFilter = search;
+            m_below = ClipListRows::recordId(rows.last()).value_or(0);
+            m_pageTimer.start();
+        }
+    } catch (const toolkit::RuntimeException &e) {
+        Debugger::LOG(e, QStringLiteral("QBHistoryClipListBox"), QStringLiteral("loadSource"));
+    } catch (const std::exception &) {
+        // Dropped as well: the list keeps what it showed.
+    }
+}
+
+qint64 QBHistoryClipListBox::placeToKeep() const
+{
+    qint64 lowest = 0;
+    const auto consider = [&lowest](qint64 id) {
+        if (id > 0 && (lowest == 0 || id < lowest))
+            lowest = id;
+    };
+    if (const int count = ListCount(); count > 0) {
+        const int shown = RowHeight() > 0 ? viewport()->height() / RowHeight() + 1 : 1;
+        const int last = qMin(count - 1, qMax(0, ScrollPosition()) + shown);
+        consider(ClipListRows::recordId(getListBoxSource(last)).value_or(0));
+    }
+    if (selectedForPrefs) {
+        for (const QVariant &key : selectedForPrefs->keys()) {
+            bool ok = false;
+            const qint64 id = key.toString().toLongLong(&ok);
+            if (ok)
+                consider(id);
+        }
+    }
+    return lowest;
+}
+
+void QBHistoryClipListBox::addNextPage()
+{
+    if (!m_pageSource)
+        return;
+    const UIListBoxSourcePtr folder = m_pageSource;
+    try {
+        UIListBoxSourceArray page = QBHistory::getClipsPage(folder, m_pageFilter, m_below, kPageSize);
+        if (page.size() < kPageSize)
+            m_pageSource.reset();
+        if (page.isEmpty())
+            return;
+        m_below = ClipListRows::recordId(page.last()).value_or(0);
+        sourceArray += page;
+        expandArray(&page, 0, false);
+        if (m_pageSource)
+            m_pageTimer.start();
+    } catch (const toolkit::RuntimeException &e) {
+        m_pageSource.reset();
+        Debugger::LOG(e, QStringLiteral("QBHistoryClipListBox"), QStringLiteral("loadSource"));
+    }
+}
+
+void QBHistoryClipListBox::finishLoading()
+{
+    while (m_pageSource) {
+        m_pageTimer.stop();
+        addNextPage();
+    }
+    m_pageTimer.stop();
+}
+
+void QBHistoryClipListBox::restoreSort()
+{
+    setColumnSortDirection(0, sortDirection);
+    setSortedColumn(0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rows
+
+void QBHistoryClipListBox::SetRowItems(const UIListBoxSourcePtr &model)
+{
+    const std::shared_ptr<QBClipListCell> cell = newCell(model, getIcon(model));
+    if (!cell)
+        return;
+    cell->showUnread = ClipListRows::isTrue(model, "unread");
+    cell->showFavorite = ClipListRows::isTrue(model, "flag");
+    customCell(LastIndex(), 0, cell);
+}
+
+toolkit::PicturePtr QBHistoryClipListBox::getIcon(const UIListBoxSourcePtr &model)
+{
+    return ClipListRows::icon(model, true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Commands
+
+bool QBHistoryClipListBox::createContextualMenu(int row, toolkit::MenuItem &base)
+{
+    return buildMenu(row, base, [this](QBHistoryMenu &menu) {
+        menu.showMarkMenu = true;
+        menu.unreadDelegate = command(&QBHistoryClipListBox::markAsUnread);
+        menu.favoritesDelegate = command(&QBHistoryClipListBox::markAsFavorites);
+    });
+}
+
+std::shared_ptr<QBClip> QBHistoryClipListBox::loadClip(qint64 id) const
+{
+    return QBHistory::getClipAsHistoryClip(id);
+}
+
+bool QBHistoryClipListBox::deleteRecord(const std::shared_ptr<QBClip> &clip)
+{
+    return QBHistory::Delete(std::dynamic_pointer_cast<QBHistoryClip>(clip));
+}
+
+bool QBHistoryClipListBox::isOwnKind(const QBClip &clip) const
+{
+    return dynamic_cast<const QBHistoryClip *>(&clip) != nullptr;
+}
+
+void QBHistoryClipListBox::updateBadges(bool reload)
+{
+    if (QBClipListController *controller = clipListBoxController(); controller && controller->updateHistoryBadgesHandler)
+        controller->updateHistoryBadgesHandler(reload);
+}
+
+void QBHistoryClipListBox::openClip(const UIListBoxSourcePtr &row, int index)
+{
+    const std::optional<qint64> id = ClipListRows::recordId(row);
+    if (!id)
+        return;
+    const QBHistoryClipPtr clip = QBHistory::getClipAsHistoryClip(*id);
+    handleOpen(clip);
+    if (!QBHistory::markAsUnread(clip, false))
+        return;
+    row->extendedInfo->setValue(QStringLiteral("unread"), false);
+    setListBoxSource(row, index);
+    // The cell was made at the load; it loses its dot now, before the badge refresh reloads.
+    if (index != -1) {
+        if (const auto cell = std::dynamic_pointer_cast<QBClipListCell>(cellAt(index, 0))) {
+            cell->showUnread = false;
+            InvalidateCell(index, 0);
+        }
+    }
+    updateBadges(false);
+}
+
+void QBHistoryClipListBox::setMarks(const Rows &rows, bool on, bool (*store)(const QBHistoryClipPtr &, bool))
+{
+    for (const UIListBoxSourcePtr &row : rows) {
+        if (const std::optional<qint64> id = ClipListRows::recordId(row))
+            store(QBHistory::getClipAsHistoryClip(*id), on);
+    }
+    refreshList(rows.first(), -1);
+}
+
+void QBHistoryClipListBox::markAsUnread(const Rows &rows, const QList<int> &)
+{
+    if (rows.isEmpty())
+        return;
+    // "As Read" while any row is unread, else "As Unread": the rule of the menu's text.
+    const bool anyUnread = std::any_of(rows.begin(), rows.end(), [](const UIListBoxSourcePtr &row) {
+        return ClipListRows::isTrue(row, "unread");
+    });
+    setMarks(rows, !anyUnread, &QBHistory::markAsUnread);
+    updateBadges(false);
+}
+
+void QBHistoryClipListBox::markAsFavorites(const Rows &rows, const QList<int> &)
+{
+    if (rows.isEmpty())
+        return;
+    // "As Favorite" while any row is not one, else "As Unfavorite".
+    const bool anyOther = std::any_of(rows.begin(), rows.end(), [](const UIListBoxSourcePtr &row) {
+        return row && row->extendedInfo && row->extendedInfo->hasKey(QStringLiteral("flag"))
+               && !row->extendedInfo->value(QStringLiteral("flag")).toBool();
+    });
+    setMarks(rows, anyOther, &QBHistory::markAsFavorite);
+}

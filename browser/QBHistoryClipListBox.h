@@ -1,0 +1,85 @@
+// QBHistoryClipListBox: the clip list of the history, shown in the middle pane while a history
+// smart folder is selected in the source browser. One row per history clip that passes the
+// folder's filter (and the search's), newest first, each drawn by a QBClipListCell with the
+// clip's name, its date, time and source window, its comment above its plain text, its type
+// icon and its unread, favourite and shown-clip marks. Rows are remembered by record id.
+//
+// Loading in pages: a history may hold 100,000 clips, and the list shows its first screen at
+// once. loadList reads the newest rows (a first page, and, when it loads the same clips again,
+// every row down to the lowest one that was in view or selected, so a reload keeps the user's
+// place) and adds the rest, a page at a time, at the next turns of the event loop; a new load
+// drops the pages still to come.
+// Rows come from QBHistory::getClipsPage, which never reads a clip's XML: no row loads its
+// whole clip, however far the user scrolls.
+//
+// Commands (from the context menu, the File menu's Delete and a double click) name clips only by
+// the rows' "id", load them afresh and reload the list after a change; opening, deleting and
+// marking as read or unread also refresh the unread badges through the controller. No command
+// asks or reports, except the export, which reports files it could not write. Records deleted
+// meanwhile are never exported or dragged. Main thread only.
+#pragma once
+
+#include "browser/QBStoreClipListBox.h"
+
+#include "clips/QBHistoryClip.h"
+
+#include <QTimer>
+
+class QBHistoryClipListBox : public QBStoreClipListBox {
+public:
+    // Rows read before the list is first shown, and rows per later page.
+    static constexpr int kFirstPage = 40;
+    static constexpr int kPageSize = 500; // about 10 ms of work per turn of the event loop
+
+    explicit QBHistoryClipListBox(QWidget *parent = nullptr);
+    ~QBHistoryClipListBox() override;
+
+    // -- loading
+    void loadList() override;
+    void loadList(const toolkit::DictionaryPtr &filter) override;
+    // True while pages of the last load are still to come.
+    [[nodiscard]] bool isLoading() const { return m_pageSource != nullptr; }
+    // Adds every page still to come now.
+    void finishLoading();
+
+    // -- rows
+    void SetRowItems(const UIListBoxSourcePtr &model) override;
+    [[nodiscard]] static toolkit::PicturePtr getIcon(const UIListBoxSourcePtr &model);
+    // Applies the direction only: every two rows compare equal, so sorting could not move one.
+    void restoreSort() override;
+
+    // -- commands beyond the common ones (QBStoreClipListBox)
+    bool createContextualMenu(int row, toolkit::MenuItem &base) override;
+    // Opens the clip, then stores it as read: the row loses its dot and the badges follow.
+    void openClip(const UIListBoxSourcePtr &row, int index) override;
+    // "As Read" / "As Unread" and "As Favorite" / "As Unfavorite" for every row given.
+    void markAsUnread(const Rows &rows, const QList<int> &numbers);
+    void markAsFavorites(const Rows &rows, const QList<int> &numbers);
+
+protected:
+    void customOpen() override;
+    [[nodiscard]] std::shared_ptr<QBClip> loadClip(qint64 id) const override;
+    bool deleteRecord(const std::shared_ptr<QBClip> &clip) override;
+    [[nodiscard]] QString dragType() const override { return QStringLiteral("qbhi"); }
+    [[nodiscard]] bool isOwnKind(const QBClip &clip) const override;
+    // The badges follow, and the browser selects its history folder again.
+    void deleted() override { updateBadges(true); }
+
+private:
+    // The lowest record id that must be in the list after a reload for the user's place (the
+    // rows in view and the selected ones) to come back; 0 for none.
+    [[nodiscard]] qint64 placeToKeep() const;
+    void addNextPage();
+    void updateBadges(bool reload);
+    // Sets the mark of every row's record with the store's setter, then reloads.
+    void setMarks(const Rows &rows, bool on, bool (*store)(const QBHistoryClipPtr &, bool));
+
+    // -- the condition of the last load
+    QString m_lastClause;
+    QVariantList m_lastValues;
+    // -- state of a load whose pages are still to come
+    UIListBoxSourcePtr m_pageSource;  // the folder being loaded; null when the load is complete
+    toolkit::DictionaryPtr m_pageFilter;
+    qint64 m_below = 0;               // the id of the last row added
+    QTimer m_pageTimer;               // single shot, 0 ms: the next page
+};

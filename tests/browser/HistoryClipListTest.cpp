@@ -1,0 +1,364 @@
+// The history clip list over a real history file: its rows and their order, opening, marking and
+// deleting (with the unread badges following), the paged load of a long history and its kept
+// place, the context menus, the File menu's Delete, the drags out and the export into clip files
+// that xmllint accepts.
+#include "ClipListsFixture.h"
+
+#include "app/MainMenuBar.h"
+#include "browser/QBHistoryMenu.h"
+#include "mainwindow/QBDragItem.h"
+#include "toolkit/DragItem.h"
+#include "toolkit/MenuHandlers.h"
+#include "toolkit/MenuItem.h"
+#include "ui/QBClipListCell.h"
+#include "ui/QBTheme.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+
+using namespace cltest;
+
+namespace {
+
+// The menu as "text[:disabled]" lines, submenus indented by two blanks, separators as "-".
+QStringList describe(toolkit::MenuItem &menu, const QString &indent = {})
+{
+    menu.prepareItems();
+    QStringList lines;
+    for (int i = 0; i < menu.count(); ++i) {
+        toolkit::MenuItem *item = menu.item(i);
+        if (item->isSeparator()) {
+            lines << indent + QStringLiteral("-");
+            continue;
+        }
+        lines << indent + item->text() + (item->enabled() ? QString() : QStringLiteral(":disabled"));
+        if (item->count() > 0)
+            lines += describe(*item, indent + QStringLiteral("  "));
+    }
+    return lines;
+}
+
+bool xmllintAccepts(const QString &path)
+{
+    QProcess lint;
+    lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path});
+    return lint.waitForFinished(10000) && lint.exitStatus() == QProcess::NormalExit && lint.exitCode() == 0;
+}
+
+QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+
+} // namespace
+
+class HistoryClipList : public ClipListsFixture {};
+
+TEST_F(HistoryClipList, ListsTheNewestFirstWithTheirMarksAndKeysRowsByRecordId)
+{
+    recordCopy(mwtest::fieldXml(QStringLiteral("First")), true, false, QStringLiteral("Invoices"));
+    recordCopy(mwtest::fieldXml(QStringLiteral("Second")), false, true);
+    recordCopy(scriptXml(QStringLiteral("third")), true);
+    QBHistoryClipListBox &list = showHistory();
+    ASSERT_EQ(rowIds(list), (QList<qint64>{3, 2, 1}));
+
+    const struct {
+        int row;
+        bool unread, favourite;
+    } marks[] = {{0, true, false}, {1, false, true}, {2, true, false}};
+    for (const auto &m : marks) {
+        SCOPED_TRACE(m.row);
+        const auto cell = std::dynamic_pointer_cast<QBClipListCell>(list.cellAt(m.row, 0));
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->showUnread, m.unread);
+        EXPECT_EQ(cell->showFavorite, m.favourite);
+        EXPECT_EQ(list.getStateKey(list.getListBoxSource(m.row)), QString::number(3 - m.row));
+    }
+    const auto first = std::dynamic_pointer_cast<QBClipListCell>(list.cellAt(2, 0));
+    EXPECT_TRUE(first->subtitle.endsWith(QStringLiteral(" Invoices"))) << first->subtitle.toStdString();
+    EXPECT_TRUE(first->subtitle.contains(QStringLiteral(", ")));
+
+    // A folder without clips lists nothing; no folder leaves the rows as they are.
+    window().theQBClipListController()->setSource(historyFolder({{"class", "XMTB"}}));
+    EXPECT_EQ(list.ListCount(), 0);
+    window().theQBClipListController()->source = nullptr;
+    list.loadList();
+    EXPECT_EQ(list.ListCount(), 0);
+}
+
+TEST_F(HistoryClipList, IconsFollowTheClassCodeInAnyCase)
+{
+    const auto row = [](const char *code) {
+        auto model = std::make_shared<UIListBoxSource>(QStringLiteral("x"), 2);
+        model->extendedInfo = std::make_shared<toolkit::Dictionary>(toolkit::Dictionary{{"class", code}});
+        return model;
+    };
+    EXPECT_EQ(QBHistoryClipListBox::getIcon(row("XMLO")), QBHistoryClipListBox::getIcon(row("XML2")));
+    EXPECT_EQ(QBHistoryClipListBox::getIcon(row("xmfd")), QBTheme::ClipListXMFD());
+    EXPECT_EQ(QBHistoryClipListBox::getIcon(row("XMME")), QBTheme::ClipListXMME());
+    for (const auto &blank : {QBHistoryClipListBox::getIcon(row("XMDF")), QBHistoryClipListBox::getIcon(nullptr)}) {
+        EXPECT_EQ(blank->Width(), 1);
+        EXPECT_EQ(blank->Height(), 1);
+    }
+}
+
+TEST_F(HistoryClipList, OpeningMarkingAndDeletingChangeExactlyTheMarksAndTheBadgesFollow)
+{
+    for (int i = 1; i <= 3; ++i)
+        recordCopy(mwtest::fieldXml(QStringLiteral("Field %1").arg(i)), true);
+    QBHistoryClipListBox &list = showHistory();
+    QBClipListController &controller = *window().theQBClipListController();
+    QList<qint64> badges; // the unread count each time the window refreshes its badges
+    const auto refresh = controller.updateHistoryBadgesHandler;
+    ASSERT_TRUE(refresh);
+    controller.updateHistoryBadgesHandler = [&](bool reload) {
+        badges << QBHistory::countUnread(nullptr);
+        refresh(reload);
+    };
+
+    // A double click opens the clip, marks it read, takes its dot away at once.
+    list.setListIndex(1);
+    list.openClip(list.getListBoxSource(1), 1);
+    const auto opened = std::dynamic_pointer_cast<QBHistoryClip>(window().clipViewer()->currentClip());
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->id, 2);
+    EXPECT_EQ(storedMarks(), (QList<StoredMarks>{{1, true, false}, {2, false, false}, {3, true, false}}));
+    EXPECT_EQ(badges, QList<qint64>{2});
+    ASSERT_EQ(rowIds(list), (QList<qint64>{3, 2, 1})) << "the badge refresh reloads, keeping the rows";
+    EXPECT_FALSE(std::dynamic_pointer_cast<QBClipListCell>(list.cellAt(1, 0))->showUnread);
+
+    // One unread row among the selection: "As Read" marks all three read.
+    selectRows(list, {0, 1, 2});
+    list.markAsUnread(list.GetSelectedSource(), {});
+    EXPECT_EQ(storedMarks(), (QList<StoredMarks>{{1, false, false}, {2, false, false}, {3, false, false}}));
+    // None unread: "As Unread" marks them all unread again.
+    selectRows(list, {0, 2});
+    list.markAsUnread(list.GetSelectedSource(), {});
+    EXPECT_EQ(storedMarks(), (QList<StoredMarks>{{1, true, false}, {2, false, false}, {3, true, false}}));
+    EXPECT_EQ(badges, (QList<qint64>{2, 0, 2}));
+
+    // Favourites: one not flagged flags both; all flagged clears all; badges are not refreshed.
+    selectRows(list, {0, 1});
+    list.markAsFavorites(list.GetSelectedSource(), {});
+    EXPECT_EQ(storedMarks(), (QList<StoredMarks>{{1, true, false}, {2, false, true}, {3, true, true}}));
+    selectRows(list, {0, 1});
+    list.markAsFavorites(list.GetSelectedSource(), {});
+    EXPECT_EQ(storedMarks(), (QList<StoredMarks>{{1, true, false}, {2, false, false}, {3, true, false}}));
+    EXPECT_EQ(badges.size(), 3);
+
+    // Delete: every selected record at once, no question; list and badges follow.
+    selectRows(list, {0, 2});
+    list.deleteClip(list.GetSelectedSource(), {});
+    EXPECT_EQ(storedMarks(), (QList<StoredMarks>{{2, false, false}}));
+    EXPECT_EQ(rowIds(list), QList<qint64>{2});
+    EXPECT_EQ(badges.last(), 0);
+    EXPECT_TRUE(boxes->box->shown.isEmpty());
+}
+
+TEST_F(HistoryClipList, TheFileMenusDeleteIsForExactlyOneRowAndDuplicateKeepsNameAndTime)
+{
+    recordCopy(mwtest::fieldXml(QStringLiteral("Amount")), true);
+    recordCopy(mwtest::fieldXml(QStringLiteral("Total")), false);
+    QBHistoryClipListBox &list = showHistory();
+    const QBHistoryClipPtr original = QBHistory::getClipAsHistoryClip(2);
+
+    selectRows(list, {0});
+    list.duplicateClip(list.GetSelectedSource(), {});
+    ASSERT_EQ(rowIds(list), (QList<qint64>{3, 2, 1}));
+    const QBHistoryClipPtr copy = QBHistory::getClipAsHistoryClip(3);
+    EXPECT_EQ(copy->name(), original->name());
+    EXPECT_EQ(copy->clipTimeStamp, original->clipTimeStamp);
+    EXPECT_EQ(copy->clipBoardAsClipBoardString(), original->clipBoardAsClipBoardString());
+
+    const struct {
+        std::initializer_list<int> rows;
+        bool enabled;
+    } cases[] = {{{}, false}, {{1}, true}, {{0, 1}, false}};
+    for (const auto &c : cases) {
+        selectRows(list, c.rows);
+        FileDelete()->setEnabled(!c.enabled);
+        toolkit::MenuHandlers::enableMenuItems(&list)();
+        EXPECT_EQ(FileDelete()->enabled(), c.enabled) << c.rows.size();
+    }
+    selectRows(list, {1});
+    EXPECT_TRUE(list._FileDelete_Action());
+    EXPECT_EQ(rowIds(list), (QList<qint64>{3, 1}));
+}
+
+TEST_F(HistoryClipList, TheContextMenuOfThreeRowsOneUnreadHasTheItemsTextsAndStatesOfItsKind)
+{
+    recordCopy(mwtest::fieldXml(QStringLiteral("A")), false, true);
+    recordCopy(mwtest::fieldXml(QStringLiteral("B")), true, true);
+    recordCopy(mwtest::fieldXml(QStringLiteral("C")), false, true);
+    QBHistoryClipListBox &list = showHistory();
+    selectRows(list, {0, 1, 2});
+    toolkit::MenuItem three;
+    ASSERT_TRUE(list.createContextualMenu(1, three));
+    EXPECT_EQ(describe(three), (QStringList{"Open:disabled", "-", "&Set FileMaker Clipboard:disabled", "-", "Mark",
+                                            "  As Read", "  As Unfavorite", "-", "Duplicate:disabled", "&Delete",
+                                            "Export", "-", "Refresh"}));
+
+    // All read, one not a favourite: the other two texts.
+    QBHistory::markAsUnread(QBHistory::getClipAsHistoryClip(2), false);
+    QBHistory::markAsFavorite(QBHistory::getClipAsHistoryClip(3), false);
+    list.loadList();
+    selectRows(list, {0, 1, 2});
+    toolkit::MenuItem read;
+    list.createContextualMenu(0, read);
+    EXPECT_EQ(read.item(4)->item(0)->text(), QStringLiteral("As Unread"));
+    EXPECT_EQ(read.item(4)->item(1)->text(), QStringLiteral("As Favorite"));
+
+    // One row: everything enabled. Below the last row: Refresh alone, no Mark submenu.
+    selectRows(list, {0});
+    toolkit::MenuItem one;
+    list.createContextualMenu(0, one);
+    EXPECT_EQ(describe(one).filter(QStringLiteral(":disabled")), QStringList());
+    toolkit::MenuItem below;
+    list.createContextualMenu(-1, below);
+    EXPECT_EQ(describe(below), (QStringList{"Open:disabled", "-", "&Set FileMaker Clipboard:disabled", "-",
+                                            "Duplicate:disabled", "&Delete:disabled", "Export:disabled", "-", "Refresh"}));
+
+    // The items call the list: Mark's first entry marks the three rows it was built over.
+    selectRows(list, {0, 1, 2});
+    toolkit::MenuItem again;
+    list.createContextualMenu(2, again);
+    again.item(4)->item(0)->raiseAction();
+    EXPECT_EQ(QBHistory::countUnread(nullptr), 3);
+}
+
+TEST_F(HistoryClipList, ExportWritesFreeNamesThatXmllintAcceptsAndReportsWhatItCouldNotWrite)
+{
+    recordCopy(mwtest::fieldXml(QStringLiteral("One")), false);
+    recordCopy(scriptXml(QStringLiteral("two")), false);
+    recordCopy(mwtest::fieldXml(QStringLiteral("Three")), false);
+    recordCopy(mwtest::fieldXml(QStringLiteral("Gone")), false);
+    QBHistoryClipListBox &list = showHistory();
+    const QString folder = home->file(QStringLiteral("export"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile existing(folder + QStringLiteral("/New Clip.xmfd"));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.write("keep");
+    existing.close();
+
+    // The newest row's record goes before the export: it is passed over, not written empty.
+    QBHistory::Delete(QBHistory::getClipAsHistoryClip(4));
+    dialogs->dialogs->scriptedFolders << toolkit::FolderItem(folder);
+    list.exportClip(list.sourceArray, {});
+    EXPECT_EQ(filesIn(folder), (QStringList{"New Clip 2.xmfd", "New Clip 3.xmfd", "New Clip.xmfd", "New Clip.xmss"}));
+    for (const QString &name : {"New Clip 2.xmfd", "New Clip 3.xmfd", "New Clip.xmss"})
+        EXPECT_TRUE(xmllintAccepts(folder + u'/' + name)) << name.toStdString();
+    EXPECT_EQ(qbtest::readFile(folder + QStringLiteral("/New Clip.xmfd")), QByteArray("keep"));
+    EXPECT_TRUE(boxes->box->shown.isEmpty());
+
+    // A folder that cannot be written: nothing is written and the user is told once.
+    const QString locked = home->file(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkpath(locked));
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    dialogs->dialogs->scriptedFolders << toolkit::FolderItem(locked);
+    list.exportClip(list.sourceArray.mid(1, 2), {});
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_TRUE(filesIn(locked).isEmpty());
+    ASSERT_EQ(boxes->box->shown.size(), 1);
+    EXPECT_TRUE(boxes->box->shown.first().message.startsWith(QStringLiteral("The file could not be saved.")));
+
+    // One row goes through the save dialog; cancelling it writes nothing and says nothing.
+    list.exportClip({list.sourceArray.at(1)}, {});
+    EXPECT_EQ(boxes->box->shown.size(), 1);
+    ASSERT_EQ(dialogs->dialogs->saveRequests.size(), 1);
+    EXPECT_EQ(dialogs->dialogs->saveRequests.first().suggestedName, QStringLiteral("New Clip.xmfd"));
+}
+
+TEST_F(HistoryClipList, DragsCarryTheRowsAndForOneRowAPrivateUniqueClipFile)
+{
+    recordCopy(mwtest::fieldXml(QStringLiteral("Amount")), false);
+    recordCopy(mwtest::fieldXml(QStringLiteral("Total")), false);
+    QBHistoryClipListBox &list = showHistory();
+
+    selectRows(list, {0});
+    toolkit::DragItem first, second;
+    ASSERT_TRUE(list.createDrag(0, first));
+    ASSERT_TRUE(list.createDrag(0, second));
+    const QString path = QUrl(QString::fromUtf8(first.RawData(QStringLiteral("furl")))).toLocalFile();
+    const QString path2 = QUrl(QString::fromUtf8(second.RawData(QStringLiteral("furl")))).toLocalFile();
+    EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("New Clip.XMFD"));
+    EXPECT_NE(path, path2) << "every drag has a file of its own";
+    EXPECT_TRUE(QFileInfo::exists(path));
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    EXPECT_EQ(QFile::permissions(QFileInfo(path).path()) & others, QFileDevice::Permissions()) << "a folder of our own";
+    EXPECT_TRUE(xmllintAccepts(path));
+    EXPECT_EQ(first.Text(), QBHistory::getClipAsHistoryClip(2)->clipBoardAsClipBoardString());
+    EXPECT_TRUE(first.RawDataAvailable(QStringLiteral("XMFD")));
+    EXPECT_EQ(first.PrivateRawData(QStringLiteral("qbhi")), QByteArray("True"));
+    EXPECT_EQ(QBDragItem::dragitems.size(), 1);
+
+    // Several rows: the private type only.
+    selectRows(list, {0, 1});
+    toolkit::DragItem both;
+    ASSERT_TRUE(list.createDrag(1, both));
+    EXPECT_FALSE(both.RawDataAvailable(QStringLiteral("furl")));
+    EXPECT_FALSE(both.TextAvailable());
+    EXPECT_TRUE(both.PrivateRawDataAvailable(QStringLiteral("qbhi")));
+    EXPECT_EQ(QBDragItem::dragitems.size(), 2);
+
+    // A record deleted meanwhile, or nothing selected: no drag.
+    selectRows(list, {0});
+    QBHistory::Delete(QBHistory::getClipAsHistoryClip(2));
+    toolkit::DragItem gone;
+    EXPECT_FALSE(list.createDrag(0, gone));
+    selectRows(list, {});
+    EXPECT_FALSE(list.createDrag(0, gone));
+}
+
+TEST_F(HistoryClipList, ALongHistoryShowsItsFirstPageAtOnceAndKeepsThePlaceOnReload)
+{
+    const int total = QBHistoryClipListBox::kFirstPage + 2 * QBHistoryClipListBox::kPageSize + 7;
+    {
+        toolkit::Database db;
+        recordCopy(mwtest::fieldXml(QStringLiteral("Seed")), true); // creates the file
+        db.open(QDir::homePath() + QStringLiteral("/.local/share/Orvenna/Quillbox 6/QuillboxClipDB"));
+        toolkit::Transaction transaction(db);
+        toolkit::Statement insert = db.prepare(QStringLiteral(
+            "INSERT INTO cliphistory (flag, unread, preview, window, timestamp, class, data, comment, version, "
+            "clipboardAsText, author, name) VALUES (0, 0, '', 'W', datetime('now', 'localtime'), 'XMFD', ?, '', '1', "
+            "?, 'test', ?)"));
+        for (int i = 2; i <= total; ++i) {
+            insert.bindAll({mwtest::fieldXml(QStringLiteral("F%1").arg(i)).toUtf8(), QString(5000, u'x'),
+                            QStringLiteral("F%1").arg(i)});
+            insert.exec();
+            insert.reset();
+        }
+        transaction.commit();
+    }
+    MainWindow &w = window();
+    w.Show();
+    w.theQBClipListController()->setSource(historyFolder());
+    auto &list = dynamic_cast<QBHistoryClipListBox &>(*w.theQBClipListController()->listOf(2));
+    const qint64 loadsBefore = QBHistory::wholeClipLoads();
+    EXPECT_EQ(list.ListCount(), QBHistoryClipListBox::kFirstPage);
+    EXPECT_TRUE(list.isLoading());
+    ASSERT_TRUE(qbtest::spinUntil([&] { return !list.isLoading(); }));
+    ASSERT_EQ(list.ListCount(), total);
+    EXPECT_EQ(list.sourceArray.size(), total);
+    EXPECT_EQ(rowIds(list).first(), total);
+    EXPECT_EQ(rowIds(list).last(), 1);
+    EXPECT_LE(list.getListBoxSource(5)->extendedInfo->value(QStringLiteral("info")).toString().size(),
+              QBHistory::kListTextLength);
+
+    // Far down, a row selected: a badge refresh reloads and the place and selection come back.
+    list.setListIndex(total - 3);
+    list.setScrollPosition(total - 20);
+    const int scrolled = list.ScrollPosition();
+    const qint64 selectedId = rowIds(list).at(total - 3);
+    w.updateHistoryBadges(false);
+    EXPECT_GE(list.ListCount(), total - 2);
+    EXPECT_EQ(list.ListIndex(), total - 3);
+    EXPECT_EQ(rowIds(list).at(list.ListIndex()), selectedId);
+    EXPECT_EQ(list.ScrollPosition(), scrolled);
+    EXPECT_EQ(QBHistory::wholeClipLoads(), loadsBefore) << "no row loads its whole clip";
+
+    // Another folder starts at its newest clips, wherever the user was.
+    w.theQBClipListController()->setSource(historyFolder({{"class", "XMFD"}}));
+    EXPECT_EQ(list.ListCount(), QBHistoryClipListBox::kFirstPage);
+}

@@ -1,0 +1,36 @@
+// The main window on the X server (the xcb platform under Xvfb) after a few recorded copies,
+// photographed for a look: the history list with its unread dots, a favourite star and the mark
+// of the clip that the viewer shows. The picture is kept in qbtest::screenshotDir(). Skipped on
+// other platforms.
+#include "ClipListsFixture.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+
+using namespace cltest;
+
+class X11ClipLists : public ClipListsFixture {};
+
+TEST_F(X11ClipLists, TheHistoryListAfterAFewRecordedCopies)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs the X server";
+    recordCopy(mwtest::fieldXml(QStringLiteral("InvoiceTotal")), false, false, QStringLiteral("Invoices"));
+    recordCopy(scriptXml(QStringLiteral("Find the open invoices")), true, true, QStringLiteral("Invoices"));
+    recordCopy(mwtest::fieldXml(QStringLiteral("CustomerName")), true, false, QStringLiteral("Customers"));
+    recordCopy(scriptXml(QStringLiteral("Print the monthly report")), true, false, QStringLiteral("Reports"));
+
+    MainWindow &w = window();
+    w.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QBHistoryClipListBox &list = showHistory();
+    ASSERT_EQ(list.ListCount(), 4);
+    list.setListIndex(2);
+    list.openClip(list.getListBoxSource(2), 2);
+    QTest::qWait(200);
+    const QRect frame = w.frameGeometry();
+    const QPixmap shot = w.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+    ASSERT_FALSE(shot.isNull());
+    ASSERT_TRUE(shot.save(QDir(qbtest::screenshotDir()).filePath(QStringLiteral("main-window-history.png"))));
+}
