@@ -69,20 +69,6 @@ if(TARGET tests_macos)
   target_compile_definitions(tests_macos PRIVATE QB_QUILLBOX_BINARY="$<TARGET_FILE:quillbox>")
   add_dependencies(tests_macos quillbox)
 endif()
-# The tests on the real X server (suites named X11...: the clipboard, screenshots of windows) run
-# once more on the xcb platform, one at a time since they share the display and its clipboard; on
-# other platforms they skip themselves.
-foreach(name toolkit platform clipboard macos ui editor mainwindow)
-  if(NOT TARGET tests_${name})
-    continue()
-  endif()
-  # The platform is chosen by Qt's -platform argument (it wins over QT_QPA_PLATFORM).
-  gtest_discover_tests(tests_${name} TEST_PREFIX "xcb." TEST_FILTER "X11*" DISCOVERY_MODE PRE_TEST
-                       EXTRA_ARGS -platform xcb
-                       PROPERTIES ENVIRONMENT "QB_CORPUS_DIR=${CMAKE_CURRENT_SOURCE_DIR}/../shared/corpus"
-                                  RESOURCE_LOCK x11-clipboard
-                       DISCOVERY_TIMEOUT 60)
-endforeach()
 qb_tests(filemaker DEPS qb_filemaker)
 if(TARGET tests_filemaker)
   # The companion plug-in of the tests: a program of its own on the session bus, which answers
@@ -96,13 +82,22 @@ if(TARGET tests_filemaker)
   add_dependencies(tests_filemaker quillbox_helper_standin)
 endif()
 qb_tests(browser DEPS qb_browser Qt6::Test)
-if(TARGET tests_browser)
-  # The clip lists' screenshot on the X server, as the folders above run theirs.
-  gtest_discover_tests(tests_browser TEST_PREFIX "xcb." TEST_FILTER "X11*" DISCOVERY_MODE PRE_TEST
-                       EXTRA_ARGS -platform xcb PROPERTIES RESOURCE_LOCK x11-clipboard DISCOVERY_TIMEOUT 60)
-endif()
 qb_tests(editor DEPS qb_editor Qt6::Test)
 qb_tests(viewer DEPS qb_viewer)
+# The tests on the real X server (suites named X11...: the clipboard, screenshots of windows) run
+# once more on the xcb platform, one at a time since they share the display and its clipboard; on
+# other platforms they skip themselves.
+foreach(name toolkit platform clipboard macos ui mainwindow browser editor viewer)
+  if(NOT TARGET tests_${name})
+    continue()
+  endif()
+  # The platform is chosen by Qt's -platform argument (it wins over QT_QPA_PLATFORM).
+  gtest_discover_tests(tests_${name} TEST_PREFIX "xcb." TEST_FILTER "X11*" DISCOVERY_MODE PRE_TEST
+                       EXTRA_ARGS -platform xcb
+                       PROPERTIES ENVIRONMENT "QB_CORPUS_DIR=${CMAKE_CURRENT_SOURCE_DIR}/../shared/corpus"
+                                  RESOURCE_LOCK x11-clipboard
+                       DISCOVERY_TIMEOUT 60)
+endforeach()
 
 if(QB_BUILD_BENCH)
   find_package(benchmark QUIET)
