@@ -2,6 +2,7 @@
 // the subsystems' real operations into the application's services, turns the end signals into
 // an orderly quit, and hands over to the start-up sequence (_Main).
 #include "app/App.h"
+#include "browser/QBBrowserListControl.h"
 #include "clipboard/ClipboardServices.h"
 #include "clips/FileTypes.h"
 #include "filemaker/FileMakerServices.h"
@@ -79,6 +80,8 @@ int main(int argc, char **argv)
     // The main window: the default window, the unread badges, documents handed over, the
     // recorder's toolbar refresh and the clip files' sheets.
     MainWindowServices::install(services);
+    // The source browser in the main window's left pane.
+    QBBrowserListControl::install();
 
     return _Main(std::move(services));
 }

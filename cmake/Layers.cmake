@@ -71,7 +71,7 @@ endif()
 # The tests on the real X server (suites named X11...: the clipboard, screenshots of windows) run
 # once more on the xcb platform, one at a time since they share the display and its clipboard; on
 # other platforms they skip themselves.
-foreach(name toolkit platform clipboard macos ui mainwindow)
+foreach(name toolkit platform clipboard macos ui mainwindow browser)
   if(NOT TARGET tests_${name})
     continue()
   endif()
