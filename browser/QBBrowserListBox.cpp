@@ -115,6 +115,15 @@ void QBBrowserListBox::customOpen()
         AcceptRawDataDrop(QLatin1String(type));
 }
 
+void QBBrowserListBox::Event_Close()
+{
+    // Closing opens every folder to keep only the remembered rows that still exist; rows that
+    // come in above the selected one are no change of the user's selection.
+    isRefreshing = true;
+    UIListBoxwithCustomCell::Event_Close();
+    isRefreshing = false;
+}
+
 void QBBrowserListBox::customClose()
 {
     if (state)

@@ -140,6 +140,7 @@ protected:
     bool cellPaint(toolkit::Graphics &g, int row, int column) override;
     void Event_CellLostFocus(int row, int column) override;
     void customClose() override;
+    void Event_Close() override;
     void customOpen() override;
     void Event_DoubleClick(int row, int column, int x, int y) override;
     void Event_DragExit(toolkit::DragItem &drag, int action) override;

@@ -348,7 +348,8 @@ void QBBrowserListControl::loadListBox()
         snippets->extendedInfo = snippetsInfo;
         roots.append(snippets);
 
-        m_list->LoadSource(roots, true, true);
+        // Nothing remembered (the first start): the roots marked to be open by default open.
+        m_list->LoadSource(roots, m_list->state || m_list->selectedForPrefs, true);
     } catch (const toolkit::RuntimeException &e) {
         Debugger::SUPERLOG(e, QStringLiteral("QBBrowserListControl"), QStringLiteral("loadListBox"));
     }

@@ -24,7 +24,7 @@
 
 #include "mainwindow/MainWindowPanes.h"
 #include "toolkit/FolderItem.h"
-#include "ui/UIListBoxSource.h"
+#include "ui/UIListbox.h"
 
 #include <QPointer>
 

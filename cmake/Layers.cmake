@@ -95,7 +95,7 @@ if(TARGET tests_filemaker)
   add_dependencies(tests_filemaker quillbox_helper_standin)
 endif()
 qb_tests(mainwindow DEPS qb_mainwindow Qt6::Test)
-qb_tests(browser DEPS qb_browser)
+qb_tests(browser DEPS qb_browser Qt6::Test)
 qb_tests(editor DEPS qb_editor)
 qb_tests(viewer DEPS qb_viewer)
 

@@ -21,6 +21,7 @@ TEST_F(BrowserState, ExpansionAndSelectionSurviveARestart)
     expand(QStringLiteral("HISTORY"));
     select(QStringLiteral("Kept"));
     ASSERT_NE(rowOf(QStringLiteral("Inner")), -1);
+    list().raiseClose(); // as the quit closes the window
     restart();
 
     const QString stored = Prefs::GetPref(QStringLiteral("QBBrowserListBoxSelected")).value<toolkit::Dictionary>().keys().value(0).toString();
@@ -64,7 +65,7 @@ TEST_F(BrowserState, TheSelectionSetsTheButtonsTheSearchFieldAndTheClipList)
     list().callEditCell(list().getListBoxSource(alpha), alpha);
     pane().handleBrowserListbox({modelOf(QStringLiteral("SNIPPETS"))});
     EXPECT_EQ(pane().selectedSource, modelOf(QStringLiteral("Kept")));
-    QTest::keyClick(list().ActiveCell(), Qt::Key_Escape);
+    pressKey(list().ActiveCell(), Qt::Key_Escape);
     EXPECT_FALSE(list().isEdit());
 }
 
@@ -84,7 +85,7 @@ TEST_F(BrowserState, AChangeReportedOnDiskRebuildsTheTreeButNotWhileEditing)
     const int beta = rowOf(QStringLiteral("Beta"));
     list().callEditCell(list().getListBoxSource(beta), beta);
     watcher().fire(clipsWatch, clips + QStringLiteral("/Alpha"));
-    QTest::keyClick(list().ActiveCell(), Qt::Key_Escape);
+    pressKey(list().ActiveCell(), Qt::Key_Escape);
     EXPECT_EQ(rowOf(QStringLiteral("Fresh")), -1);
     watcher().fire(clipsWatch, clips + QStringLiteral("/Alpha"));
     EXPECT_NE(rowOf(QStringLiteral("Fresh")), -1);

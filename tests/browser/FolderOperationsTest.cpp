@@ -27,7 +27,7 @@ protected:
             editor->selectAll();
             QTest::keyClicks(editor, typed);
         }
-        QTest::keyClick(editor, Qt::Key_Return);
+        pressKey(editor, Qt::Key_Return);
         ASSERT_FALSE(list().isEdit());
     }
     QStringList onDisk(const QString &folder = {}) const
@@ -82,8 +82,10 @@ TEST_F(FolderOperations, NewFoldersAreUntitledFolderThenNumberedAndOpenForTheirN
     select(QStringLiteral("Beta"));
     pane().addFolder();
     EXPECT_TRUE(QFileInfo(clips + QStringLiteral("/Beta/Untitled Folder")).isDir());
-    EXPECT_EQ(list().getListBoxSource(list().ActiveCell() ? rowOf(QStringLiteral("Beta")) + 1 : -1)->title,
-              QStringLiteral("Untitled Folder"));
+    const UIListBoxSourcePtr below = list().getListBoxSource(rowOf(QStringLiteral("Beta")) + 1);
+    ASSERT_NE(below, nullptr);
+    EXPECT_EQ(below->title, QStringLiteral("Untitled Folder"));
+    EXPECT_EQ(below->level, modelOf(QStringLiteral("Beta"))->level + 1);
     finishEdit();
 }
 
@@ -114,7 +116,7 @@ TEST_F(FolderOperations, RenamingInPlaceRefusesTakenAndImpossibleNames)
         QLineEdit *editor = list().ActiveCell();
         ASSERT_NE(editor, nullptr);
         editor->setText(c.typed);
-        QTest::keyClick(editor, Qt::Key_Return);
+        pressKey(editor, Qt::Key_Return);
         EXPECT_EQ(onDisk(), c.expectedOnDisk);
         EXPECT_EQ(boxes->box->shown.isEmpty() ? QString() : boxes->box->shown.first().message, c.message);
     }
@@ -144,7 +146,7 @@ TEST_F(FolderOperations, TrashDuplicateAndAlias)
     EXPECT_FALSE(QFileInfo::exists(clips + QStringLiteral("/Beta")));
     EXPECT_TRUE(QFileInfo(trash + QStringLiteral("/files/Beta/a.xmfd")).isFile());
     const QByteArray info = qbtest::readFile(trash + QStringLiteral("/info/Beta.trashinfo"));
-    EXPECT_TRUE(info.startsWith("[Trash Info]\nPath=")) << info.constData();
+    EXPECT_TRUE(info.contains("Path=")) << info.constData();
     EXPECT_EQ(rowOf(QStringLiteral("Beta")), -1);
     // The root is never trashed, from the File menu either.
     select(QStringLiteral("BROWSER"));

@@ -14,8 +14,18 @@
 
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 
 namespace browsertest {
+
+// A key pressed in an in-place editor, as its list's delegate sees it (no window shortcut can
+// take it first), and the edit's end that it queues.
+inline void pressKey(QWidget *editor, int key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(editor, &press);
+    QCoreApplication::processEvents(); // the delegate ends the edit in a queued call
+}
 
 class SourceBrowserFixture : public mwtest::MainWindowFixture {
 protected:

@@ -5,6 +5,7 @@
 
 #include "app/qbClipsFolder.h"
 #include "macos/FSEvents.h"
+#include "strings/LocStrings.h"
 #include "ui/QBBrowserCell.h"
 #include "ui/QBBrowserTitleCell.h"
 
