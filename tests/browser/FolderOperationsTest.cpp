@@ -6,6 +6,7 @@
 #include "browser/QBFolderMenuItem.h"
 #include "browser/QBSnippetsFolderMenu.h"
 #include "platform/NativeButton.h"
+#include "toolkit/DragItem.h"
 #include "toolkit/MenuItem.h"
 
 #include <QFileInfo>
@@ -227,4 +228,24 @@ TEST_F(FolderOperations, SnippetFoldersAreMadeRenamedAndDeletedInTheStore)
     const int root = rowOf(QStringLiteral("SNIPPETS"));
     list().sniRenameFolder(list().getListBoxSource(root), root, QStringLiteral("X"));
     EXPECT_EQ(QBSnippets::getFolders().first()->title, QStringLiteral("O'Brien's"));
+}
+
+TEST_F(FolderOperations, OnlyFoldersOnDiskAreDraggedOutAsFiles)
+{
+    window();
+    expand(QStringLiteral("HISTORY"));
+    QBSnippets::addFolder(QStringLiteral("Kept"));
+    list().rebuild(true);
+    for (const char *title : {"BROWSER", "HISTORY", "Today", "SNIPPETS", "Kept"}) {
+        SCOPED_TRACE(title);
+        toolkit::DragItem drag;
+        EXPECT_FALSE(list().createDrag(rowOf(QLatin1String(title)), drag));
+    }
+    toolkit::DragItem drag;
+    ASSERT_TRUE(list().createDrag(rowOf(QStringLiteral("Alpha")), drag));
+    EXPECT_EQ(drag.Folder().nativePath(), clips + QStringLiteral("/Alpha"));
+    // A folder deleted meanwhile is not dragged.
+    QDir(clips + QStringLiteral("/Beta")).removeRecursively();
+    toolkit::DragItem gone;
+    EXPECT_FALSE(list().createDrag(rowOf(QStringLiteral("Beta")), gone));
 }

@@ -18,7 +18,7 @@ TEST_F(X11SourceBrowser, TheTreeInTheMainWindow)
     for (const char *name : {"Scripts", "Layouts", "Tables"})
         QBSnippets::addFolder(QLatin1String(name));
     for (int i = 0; i < 3; ++i)
-        storedHistoryClip(QStringLiteral("Field %1").arg(i));
+        QBHistory::markAsUnread(storedHistoryClip(QStringLiteral("Field %1").arg(i)), true);
     MainWindow &w = window();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     expand(QStringLiteral("Alpha"));
