@@ -58,6 +58,9 @@ qb_tests(strings DEPS qb_strings)
 # The UI library's stored positions and recent searches are tested against the real preferences
 # store, which the application shell plugs in.
 qb_tests(ui DEPS qb_ui qb_app Qt6::Test)
+qb_tests(mainwindow DEPS qb_mainwindow Qt6::Test)
+# The source browser in the real main window, with Qt's simulated input.
+qb_tests(browser DEPS qb_browser Qt6::Test)
 qb_tests(clips DEPS qb_clips)
 qb_tests(steps DEPS qb_steps)
 qb_tests(stores DEPS qb_stores)
@@ -94,8 +97,6 @@ if(TARGET tests_filemaker)
   target_compile_definitions(tests_filemaker PRIVATE QB_HELPER_STANDIN="$<TARGET_FILE:quillbox_helper_standin>")
   add_dependencies(tests_filemaker quillbox_helper_standin)
 endif()
-qb_tests(mainwindow DEPS qb_mainwindow Qt6::Test)
-qb_tests(browser DEPS qb_browser Qt6::Test)
 qb_tests(editor DEPS qb_editor)
 qb_tests(viewer DEPS qb_viewer)
 

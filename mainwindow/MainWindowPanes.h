@@ -83,8 +83,11 @@ public:
 class QBClipListPane : public toolkit::ContainerControl {
 public:
     using ContainerControl::ContainerControl;
-    // The pane's list box (owned by the pane); null for the empty pane.
+    // The pane's list box (owned by the pane); null for the empty pane. A pane may make its list
+    // when it first shows (the controller loads only the visible pane's list).
     [[nodiscard]] virtual QBClipListBox *list() const = 0;
+    // The controller that owns the pane, for its list (now or when it is made).
+    virtual void setClipListBoxController(QBClipListController *controller);
     // Stops a running search over the clip files (the clip-file pane); nothing elsewhere.
     virtual void spotlightKill() {}
 };

@@ -4,6 +4,7 @@
 #include "ui/NSToolbarSearchField.h"
 
 #include <QAction>
+#include <QPainter>
 
 NSToolbar::NSToolbar(const QString &identifier, NSToolbarSearchField *searchField, QWidget *parent)
     : QToolBar(parent)
@@ -114,4 +115,13 @@ const NSToolbarItem *NSToolbar::Event_itemForItemIdentifier(const QString &ident
             return item;
     }
     return nullptr;
+}
+
+void NSToolbar::paintEvent(QPaintEvent *)
+{
+    // A flat bar with a hairline below it. (The style's toolbar is a gradient drawn across the
+    // whole width at every paint, which costs the window more than its panes at start-up.)
+    QPainter p(this);
+    p.fillRect(rect(), palette().window());
+    p.fillRect(QRect(0, height() - 1, width(), 1), palette().mid());
 }

@@ -66,6 +66,9 @@ public:
     [[nodiscard]] QStringList Event_toolbarAllowedItemIdentifiers() const { return AllowEdit; }
     [[nodiscard]] QStringList Event_toolbarDefaultItemIdentifiers() const { return ItemIdentifiers; }
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     void addItem(NSToolbarItem &item, const QString &identifier, const QString &label, QWidget *view);
     void addFlexibleSpace();

@@ -4,6 +4,12 @@
 #include "mainwindow/QBClipListBox.h"
 #include "toolkit/RuntimeException.h"
 
+void QBClipListPane::setClipListBoxController(QBClipListController *controller)
+{
+    if (QBClipListBox *list = this->list())
+        list->setClipListBoxController(controller);
+}
+
 QBClipListController::QBClipListController(QWidget *parent)
     : toolkit::ContainerControl(parent)
 {
@@ -29,8 +35,7 @@ void QBClipListController::Event_Open()
         QBClipListPane *pane = MainWindowPanes::newClipListPane(p.type, nullptr);
         *p.pane = pane;
         pane->hide();
-        if (QBClipListBox *list = pane->list())
-            list->setClipListBoxController(this);
+        pane->setClipListBoxController(this);
         pane->EmbedWithin(this, 0, 0, Width(), Height());
         pane->setLocks(true, true, true, true);
         pane->hide();

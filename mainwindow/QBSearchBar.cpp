@@ -1,6 +1,5 @@
 #include "mainwindow/QBSearchBar.h"
 
-#include "platform/NativeButton.h"
 #include "strings/LocStrings.h"
 #include "toolkit/Appearance.h"
 #include "toolkit/Application.h"
@@ -123,7 +122,9 @@ void QBSearchBar::Event_Open()
     const auto setUp = [&](toolkit::Label *label, const LocString &text) {
         if (!label)
             return;
-        QFont font = platform::NativeButton::systemFontOfSize(11);
+        // 11 points of the bar's drawing, as the toolkit sizes text: 11 pixels at scale 1.
+        QFont font = label->font();
+        font.setPixelSize(11);
         font.setBold(true);
         label->setFont(font);
         label->setTextColor(labelColour);

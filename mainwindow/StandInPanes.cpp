@@ -26,7 +26,7 @@ public:
     explicit StandInViewer(QWidget *parent)
         : QBClipViewerPane(parent)
     {
-        setBackColor(QColor(0xFFFFFF));
+        // No background of its own: the text or the empty-state label covers the whole pane.
         m_text = new QPlainTextEdit(this);
         m_text->setObjectName(QStringLiteral("clipText"));
         m_text->setReadOnly(true);
@@ -36,6 +36,10 @@ public:
         m_text->hide();
         m_empty = new QLabel(QStringLiteral("No Clip"), this);
         m_empty->setAlignment(Qt::AlignCenter);
+        m_empty->setAutoFillBackground(true);
+        QPalette white = m_empty->palette();
+        white.setColor(QPalette::Window, Qt::white);
+        m_empty->setPalette(white);
         m_empty->setStyleSheet(QStringLiteral("color: #8C8C8C; font-size: 15pt;"));
         toolkit::MenuHandlers::bind(this, QStringLiteral("EditCopy"), [this] { Copy(false); return true; });
         toolkit::MenuHandlers::bind(this, QStringLiteral("EditCopyAutoPaste"), [this] { Copy(true); return true; });
@@ -178,21 +182,33 @@ class StandInClipListPane : public QBClipListPane {
 public:
     StandInClipListPane(int sourceType, QWidget *parent)
         : QBClipListPane(parent)
+        , m_sourceType(sourceType)
     {
-        if (sourceType >= 1 && sourceType <= 3) {
-            m_list = new QBClipListBox(this);
-            m_list->setName(QStringLiteral("theQBClipListBox"));
-            m_list->setBounds(0, 0, 300, 300);
-            m_list->setLocks(true, true, true, true);
-            static const char *const names[] = {"", "ClipList_Files", "ClipList_HistoryColumnWidths",
-                                                "ClipList_SnippetsColumnWidths"};
-            m_list->columnWidthPrefsName = QLatin1String(names[sourceType]);
-        }
         setBounds(0, 0, 300, 300);
     }
     QBClipListBox *list() const override { return m_list; }
+    void setClipListBoxController(QBClipListController *controller) override
+    {
+        m_controller = controller;
+        if (m_list)
+            m_list->setClipListBoxController(controller);
+    }
 
 protected:
+    // A pane that is never shown costs no list: the list is made when the pane first shows.
+    void showEvent(QShowEvent *event) override
+    {
+        QBClipListPane::showEvent(event);
+        if (m_list || m_sourceType < 1 || m_sourceType > 3)
+            return;
+        m_list = new QBClipListBox(this);
+        m_list->setName(QStringLiteral("theQBClipListBox"));
+        static const char *const names[] = {"", "ClipList_Files", "ClipList_HistoryColumnWidths", "ClipList_SnippetsColumnWidths"};
+        m_list->columnWidthPrefsName = QLatin1String(names[m_sourceType]);
+        m_list->setBounds(0, 0, width(), height());
+        m_list->setClipListBoxController(m_controller);
+        m_list->show();
+    }
     // The list fills the pane, whatever size the pane had when it was placed.
     void resizeEvent(QResizeEvent *event) override
     {
@@ -202,7 +218,9 @@ protected:
     }
 
 private:
-    QBClipListBox *m_list = nullptr; // child; none for the empty pane
+    int m_sourceType;
+    QBClipListBox *m_list = nullptr;             // child, made at the first show; none for the empty pane
+    QPointer<QBClipListController> m_controller; // not owned
 };
 
 struct Factories {

@@ -1,6 +1,7 @@
 #include "mainwindow/ToolbarIcons.h"
 
 #include <QGuiApplication>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -76,8 +77,14 @@ void drawGlyph(QPainter &p, const QString &name)
 
 QIcon templateIcon(const QString &name, int side, const QColor &colour)
 {
-    QIcon icon;
     const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    // Drawn once per look: every input of the picture is in the key.
+    static QHash<QString, QIcon> cache;
+    const QString key = name + QLatin1Char('/') + QString::number(side) + QLatin1Char('/') + colour.name(QColor::HexArgb)
+        + QLatin1Char('/') + QString::number(ratio);
+    if (const auto it = cache.constFind(key); it != cache.constEnd())
+        return *it;
+    QIcon icon;
     for (const auto &[mode, alpha] : {std::pair{QIcon::Normal, 255}, std::pair{QIcon::Disabled, 90}}) {
         QPixmap pixmap(QSize(side, side) * ratio);
         pixmap.setDevicePixelRatio(ratio);
@@ -95,6 +102,7 @@ QIcon templateIcon(const QString &name, int side, const QColor &colour)
         p.end();
         icon.addPixmap(pixmap, mode);
     }
+    cache.insert(key, icon);
     return icon;
 }
 

@@ -29,7 +29,10 @@ void drawMark(toolkit::Graphics &g, const QString &glyphName, const QColor &colo
     toolkit::Picture mark(pixels, pixels, 32);
     mark.graphics().setForeColor(colour);
     mark.graphics().FillRect(0, 0, pixels, pixels);
-    mark.Mask().graphics().DrawPicture(*glyph, 0, 0, pixels, pixels, 0, 0, glyph->Width(), glyph->Height());
+    // Scaled smoothly first: the glyphs are drawn large, and a plain bilinear scale would lose
+    // their strokes at ten points.
+    const toolkit::Picture shape(glyph->image().scaled(pixels, pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    mark.Mask().graphics().DrawPicture(shape, 0, 0);
     g.DrawPicture(mark, x, y, side, side, 0, 0, pixels, pixels);
 }
 

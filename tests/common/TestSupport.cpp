@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "toolkit/Appearance.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
@@ -14,6 +16,13 @@
 #include <cstdlib>
 
 namespace qbtest {
+
+Appearance::Appearance(bool dark) : m_previous(toolkit::setDarkModeOverride(dark)) {}
+
+Appearance::~Appearance()
+{
+    toolkit::setDarkModeOverride(m_previous);
+}
 
 namespace {
 const char *const kVars[] = {"HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"};

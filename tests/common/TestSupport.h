@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QColor;
 class QImage;
@@ -35,6 +36,18 @@ public:
 private:
     QTemporaryDir m_dir;
     QList<QPair<QByteArray, QByteArray>> m_saved; // variable, previous value
+};
+
+// Forces the dark (or the light) appearance for its lifetime, then gives the answer back.
+class Appearance {
+public:
+    explicit Appearance(bool dark);
+    ~Appearance();
+    Appearance(const Appearance &) = delete;
+    Appearance &operator=(const Appearance &) = delete;
+
+private:
+    std::optional<bool> m_previous;
 };
 
 // The folder of real FileMaker clipboard XML, or an empty string when it is not there

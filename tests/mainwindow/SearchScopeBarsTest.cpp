@@ -3,7 +3,7 @@
 // painting in both appearances.
 #include "mainwindow/QBSearchbarController.h"
 
-#include "toolkit/Appearance.h"
+#include "common/TestSupport.h"
 #include "toolkit/Graphics.h"
 #include "toolkit/Label.h"
 #include "toolkit/PopupMenu.h"
@@ -56,20 +56,11 @@ void choose(QBSearchBar &bar, int row)
     bar.clipTypeSearchCombobox()->setListIndex(row);
 }
 
-class Dark {
-public:
-    explicit Dark(bool on) : m_previous(toolkit::setDarkModeOverride(on)) {}
-    ~Dark() { toolkit::setDarkModeOverride(m_previous); }
-
-private:
-    std::optional<bool> m_previous;
-};
-
 } // namespace
 
 TEST(SearchScopeBars, OpenWithTheirTextsTheFirstScopeOnAndAllKinds)
 {
-    Dark light(false);
+    qbtest::Appearance light(false);
     Strip strip;
     QBFileSearchBarController &file = *strip.host->fileSearch();
     QBDBSearchBarController &db = *strip.host->dbSearch();
@@ -222,7 +213,7 @@ TEST(SearchScopeBars, TheLightBarIsAGradientWithASeparatorTheDarkOneNothing)
     };
     for (const Case &c : {Case{false, true, 190}, Case{false, false, 350}, Case{true, true, 190}}) {
         SCOPED_TRACE(c.separatorX);
-        Dark dark(c.dark);
+        qbtest::Appearance dark(c.dark);
         Strip strip;
         QBSearchBar *bar = c.fileBar ? static_cast<QBSearchBar *>(strip.host->fileSearch())
                                      : static_cast<QBSearchBar *>(strip.host->dbSearch());
@@ -251,7 +242,7 @@ TEST(SearchScopeBars, TheLightBarIsAGradientWithASeparatorTheDarkOneNothing)
 
 TEST(SearchScopeBars, InTheDarkAppearanceTheLabelsAreWhite)
 {
-    Dark dark(true);
+    qbtest::Appearance dark(true);
     Strip strip;
     for (QBSearchBar *bar : {static_cast<QBSearchBar *>(strip.host->fileSearch()),
                              static_cast<QBSearchBar *>(strip.host->dbSearch())}) {

@@ -230,6 +230,26 @@ TEST(BrowserCells, SelectedTitlesLieOnePointLowerThanUnselectedOnes)
     EXPECT_EQ(highestWhiteRow(selected), highestWhiteRow(plain) + 1);
 }
 
+TEST(BrowserCells, AChangedRowSizeShowsInTheTextWithoutNewCells)
+{
+    celltest::Scale scale(1);
+    auto cell = std::make_shared<QBBrowserCell>(QStringLiteral("Hello"), 0, 0, 99);
+    const auto textHeight = [&](int style) {
+        RowSize rows(style);
+        const QImage image = render(200, 34, 1, Qt::magenta, [&](toolkit::Graphics &g) { cell->cellPaint(g, 0); });
+        int top = -1;
+        int bottom = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < 120; ++x)
+                if (image.pixelColor(x, y).rgb() == QColor(Qt::white).rgb()) {
+                    top = top < 0 ? y : top;
+                    bottom = y;
+                }
+        return bottom - top;
+    };
+    EXPECT_GT(textHeight(3), textHeight(1)); // 13 points against 11
+}
+
 TEST(BrowserCells, SectionTitlesAreBoldWithoutIconAndShareTheBadge)
 {
     RowSize style(2);

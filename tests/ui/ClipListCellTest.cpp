@@ -1,8 +1,8 @@
 // The clip lists' cell painted into images: its marks, icon, texts and their colours by paint
 // state and appearance, and the star's place.
 #include "CellTestSupport.h"
+#include "common/TestSupport.h"
 
-#include "toolkit/Appearance.h"
 #include "toolkit/Graphics.h"
 #include "ui/QBClipListCell.h"
 #include "ui/QBStatusMenuItem.h"
@@ -58,20 +58,11 @@ QImage paint(QBClipListCell &cell, int state, int width = 300, int height = 70, 
     });
 }
 
-class Dark {
-public:
-    explicit Dark(bool on) : m_previous(toolkit::setDarkModeOverride(on)) {}
-    ~Dark() { toolkit::setDarkModeOverride(m_previous); }
-
-private:
-    std::optional<bool> m_previous;
-};
-
 } // namespace
 
 TEST(ClipListCell, TheLoadedMarkReplacesTheUnreadDot)
 {
-    Dark light(false);
+    qbtest::Appearance light(false);
     struct Case {
         const char *name;
         bool unread;
@@ -114,7 +105,7 @@ TEST(ClipListCell, MarksAreSharpPicturesAtScaleTwo)
 
 TEST(ClipListCell, TheStarFollowsTheTitleOrItsCutAndGoesWithAnEmptyTitle)
 {
-    Dark light(false);
+    qbtest::Appearance light(false);
     QBClipListCell cell;
     cell.showFavorite = true;
     cell.title = QString(200, u'W');
@@ -142,7 +133,7 @@ TEST(ClipListCell, TheStarFollowsTheTitleOrItsCutAndGoesWithAnEmptyTitle)
     measure.setBold(true);
     const int starX = int(measure.StringWidth(QStringLiteral("Ab"))) + 24;
     EXPECT_GE(firstStarColumn, starX);
-    EXPECT_LE(firstStarColumn, starX + 2);
+    EXPECT_LE(firstStarColumn, starX + 4); // the arm tips are partly transparent
 
     // Selected: the star is white.
     image = paint(cell, 1);
@@ -155,7 +146,7 @@ TEST(ClipListCell, TheStarFollowsTheTitleOrItsCutAndGoesWithAnEmptyTitle)
 
 TEST(ClipListCell, TheIconSitsInItsBoxAndNarrowsTheTexts)
 {
-    Dark light(false);
+    qbtest::Appearance light(false);
     QBClipListCell cell;
     cell.title = QString(200, u'W');
     cell.subtitle = QString(200, u'W');
@@ -197,7 +188,7 @@ TEST(ClipListCell, TextColoursFollowTheStateAndTheAppearance)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Dark dark(c.dark);
+        qbtest::Appearance dark(c.dark);
         QBClipListCell cell;
         cell.title = QStringLiteral("Customers");
         cell.subtitle = QStringLiteral("Manage Database");
