@@ -219,7 +219,13 @@ void QBBrowserListControl::Event_Open()
 {
     setBackColor(toolkit::IsDarkMode() ? QColor(0x2A, 0x33, 0x3C) : QColor(0xFFFFFF));
     m_list->overlayCanvas = m_overlay;
-    m_list->changeHandler = [this](const UIListBoxSourceArray &selected) { handleBrowserListbox(selected); };
+    // The list reports every change with the rows now selected; none selected is the leave.
+    m_list->changeHandler = [this](const UIListBoxSourceArray &selected) {
+        if (selected.isEmpty() && m_list->ListIndex() == -1)
+            leaveBrowserListbox();
+        else
+            handleBrowserListbox(selected);
+    };
     m_list->leaveHandler = [this] { leaveBrowserListbox(); };
     m_list->editHandler = [this](const UIListBoxSourcePtr &row, bool editing) { handleBrowserEdit(row, editing); };
     const QPointer<QBBrowserListControl> self(this);

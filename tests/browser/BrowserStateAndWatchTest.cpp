@@ -6,6 +6,7 @@
 #include "platform/NativeButton.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTest>
 
@@ -128,4 +129,17 @@ TEST_F(BrowserWatch, AFolderMadeOutsideShowsWithinThreeSeconds)
     qbtest::spinUntil([&] { return rowOf(QStringLiteral("Alpha")) == -1 || timer.elapsed() > 3000; }, 100000000, 5);
     EXPECT_EQ(rowOf(QStringLiteral("Alpha")), -1);
     EXPECT_EQ(Prefs::GetPref(QStringLiteral("clipsPath")).toString(), stored);
+}
+
+TEST_F(BrowserState, NoRowSelectedTurnsTheAddButtonOff)
+{
+    window();
+    select(QStringLiteral("BROWSER"));
+    ASSERT_TRUE(pane().addNSButton()->isEnabled());
+    list().deselectAll();
+    EXPECT_FALSE(pane().addNSButton()->isEnabled());
+    EXPECT_EQ(pane().selectedSource, nullptr);
+    // The add button and the New Folder command do nothing without a row.
+    pane().addFolder();
+    EXPECT_FALSE(QFileInfo::exists(clips + QStringLiteral("/Untitled Folder")));
 }
