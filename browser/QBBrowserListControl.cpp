@@ -246,6 +246,11 @@ void QBBrowserListControl::setClipListBoxController(QBClipListController *contro
     m_list->pushChangeHandler();
 }
 
+QBClipListController *QBBrowserListControl::clipListBoxController() const
+{
+    return m_controller.data();
+}
+
 void QBBrowserListControl::setSplitter(SmartSplitter *splitter)
 {
     if (splitter && m_grip)

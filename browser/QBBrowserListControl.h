@@ -67,7 +67,7 @@ public:
     void pushChangeHandler() override;
 
     // The linked clip list; null when none was linked or it is gone.
-    [[nodiscard]] QBClipListController *clipListBoxController() const { return m_controller.data(); }
+    [[nodiscard]] QBClipListController *clipListBoxController() const;
     UIListBoxSourcePtr selectedSource; // the row of the last selection handled
 
     // -- the tree
