@@ -1,6 +1,7 @@
 #include "mainwindow/MainWindowServices.h"
 
 #include "app/QBApplication.h"
+#include "app/errorLog.h"
 #include "clipboard/MainToolbarLink.h"
 #include "clips/QBFileHandler.h"
 #include "mainwindow/MainWindow.h"
@@ -40,6 +41,7 @@ void install(AppServices &services)
     // A document from the file manager (or the command line): a clip file opens in the window,
     // an older one is converted there; any other file goes to the desktop.
     services.openDocument = [](const toolkit::FolderItem &item) {
+        errorLog::Log(errorLog::kLevelMessage, QStringLiteral("Document handed to Quillbox: ") + item.nativePath());
         MainWindow &window = MainWindow::instance();
         QBFileHandler::openClip(
             item, [&window](const std::shared_ptr<QBClip> &clip) { window.OpenClip(clip); },

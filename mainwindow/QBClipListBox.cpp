@@ -5,7 +5,6 @@
 #include "clips/QBClip.h"
 #include "mainwindow/QBClipListController.h"
 #include "strings/LocStrings.h"
-#include "toolkit/RuntimeException.h"
 #include "ui/QBCursor.h"
 #include "ui/UITheme.h"
 #include "ui/extendCanvas.h"
@@ -35,6 +34,14 @@ toolkit::PicturePtr maskedPicture(int side, const QImage &fill, const std::funct
     p.drawImage(0, 0, mask);
     p.end();
     return std::make_shared<toolkit::Picture>(image);
+}
+
+// The clip's XML under its class code and, in UTF-16, as "utxt".
+void putClipText(toolkit::DragItem &drag, const QBClip &clip)
+{
+    const QString text = clip.clipBoardAsClipBoardString();
+    drag.setRawData(clip.clipClass(), text.toUtf8());
+    drag.setRawData(QStringLiteral("utxt"), QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2));
 }
 
 void drawStar(QPainter &p, int e)
@@ -124,13 +131,9 @@ bool QBClipListBox::getDragItem(toolkit::DragItem &drag, const toolkit::FolderIt
             drag.setRawData(QStringLiteral("furl"), QUrl::fromLocalFile(file.nativePath()).toString().toUtf8());
             result = true;
         }
-        if (!clip)
-            throw toolkit::NilObjectException(QStringLiteral("A clip file's drag needs its clip."));
-        if (!clip->clipBoard().documentElement().isNull()) {
-            const QString text = clip->clipBoardAsClipBoardString();
-            drag.setRawData(clip->clipClass(), text.toUtf8());
-            drag.setRawData(QStringLiteral("utxt"),
-                            QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2));
+        // A file without a clip (a folder, a file that is no clip file) travels as a file.
+        if (clip && !clip->clipBoard().documentElement().isNull()) {
+            putClipText(drag, *clip);
             result = true;
         }
     }
@@ -150,9 +153,7 @@ bool QBClipListBox::getDragItems(toolkit::DragItem &drag, const toolkit::FolderI
         result = true;
     }
     if (clip && !clip->clipBoard().documentElement().isNull()) {
-        const QString text = clip->clipBoardAsClipBoardString();
-        drag.setRawData(clip->clipClass(), text.toUtf8());
-        drag.setRawData(QStringLiteral("utxt"), QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2));
+        putClipText(drag, *clip);
         result = true;
     }
     if (!privateType.isEmpty())

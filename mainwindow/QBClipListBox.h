@@ -14,9 +14,9 @@
 //
 // Drag format (getDragItem): "furl" with the file's URL when the file exists; with a file, the
 // clip's XML under its class code and as "utxt" when the clip holds a document; the private
-// type with its data when one is given. A file without a clip fails (NilObjectException) after
-// the "furl" entry: the clip-file list refuses such drags. getDragItems also takes a clip
-// without a file and skips a missing one.
+// type with its data when one is given. A file without a clip (a folder, a file that is no clip
+// file) travels as the file and the private type alone; nothing here raises. getDragItems also
+// takes a clip without a file.
 //
 // Without a controller (never set, or gone) clipListBoxController, clipViewer and source are
 // null and handleOpen and handleConvert do nothing. Main thread only.

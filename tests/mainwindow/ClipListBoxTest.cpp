@@ -8,7 +8,6 @@
 #include <QUrl>
 
 #include "ui/UITheme.h"
-#include "toolkit/RuntimeException.h"
 
 using namespace mwtest;
 
@@ -56,19 +55,24 @@ TEST_F(ClipListBox, DragItemsCarryTheFileTheXmlAndThePrivateType)
     EXPECT_EQ(QString::fromUtf8(drag.RawData(QStringLiteral("XMFD"))), withXml->clipBoardAsClipBoardString());
 }
 
-TEST_F(ClipListBox, AFileWithoutAClipIsRefusedAfterItsUrl)
+TEST_F(ClipListBox, AFileWithoutAClipTravelsAsTheFileAndThePrivateType)
 {
     const QString path = QDir::homePath() + QStringLiteral("/folder");
     ASSERT_TRUE(QDir().mkpath(path));
     QBClipListBox list;
     toolkit::DragItem drag;
-    EXPECT_THROW(list.getDragItem(drag, toolkit::FolderItem(path), nullptr, QStringLiteral("qbfi"), "True"),
-                 toolkit::NilObjectException);
-    EXPECT_TRUE(drag.RawDataAvailable(QStringLiteral("furl")));
-    // The several-rows form takes a clip without a file and never fails.
+    EXPECT_TRUE(list.getDragItem(drag, toolkit::FolderItem(path), nullptr, QStringLiteral("qbfi"), "True"));
+    EXPECT_EQ(drag.Folder().nativePath(), path);
+    EXPECT_TRUE(drag.PrivateRawDataAvailable(QStringLiteral("qbfi")));
+    EXPECT_FALSE(drag.RawDataAvailable(QStringLiteral("utxt")));
+    // The several-rows form takes a clip without a file; its private entry alone answers false.
     toolkit::DragItem several;
     EXPECT_FALSE(list.getDragItems(several, toolkit::FolderItem(), nullptr, QStringLiteral("qbfi"), "True"));
     EXPECT_TRUE(several.PrivateRawDataAvailable(QStringLiteral("qbfi")));
+    auto clip = std::make_shared<QBGetClip>();
+    clip->setClipBoardAsClipBoardString(fieldXml(QStringLiteral("Name")));
+    EXPECT_TRUE(list.getDragItems(several, toolkit::FolderItem(), clip, QString(), {}));
+    EXPECT_TRUE(several.RawDataAvailable(QStringLiteral("XMFD")));
 }
 
 TEST_F(ClipListBox, TheControllerLinkIsWeakAndANullLinkKeepsThePreviousOne)

@@ -160,3 +160,28 @@ TEST_F(Navigation, ANewClipIsShownAndBackReturnsToThePreviousOne)
     ASSERT_NE(shownHistoryClip(), nullptr);
     EXPECT_EQ(shownHistoryClip()->id, a->id);
 }
+
+TEST_F(Navigation, ADocumentHandedToTheProgramOpensInTheWindowAndBackFindsItOnDisk)
+{
+    const QString path = QDir::homePath() + QStringLiteral("/Handed.xmfd");
+    auto saved = std::make_shared<QBFileClip>();
+    saved->setClipBoardAsClipBoardString(fieldXml(QStringLiteral("Handed")));
+    saved->theFile = toolkit::FolderItem(path);
+    ASSERT_TRUE(saved->saveClip(false));
+
+    AppServices services;
+    MainWindowServices::install(services);
+    services.openDocument(toolkit::FolderItem(path));
+    MainWindow &w = window();
+    const auto shownFile = std::dynamic_pointer_cast<QBFileClip>(w.clipViewer()->currentClip());
+    ASSERT_NE(shownFile, nullptr);
+    EXPECT_EQ(shownFile->theFile.nativePath(), path);
+    EXPECT_TRUE(shownFile->clipBoardAsClipBoardString().contains(QStringLiteral("Handed")));
+
+    w.OpenClip(clip(QStringLiteral("Next")));
+    w._SessionBack_Action();
+    const auto again = std::dynamic_pointer_cast<QBFileClip>(w.clipViewer()->currentClip());
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, shownFile); // read from the file again
+    EXPECT_TRUE(again->clipBoardAsClipBoardString().contains(QStringLiteral("Handed")));
+}

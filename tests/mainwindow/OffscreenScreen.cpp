@@ -2,6 +2,7 @@
 // platform has one 800 x 600 screen. Before the test main makes the application, an offscreen
 // run is given one screen of the size the X server of the tests has (1600 x 1000).
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -13,7 +14,8 @@ struct OffscreenScreen {
         // Unset means offscreen too (the test main's choice).
         if (const QByteArray platform = qgetenv("QT_QPA_PLATFORM"); !platform.isEmpty() && platform != "offscreen")
             return;
-        const QString path = QDir::temp().filePath(QStringLiteral("quillbox-mainwindow-screen.json"));
+        // One file per process: test processes run side by side.
+        path = QDir::temp().filePath(QStringLiteral("quillbox-mainwindow-screen-%1.json").arg(QCoreApplication::applicationPid()));
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return;
@@ -22,6 +24,12 @@ struct OffscreenScreen {
         file.close();
         qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + path.toLocal8Bit());
     }
+    ~OffscreenScreen()
+    {
+        if (!path.isEmpty())
+            QFile::remove(path);
+    }
+    QString path; // the screen file; empty when none was written
 };
 
 const OffscreenScreen screen;
