@@ -249,3 +249,34 @@ TEST_F(FolderOperations, OnlyFoldersOnDiskAreDraggedOutAsFiles)
     toolkit::DragItem gone;
     EXPECT_FALSE(list().createDrag(rowOf(QStringLiteral("Beta")), gone));
 }
+
+TEST_F(FolderOperations, ADoubleClickEditsTheNameOfAFolderOnly)
+{
+    window();
+    QBSnippets::addFolder(QStringLiteral("Kept"));
+    expand(QStringLiteral("HISTORY"));
+    list().rebuild(true);
+    struct Case {
+        const char *title;
+        bool edits;
+    };
+    const Case cases[] = {{"BROWSER", false}, {"Alpha", true}, {"HISTORY", false},
+                          {"Today", false},   {"SNIPPETS", false}, {"Kept", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title);
+        const int row = rowOf(QLatin1String(c.title));
+        (void)list().RowFromXY(0, 0);
+        const QRect cell = list().visualRect(list().listModel().index(row, 0));
+        const QPoint at(cell.x() + 40, cell.center().y());
+        QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, at);
+        QMouseEvent second(QEvent::MouseButtonDblClick, QPointF(at), list().viewport()->mapToGlobal(QPointF(at)),
+                           Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(list().viewport(), &second);
+        QTest::mouseRelease(list().viewport(), Qt::LeftButton, {}, at);
+        EXPECT_EQ(list().isEdit(), c.edits);
+        if (list().isEdit()) {
+            EXPECT_EQ(list().ActiveCell()->text(), QLatin1String(c.title));
+            pressKey(list().ActiveCell(), Qt::Key_Escape);
+        }
+    }
+}
