@@ -3,6 +3,7 @@
 // an orderly quit, and hands over to the start-up sequence (_Main).
 #include "app/App.h"
 #include "browser/ClipListPanes.h"
+#include "browser/QBBrowserListControl.h"
 #include "clipboard/ClipboardServices.h"
 #include "clips/FileTypes.h"
 #include "filemaker/FileMakerServices.h"
@@ -82,6 +83,8 @@ int main(int argc, char **argv)
     MainWindowServices::install(services);
     // The history and snippet clip lists in the window's middle pane.
     ClipListPanes::install();
+    // The source browser in the main window's left pane.
+    QBBrowserListControl::install();
 
     return _Main(std::move(services));
 }

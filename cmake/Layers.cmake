@@ -59,6 +59,8 @@ qb_tests(strings DEPS qb_strings)
 # store, which the application shell plugs in.
 qb_tests(ui DEPS qb_ui qb_app Qt6::Test)
 qb_tests(mainwindow DEPS qb_mainwindow Qt6::Test)
+# The source browser in the real main window, with Qt's simulated input.
+qb_tests(browser DEPS qb_browser Qt6::Test)
 qb_tests(clips DEPS qb_clips)
 qb_tests(steps DEPS qb_steps)
 qb_tests(stores DEPS qb_stores)

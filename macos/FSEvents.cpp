@@ -77,10 +77,13 @@ bool FSEvents::Start()
         return true;
     const std::weak_ptr<FSEvents> weak = weak_from_this();
     m_generation = platform::FolderWatcher::generation();
-    m_watchId = platform::FolderWatcher::instance().watch(m_folder, m_latencyMs, [weak](qint64, const QString &changed) {
-        if (const std::shared_ptr<FSEvents> self = weak.lock())
-            self->Event_Callback(0, 0, changed, 0, shared().nextEventId++);
-    });
+    m_watchId = platform::FolderWatcher::instance().watch(
+        m_folder, m_latencyMs,
+        [weak](qint64, const QString &changed) {
+            if (const std::shared_ptr<FSEvents> self = weak.lock())
+                self->Event_Callback(0, 0, changed, 0, shared().nextEventId++);
+        },
+        (m_flags & kCreateFlagFolderOnly) == 0);
     return m_watchId >= 0;
 }
 

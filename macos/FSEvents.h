@@ -28,6 +28,9 @@ class FSEvents : public std::enable_shared_from_this<FSEvents> {
 public:
     // (listener index, two integers of the event service, changed folder, event flags, event id)
     using CallBackDelegate = std::function<void(qint64, qint64, qint64, const QString &, qint64, quint64)>;
+    // A creation flag of ours (no event service has it): the watch covers the folder's own
+    // entries, not the folders below it.
+    static constexpr qint64 kCreateFlagFolderOnly = 0x100000;
 
     static qint64 ListenToFolder(const toolkit::FolderItem &folder, CallBackDelegate callback, qint64 index = -1,
                                  quint64 sinceWhen = ~quint64(0), qint64 flags = -1, double latency = 1.0);

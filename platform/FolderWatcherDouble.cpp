@@ -2,11 +2,11 @@
 
 namespace platform {
 
-qint64 FolderWatcherDouble::watch(const QString &folder, int latencyMs, Callback callback)
+qint64 FolderWatcherDouble::watch(const QString &folder, int latencyMs, Callback callback, bool subfolders)
 {
     if (refuse)
         return -1;
-    watches.append(Record{folder, latencyMs, std::move(callback), false});
+    watches.append(Record{folder, latencyMs, std::move(callback), false, subfolders});
     return watches.size() - 1;
 }
 

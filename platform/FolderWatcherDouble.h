@@ -12,7 +12,7 @@ namespace platform {
 
 class FolderWatcherDouble : public FolderWatcher {
 public:
-    qint64 watch(const QString &folder, int latencyMs, Callback callback) override;
+    qint64 watch(const QString &folder, int latencyMs, Callback callback, bool subfolders = true) override;
     void stop(qint64 watchId) override;
     void stopAll() override;
 
@@ -25,6 +25,7 @@ public:
         int latencyMs = 0;
         Callback callback;
         bool stopped = false;
+        bool subfolders = true;
     };
     QList<Record> watches; // index = watch id
     bool refuse = false;   // true: every watch fails (-1)

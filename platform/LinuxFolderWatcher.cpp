@@ -17,7 +17,7 @@ LinuxFolderWatcher::~LinuxFolderWatcher()
     stopAll();
 }
 
-qint64 LinuxFolderWatcher::watch(const QString &folder, int latencyMs, Callback callback)
+qint64 LinuxFolderWatcher::watch(const QString &folder, int latencyMs, Callback callback, bool subfolders)
 {
     const QFileInfo info(folder);
     if (folder.isEmpty() || !info.isDir())
@@ -25,6 +25,7 @@ qint64 LinuxFolderWatcher::watch(const QString &folder, int latencyMs, Callback 
     const qint64 id = m_nextId++;
     Watch &watch = m_watches[id];
     watch.callback = std::move(callback);
+    watch.subfolders = subfolders;
     watch.watcher = new QFileSystemWatcher(this);
     watch.timer = new QTimer(this);
     watch.timer->setSingleShot(true);
@@ -52,6 +53,11 @@ qint64 LinuxFolderWatcher::watch(const QString &folder, int latencyMs, Callback 
 void LinuxFolderWatcher::addTree(Watch &watch, const QString &folder)
 {
     // Depth first, links not followed: a link to a parent folder would otherwise never end.
+    if (!watch.subfolders) {
+        if (watch.watcher->directories().isEmpty())
+            watch.watcher->addPath(folder);
+        return;
+    }
     const QStringList held = watch.watcher->directories();
     const QSet<QString> known(held.cbegin(), held.cend());
     QStringList todo{folder};

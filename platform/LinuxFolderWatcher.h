@@ -27,7 +27,7 @@ public:
     LinuxFolderWatcher();
     ~LinuxFolderWatcher() override;
 
-    qint64 watch(const QString &folder, int latencyMs, Callback callback) override;
+    qint64 watch(const QString &folder, int latencyMs, Callback callback, bool subfolders = true) override;
     void stop(qint64 watchId) override;
     void stopAll() override;
 
@@ -46,6 +46,7 @@ private:
         QTimer *timer = nullptr;               // owned (QObject child of this)
         Callback callback;
         QSet<QString> pending; // folders changed since the last report
+        bool subfolders = true; // false: the watched folder alone
     };
     void addTree(Watch &watch, const QString &folder);
     void dispose(Watch &watch);

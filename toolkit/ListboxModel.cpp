@@ -113,6 +113,16 @@ void ListboxModel::insertRow(int r, Row newRow, const QString &text)
 
 void ListboxModel::flush()
 {
+    // The views hear of an insertion while it is under way, and may read the model back (a
+    // selection that moves down raises the list's Change, whose handler asks for the selected
+    // rows, which flushes): the insertion under way is the flush they wait for.
+    if (m_flushing)
+        return;
+    m_flushing = true;
+    struct Done {
+        bool &flag;
+        ~Done() { flag = false; }
+    } done{m_flushing};
     if (m_announced < int(m_rows.size())) {
         beginInsertRows({}, m_announced, int(m_rows.size()) - 1);
         m_announced = int(m_rows.size());

@@ -112,6 +112,7 @@ private:
     int m_stageAt = -1;                // where the staged block goes; -1: none
     std::vector<Row> m_stagedRows;
     std::vector<Cell> m_stagedCells;
+    bool m_flushing = false; // a flush is under way (the views may call back)
 };
 
 } // namespace toolkit

@@ -66,6 +66,18 @@ TEST(FSEvents, OneWatcherPerFolderEachStoppedByItsOwnIndex)
     EXPECT_EQ(FSEvents::f().size(), 2);
 }
 
+TEST(FSEvents, TheFolderOnlyFlagWatchesNoSubfolders)
+{
+    const auto guard = platform::FolderWatcherDouble::installNew();
+    QList<Heard> heard;
+    FSEvents::ListenToFolder(toolkit::FolderItem(QStringLiteral("/docs")), recordInto(heard), -1, ~quint64(0),
+                             FSEvents::kCreateFlagFolderOnly, 1.0);
+    FSEvents::ListenToFolder(toolkit::FolderItem(QStringLiteral("/docs/clips")), recordInto(heard));
+    ASSERT_EQ(guard->watcher->watches.size(), 2);
+    EXPECT_FALSE(guard->watcher->watches[0].subfolders);
+    EXPECT_TRUE(guard->watcher->watches[1].subfolders);
+}
+
 TEST(FSEvents, AFileCreatedInAWatchedFolderReachesTheHandlerOnce)
 {
     QTemporaryDir dir;

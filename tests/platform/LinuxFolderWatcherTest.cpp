@@ -45,6 +45,21 @@ TEST_F(LinuxFolderWatcherTest, AWatchHoldsTheFolderAndEveryFolderBelowButNoLinks
     EXPECT_EQ(watcher.watchedFolders(id), (QStringList{root, root + "/.hidden", root + "/a", root + "/a/deep"}));
 }
 
+TEST_F(LinuxFolderWatcherTest, AWatchWithoutSubfoldersHoldsTheFolderAlone)
+{
+    const QString root = mk("Documents");
+    mk("Documents/Quillbox Clips/a");
+    const qint64 id = watcher.watch(root, 1000, record(), false);
+    ASSERT_GE(id, 0);
+    EXPECT_EQ(watcher.watchedFolders(id), QStringList{root});
+    // A new subfolder stays out of it as well; the change of the folder itself is reported.
+    mk("Documents/New");
+    watcher.folderChanged(id, root);
+    EXPECT_EQ(watcher.watchedFolders(id), QStringList{root});
+    watcher.flush(id);
+    EXPECT_EQ(reports, (QList<QPair<qint64, QString>>{{id, root}}));
+}
+
 TEST_F(LinuxFolderWatcherTest, MissingFoldersAndFilesCannotBeWatched)
 {
     EXPECT_EQ(watcher.watch(home.file("missing"), 1000, record()), -1);

@@ -1,0 +1,145 @@
+// What the source browser keeps and follows: its expanded and selected rows over a restart on the
+// real preferences file, the selection's effect on the buttons, the search field and the clip
+// list, and changes made on disk by others, seen through the real folder watcher.
+#include "SourceBrowserFixture.h"
+
+#include "platform/NativeButton.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace browsertest;
+
+class BrowserState : public SourceBrowserFixture {};
+
+TEST_F(BrowserState, ExpansionAndSelectionSurviveARestart)
+{
+    const qint64 kept = QBSnippets::addFolder(QStringLiteral("Kept"));
+    window();
+    expand(QStringLiteral("Alpha"));
+    expand(QStringLiteral("HISTORY"));
+    select(QStringLiteral("Kept"));
+    ASSERT_NE(rowOf(QStringLiteral("Inner")), -1);
+    list().raiseClose(); // as the quit closes the window
+    restart();
+
+    const QString stored = Prefs::GetPref(QStringLiteral("QBBrowserListBoxSelected")).value<toolkit::Dictionary>().keys().value(0).toString();
+    EXPECT_EQ(stored, QString::number(kept)); // a snippet folder by its record id
+    window();
+    EXPECT_NE(rowOf(QStringLiteral("Inner")), -1);       // Alpha open again
+    EXPECT_TRUE(list().Expanded(rowOf(QStringLiteral("HISTORY"))));
+    EXPECT_EQ(list().ListIndex(), rowOf(QStringLiteral("Kept")));
+    // The restored row reached the clip list when the window linked it.
+    ASSERT_NE(window().theQBClipListController()->source, nullptr);
+    EXPECT_EQ(window().theQBClipListController()->source->title, QStringLiteral("Kept"));
+    EXPECT_EQ(window().theQBClipListController()->listBoxType, 3);
+}
+
+TEST_F(BrowserState, TheSelectionSetsTheButtonsTheSearchFieldAndTheClipList)
+{
+    window();
+    expand(QStringLiteral("HISTORY"));
+    QBSnippets::addFolder(QStringLiteral("Kept"));
+    list().rebuild(true);
+    struct Case {
+        const char *title;
+        bool add;
+        qint64 listType;
+    };
+    const Case cases[] = {
+        {"BROWSER", true, 1}, {"Alpha", true, 1},   {"HISTORY", false, 2},
+        {"Today", false, 2},  {"SNIPPETS", true, 3}, {"Kept", false, 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title);
+        window().WindowSearchField->setText(QStringLiteral("stale"));
+        select(QString::fromLatin1(c.title));
+        EXPECT_EQ(pane().addNSButton()->isEnabled(), c.add);
+        EXPECT_EQ(pane().selectedSource, modelOf(QString::fromLatin1(c.title)));
+        EXPECT_EQ(window().theQBClipListController()->listBoxType, c.listType);
+        EXPECT_TRUE(window().WindowSearchField->text().isEmpty());
+    }
+    // Nothing changes while a name is edited.
+    const int alpha = rowOf(QStringLiteral("Alpha"));
+    list().callEditCell(list().getListBoxSource(alpha), alpha);
+    pane().handleBrowserListbox({modelOf(QStringLiteral("SNIPPETS"))});
+    EXPECT_EQ(pane().selectedSource, modelOf(QStringLiteral("Kept")));
+    pressKey(list().ActiveCell(), Qt::Key_Escape);
+    EXPECT_FALSE(list().isEdit());
+}
+
+TEST_F(BrowserState, AChangeReportedOnDiskRebuildsTheTreeButNotWhileEditing)
+{
+    window();
+    expand(QStringLiteral("Alpha"));
+    select(QStringLiteral("Inner"));
+    QDir().mkdir(clips + QStringLiteral("/Alpha/Fresh"));
+    int clipsWatch = -1;
+    for (int i = 0; i < watcher().watches.size(); ++i) {
+        if (watcher().watches[i].folder == clips && !watcher().watches[i].stopped)
+            clipsWatch = i;
+    }
+    ASSERT_NE(clipsWatch, -1);
+    // While a name is edited the change is dropped.
+    const int beta = rowOf(QStringLiteral("Beta"));
+    list().callEditCell(list().getListBoxSource(beta), beta);
+    watcher().fire(clipsWatch, clips + QStringLiteral("/Alpha"));
+    pressKey(list().ActiveCell(), Qt::Key_Escape);
+    EXPECT_EQ(rowOf(QStringLiteral("Fresh")), -1);
+    watcher().fire(clipsWatch, clips + QStringLiteral("/Alpha"));
+    EXPECT_NE(rowOf(QStringLiteral("Fresh")), -1);
+    EXPECT_EQ(list().ListIndex(), rowOf(QStringLiteral("Inner"))); // the selection stays
+}
+
+class BrowserWatch : public SourceBrowserFixture {
+protected:
+    void SetUp() override
+    {
+        realWatcher = true;
+        SourceBrowserFixture::SetUp();
+    }
+    // Waits up to three seconds for the row to appear; the time taken, or -1.
+    qint64 waitForRow(const QString &title)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        const bool seen = qbtest::spinUntil([&] { return rowOf(title) != -1 || timer.elapsed() > 3000; }, 100000000, 5);
+        return seen && rowOf(title) != -1 ? timer.elapsed() : -1;
+    }
+};
+
+TEST_F(BrowserWatch, AFolderMadeOutsideShowsWithinThreeSeconds)
+{
+    window();
+    expand(QStringLiteral("Alpha"));
+    select(QStringLiteral("Beta"));
+    ASSERT_TRUE(QDir().mkdir(clips + QStringLiteral("/Made Outside")));
+    EXPECT_GE(waitForRow(QStringLiteral("Made Outside")), 0);
+    ASSERT_TRUE(QDir().mkdir(clips + QStringLiteral("/Alpha/Deeper")));
+    EXPECT_GE(waitForRow(QStringLiteral("Deeper")), 0);
+    EXPECT_EQ(list().ListIndex(), rowOf(QStringLiteral("Beta")));
+    // The clips folder renamed beside it: the next change finds it gone, and the stored choice
+    // is not written over.
+    const QString stored = Prefs::GetPref(QStringLiteral("clipsPath")).toString();
+    ASSERT_TRUE(QDir().rename(clips, home->file(QStringLiteral("Documents/Renamed Clips"))));
+    QElapsedTimer timer;
+    timer.start();
+    qbtest::spinUntil([&] { return rowOf(QStringLiteral("Alpha")) == -1 || timer.elapsed() > 3000; }, 100000000, 5);
+    EXPECT_EQ(rowOf(QStringLiteral("Alpha")), -1);
+    EXPECT_EQ(Prefs::GetPref(QStringLiteral("clipsPath")).toString(), stored);
+}
+
+TEST_F(BrowserState, NoRowSelectedTurnsTheAddButtonOff)
+{
+    window();
+    select(QStringLiteral("BROWSER"));
+    ASSERT_TRUE(pane().addNSButton()->isEnabled());
+    list().deselectAll();
+    EXPECT_FALSE(pane().addNSButton()->isEnabled());
+    EXPECT_EQ(pane().selectedSource, nullptr);
+    // The add button and the New Folder command do nothing without a row.
+    pane().addFolder();
+    EXPECT_FALSE(QFileInfo::exists(clips + QStringLiteral("/Untitled Folder")));
+}
