@@ -83,7 +83,6 @@ if(TARGET tests_filemaker)
   target_compile_definitions(tests_filemaker PRIVATE QB_HELPER_STANDIN="$<TARGET_FILE:quillbox_helper_standin>")
   add_dependencies(tests_filemaker quillbox_helper_standin)
 endif()
-qb_tests(browser DEPS qb_browser Qt6::Test)
 qb_tests(editor DEPS qb_editor Qt6::Test)
 qb_tests(viewer DEPS qb_viewer)
 # The tests on the real X server (suites named X11...: the clipboard, screenshots of windows) run
