@@ -25,6 +25,7 @@
 #include "ui/UIMsgBox.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -277,19 +278,26 @@ void QBBrowserListControl::updateHistoryBadges(bool reload)
 
 toolkit::FolderItem QBBrowserListControl::findClipsFolder()
 {
-    const auto created = [](const toolkit::FolderItem &folder) {
-        return folder.exists() || FileManager::CreateFolder(folder, false, true) == 0;
+    // A fresh home may have no Documents folder yet; it is a standard folder of the user's, so
+    // it is made like any desktop makes it, while any other missing parent (an unmounted
+    // volume) is never made.
+    const QString documents = toolkit::SpecialFolder::Documents().nativePath();
+    const auto created = [&documents](const toolkit::FolderItem &folder) {
+        if (folder.exists())
+            return true;
+        if (QFileInfo(folder.nativePath()).absolutePath() == QDir::cleanPath(documents) && !QFileInfo::exists(documents))
+            QDir().mkpath(documents);
+        return FileManager::CreateFolder(folder, false, true) == 0;
     };
     const toolkit::FolderItem found = qb::GetQuillboxFolderItem();
     if (!found.isNull() && created(found))
         return found;
-    const toolkit::FolderItem inDocuments =
-        toolkit::FolderItem(toolkit::SpecialFolder::Documents().nativePath()).child(QStringLiteral("Quillbox Clips"));
+    const toolkit::FolderItem inDocuments = toolkit::FolderItem(documents).child(QStringLiteral("Quillbox Clips"));
     if (inDocuments.exists()) {
         Prefs::SetQuillboxFolder(inDocuments);
         return inDocuments;
     }
-    if (FileManager::CreateFolder(inDocuments, false, true) == 0)
+    if (created(inDocuments))
         return inDocuments;
     const toolkit::FolderItem desktop = toolkit::SpecialFolder::Desktop();
     // A stored folder that is only missing (an unmounted volume) stays the user's choice: the

@@ -102,6 +102,7 @@ TEST_F(ClipsFolderPlace, FoundMadeOrTheDesktop)
         const char *name;
         QString stored;       // the clipsPath before the start
         bool documentsIsFile; // nothing can be made in Documents
+        bool documentsMissing; // a fresh home without a Documents folder
         QString expectedFolder;
         QString expectedStored;
         int messages;
@@ -112,19 +113,23 @@ TEST_F(ClipsFolderPlace, FoundMadeOrTheDesktop)
     QDir().mkpath(mine);
     QDir().mkpath(desktop);
     const Case cases[] = {
-        {"a stored folder that exists is used as it is", mine, false, mine, mine, 0},
-        {"a missing stored folder gives way to Documents, made, without being written over", gone, false,
+        {"a stored folder that exists is used as it is", mine, false, false, mine, mine, 0},
+        {"a missing stored folder gives way to Documents, made, without being written over", gone, false, false,
          documentsClips, gone, 0},
-        {"nothing stored: the default in Documents is made", QString(), false, documentsClips, QString(), 0},
-        {"Documents cannot hold it: the Desktop, for this run only", gone, true, desktop, gone, 1},
+        {"nothing stored: the default in Documents is made", QString(), false, false, documentsClips, QString(), 0},
+        {"a fresh home without Documents: Documents and the default are made", QString(), false, true,
+         documentsClips, QString(), 0},
+        {"Documents cannot hold it: the Desktop, for this run only", gone, true, false, desktop, gone, 1},
         {"Documents cannot hold it and nothing usable is stored: the Desktop, stored", QStringLiteral("relative"), true,
-         desktop, desktop, 1},
+         false, desktop, desktop, 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         QDir(documentsClips).removeRecursively();
         QFile::remove(home->file(QStringLiteral("Documents")));
         QDir().mkpath(home->file(QStringLiteral("Documents")));
+        if (c.documentsMissing)
+            QDir(home->file(QStringLiteral("Documents"))).removeRecursively();
         if (c.documentsIsFile) {
             QDir(home->file(QStringLiteral("Documents"))).removeRecursively();
             QFile file(home->file(QStringLiteral("Documents")));
