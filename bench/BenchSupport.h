@@ -5,7 +5,11 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <functional>
 
 #include <memory>
 
@@ -99,3 +103,27 @@ inline QString makeScriptClipXml()
     xml += QStringLiteral("</fmxmlsnippet>");
     return xml;
 }
+
+// A command-line program run as a whole process, for the reference measurements beside the
+// program's own (xmllint, sqlite3): its output goes to /dev/null.
+struct ProcessRun {
+    bool ok = false;        // started and exited with status 0
+    double seconds = 0;     // wall-clock time from start to exit
+    long peakKilobytes = 0; // the process's peak resident size
+};
+ProcessRun runProcess(const QStringList &arguments);
+
+// The peak resident size that a piece of work adds to this process: the peak is reset before
+// it (Linux's clear_refs) and read after it, less the resident size before. 0 where the
+// system cannot tell.
+long addedPeakKilobytes(const std::function<void()> &work);
+
+// Where the reference programs' measurements meet the program's own in one run: each
+// benchmark that measures a reference stores its mean seconds under a name, and a later
+// benchmark reports its own mean as a multiple of it (a counter "x_<name>").
+void noteReference(const QString &name, double seconds);
+void reportRatio(benchmark::State &state, const QString &name, double seconds);
+
+// The world the step renderer needs, set up once per run: the FileMaker strings (English), the
+// preferences with their defaults, and the renderer plugged into the step objects.
+void ensureStepWorld();

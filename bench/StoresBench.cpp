@@ -1,6 +1,8 @@
 // The history store's hot paths over a history of 100,000 clips: a smart-folder list with its
 // rows (each click on a folder), a search (each keystroke in the search field), the unread
-// count (each badge refresh) and recording one clip (each FileMaker copy).
+// count (each badge refresh) and recording one clip (each FileMaker copy). The lists of all
+// clips, of today's and of a search run beside the sqlite3 program printing the same columns
+// of the same file as a whole process (x_sqlite3: the list's time as a multiple of it).
 #include "BenchSupport.h"
 #include "clips/QBHistoryClip.h"
 #include "stores/ClipStoreRegistration.h"
@@ -10,11 +12,19 @@
 #include <QDir>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 
 namespace {
 
 constexpr int kClips = 100000;
+
+// The history's file, once ensureHistory has made it.
+QString &historyFile()
+{
+    static QString path;
+    return path;
+}
 
 // A history of kClips clips of every kind over the past month, built once for the file.
 void ensureHistory()
@@ -28,7 +38,8 @@ void ensureHistory()
     (void)QBHistory::countUnread(nullptr); // creates the file
 
     toolkit::Database db;
-    db.open(home->path() + QStringLiteral("/Orvenna/Quillbox 6/QuillboxClipDB"));
+    historyFile() = home->path() + QStringLiteral("/Orvenna/Quillbox 6/QuillboxClipDB");
+    db.open(historyFile());
     toolkit::Transaction transaction(db);
     toolkit::Statement insert = db.prepare(QStringLiteral(
         "INSERT INTO cliphistory (flag, unread, preview, window, timestamp, class, data, comment, version, "
@@ -55,6 +66,68 @@ UIListBoxSourcePtr folder(std::initializer_list<std::pair<QVariant, QVariant>> i
     return row;
 }
 
+// The columns and order of the history's clip lists; the conditions are those of the folders
+// and the search below, written out.
+const char kListColumns[] = "SELECT class, timestamp, window, comment, version, unread,  flag, clipboardAsText, "
+                            "author, name, _K1_ID from cliphistory ";
+const char kListOrder[] = " order by _K1_ID desc";
+
+void sqlite3Reference(benchmark::State &state, const QString &name, const QString &condition)
+{
+    ensureHistory();
+    const QString sql = QLatin1String(kListColumns) + condition + QLatin1String(kListOrder);
+    double total = 0;
+    for (auto _ : state) {
+        const ProcessRun run = runProcess({QStringLiteral("sqlite3"), historyFile(), sql});
+        if (!run.ok) {
+            state.SkipWithError("sqlite3 did not run (Debian package sqlite3)");
+            return;
+        }
+        state.SetIterationTime(run.seconds);
+        total += run.seconds;
+    }
+    noteReference(name, total / double(state.iterations()));
+}
+
+void BM_Sqlite3AllRows(benchmark::State &state)
+{
+    sqlite3Reference(state, QStringLiteral("sqlite3_all"), QString());
+}
+BENCHMARK(BM_Sqlite3AllRows)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void BM_Sqlite3TodayRows(benchmark::State &state)
+{
+    sqlite3Reference(state, QStringLiteral("sqlite3_today"),
+                     QStringLiteral("where timestamp >= datetime ('now','localtime','start of day')"));
+}
+BENCHMARK(BM_Sqlite3TodayRows)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void BM_Sqlite3SearchRows(benchmark::State &state)
+{
+    sqlite3Reference(state, QStringLiteral("sqlite3_search"),
+                     QStringLiteral("where (window LIKE '%note 4242%' or comment LIKE '%note 4242%' or "
+                                    "CAST(data AS TEXT) LIKE '%note 4242%')"));
+}
+BENCHMARK(BM_Sqlite3SearchRows)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// Runs the list as a benchmark and reports it against the sqlite3 reference.
+void listRows(benchmark::State &state, const QString &reference, const UIListBoxSourcePtr &row,
+              const toolkit::DictionaryPtr &search)
+{
+    ensureHistory();
+    double total = 0;
+    qint64 rows = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const QList<UIListBoxSourcePtr> list = QBHistory::getClips(row, search);
+        rows = list.size();
+        benchmark::DoNotOptimize(list);
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    state.counters["rows"] = double(rows);
+    reportRatio(state, reference, total / double(state.iterations()));
+}
+
 void BM_HistorySmartFolderRows(benchmark::State &state)
 {
     ensureHistory();
@@ -71,26 +144,21 @@ BENCHMARK(BM_HistorySmartFolderRows)->Unit(benchmark::kMillisecond);
 
 void BM_HistoryAllRows(benchmark::State &state)
 {
-    ensureHistory();
-    const UIListBoxSourcePtr root = folder({});
-    for (auto _ : state) {
-        const QList<UIListBoxSourcePtr> list = QBHistory::getClips(root, nullptr);
-        benchmark::DoNotOptimize(list);
-    }
-    state.counters["rows"] = double(kClips);
+    listRows(state, QStringLiteral("sqlite3_all"), folder({}), nullptr);
 }
 BENCHMARK(BM_HistoryAllRows)->Unit(benchmark::kMillisecond);
 
+void BM_HistoryTodayRows(benchmark::State &state)
+{
+    listRows(state, QStringLiteral("sqlite3_today"), folder({{"timefilter", 1}}), nullptr);
+}
+BENCHMARK(BM_HistoryTodayRows)->Unit(benchmark::kMillisecond);
+
 void BM_HistorySearch(benchmark::State &state)
 {
-    ensureHistory();
-    const UIListBoxSourcePtr root = folder({});
     const auto search = std::make_shared<toolkit::Dictionary>(
         toolkit::Dictionary{{"searchString", "note 4242"}, {"field", 1}, {"class", ""}});
-    for (auto _ : state) {
-        const QList<UIListBoxSourcePtr> list = QBHistory::getClips(root, search);
-        benchmark::DoNotOptimize(list);
-    }
+    listRows(state, QStringLiteral("sqlite3_search"), folder({}), search);
 }
 BENCHMARK(BM_HistorySearch)->Unit(benchmark::kMillisecond);
 

@@ -83,10 +83,16 @@ void QBScriptStepsObject::refresh()
 {
     if (node.isNull() || renderingHere())
         return;
-    try {
-        readAttributes();
-    } catch (const XmlException &) {
-        return; // the fields keep what was read; no render
+    if (mAttributesFresh) {
+        // levelAction has just read them (the analyzer's first pass): not again.
+        mAttributesFresh = false;
+        containsError = false;
+    } else {
+        try {
+            readAttributes();
+        } catch (const XmlException &) {
+            return; // the fields keep what was read; no render
+        }
     }
     // Marks this thread's render for its length, also when it ends by an exception.
     struct RenderMark {
@@ -113,6 +119,7 @@ int QBScriptStepsObject::levelAction()
     } catch (const XmlException &) {
         return 0;
     }
+    mAttributesFresh = true;
     if (!mEnabled)
         return 0;
     switch (mscriptstepid) {

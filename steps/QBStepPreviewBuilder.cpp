@@ -163,6 +163,10 @@ void QBStepPreviewBuilder::setScalingFactor(double factor)
 
 void QBStepPreviewBuilder::initPreview()
 {
+    if (!m_recording) {
+        m_started = true;
+        return;
+    }
     m_settings = {};
     m_settings.scale = std::max(1, int(scalingFactor()));
     m_settings.level = level;
@@ -184,6 +188,8 @@ void QBStepPreviewBuilder::previewAddString(const QString &text, QRgb colour, in
 {
     if (!m_started)
         initPreview();
+    if (!m_recording)
+        return;
     QBStepRun run;
     run.text = text;
     run.colour = colour & 0xFFFFFF;

@@ -67,26 +67,39 @@ QString QBDataSource::sqlDateTime(const QDateTime &dateTime)
     return dateTime.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
+namespace {
+
+// "YYYY-MM-DD HH:MM:SS", the form the stores write, read without a regular expression: list
+// rows parse one per clip. False for any other text.
+bool readStoredForm(const QString &text, QDate &date, QTime &time)
+{
+    if (!(text.size() == 19 && text[4] == u'-' && text[7] == u'-' && text[10] == u' ' && text[13] == u':'
+          && text[16] == u':'))
+        return false;
+    const auto number = [&](int from, int length) {
+        int value = 0;
+        for (int i = from; i < from + length; ++i) {
+            const char16_t c = text[i].unicode();
+            if (c < u'0' || c > u'9')
+                return -1;
+            value = value * 10 + (c - u'0');
+        }
+        return value;
+    };
+    date = QDate(number(0, 4), number(5, 2), number(8, 2));
+    time = QTime(number(11, 2), number(14, 2), number(17, 2));
+    return true;
+}
+
+} // namespace
+
 QDateTime QBDataSource::dateTimeFromSql(const QString &text)
 {
-    // The form the stores write, read without a regular expression: list rows parse one per clip.
-    if (text.size() == 19 && text[4] == u'-' && text[7] == u'-' && text[10] == u' ' && text[13] == u':'
-        && text[16] == u':') {
-        const auto number = [&](int from, int length) {
-            int value = 0;
-            for (int i = from; i < from + length; ++i) {
-                const char16_t c = text[i].unicode();
-                if (c < u'0' || c > u'9')
-                    return -1;
-                value = value * 10 + (c - u'0');
-            }
-            return value;
-        };
-        const QDate date(number(0, 4), number(5, 2), number(8, 2));
-        const QTime time(number(11, 2), number(14, 2), number(17, 2));
-        if (date.isValid() && time.isValid())
-            return QDateTime(date, time, Qt::LocalTime);
-        return {};
+    {
+        QDate date;
+        QTime time;
+        if (readStoredForm(text, date, time))
+            return date.isValid() && time.isValid() ? QDateTime(date, time, Qt::LocalTime) : QDateTime();
     }
     static const QRegularExpression form(QStringLiteral(
         R"(^\s*(\d{4})-(\d{2})-(\d{2})(?:[ T](\d{2}):(\d{2})(?::(\d{2})(?:\.(\d+))?)?)?\s*$)"));
@@ -104,6 +117,30 @@ QDateTime QBDataSource::dateTimeFromSql(const QString &text)
     if (!date.isValid() || !time.isValid())
         return {};
     return QDateTime(date, time, Qt::LocalTime);
+}
+
+QDateTime QBDataSource::ListTimes::operator()(const QString &text)
+{
+    QDate date;
+    QTime time;
+    if (!readStoredForm(text, date, time) || !date.isValid() || !time.isValid())
+        return dateTimeFromSql(text);
+    const qint64 hour = date.toJulianDay() * 24 + time.hour();
+    auto found = m_offsets.constFind(hour);
+    if (found == m_offsets.cend()) {
+        // The offset holds for the whole hour when its first and last second have it and both
+        // exist as written (no gap, no repeated hour).
+        const QTime first(time.hour(), 0, 0);
+        const QTime last(time.hour(), 59, 59);
+        const QDateTime a(date, first, Qt::LocalTime);
+        const QDateTime b(date, last, Qt::LocalTime);
+        const bool fixed = a.isValid() && b.isValid() && a.time() == first && b.time() == last
+                           && a.offsetFromUtc() == b.offsetFromUtc() && a.secsTo(b) == 3599;
+        found = m_offsets.insert(hour, fixed ? a.offsetFromUtc() : kNoFixedOffset);
+    }
+    if (found.value() == kNoFixedOffset)
+        return QDateTime(date, time, Qt::LocalTime);
+    return QDateTime(date, time, Qt::OffsetFromUTC, found.value());
 }
 
 QString QBDataSource::timeCondition(qint64 timefilter)

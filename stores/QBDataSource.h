@@ -28,6 +28,8 @@
 // row has (see "Clip rows" below).
 #pragma once
 
+#include <climits>
+
 #include "strings/dataSourceClass.h"
 #include "toolkit/Dictionary.h"
 #include "toolkit/FolderItem.h"
@@ -85,6 +87,20 @@ public:
     // The local date and time of such a text; also takes "YYYY-MM-DD HH:MM", "YYYY-MM-DD",
     // fractions of a second and a "T" between date and time. Invalid for any other text.
     [[nodiscard]] static QDateTime dateTimeFromSql(const QString &text);
+
+    // dateTimeFromSql for the many rows of a clip list. Each local time is given the offset
+    // from UTC that the local zone has at that time (the same instant and wall-clock time as
+    // dateTimeFromSql's, as a time with a fixed offset); the zone is asked once per hour of
+    // local time instead of once per row (each ask re-reads the zone on Linux). An hour in
+    // which the offset changes, and any other form of text, go through dateTimeFromSql.
+    class ListTimes {
+    public:
+        [[nodiscard]] QDateTime operator()(const QString &text);
+
+    private:
+        static constexpr int kNoFixedOffset = INT_MIN;
+        QHash<qint64, int> m_offsets; // local hour (Julian day * 24 + hour) -> offset in seconds
+    };
 
     // The time conditions of the smart folders: 1 today, 2 yesterday, 3 the past seven days
     // and today; an empty text for any other number.

@@ -222,24 +222,26 @@ QList<UIListBoxSourcePtr> QBHistory::getClipsAsUIListBoxSource(const QString &st
                             "info", "name"})
         keys.setValue(QString::fromLatin1(key), QVariant());
 
+    ListTimes times;
     while (query.next()) {
         const QString name = query.text(cName);
         const QString classCode = query.text(cClass);
         auto row = std::make_shared<UIListBoxSource>(name.isEmpty() ? QBClip::GetClipClassName(classCode) : name, 2);
         const QString plainText = query.text(cText);
         auto info = std::make_shared<toolkit::Dictionary>(keys);
-        info->setValue(QStringLiteral("id"), query.integer(cId));
-        info->setValue(QStringLiteral("class"), classCode);
-        info->setValue(QStringLiteral("flag"), query.integer(cFlag) == 1);
-        info->setValue(QStringLiteral("unread"), query.integer(cUnread) == 1);
+        int at = 0; // the values in the order of the keys above
+        info->setValueAt(at++, query.integer(cId));
+        info->setValueAt(at++, classCode);
+        info->setValueAt(at++, query.integer(cFlag) == 1);
+        info->setValueAt(at++, query.integer(cUnread) == 1);
         // An unreadable time gives an invalid date rather than losing the whole list.
-        info->setValue(QStringLiteral("timestamp"), dateTimeFromSql(query.text(cTime)));
-        info->setValue(QStringLiteral("comment"), query.text(cComment));
-        info->setValue(QStringLiteral("version"), query.text(cVersion));
-        info->setValue(QStringLiteral("window"), query.text(cWindow));
-        info->setValue(QStringLiteral("tooltip"), plainText);
-        info->setValue(QStringLiteral("info"), plainText);
-        info->setValue(QStringLiteral("name"), name);
+        info->setValueAt(at++, times(query.text(cTime)));
+        info->setValueAt(at++, query.text(cComment));
+        info->setValueAt(at++, query.text(cVersion));
+        info->setValueAt(at++, query.text(cWindow));
+        info->setValueAt(at++, plainText);
+        info->setValueAt(at++, plainText);
+        info->setValueAt(at++, name);
         row->extendedInfo = std::move(info);
         rows.append(std::move(row));
     }

@@ -144,22 +144,24 @@ QList<UIListBoxSourcePtr> QBSnippets::getClipsAsUIListBoxSource(const QString &s
          {"id", "class", "timestamp", "comment", "version", "window", "name", "tooltip", "info", "author"})
         keys.setValue(QString::fromLatin1(key), QVariant());
 
+    ListTimes times;
     while (query.next()) {
         const QString name = query.text(cName);
         const QString plainText = query.text(cText);
         auto row = std::make_shared<UIListBoxSource>(name, 2);
         auto info = std::make_shared<toolkit::Dictionary>(keys);
-        info->setValue(QStringLiteral("id"), query.integer(cId));
-        info->setValue(QStringLiteral("class"), query.text(cClass));
+        int at = 0; // the values in the order of the keys above
+        info->setValueAt(at++, query.integer(cId));
+        info->setValueAt(at++, query.text(cClass));
         // An unreadable time gives an invalid date rather than losing the whole list.
-        info->setValue(QStringLiteral("timestamp"), dateTimeFromSql(query.text(cTime)));
-        info->setValue(QStringLiteral("comment"), query.text(cComment));
-        info->setValue(QStringLiteral("version"), query.text(cVersion));
-        info->setValue(QStringLiteral("window"), query.text(cWindow));
-        info->setValue(QStringLiteral("name"), name);
-        info->setValue(QStringLiteral("tooltip"), plainText);
-        info->setValue(QStringLiteral("info"), plainText);
-        info->setValue(QStringLiteral("author"), query.text(cAuthor));
+        info->setValueAt(at++, times(query.text(cTime)));
+        info->setValueAt(at++, query.text(cComment));
+        info->setValueAt(at++, query.text(cVersion));
+        info->setValueAt(at++, query.text(cWindow));
+        info->setValueAt(at++, name);
+        info->setValueAt(at++, plainText);
+        info->setValueAt(at++, plainText);
+        info->setValueAt(at++, query.text(cAuthor));
         row->extendedInfo = std::move(info);
         rows.append(std::move(row));
     }

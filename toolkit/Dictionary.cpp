@@ -166,6 +166,14 @@ void Dictionary::setValue(const QVariant &key, const QVariant &value)
     m_values.append(value);
 }
 
+void Dictionary::setValueAt(int index, const QVariant &value)
+{
+    if (index < 0 || index >= m_values.size())
+        throw OutOfBoundsException(
+            QStringLiteral("The position %1 is outside the dictionary's %2 entries.").arg(index).arg(m_values.size()));
+    m_values[index] = value;
+}
+
 bool Dictionary::remove(const QVariant &key)
 {
     const QString normalised = normalisedKey(key);

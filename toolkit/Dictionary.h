@@ -39,6 +39,12 @@ public:
 
     // Sets the value; a new key goes to the end, an existing key keeps its place and spelling.
     void setValue(const QVariant &key, const QVariant &value);
+    // Replaces the value at a position (0 to count() - 1) without looking its key up: for
+    // filling many copies of one dictionary whose keys are known. Raises OutOfBoundsException
+    // for another position.
+    void setValueAt(int index, const QVariant &value);
+    // The position of key, or -1 when absent.
+    [[nodiscard]] int indexOfKey(const QVariant &key) const { return indexOf(key); }
     // Removes key; absent keys are ignored. Returns whether something was removed.
     bool remove(const QVariant &key);
     void clear();

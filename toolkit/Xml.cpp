@@ -105,7 +105,17 @@ QString attributeText(xmlAttrPtr attr)
         return QString();
     if (text->type == XML_TEXT_NODE && !text->next)
         return fromXml(text->content);
-    return takeXml(xmlNodeListGetString(attr->doc, attr->children, 1));
+    // Joined by hand: expanding entity references here (xmlNodeListGetString's in-line mode)
+    // would cost the whole expansion on every read. A parsed tree holds none (the parser
+    // refuses entities); any other reference reads as written.
+    QByteArray joined;
+    for (xmlNodePtr child = attr->children; child; child = child->next) {
+        if (child->type == XML_TEXT_NODE)
+            joined += chars(child->content);
+        else if (child->type == XML_ENTITY_REF_NODE)
+            joined += '&' + QByteArray(chars(child->name)) + ';';
+    }
+    return QString::fromUtf8(joined);
 }
 
 void setAttributeText(xmlAttrPtr attr, const QByteArray &value)

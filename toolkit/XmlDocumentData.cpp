@@ -1,6 +1,7 @@
 #include "XmlDocumentData.h"
 
 #include <libxml/parser.h>
+#include <libxml/SAX2.h>
 #include <libxml/xmlerror.h>
 #include <libxml/xpathInternals.h>
 
@@ -25,13 +26,49 @@ struct ParseErrors {
     int line = 0;
     int code = 0;
     int level = 0;
+    bool refused = false; // the document declares or uses an entity: no further error counts
 };
+
+// Stops the parse for good with the reason; later errors are consequences of the stop.
+void refuse(xmlParserCtxtPtr ctxt, ParseErrors &errors, const QString &message)
+{
+    if (!errors.refused) {
+        errors.refused = true;
+        errors.message = message;
+        errors.line = xmlSAX2GetLineNumber(ctxt);
+        errors.code = XmlException::kEntityRefused;
+    }
+    xmlStopParser(ctxt);
+}
+
+// Entity declarations are refused outright, before libxml2 records or expands anything: an
+// entity used many times inside attributes costs time and memory on every later read of
+// them, and clip files written from the root element would lose the declarations. FileMaker
+// never writes one, and no document Quillbox reads needs one.
+void refuseEntityDeclaration(void *context, const xmlChar *name, int, const xmlChar *, const xmlChar *, xmlChar *)
+{
+    auto *ctxt = static_cast<xmlParserCtxtPtr>(context);
+    if (auto *errors = static_cast<ParseErrors *>(ctxt->_private))
+        refuse(ctxt, *errors,
+               QStringLiteral("The XML declares the entity \"%1\"; documents with entity declarations are not read.")
+                   .arg(QString::fromUtf8(reinterpret_cast<const char *>(name))));
+}
 
 void collectParseError(void *userData, xmlErrorPtr error)
 {
     auto *ctxt = static_cast<xmlParserCtxtPtr>(userData);
     auto *errors = ctxt ? static_cast<ParseErrors *>(ctxt->_private) : nullptr;
-    if (!errors || !error || error->level < XML_ERR_ERROR)
+    if (!errors || !error || errors->refused)
+        return;
+    // A reference to an entity that a DTD we never read may declare is only a warning to
+    // libxml2; it would stay a reference node that no clip file can carry on its own.
+    if (error->code == XML_WAR_UNDECLARED_ENTITY || error->code == XML_ERR_UNDECLARED_ENTITY) {
+        refuse(ctxt, *errors,
+               QStringLiteral("The XML uses an entity it does not declare (%1).")
+                   .arg(QString::fromUtf8(error->message ? error->message : "").trimmed()));
+        return;
+    }
+    if (error->level < XML_ERR_ERROR)
         return;
     if (!errors->message.isEmpty() && error->level <= errors->level)
         return;
@@ -121,11 +158,16 @@ xmlDocPtr XmlDocumentData::parseRaw(const char *bytes, qsizetype size, bool decl
     ParseErrors errors;
     ctxt->_private = &errors;
     ctxt->sax->serror = collectParseError;
+    ctxt->sax->entityDecl = refuseEntityDeclaration;
     // Text handed over as a QString is already decoded; its declaration may still name the
     // encoding it had on the pasteboard ("utf-16"), which must not be applied to UTF-8 bytes.
     const int options = kParseOptions | (declaredEncoding ? 0 : XML_PARSE_IGNORE_ENC);
     xmlDocPtr doc = xmlCtxtReadMemory(ctxt, bytes, int(size), nullptr, nullptr, options);
     xmlFreeParserCtxt(ctxt);
+    if (doc && errors.refused) {
+        xmlFreeDoc(doc);
+        doc = nullptr;
+    }
     if (!doc) {
         if (errors.message.isEmpty())
             errors.message = QStringLiteral("The text is not well-formed XML.");
