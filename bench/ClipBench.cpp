@@ -148,11 +148,9 @@ void BM_RecordScriptClip(benchmark::State &state)
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     reportRatio(state, QStringLiteral("xmllint"), total / double(state.iterations()));
-    state.PauseTiming();
     const long peak = addedPeakKilobytes([&text] { recordScriptClip(text); });
     state.counters["peak_MB"] = double(peak) / 1024.0;
     reportRatio(state, QStringLiteral("xmllint_peak"), double(peak));
-    state.ResumeTiming();
 }
 BENCHMARK(BM_RecordScriptClip)->Unit(benchmark::kMillisecond);
 

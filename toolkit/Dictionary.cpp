@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QTime>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <stdexcept>
 
@@ -31,12 +32,36 @@ QString describeKey(const QVariant &key)
     return QStringLiteral("(a %1)").arg(QString::fromLatin1(key.metaType().name()));
 }
 
+// "t:" and the case-folded text, in one allocation for the usual ASCII key: dictionaries are
+// filled and probed once per row of every list.
+QString textKey(const QString &text)
+{
+    QString key(text.size() + 2, Qt::Uninitialized);
+    QChar *out = key.data();
+    *out++ = u't';
+    *out++ = u':';
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80)
+            return QStringLiteral("t:") + text.toCaseFolded();
+        *out++ = QChar(u >= u'A' && u <= u'Z' ? char16_t(u + (u'a' - u'A')) : u);
+    }
+    return key;
+}
+
+QString integerKey(qint64 value)
+{
+    char buffer[32];
+    const int length = std::snprintf(buffer, sizeof buffer, "n:%lld", static_cast<long long>(value));
+    return QString::fromLatin1(buffer, length);
+}
+
 QString numberKey(double d)
 {
     // Whole numbers share the integer form, so 1, 1u, 1LL and 1.0 are the same key, as
     // QVariant equality has it.
     if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.0e18)
-        return QStringLiteral("n:") + QString::number(qint64(d));
+        return integerKey(qint64(d));
     if (std::isnan(d))
         return QStringLiteral("n:nan");
     return QStringLiteral("n:") + QString::number(d, 'g', 17);
@@ -60,8 +85,9 @@ QString Dictionary::normalisedKey(const QVariant &key)
     case QMetaType::UnknownType:
         return QStringLiteral("0:");
     case QMetaType::QString:
+        return textKey(*static_cast<const QString *>(key.constData()));
     case QMetaType::QChar:
-        return QStringLiteral("t:") + key.toString().toCaseFolded();
+        return textKey(key.toString());
     case QMetaType::Bool:
         // Booleans are not numbers here: a key true does not find a key 1.
         return key.toBool() ? QStringLiteral("b:1") : QStringLiteral("b:0");
@@ -71,7 +97,7 @@ QString Dictionary::normalisedKey(const QVariant &key)
     case QMetaType::Short:
     case QMetaType::Char:
     case QMetaType::SChar:
-        return QStringLiteral("n:") + QString::number(key.toLongLong());
+        return integerKey(key.toLongLong());
     case QMetaType::UInt:
     case QMetaType::ULong:
     case QMetaType::ULongLong:

@@ -43,6 +43,8 @@ public:
     // filling many copies of one dictionary whose keys are known. Raises OutOfBoundsException
     // for another position.
     void setValueAt(int index, const QVariant &value);
+    // The value at a position (0 to count() - 1).
+    [[nodiscard]] const QVariant &valueAt(int index) const { return m_values.at(index); }
     // The position of key, or -1 when absent.
     [[nodiscard]] int indexOfKey(const QVariant &key) const { return indexOf(key); }
     // Removes key; absent keys are ignored. Returns whether something was removed.

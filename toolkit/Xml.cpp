@@ -403,6 +403,19 @@ QString XmlNode::attribute(const QString &name) const
     return attr ? attributeText(attr) : QString();
 }
 
+QByteArray XmlNode::attributeUtf8(const char *name) const
+{
+    if (!m_node || m_node->type != XML_ELEMENT_NODE || !name)
+        return {};
+    xmlAttrPtr attr = findAttribute(m_node, QByteArray::fromRawData(name, qsizetype(strlen(name))));
+    if (!attr || !attr->children)
+        return {};
+    const xmlNodePtr text = attr->children;
+    if (text->type == XML_TEXT_NODE && !text->next && text->content)
+        return QByteArray::fromRawData(chars(text->content), qsizetype(strlen(chars(text->content))));
+    return attributeText(attr).toUtf8();
+}
+
 XmlNode XmlNode::parent() const
 {
     return m_node ? wrap(m_node->parent) : XmlNode();

@@ -134,6 +134,10 @@ public:
     bool hasAttribute(const QString &name) const;
     // The value, or an empty string when the attribute is absent.
     QString attribute(const QString &name) const;
+    // The value as UTF-8 bytes, for readers of many elements: without a copy (the bytes are the
+    // tree's own and stay valid until the attribute changes or the document goes) when the
+    // value is one piece of text, as every parsed value is. Empty when the attribute is absent.
+    QByteArray attributeUtf8(const char *name) const;
     // Changes the value in place (the attribute keeps its position) or adds the attribute
     // after the others. The value is taken literally.
     void setAttribute(const QString &name, const QString &value);

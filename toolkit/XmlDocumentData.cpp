@@ -102,19 +102,25 @@ xmlNodePtr successorOf(xmlNodePtr node)
     return nullptr;
 }
 
-// Removes the text nodes of only white space from the whole tree. Iterative over the
-// parent/next links, so nesting depth costs no stack. Descends into elements only: an
+// One walk over the whole tree after a parse: removes the text nodes of only white space (when
+// asked) and gives every element libxml2's document-order stamp (what xmlXPathOrderDocElems
+// does, here in the same pass), so that XPath sorts large node sets by number. Iterative over
+// the parent/next links, so nesting depth costs no stack. Descends into elements only: an
 // entity reference's children belong to the entity declaration, not to this tree.
-void dropWhitespaceText(xmlDocPtr doc)
+void prepareTree(xmlDocPtr doc, bool dropWhitespace)
 {
+    ptrdiff_t order = 0;
     xmlNodePtr node = doc->children;
     while (node) {
-        if (node->type == XML_ELEMENT_NODE && node->children) {
-            node = node->children;
-            continue;
+        if (node->type == XML_ELEMENT_NODE) {
+            node->content = reinterpret_cast<xmlChar *>(-(++order));
+            if (node->children) {
+                node = node->children;
+                continue;
+            }
         }
         xmlNodePtr next = successorOf(node);
-        if (node->type == XML_TEXT_NODE && isXmlSpaceOnly(node->content)) {
+        if (dropWhitespace && node->type == XML_TEXT_NODE && isXmlSpaceOnly(node->content)) {
             xmlUnlinkNode(node);
             xmlFreeNode(node);
         }
@@ -173,15 +179,15 @@ xmlDocPtr XmlDocumentData::parseRaw(const char *bytes, qsizetype size, bool decl
             errors.message = QStringLiteral("The text is not well-formed XML.");
         throw XmlException(errors.message, errors.line, errors.code);
     }
-    if (whitespace == XmlWhitespace::Drop)
-        dropWhitespaceText(doc);
+    prepareTree(doc, whitespace == XmlWhitespace::Drop);
     return doc;
 }
 
 std::shared_ptr<XmlDocumentData> XmlDocumentData::parse(const char *bytes, qsizetype size,
                                                         bool declaredEncoding, XmlWhitespace whitespace)
 {
-    return adopt(parseRaw(bytes, size, declaredEncoding, whitespace));
+    // parseRaw has stamped the order already.
+    return std::make_shared<XmlDocumentData>(parseRaw(bytes, size, declaredEncoding, whitespace));
 }
 
 std::shared_ptr<XmlDocumentData> XmlDocumentData::adopt(xmlDocPtr document)
