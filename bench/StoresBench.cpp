@@ -119,9 +119,12 @@ void listRows(benchmark::State &state, const QString &reference, const UIListBox
     qint64 rows = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        const QList<UIListBoxSourcePtr> list = QBHistory::getClips(row, search);
-        rows = list.size();
-        benchmark::DoNotOptimize(list);
+        {
+            // Freed inside the measure too: the sqlite3 program's time includes its exit.
+            const QList<UIListBoxSourcePtr> list = QBHistory::getClips(row, search);
+            rows = list.size();
+            benchmark::DoNotOptimize(list);
+        }
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     state.counters["rows"] = double(rows);

@@ -119,6 +119,17 @@ QDateTime QBDataSource::dateTimeFromSql(const QString &text)
     return QDateTime(date, time, Qt::LocalTime);
 }
 
+QString QBDataSource::SharedTexts::operator()(QByteArrayView utf8)
+{
+    const auto found = m_texts.constFind(QByteArray::fromRawData(utf8.data(), utf8.size()));
+    if (found != m_texts.cend())
+        return found.value();
+    QString text = QString::fromUtf8(utf8);
+    if (m_texts.size() < kLimit)
+        m_texts.insert(utf8.toByteArray(), text);
+    return text;
+}
+
 QDateTime QBDataSource::ListTimes::operator()(const QString &text)
 {
     QDate date;
@@ -126,21 +137,25 @@ QDateTime QBDataSource::ListTimes::operator()(const QString &text)
     if (!readStoredForm(text, date, time) || !date.isValid() || !time.isValid())
         return dateTimeFromSql(text);
     const qint64 hour = date.toJulianDay() * 24 + time.hour();
-    auto found = m_offsets.constFind(hour);
-    if (found == m_offsets.cend()) {
-        // The offset holds for the whole hour when its first and last second have it and both
-        // exist as written (no gap, no repeated hour).
-        const QTime first(time.hour(), 0, 0);
-        const QTime last(time.hour(), 59, 59);
-        const QDateTime a(date, first, Qt::LocalTime);
-        const QDateTime b(date, last, Qt::LocalTime);
-        const bool fixed = a.isValid() && b.isValid() && a.time() == first && b.time() == last
-                           && a.offsetFromUtc() == b.offsetFromUtc() && a.secsTo(b) == 3599;
-        found = m_offsets.insert(hour, fixed ? a.offsetFromUtc() : kNoFixedOffset);
+    if (hour != m_lastHour) {
+        auto found = m_offsets.constFind(hour);
+        if (found == m_offsets.cend()) {
+            // The offset holds for the whole hour when its first and last second have it and
+            // both exist as written (no gap, no repeated hour).
+            const QTime first(time.hour(), 0, 0);
+            const QTime last(time.hour(), 59, 59);
+            const QDateTime a(date, first, Qt::LocalTime);
+            const QDateTime b(date, last, Qt::LocalTime);
+            const bool fixed = a.isValid() && b.isValid() && a.time() == first && b.time() == last
+                               && a.offsetFromUtc() == b.offsetFromUtc() && a.secsTo(b) == 3599;
+            found = m_offsets.insert(hour, fixed ? a.offsetFromUtc() : kNoFixedOffset);
+        }
+        m_lastHour = hour;
+        m_lastOffset = found.value();
     }
-    if (found.value() == kNoFixedOffset)
+    if (m_lastOffset == kNoFixedOffset)
         return QDateTime(date, time, Qt::LocalTime);
-    return QDateTime(date, time, Qt::OffsetFromUTC, found.value());
+    return QDateTime(date, time, Qt::OffsetFromUTC, m_lastOffset);
 }
 
 QString QBDataSource::timeCondition(qint64 timefilter)

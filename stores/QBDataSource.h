@@ -36,6 +36,8 @@
 #include "toolkit/RuntimeException.h"
 
 #include <QDateTime>
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -88,6 +90,19 @@ public:
     // fractions of a second and a "T" between date and time. Invalid for any other text.
     [[nodiscard]] static QDateTime dateTimeFromSql(const QString &text);
 
+    // The texts of a column that repeats few values over the rows of a clip list (class codes,
+    // versions, window names): each distinct text is made once and shared by the rows that hold
+    // it, so a list of 100,000 clips makes and frees a handful of texts there instead of one per
+    // row. Up to kLimit distinct texts are kept; others are made per row.
+    class SharedTexts {
+    public:
+        [[nodiscard]] QString operator()(QByteArrayView utf8);
+
+    private:
+        static constexpr int kLimit = 256;
+        QHash<QByteArray, QString> m_texts;
+    };
+
     // dateTimeFromSql for the many rows of a clip list. Each local time is given the offset
     // from UTC that the local zone has at that time (the same instant and wall-clock time as
     // dateTimeFromSql's, as a time with a fixed offset); the zone is asked once per hour of
@@ -100,6 +115,8 @@ public:
     private:
         static constexpr int kNoFixedOffset = INT_MIN;
         QHash<qint64, int> m_offsets; // local hour (Julian day * 24 + hour) -> offset in seconds
+        qint64 m_lastHour = -1;       // the hour asked last (rows come in time order) and its offset
+        int m_lastOffset = kNoFixedOffset;
     };
 
     // The time conditions of the smart folders: 1 today, 2 yesterday, 3 the past seven days

@@ -223,10 +223,19 @@ QList<UIListBoxSourcePtr> QBHistory::getClipsAsUIListBoxSource(const QString &st
         keys.setValue(QString::fromLatin1(key), QVariant());
 
     ListTimes times;
+    SharedTexts classes, versions, windows;
+    QHash<QString, QString> classNames; // an unnamed clip's title: its kind's name
     while (query.next()) {
         const QString name = query.text(cName);
-        const QString classCode = query.text(cClass);
-        auto row = std::make_shared<UIListBoxSource>(name.isEmpty() ? QBClip::GetClipClassName(classCode) : name, 2);
+        const QString classCode = classes(query.utf8(cClass));
+        QString title = name;
+        if (title.isEmpty()) {
+            auto known = classNames.constFind(classCode);
+            if (known == classNames.cend())
+                known = classNames.insert(classCode, QBClip::GetClipClassName(classCode));
+            title = known.value();
+        }
+        auto row = std::make_shared<UIListBoxSource>(title, 2);
         const QString plainText = query.text(cText);
         auto info = std::make_shared<toolkit::Dictionary>(keys);
         int at = 0; // the values in the order of the keys above
@@ -237,8 +246,8 @@ QList<UIListBoxSourcePtr> QBHistory::getClipsAsUIListBoxSource(const QString &st
         // An unreadable time gives an invalid date rather than losing the whole list.
         info->setValueAt(at++, times(query.text(cTime)));
         info->setValueAt(at++, query.text(cComment));
-        info->setValueAt(at++, query.text(cVersion));
-        info->setValueAt(at++, query.text(cWindow));
+        info->setValueAt(at++, versions(query.utf8(cVersion)));
+        info->setValueAt(at++, windows(query.utf8(cWindow)));
         info->setValueAt(at++, plainText);
         info->setValueAt(at++, plainText);
         info->setValueAt(at++, name);

@@ -145,6 +145,7 @@ QList<UIListBoxSourcePtr> QBSnippets::getClipsAsUIListBoxSource(const QString &s
         keys.setValue(QString::fromLatin1(key), QVariant());
 
     ListTimes times;
+    SharedTexts classes, versions, windows;
     while (query.next()) {
         const QString name = query.text(cName);
         const QString plainText = query.text(cText);
@@ -152,12 +153,12 @@ QList<UIListBoxSourcePtr> QBSnippets::getClipsAsUIListBoxSource(const QString &s
         auto info = std::make_shared<toolkit::Dictionary>(keys);
         int at = 0; // the values in the order of the keys above
         info->setValueAt(at++, query.integer(cId));
-        info->setValueAt(at++, query.text(cClass));
+        info->setValueAt(at++, classes(query.utf8(cClass)));
         // An unreadable time gives an invalid date rather than losing the whole list.
         info->setValueAt(at++, times(query.text(cTime)));
         info->setValueAt(at++, query.text(cComment));
-        info->setValueAt(at++, query.text(cVersion));
-        info->setValueAt(at++, query.text(cWindow));
+        info->setValueAt(at++, versions(query.utf8(cVersion)));
+        info->setValueAt(at++, windows(query.utf8(cWindow)));
         info->setValueAt(at++, name);
         info->setValueAt(at++, plainText);
         info->setValueAt(at++, plainText);

@@ -298,6 +298,14 @@ QString Statement::text(int i) const
     return data ? QString::fromUtf8(data, size) : QString();
 }
 
+QByteArrayView Statement::utf8(int i) const
+{
+    if (!hasColumn(i))
+        return {};
+    const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, i));
+    return data ? QByteArrayView(data, sqlite3_column_bytes(m_stmt, i)) : QByteArrayView();
+}
+
 qint64 Statement::integer(int i) const
 {
     return hasColumn(i) ? sqlite3_column_int64(m_stmt, i) : 0;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -57,6 +58,9 @@ public:
     QVariant value(int i) const; // by type: qint64, double, QString, QByteArray, or null QVariant
     QVariant value(const QString &columnName) const;
     QString text(int i) const;
+    // The column's text as SQLite holds it (UTF-8), without a copy: valid until the next
+    // next() or reset(). Empty for NULL and for a column the row lacks.
+    QByteArrayView utf8(int i) const;
     qint64 integer(int i) const;
     double real(int i) const;
     QByteArray blob(int i) const;
