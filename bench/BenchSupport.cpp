@@ -7,18 +7,34 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QHash>
+#include <chrono>
 
 #include <fcntl.h>
 #include <malloc.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <vector>
 
 extern char **environ;
+
+namespace {
+
+long statusKilobytes(const QString &file, const char *field)
+{
+    QFile status(file);
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray name = QByteArray(field) + ':';
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(name))
+            return line.mid(name.size()).trimmed().split(' ').value(0).toLong();
+    }
+    return 0;
+}
+
+} // namespace
 
 ProcessRun runProcess(const QStringList &arguments)
 {
@@ -44,38 +60,24 @@ ProcessRun runProcess(const QStringList &arguments)
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
         return run;
+    // The peak is read from the running program (its own high-water mark since its exec):
+    // the rusage of a child also counts the memory of this process, which it began as.
     int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid)
-        return run;
+    const QString statusFile = QStringLiteral("/proc/%1/status").arg(pid);
+    for (;;) {
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid)
+            break;
+        if (done < 0)
+            return run;
+        run.peakKilobytes = std::max(run.peakKilobytes, statusKilobytes(statusFile, "VmHWM"));
+        usleep(500);
+    }
     run.seconds = double(timer.nsecsElapsed()) / 1e9;
-    run.peakKilobytes = usage.ru_maxrss;
     run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return run;
 }
 
-namespace {
-
-long statusKilobytes(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray name = QByteArray(field) + ':';
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(name))
-            return line.mid(name.size()).trimmed().split(' ').value(0).toLong();
-    }
-    return 0;
-}
-
-QHash<QString, double> &references()
-{
-    static QHash<QString, double> table;
-    return table;
-}
-
-} // namespace
 
 long addedPeakKilobytes(const std::function<void()> &work)
 {
@@ -83,23 +85,38 @@ long addedPeakKilobytes(const std::function<void()> &work)
     QFile reset(QStringLiteral("/proc/self/clear_refs"));
     const bool canReset = reset.open(QIODevice::WriteOnly) && reset.write("5") == 1;
     reset.close();
-    const long before = statusKilobytes("VmRSS");
+    const long before = statusKilobytes(QStringLiteral("/proc/self/status"), "VmRSS");
     work();
     if (!canReset)
         return 0;
-    return std::max(0L, statusKilobytes("VmHWM") - before);
+    return std::max(0L, statusKilobytes(QStringLiteral("/proc/self/status"), "VmHWM") - before);
 }
 
-void noteReference(const QString &name, double seconds)
+bool PairedReference::iterate(benchmark::State &state, const std::function<void()> &work)
 {
-    references().insert(name, seconds);
+    state.PauseTiming();
+    const ProcessRun run = runProcess(m_arguments);
+    state.ResumeTiming();
+    if (!run.ok) {
+        state.SkipWithError(QStringLiteral("%1 did not run").arg(m_arguments.value(0)).toStdString().c_str());
+        return false;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    m_own += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    m_reference += run.seconds;
+    m_peak = std::max(m_peak, run.peakKilobytes);
+    ++m_runs;
+    return true;
 }
 
-void reportRatio(benchmark::State &state, const QString &name, double seconds)
+void PairedReference::report(benchmark::State &state, const QString &name) const
 {
-    const double reference = references().value(name, 0);
-    if (reference > 0 && seconds > 0)
-        state.counters[QStringLiteral("x_%1").arg(name).toStdString()] = seconds / reference;
+    if (m_runs == 0 || m_reference <= 0)
+        return;
+    state.counters[QStringLiteral("x_%1").arg(name).toStdString()] = m_own / m_reference;
+    state.counters[QStringLiteral("%1_ms").arg(name).toStdString()] = 1000.0 * m_reference / m_runs;
+    state.counters[QStringLiteral("%1_peak_MB").arg(name).toStdString()] = double(m_peak) / 1024.0;
 }
 
 void ensureStepWorld()

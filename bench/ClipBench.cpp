@@ -1,9 +1,10 @@
 // A 10 MB script-step clip (about 37,000 steps in FileMaker's own one-line form): classifying
 // its text and constructing the clip from it, analysing it (the analyzer's fiber driven by the
 // event loop until the clip reports it finished), and the whole road of the recorder (parse,
-// classify, analyse with every step rendered, free) beside the plain libxml2 parse of the same
-// bytes and `xmllint --noout` on them as a whole process, so one run shows the ratio
-// (x_xmllint) and the peak memory of both (peak_MB).
+// classify, analyse with every step rendered, free) and the plain libxml2 parse of the same
+// bytes, each paired with `xmllint --noout` on them as a whole process in every iteration, so
+// one run shows the time ratio (x_xmllint) and the peak memory of both (peak_MB beside
+// xmllint_peak_MB, and their ratio x_xmllint_peak).
 #include "BenchSupport.h"
 #include "clips/ClipTools.h"
 #include "clips/QBClip.h"
@@ -15,7 +16,6 @@
 #include <libxml/parser.h>
 
 #include <QFile>
-#include <chrono>
 #include <memory>
 
 namespace {
@@ -86,41 +86,26 @@ const QString &scriptStepFile()
     return path;
 }
 
-// The reference: xmllint reading the same clip, start to exit.
-void BM_ScriptClipXmllint(benchmark::State &state)
+QStringList xmllintArguments()
 {
-    const QString &file = scriptStepFile();
-    double total = 0;
-    long peak = 0;
-    for (auto _ : state) {
-        const ProcessRun run = runProcess({QStringLiteral("xmllint"), QStringLiteral("--noout"), file});
-        if (!run.ok) {
-            state.SkipWithError("xmllint did not run (Debian package libxml2-utils)");
-            return;
-        }
-        state.SetIterationTime(run.seconds);
-        total += run.seconds;
-        peak = std::max(peak, run.peakKilobytes);
-    }
-    noteReference(QStringLiteral("xmllint"), total / double(state.iterations()));
-    noteReference(QStringLiteral("xmllint_peak"), double(peak));
-    state.counters["peak_MB"] = double(peak) / 1024.0;
+    return {QStringLiteral("xmllint"), QStringLiteral("--noout"), scriptStepFile()};
 }
-BENCHMARK(BM_ScriptClipXmllint)->Unit(benchmark::kMillisecond)->UseManualTime();
 
-// The parse alone: libxml2 on the same bytes, in this process.
+// The parse alone: libxml2 on the same bytes, in this process, beside xmllint.
 void BM_ScriptClipLibxmlParse(benchmark::State &state)
 {
     const QByteArray bytes = scriptStepText().toUtf8();
-    double total = 0;
+    PairedReference xmllint(xmllintArguments());
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        xmlDocPtr doc = xmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, nullptr, XML_PARSE_NONET);
-        benchmark::DoNotOptimize(doc);
-        xmlFreeDoc(doc);
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const bool ran = xmllint.iterate(state, [&bytes] {
+            xmlDocPtr doc = xmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, nullptr, XML_PARSE_NONET);
+            benchmark::DoNotOptimize(doc);
+            xmlFreeDoc(doc);
+        });
+        if (!ran)
+            return;
     }
-    reportRatio(state, QStringLiteral("xmllint"), total / double(state.iterations()));
+    xmllint.report(state, QStringLiteral("xmllint"));
 }
 BENCHMARK(BM_ScriptClipLibxmlParse)->Unit(benchmark::kMillisecond);
 
@@ -137,21 +122,45 @@ void recordScriptClip(const QString &text)
     benchmark::DoNotOptimize(clip->clipInfo.size());
 }
 
+// The whole road beside xmllint: x_xmllint is the time ratio, peak_MB what the road adds to
+// this process's peak, x_xmllint_peak that as a multiple of xmllint's whole peak.
 void BM_RecordScriptClip(benchmark::State &state)
 {
     ensureStepWorld();
     const QString &text = scriptStepText();
-    double total = 0;
+    PairedReference xmllint(xmllintArguments());
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        recordScriptClip(text);
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (!xmllint.iterate(state, [&text] { recordScriptClip(text); }))
+            return;
     }
-    reportRatio(state, QStringLiteral("xmllint"), total / double(state.iterations()));
+    xmllint.report(state, QStringLiteral("xmllint"));
     const long peak = addedPeakKilobytes([&text] { recordScriptClip(text); });
     state.counters["peak_MB"] = double(peak) / 1024.0;
-    reportRatio(state, QStringLiteral("xmllint_peak"), double(peak));
+    if (xmllint.referencePeakKilobytes() > 0)
+        state.counters["x_xmllint_peak"] = double(peak) / double(xmllint.referencePeakKilobytes());
 }
 BENCHMARK(BM_RecordScriptClip)->Unit(benchmark::kMillisecond);
+
+// A 60 KB clip that declares a 1,000-character entity and uses it 2,400 times inside
+// attributes (the clip that once took seconds on every road): refused on the clip-text road
+// and shown as it came by the indentation, both in well under a millisecond.
+void BM_HostileEntityClip(benchmark::State &state)
+{
+    QString uses;
+    for (int i = 0; i < 40; ++i)
+        uses += QStringLiteral("&e;");
+    QString xml = QStringLiteral("<!DOCTYPE fmxmlsnippet [<!ENTITY e \"%1\">]><fmxmlsnippet type=\"FMObjectList\">")
+                      .arg(QString(1000, u'x'));
+    for (int i = 0; i < 60; ++i)
+        xml += QStringLiteral("<Step enable=\"True\" id=\"89\" name=\"%1\"><Text>%2</Text></Step>").arg(uses).arg(i);
+    xml += QStringLiteral("</fmxmlsnippet>");
+    for (auto _ : state) {
+        auto clip = std::make_shared<QBClip>();
+        benchmark::DoNotOptimize(clip->setClipboard(xml, false));
+        benchmark::DoNotOptimize(ClipTools::AutoIndent(xml).size());
+    }
+    state.SetBytesProcessed(state.iterations() * xml.size());
+}
+BENCHMARK(BM_HostileEntityClip)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -1,8 +1,9 @@
 // The history store's hot paths over a history of 100,000 clips: a smart-folder list with its
 // rows (each click on a folder), a search (each keystroke in the search field), the unread
 // count (each badge refresh) and recording one clip (each FileMaker copy). The lists of all
-// clips, of today's and of a search run beside the sqlite3 program printing the same columns
-// of the same file as a whole process (x_sqlite3: the list's time as a multiple of it).
+// clips, of today's and of a search are each paired, iteration by iteration, with the sqlite3
+// program printing the same columns of the same rows of the same file as a whole process
+// (x_sqlite3: the list's time, rows freed included, as a multiple of the program's).
 #include "BenchSupport.h"
 #include "clips/QBHistoryClip.h"
 #include "stores/ClipStoreRegistration.h"
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <memory>
 
 namespace {
@@ -72,63 +72,27 @@ const char kListColumns[] = "SELECT class, timestamp, window, comment, version, 
                             "author, name, _K1_ID from cliphistory ";
 const char kListOrder[] = " order by _K1_ID desc";
 
-void sqlite3Reference(benchmark::State &state, const QString &name, const QString &condition)
-{
-    ensureHistory();
-    const QString sql = QLatin1String(kListColumns) + condition + QLatin1String(kListOrder);
-    double total = 0;
-    for (auto _ : state) {
-        const ProcessRun run = runProcess({QStringLiteral("sqlite3"), historyFile(), sql});
-        if (!run.ok) {
-            state.SkipWithError("sqlite3 did not run (Debian package sqlite3)");
-            return;
-        }
-        state.SetIterationTime(run.seconds);
-        total += run.seconds;
-    }
-    noteReference(name, total / double(state.iterations()));
-}
-
-void BM_Sqlite3AllRows(benchmark::State &state)
-{
-    sqlite3Reference(state, QStringLiteral("sqlite3_all"), QString());
-}
-BENCHMARK(BM_Sqlite3AllRows)->Unit(benchmark::kMillisecond)->UseManualTime();
-
-void BM_Sqlite3TodayRows(benchmark::State &state)
-{
-    sqlite3Reference(state, QStringLiteral("sqlite3_today"),
-                     QStringLiteral("where timestamp >= datetime ('now','localtime','start of day')"));
-}
-BENCHMARK(BM_Sqlite3TodayRows)->Unit(benchmark::kMillisecond)->UseManualTime();
-
-void BM_Sqlite3SearchRows(benchmark::State &state)
-{
-    sqlite3Reference(state, QStringLiteral("sqlite3_search"),
-                     QStringLiteral("where (window LIKE '%note 4242%' or comment LIKE '%note 4242%' or "
-                                    "CAST(data AS TEXT) LIKE '%note 4242%')"));
-}
-BENCHMARK(BM_Sqlite3SearchRows)->Unit(benchmark::kMillisecond)->UseManualTime();
-
-// Runs the list as a benchmark and reports it against the sqlite3 reference.
-void listRows(benchmark::State &state, const QString &reference, const UIListBoxSourcePtr &row,
+// Runs the list as a benchmark beside the sqlite3 program printing the same columns of the
+// same rows (the condition written out), and reports the ratio.
+void listRows(benchmark::State &state, const QString &condition, const UIListBoxSourcePtr &row,
               const toolkit::DictionaryPtr &search)
 {
     ensureHistory();
-    double total = 0;
+    PairedReference sqlite3({QStringLiteral("sqlite3"), historyFile(),
+                             QLatin1String(kListColumns) + condition + QLatin1String(kListOrder)});
     qint64 rows = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        {
+        const bool ran = sqlite3.iterate(state, [&] {
             // Freed inside the measure too: the sqlite3 program's time includes its exit.
             const QList<UIListBoxSourcePtr> list = QBHistory::getClips(row, search);
             rows = list.size();
             benchmark::DoNotOptimize(list);
-        }
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        });
+        if (!ran)
+            return;
     }
     state.counters["rows"] = double(rows);
-    reportRatio(state, reference, total / double(state.iterations()));
+    sqlite3.report(state, QStringLiteral("sqlite3"));
 }
 
 void BM_HistorySmartFolderRows(benchmark::State &state)
@@ -147,13 +111,14 @@ BENCHMARK(BM_HistorySmartFolderRows)->Unit(benchmark::kMillisecond);
 
 void BM_HistoryAllRows(benchmark::State &state)
 {
-    listRows(state, QStringLiteral("sqlite3_all"), folder({}), nullptr);
+    listRows(state, QString(), folder({}), nullptr);
 }
 BENCHMARK(BM_HistoryAllRows)->Unit(benchmark::kMillisecond);
 
 void BM_HistoryTodayRows(benchmark::State &state)
 {
-    listRows(state, QStringLiteral("sqlite3_today"), folder({{"timefilter", 1}}), nullptr);
+    listRows(state, QStringLiteral("where timestamp >= datetime ('now','localtime','start of day')"),
+             folder({{"timefilter", 1}}), nullptr);
 }
 BENCHMARK(BM_HistoryTodayRows)->Unit(benchmark::kMillisecond);
 
@@ -161,7 +126,10 @@ void BM_HistorySearch(benchmark::State &state)
 {
     const auto search = std::make_shared<toolkit::Dictionary>(
         toolkit::Dictionary{{"searchString", "note 4242"}, {"field", 1}, {"class", ""}});
-    listRows(state, QStringLiteral("sqlite3_search"), folder({}), search);
+    listRows(state,
+             QStringLiteral("where (window LIKE '%note 4242%' or comment LIKE '%note 4242%' or "
+                            "CAST(data AS TEXT) LIKE '%note 4242%')"),
+             folder({}), search);
 }
 BENCHMARK(BM_HistorySearch)->Unit(benchmark::kMillisecond);
 
