@@ -143,7 +143,7 @@ BENCHMARK(BM_RecordScriptClip)->Unit(benchmark::kMillisecond);
 
 // A 60 KB clip that declares a 1,000-character entity and uses it 2,400 times inside
 // attributes (the clip that once took seconds on every road): refused on the clip-text road
-// and shown as it came by the indentation, both in well under a millisecond.
+// and shown as it came by the indentation, both in a few milliseconds at most.
 void BM_HostileEntityClip(benchmark::State &state)
 {
     QString uses;
