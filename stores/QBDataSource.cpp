@@ -70,16 +70,26 @@ QString QBDataSource::sqlDateTime(const QDateTime &dateTime)
 namespace {
 
 // "YYYY-MM-DD HH:MM:SS", the form the stores write, read without a regular expression: list
-// rows parse one per clip. False for any other text.
-bool readStoredForm(const QString &text, QDate &date, QTime &time)
+// rows parse one per clip, from SQLite's UTF-8 or from a text. False for any other text.
+char16_t codeUnit(QChar c)
 {
-    if (!(text.size() == 19 && text[4] == u'-' && text[7] == u'-' && text[10] == u' ' && text[13] == u':'
-          && text[16] == u':'))
+    return c.unicode();
+}
+char16_t codeUnit(char c)
+{
+    return char16_t(uchar(c));
+}
+
+template <typename Text>
+bool readStoredForm(const Text &text, QDate &date, QTime &time)
+{
+    const auto at = [&text](qsizetype i) { return codeUnit(text[i]); };
+    if (!(text.size() == 19 && at(4) == u'-' && at(7) == u'-' && at(10) == u' ' && at(13) == u':' && at(16) == u':'))
         return false;
     const auto number = [&](int from, int length) {
         int value = 0;
         for (int i = from; i < from + length; ++i) {
-            const char16_t c = text[i].unicode();
+            const char16_t c = at(i);
             if (c < u'0' || c > u'9')
                 return -1;
             value = value * 10 + (c - u'0');
@@ -130,12 +140,12 @@ QString QBDataSource::SharedTexts::operator()(QByteArrayView utf8)
     return text;
 }
 
-QDateTime QBDataSource::ListTimes::operator()(const QString &text)
+QDateTime QBDataSource::ListTimes::operator()(QByteArrayView utf8)
 {
     QDate date;
     QTime time;
-    if (!readStoredForm(text, date, time) || !date.isValid() || !time.isValid())
-        return dateTimeFromSql(text);
+    if (!readStoredForm(utf8, date, time) || !date.isValid() || !time.isValid())
+        return dateTimeFromSql(QString::fromUtf8(utf8));
     const qint64 hour = date.toJulianDay() * 24 + time.hour();
     if (hour != m_lastHour) {
         auto found = m_offsets.constFind(hour);

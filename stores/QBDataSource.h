@@ -110,7 +110,8 @@ public:
     // which the offset changes, and any other form of text, go through dateTimeFromSql.
     class ListTimes {
     public:
-        [[nodiscard]] QDateTime operator()(const QString &text);
+        // The time of a column's UTF-8 text (toolkit::Statement::utf8).
+        [[nodiscard]] QDateTime operator()(QByteArrayView utf8);
 
     private:
         static constexpr int kNoFixedOffset = INT_MIN;

@@ -215,8 +215,8 @@ QList<UIListBoxSourcePtr> QBHistory::getClipsAsUIListBoxSource(const QString &st
               cUnread = column("unread"), cTime = column("timestamp"), cComment = column("comment"),
               cVersion = column("version"), cWindow = column("window"), cText = column("clipboardAsText");
 
-    // Every row's dictionary has the same keys in the same order: copying a filled-in one and
-    // replacing its values is much cheaper than inserting eleven keys per clip.
+    // Every row's dictionary has the same keys in the same order: sharing them and giving the
+    // values in order is much cheaper than inserting eleven keys per clip.
     toolkit::Dictionary keys;
     for (const char *key : {"id", "class", "flag", "unread", "timestamp", "comment", "version", "window", "tooltip",
                             "info", "name"})
@@ -237,21 +237,21 @@ QList<UIListBoxSourcePtr> QBHistory::getClipsAsUIListBoxSource(const QString &st
         }
         auto row = std::make_shared<UIListBoxSource>(title, 2);
         const QString plainText = query.text(cText);
-        auto info = std::make_shared<toolkit::Dictionary>(keys);
-        int at = 0; // the values in the order of the keys above
-        info->setValueAt(at++, query.integer(cId));
-        info->setValueAt(at++, classCode);
-        info->setValueAt(at++, query.integer(cFlag) == 1);
-        info->setValueAt(at++, query.integer(cUnread) == 1);
+        QList<QVariant> values; // in the order of the keys above
+        values.reserve(keys.count());
+        values.emplaceBack(query.integer(cId));
+        values.emplaceBack(classCode);
+        values.emplaceBack(query.integer(cFlag) == 1);
+        values.emplaceBack(query.integer(cUnread) == 1);
         // An unreadable time gives an invalid date rather than losing the whole list.
-        info->setValueAt(at++, times(query.text(cTime)));
-        info->setValueAt(at++, query.text(cComment));
-        info->setValueAt(at++, versions(query.utf8(cVersion)));
-        info->setValueAt(at++, windows(query.utf8(cWindow)));
-        info->setValueAt(at++, plainText);
-        info->setValueAt(at++, plainText);
-        info->setValueAt(at++, name);
-        row->extendedInfo = std::move(info);
+        values.emplaceBack(times(query.utf8(cTime)));
+        values.emplaceBack(query.text(cComment));
+        values.emplaceBack(versions(query.utf8(cVersion)));
+        values.emplaceBack(windows(query.utf8(cWindow)));
+        values.emplaceBack(plainText);
+        values.emplaceBack(plainText);
+        values.emplaceBack(name);
+        row->extendedInfo = std::make_shared<toolkit::Dictionary>(keys.withValues(std::move(values)));
         rows.append(std::move(row));
     }
     return rows;

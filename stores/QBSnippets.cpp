@@ -150,20 +150,20 @@ QList<UIListBoxSourcePtr> QBSnippets::getClipsAsUIListBoxSource(const QString &s
         const QString name = query.text(cName);
         const QString plainText = query.text(cText);
         auto row = std::make_shared<UIListBoxSource>(name, 2);
-        auto info = std::make_shared<toolkit::Dictionary>(keys);
-        int at = 0; // the values in the order of the keys above
-        info->setValueAt(at++, query.integer(cId));
-        info->setValueAt(at++, classes(query.utf8(cClass)));
+        QList<QVariant> values; // in the order of the keys above
+        values.reserve(keys.count());
+        values.emplaceBack(query.integer(cId));
+        values.emplaceBack(classes(query.utf8(cClass)));
         // An unreadable time gives an invalid date rather than losing the whole list.
-        info->setValueAt(at++, times(query.text(cTime)));
-        info->setValueAt(at++, query.text(cComment));
-        info->setValueAt(at++, versions(query.utf8(cVersion)));
-        info->setValueAt(at++, windows(query.utf8(cWindow)));
-        info->setValueAt(at++, name);
-        info->setValueAt(at++, plainText);
-        info->setValueAt(at++, plainText);
-        info->setValueAt(at++, query.text(cAuthor));
-        row->extendedInfo = std::move(info);
+        values.emplaceBack(times(query.utf8(cTime)));
+        values.emplaceBack(query.text(cComment));
+        values.emplaceBack(versions(query.utf8(cVersion)));
+        values.emplaceBack(windows(query.utf8(cWindow)));
+        values.emplaceBack(name);
+        values.emplaceBack(plainText);
+        values.emplaceBack(plainText);
+        values.emplaceBack(query.text(cAuthor));
+        row->extendedInfo = std::make_shared<toolkit::Dictionary>(keys.withValues(std::move(values)));
         rows.append(std::move(row));
     }
     return rows;

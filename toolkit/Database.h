@@ -4,7 +4,8 @@
 // whole multi-statement text for schema scripts written by the program itself. Errors never
 // throw from the wrapper: each call reports success, and error()/errorCode() hold the last
 // failure of the connection until the next call succeeds. A Database closes its connection in
-// its destructor; statements must not outlive it.
+// its destructor; statements must not outlive it. A connection and its statements are used by
+// one thread at a time (SQLite's multi-thread mode: it takes no lock of its own for them).
 #pragma once
 
 #include <QByteArray>

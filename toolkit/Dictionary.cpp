@@ -192,12 +192,16 @@ void Dictionary::setValue(const QVariant &key, const QVariant &value)
     m_values.append(value);
 }
 
-void Dictionary::setValueAt(int index, const QVariant &value)
+Dictionary Dictionary::withValues(QList<QVariant> values) const
 {
-    if (index < 0 || index >= m_values.size())
+    if (values.size() != m_keys.size())
         throw OutOfBoundsException(
-            QStringLiteral("The position %1 is outside the dictionary's %2 entries.").arg(index).arg(m_values.size()));
-    m_values[index] = value;
+            QStringLiteral("%1 values were given for the dictionary's %2 keys.").arg(values.size()).arg(m_keys.size()));
+    Dictionary filled;
+    filled.m_keys = m_keys;
+    filled.m_index = m_index;
+    filled.m_values = std::move(values);
+    return filled;
 }
 
 bool Dictionary::remove(const QVariant &key)

@@ -39,10 +39,11 @@ public:
 
     // Sets the value; a new key goes to the end, an existing key keeps its place and spelling.
     void setValue(const QVariant &key, const QVariant &value);
-    // Replaces the value at a position (0 to count() - 1) without looking its key up: for
-    // filling many copies of one dictionary whose keys are known. Raises OutOfBoundsException
-    // for another position.
-    void setValueAt(int index, const QVariant &value);
+    // A dictionary with this one's keys, in their order and spelling, holding `values` in the
+    // same order: for making many dictionaries whose keys are known (one per row of a list)
+    // without looking any key up or copying values twice; the keys and their index are shared
+    // until one side changes them. Raises OutOfBoundsException unless values has count() entries.
+    [[nodiscard]] Dictionary withValues(QList<QVariant> values) const;
     // The value at a position (0 to count() - 1).
     [[nodiscard]] const QVariant &valueAt(int index) const { return m_values.at(index); }
     // The position of key, or -1 when absent.

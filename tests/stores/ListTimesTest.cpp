@@ -47,7 +47,7 @@ TEST(ListTimesTest, SameInstantAndWallTimeAsReadingEachRowAlone)
         for (const char *row : rows) {
             SCOPED_TRACE(row);
             const QDateTime alone = QBDataSource::dateTimeFromSql(QString::fromLatin1(row));
-            const QDateTime listed = times(QString::fromLatin1(row));
+            const QDateTime listed = times(QByteArrayView(row));
             ASSERT_EQ(listed.isValid(), alone.isValid());
             if (!alone.isValid())
                 continue;

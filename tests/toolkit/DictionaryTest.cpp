@@ -96,6 +96,21 @@ TEST(DictionaryTest, RemoveKeepsTheOrderOfTheRest)
     d.checkInvariants();
 }
 
+TEST(DictionaryTest, WithValuesSharesTheKeysAndLeavesTheTemplateAlone)
+{
+    const Dictionary keys{{"Id", QVariant()}, {"name", QVariant()}};
+    Dictionary row = keys.withValues({7, QStringLiteral("Amounts")});
+    EXPECT_EQ(keyTexts(row), QStringList({"Id", "name"}));
+    EXPECT_EQ(row.value("id").toInt(), 7);
+    EXPECT_EQ(row.value("NAME").toString(), "Amounts");
+    row.setValue("extra", true); // the copy's own key; the template keeps its two
+    row.checkInvariants();
+    EXPECT_EQ(keys.count(), 2);
+    EXPECT_FALSE(keys.value("id").isValid());
+    keys.checkInvariants();
+    EXPECT_THROW((void)keys.withValues({1}), toolkit::OutOfBoundsException);
+}
+
 TEST(DictionaryTest, ValueOfMissingKeyRaisesKeyNotFound)
 {
     const Dictionary d{{"present", 1}};
