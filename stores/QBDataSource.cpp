@@ -140,12 +140,28 @@ QString QBDataSource::SharedTexts::operator()(QByteArrayView utf8)
     return text;
 }
 
+bool QBDataSource::ListTimes::readStoredTime(QByteArrayView utf8, QDate &date, QTime &time)
+{
+    QDate d;
+    QTime t;
+    if (!readStoredForm(utf8, d, t) || !d.isValid() || !t.isValid())
+        return false;
+    date = d;
+    time = t;
+    return true;
+}
+
 QDateTime QBDataSource::ListTimes::operator()(QByteArrayView utf8)
 {
     QDate date;
     QTime time;
-    if (!readStoredForm(utf8, date, time) || !date.isValid() || !time.isValid())
+    if (!readStoredTime(utf8, date, time))
         return dateTimeFromSql(QString::fromUtf8(utf8));
+    return at(date, time);
+}
+
+QDateTime QBDataSource::ListTimes::at(QDate date, QTime time)
+{
     const qint64 hour = date.toJulianDay() * 24 + time.hour();
     if (hour != m_lastHour) {
         auto found = m_offsets.constFind(hour);
@@ -166,6 +182,58 @@ QDateTime QBDataSource::ListTimes::operator()(QByteArrayView utf8)
     if (m_lastOffset == kNoFixedOffset)
         return QDateTime(date, time, Qt::LocalTime);
     return QDateTime(date, time, Qt::OffsetFromUTC, m_lastOffset);
+}
+
+void QBDataSource::ClipRowFields::readTime(QByteArrayView utf8)
+{
+    if (!ListTimes::readStoredTime(utf8, date, time))
+        otherTime = dateTimeFromSql(QString::fromUtf8(utf8));
+}
+
+namespace {
+
+// A row's details as a deferred dictionary: the fields until something reads them.
+class ClipRowDetails final : public toolkit::Dictionary {
+public:
+    ClipRowDetails(std::shared_ptr<QBDataSource::ClipListForm> form, QBDataSource::ClipRowFields &&row)
+        : Dictionary(&ClipRowDetails::make), m_form(std::move(form)), m_row(std::move(row))
+    {
+    }
+    ClipRowDetails(const ClipRowDetails &) = delete;
+    ClipRowDetails &operator=(const ClipRowDetails &) = delete;
+
+private:
+    static void make(Dictionary &self)
+    {
+        auto &details = static_cast<ClipRowDetails &>(self);
+        QBDataSource::ClipListForm &form = *details.m_form;
+        const QBDataSource::ClipRowFields &row = details.m_row;
+        const QDateTime when = row.date.isValid() ? form.times.at(row.date, row.time) : row.otherTime;
+        self = form.keys.withValues(form.values(row, when));
+        details.m_row = {}; // the dictionary holds what it needs now
+        details.m_form.reset();
+    }
+
+    std::shared_ptr<QBDataSource::ClipListForm> m_form;
+    QBDataSource::ClipRowFields m_row;
+};
+
+} // namespace
+
+std::shared_ptr<QBDataSource::ClipListForm>
+QBDataSource::clipListForm(std::initializer_list<const char *> keys,
+                           QList<QVariant> (*values)(const ClipRowFields &row, const QDateTime &when))
+{
+    auto form = std::make_shared<ClipListForm>();
+    for (const char *key : keys)
+        form->keys.setValue(QString::fromLatin1(key), QVariant());
+    form->values = values;
+    return form;
+}
+
+toolkit::DictionaryPtr QBDataSource::clipRowDetails(const std::shared_ptr<ClipListForm> &form, ClipRowFields &&row)
+{
+    return std::make_shared<ClipRowDetails>(form, std::move(row));
 }
 
 QString QBDataSource::timeCondition(qint64 timefilter)

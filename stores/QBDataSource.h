@@ -112,6 +112,11 @@ public:
     public:
         // The time of a column's UTF-8 text (toolkit::Statement::utf8).
         [[nodiscard]] QDateTime operator()(QByteArrayView utf8);
+        // The time of a valid date and time of the stored form (readStoredTime).
+        [[nodiscard]] QDateTime at(QDate date, QTime time);
+        // The date and time of a text of the stored form "YYYY-MM-DD HH:MM:SS" that names a
+        // real date and time; false, with neither set, for any other text.
+        static bool readStoredTime(QByteArrayView utf8, QDate &date, QTime &time);
 
     private:
         static constexpr int kNoFixedOffset = INT_MIN;
@@ -119,6 +124,34 @@ public:
         qint64 m_lastHour = -1;       // the hour asked last (rows come in time order) and its offset
         int m_lastOffset = kNoFixedOffset;
     };
+
+    // The details of the rows of a clip list (each row's extendedInfo) are made when something
+    // first reads them: a list of 100,000 clips keeps per row only these fields, read from the
+    // columns, and the few rows drawn or used make their dictionaries. Every row of one list
+    // shares a ClipListForm: the keys of its dictionaries and the store's order of values.
+    struct ClipRowFields {
+        qint64 id = 0;
+        QString classCode, comment, version, window, plainText, name, author;
+        bool flag = false, unread = false;
+        QDate date; // the time stamp, when it has the stored form
+        QTime time;
+        QDateTime otherTime; // else the time dateTimeFromSql reads (invalid when it cannot)
+        // Reads the time stamp column's UTF-8 into date and time, or otherTime.
+        void readTime(QByteArrayView utf8);
+    };
+    struct ClipListForm {
+        toolkit::Dictionary keys; // the keys of every row, in order, without values
+        // The values of a row in the order of the keys; `when` is its time stamp.
+        QList<QVariant> (*values)(const ClipRowFields &row, const QDateTime &when) = nullptr;
+        ListTimes times; // shared by the rows' time stamps as they are read
+    };
+    // The form of a list whose rows have these keys and values.
+    [[nodiscard]] static std::shared_ptr<ClipListForm>
+    clipListForm(std::initializer_list<const char *> keys,
+                 QList<QVariant> (*values)(const ClipRowFields &row, const QDateTime &when));
+    // A row's details: a dictionary whose entries are made from row by form when first read.
+    [[nodiscard]] static toolkit::DictionaryPtr clipRowDetails(const std::shared_ptr<ClipListForm> &form,
+                                                              ClipRowFields &&row);
 
     // The time conditions of the smart folders: 1 today, 2 yesterday, 3 the past seven days
     // and today; an empty text for any other number.

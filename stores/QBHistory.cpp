@@ -215,43 +215,39 @@ QList<UIListBoxSourcePtr> QBHistory::getClipsAsUIListBoxSource(const QString &st
               cUnread = column("unread"), cTime = column("timestamp"), cComment = column("comment"),
               cVersion = column("version"), cWindow = column("window"), cText = column("clipboardAsText");
 
-    // Every row's dictionary has the same keys in the same order: sharing them and giving the
-    // values in order is much cheaper than inserting eleven keys per clip.
-    toolkit::Dictionary keys;
-    for (const char *key : {"id", "class", "flag", "unread", "timestamp", "comment", "version", "window", "tooltip",
-                            "info", "name"})
-        keys.setValue(QString::fromLatin1(key), QVariant());
+    // The rows' details are made when first read, in the order of these keys.
+    static constexpr auto rowValues = [](const ClipRowFields &r, const QDateTime &when) {
+        return QList<QVariant>{r.id, r.classCode, r.flag, r.unread, when, r.comment, r.version, r.window,
+                               r.plainText, r.plainText, r.name};
+    };
+    const auto form = clipListForm({"id", "class", "flag", "unread", "timestamp", "comment", "version", "window",
+                                    "tooltip", "info", "name"},
+                                   rowValues);
 
-    ListTimes times;
     SharedTexts classes, versions, windows;
     QHash<QString, QString> classNames; // an unnamed clip's title: its kind's name
     while (query.next()) {
-        const QString name = query.text(cName);
-        const QString classCode = classes(query.utf8(cClass));
-        QString title = name;
+        ClipRowFields fields;
+        fields.id = query.integer(cId);
+        fields.name = query.text(cName);
+        fields.classCode = classes(query.utf8(cClass));
+        QString title = fields.name;
         if (title.isEmpty()) {
-            auto known = classNames.constFind(classCode);
+            auto known = classNames.constFind(fields.classCode);
             if (known == classNames.cend())
-                known = classNames.insert(classCode, QBClip::GetClipClassName(classCode));
+                known = classNames.insert(fields.classCode, QBClip::GetClipClassName(fields.classCode));
             title = known.value();
         }
-        auto row = std::make_shared<UIListBoxSource>(title, 2);
-        const QString plainText = query.text(cText);
-        QList<QVariant> values; // in the order of the keys above
-        values.reserve(keys.count());
-        values.emplaceBack(query.integer(cId));
-        values.emplaceBack(classCode);
-        values.emplaceBack(query.integer(cFlag) == 1);
-        values.emplaceBack(query.integer(cUnread) == 1);
+        fields.flag = query.integer(cFlag) == 1;
+        fields.unread = query.integer(cUnread) == 1;
         // An unreadable time gives an invalid date rather than losing the whole list.
-        values.emplaceBack(times(query.utf8(cTime)));
-        values.emplaceBack(query.text(cComment));
-        values.emplaceBack(versions(query.utf8(cVersion)));
-        values.emplaceBack(windows(query.utf8(cWindow)));
-        values.emplaceBack(plainText);
-        values.emplaceBack(plainText);
-        values.emplaceBack(name);
-        row->extendedInfo = std::make_shared<toolkit::Dictionary>(keys.withValues(std::move(values)));
+        fields.readTime(query.utf8(cTime));
+        fields.comment = query.text(cComment);
+        fields.version = versions(query.utf8(cVersion));
+        fields.window = windows(query.utf8(cWindow));
+        fields.plainText = query.text(cText);
+        auto row = std::make_shared<UIListBoxSource>(title, 2);
+        row->extendedInfo = clipRowDetails(form, std::move(fields));
         rows.append(std::move(row));
     }
     return rows;

@@ -139,31 +139,29 @@ QList<UIListBoxSourcePtr> QBSnippets::getClipsAsUIListBoxSource(const QString &s
     const int cName = column("name"), cClass = column("class"), cId = column("_K1_ID"), cTime = column("timestamp"),
               cComment = column("comment"), cVersion = column("version"), cWindow = column("window"),
               cText = column("clipboardAsText"), cAuthor = column("author");
-    toolkit::Dictionary keys; // the keys of every row, in order (see the history's rows)
-    for (const char *key :
-         {"id", "class", "timestamp", "comment", "version", "window", "name", "tooltip", "info", "author"})
-        keys.setValue(QString::fromLatin1(key), QVariant());
+    // The rows' details are made when first read (see the history's rows), in this order.
+    static constexpr auto rowValues = [](const ClipRowFields &r, const QDateTime &when) {
+        return QList<QVariant>{r.id, r.classCode, when, r.comment, r.version, r.window, r.name,
+                               r.plainText, r.plainText, r.author};
+    };
+    const auto form = clipListForm(
+        {"id", "class", "timestamp", "comment", "version", "window", "name", "tooltip", "info", "author"}, rowValues);
 
-    ListTimes times;
     SharedTexts classes, versions, windows;
     while (query.next()) {
-        const QString name = query.text(cName);
-        const QString plainText = query.text(cText);
-        auto row = std::make_shared<UIListBoxSource>(name, 2);
-        QList<QVariant> values; // in the order of the keys above
-        values.reserve(keys.count());
-        values.emplaceBack(query.integer(cId));
-        values.emplaceBack(classes(query.utf8(cClass)));
+        ClipRowFields fields;
+        fields.id = query.integer(cId);
+        fields.name = query.text(cName);
+        fields.classCode = classes(query.utf8(cClass));
         // An unreadable time gives an invalid date rather than losing the whole list.
-        values.emplaceBack(times(query.utf8(cTime)));
-        values.emplaceBack(query.text(cComment));
-        values.emplaceBack(versions(query.utf8(cVersion)));
-        values.emplaceBack(windows(query.utf8(cWindow)));
-        values.emplaceBack(name);
-        values.emplaceBack(plainText);
-        values.emplaceBack(plainText);
-        values.emplaceBack(query.text(cAuthor));
-        row->extendedInfo = std::make_shared<toolkit::Dictionary>(keys.withValues(std::move(values)));
+        fields.readTime(query.utf8(cTime));
+        fields.comment = query.text(cComment);
+        fields.version = versions(query.utf8(cVersion));
+        fields.window = windows(query.utf8(cWindow));
+        fields.plainText = query.text(cText);
+        fields.author = query.text(cAuthor);
+        auto row = std::make_shared<UIListBoxSource>(fields.name, 2);
+        row->extendedInfo = clipRowDetails(form, std::move(fields));
         rows.append(std::move(row));
     }
     return rows;

@@ -75,6 +75,54 @@ Dictionary::Dictionary(std::initializer_list<std::pair<QVariant, QVariant>> entr
         setValue(key, value);
 }
 
+Dictionary::Dictionary(const Dictionary &other)
+{
+    other.filled();
+    m_keys = other.m_keys;
+    m_values = other.m_values;
+    m_index = other.m_index;
+}
+
+Dictionary::Dictionary(Dictionary &&other)
+{
+    other.filled();
+    m_keys = std::move(other.m_keys);
+    m_values = std::move(other.m_values);
+    m_index = std::move(other.m_index);
+}
+
+Dictionary &Dictionary::operator=(const Dictionary &other)
+{
+    if (this != &other) {
+        other.filled();
+        m_keys = other.m_keys;
+        m_values = other.m_values;
+        m_index = other.m_index;
+        m_filler = nullptr;
+    }
+    return *this;
+}
+
+Dictionary &Dictionary::operator=(Dictionary &&other)
+{
+    if (this != &other) {
+        other.filled();
+        m_keys = std::move(other.m_keys);
+        m_values = std::move(other.m_values);
+        m_index = std::move(other.m_index);
+        m_filler = nullptr;
+    }
+    return *this;
+}
+
+void Dictionary::fill() const
+{
+    const Filler filler = m_filler;
+    m_filler = nullptr; // the filler's own setValue calls must not fill again
+    // The object was made non-const by its subclass; only its making is deferred.
+    filler(const_cast<Dictionary &>(*this));
+}
+
 // The index key of a dictionary key: a prefix for its kind of value and a normalised text, so
 // that the integer 1 and the text "1" stay two keys (QVariant alone would match them) while text
 // keys match without regard to case. An empty result means the key's type cannot be a key.
@@ -150,6 +198,7 @@ QString Dictionary::normalisedKey(const QVariant &key)
 
 int Dictionary::indexOf(const QVariant &key) const
 {
+    filled();
     const QString normalised = normalisedKey(key);
     if (normalised.isEmpty())
         return -1;
@@ -178,6 +227,7 @@ QVariant Dictionary::lookup(const QVariant &key, const QVariant &fallback) const
 
 void Dictionary::setValue(const QVariant &key, const QVariant &value)
 {
+    filled();
     const QString normalised = normalisedKey(key);
     if (normalised.isEmpty())
         throw OutOfBoundsException(QStringLiteral("A value of type %1 cannot be a dictionary key.")
@@ -194,6 +244,7 @@ void Dictionary::setValue(const QVariant &key, const QVariant &value)
 
 Dictionary Dictionary::withValues(QList<QVariant> values) const
 {
+    filled();
     if (values.size() != m_keys.size())
         throw OutOfBoundsException(
             QStringLiteral("%1 values were given for the dictionary's %2 keys.").arg(values.size()).arg(m_keys.size()));
@@ -206,6 +257,7 @@ Dictionary Dictionary::withValues(QList<QVariant> values) const
 
 bool Dictionary::remove(const QVariant &key)
 {
+    filled();
     const QString normalised = normalisedKey(key);
     if (normalised.isEmpty())
         return false;
@@ -225,6 +277,7 @@ bool Dictionary::remove(const QVariant &key)
 
 void Dictionary::clear()
 {
+    m_filler = nullptr; // nothing of the deferred entries is wanted
     m_keys.clear();
     m_values.clear();
     m_index.clear();
@@ -239,6 +292,8 @@ void Dictionary::rebuildIndex()
 
 bool Dictionary::operator==(const Dictionary &other) const
 {
+    filled();
+    other.filled();
     if (m_keys.size() != other.m_keys.size())
         return false;
     for (int i = 0; i < m_keys.size(); ++i) {
@@ -255,6 +310,7 @@ bool Dictionary::operator==(const Dictionary &other) const
 
 void Dictionary::checkInvariants() const
 {
+    filled();
     auto broken = [](const QString &rule) {
         throw std::logic_error(QStringLiteral("Dictionary: %1").arg(rule).toStdString());
     };
