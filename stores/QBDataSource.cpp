@@ -10,6 +10,8 @@
 
 #include <QRegularExpression>
 
+#include <cstring>
+
 QBDataSource::QBDataSource(const QString &name, qint64 version, const QString &type, const QString &sql)
     : dataSourceClass(kBrandFolder, kProductFolder, name, version, type, sql, locQBHistTexts())
 {
@@ -188,6 +190,28 @@ void QBDataSource::ClipRowFields::readTime(QByteArrayView utf8)
 {
     if (!ListTimes::readStoredTime(utf8, date, time))
         otherTime = dateTimeFromSql(QString::fromUtf8(utf8));
+}
+
+void QBDataSource::ClipRowFields::setTexts(QByteArrayView comment, QByteArrayView plainText, QByteArrayView author)
+{
+    const QByteArrayView texts[] = {comment, plainText, author};
+    qsizetype size = 0;
+    for (const QByteArrayView &t : texts)
+        size += t.size();
+    m_utf8 = QByteArray(size, Qt::Uninitialized);
+    char *out = m_utf8.data();
+    for (int i = 0; i < 3; ++i) {
+        if (!texts[i].isEmpty())
+            std::memcpy(out, texts[i].data(), size_t(texts[i].size()));
+        out += texts[i].size();
+        m_end[i] = int(out - m_utf8.constData());
+    }
+}
+
+QString QBDataSource::ClipRowFields::text(int which) const
+{
+    const int from = which == 0 ? 0 : m_end[which - 1];
+    return QString::fromUtf8(m_utf8.constData() + from, m_end[which] - from);
 }
 
 namespace {

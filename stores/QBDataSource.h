@@ -131,13 +131,24 @@ public:
     // shares a ClipListForm: the keys of its dictionaries and the store's order of values.
     struct ClipRowFields {
         qint64 id = 0;
-        QString classCode, comment, version, window, plainText, name, author;
+        QString classCode, version, window; // shared by the rows that repeat them (SharedTexts)
+        QString name;                       // the title's text, made at once
         bool flag = false, unread = false;
         QDate date; // the time stamp, when it has the stored form
         QTime time;
         QDateTime otherTime; // else the time dateTimeFromSql reads (invalid when it cannot)
         // Reads the time stamp column's UTF-8 into date and time, or otherTime.
         void readTime(QByteArrayView utf8);
+        // The row's own longer texts, kept as the columns' UTF-8 in one block until read.
+        void setTexts(QByteArrayView comment, QByteArrayView plainText, QByteArrayView author = {});
+        [[nodiscard]] QString comment() const { return text(0); }
+        [[nodiscard]] QString plainText() const { return text(1); }
+        [[nodiscard]] QString author() const { return text(2); }
+
+    private:
+        [[nodiscard]] QString text(int which) const;
+        QByteArray m_utf8;    // the texts one after another
+        int m_end[3] = {};    // where each ends in m_utf8
     };
     struct ClipListForm {
         toolkit::Dictionary keys; // the keys of every row, in order, without values

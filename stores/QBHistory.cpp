@@ -217,8 +217,9 @@ QList<UIListBoxSourcePtr> QBHistory::getClipsAsUIListBoxSource(const QString &st
 
     // The rows' details are made when first read, in the order of these keys.
     static constexpr auto rowValues = [](const ClipRowFields &r, const QDateTime &when) {
-        return QList<QVariant>{r.id, r.classCode, r.flag, r.unread, when, r.comment, r.version, r.window,
-                               r.plainText, r.plainText, r.name};
+        const QString plainText = r.plainText();
+        return QList<QVariant>{r.id, r.classCode, r.flag, r.unread, when, r.comment(), r.version, r.window,
+                               plainText, plainText, r.name};
     };
     const auto form = clipListForm({"id", "class", "flag", "unread", "timestamp", "comment", "version", "window",
                                     "tooltip", "info", "name"},
@@ -242,10 +243,9 @@ QList<UIListBoxSourcePtr> QBHistory::getClipsAsUIListBoxSource(const QString &st
         fields.unread = query.integer(cUnread) == 1;
         // An unreadable time gives an invalid date rather than losing the whole list.
         fields.readTime(query.utf8(cTime));
-        fields.comment = query.text(cComment);
         fields.version = versions(query.utf8(cVersion));
         fields.window = windows(query.utf8(cWindow));
-        fields.plainText = query.text(cText);
+        fields.setTexts(query.utf8(cComment), query.utf8(cText));
         auto row = std::make_shared<UIListBoxSource>(title, 2);
         row->extendedInfo = clipRowDetails(form, std::move(fields));
         rows.append(std::move(row));

@@ -141,8 +141,9 @@ QList<UIListBoxSourcePtr> QBSnippets::getClipsAsUIListBoxSource(const QString &s
               cText = column("clipboardAsText"), cAuthor = column("author");
     // The rows' details are made when first read (see the history's rows), in this order.
     static constexpr auto rowValues = [](const ClipRowFields &r, const QDateTime &when) {
-        return QList<QVariant>{r.id, r.classCode, when, r.comment, r.version, r.window, r.name,
-                               r.plainText, r.plainText, r.author};
+        const QString plainText = r.plainText();
+        return QList<QVariant>{r.id, r.classCode, when, r.comment(), r.version, r.window, r.name,
+                               plainText, plainText, r.author()};
     };
     const auto form = clipListForm(
         {"id", "class", "timestamp", "comment", "version", "window", "name", "tooltip", "info", "author"}, rowValues);
@@ -155,11 +156,9 @@ QList<UIListBoxSourcePtr> QBSnippets::getClipsAsUIListBoxSource(const QString &s
         fields.classCode = classes(query.utf8(cClass));
         // An unreadable time gives an invalid date rather than losing the whole list.
         fields.readTime(query.utf8(cTime));
-        fields.comment = query.text(cComment);
         fields.version = versions(query.utf8(cVersion));
         fields.window = windows(query.utf8(cWindow));
-        fields.plainText = query.text(cText);
-        fields.author = query.text(cAuthor);
+        fields.setTexts(query.utf8(cComment), query.utf8(cText), query.utf8(cAuthor));
         auto row = std::make_shared<UIListBoxSource>(fields.name, 2);
         row->extendedInfo = clipRowDetails(form, std::move(fields));
         rows.append(std::move(row));
