@@ -16,8 +16,11 @@ namespace {
 // The options of every parse. Never XML_PARSE_NOENT (it would expand entities, external ones
 // included), DTDLOAD or DTDATTR (they read files named by the document), XINCLUDE or HUGE (it
 // lifts the limits that stop entity bombs and runaway nesting). NOERROR/NOWARNING keep
-// libxml2 from printing; the errors reach collectParseError instead.
-constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+// libxml2 from printing; the errors reach collectParseError instead. COMPACT keeps short texts
+// (most attribute values of a clip: ids, "True", step names) inside their node instead of in a
+// block of their own, a third fewer blocks to make and free for a large script; libxml2's own
+// content setters and merges know such nodes.
+constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT;
 
 // The first error of a parse, by severity: the first fatal error names the real fault
 // (later ones are its consequences, such as "Premature end of data").
