@@ -113,9 +113,9 @@ void QBScriptStepsObject::refresh()
     }
     // Marks this thread's render for its length, also when it ends by an exception.
     struct RenderMark {
-        QList<const void *> &threads;
+        QVarLengthArray<const void *, 2> &threads;
         const void *thread;
-        RenderMark(QList<const void *> &t, const void *th) : threads(t), thread(th) { threads.append(thread); }
+        RenderMark(QVarLengthArray<const void *, 2> &t, const void *th) : threads(t), thread(th) { threads.append(thread); }
         ~RenderMark() { threads.removeOne(thread); }
     } mark(mRenderingOn, static_cast<const void *>(toolkit::Thread::current()));
     try {

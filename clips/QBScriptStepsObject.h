@@ -39,6 +39,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QVarLengthArray>
 #include <functional>
 #include <optional>
 
@@ -119,7 +120,9 @@ protected:
     bool mAttributesFresh = false;
     // The threads (their toolkit::Thread, nullptr for the main thread) on which a render of
     // this step is under way; at most one entry per thread.
-    QList<const void *> mRenderingOn;
+    // The threads rendering this step now: rarely more than one, kept without a block of its own
+    // (every step of a large script is rendered once).
+    QVarLengthArray<const void *, 2> mRenderingOn;
     [[nodiscard]] bool renderingHere() const;
     QImage mpreview;                 // the drawn preview; null until its first read
     PreviewPainter mpreviewPainter;  // draws the last render's preview; dropped once drawn
