@@ -8,7 +8,11 @@
 #include <QWidget>
 #include <QWindow>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <functional>
 
 #include <memory>
 
@@ -111,3 +115,42 @@ inline QString makeScriptClipXml()
     xml += QStringLiteral("</fmxmlsnippet>");
     return xml;
 }
+
+// A command-line program run as a whole process, for the reference measurements beside the
+// program's own (xmllint, sqlite3): its output goes to /dev/null.
+struct ProcessRun {
+    bool ok = false;        // started and exited with status 0
+    double seconds = 0;     // wall-clock time from start to exit
+    long peakKilobytes = 0; // the program's peak resident size (its high-water mark, read while it runs)
+};
+ProcessRun runProcess(const QStringList &arguments);
+
+// The peak resident size that a piece of work adds to this process: the peak is reset before
+// it (Linux's clear_refs) and read after it, less the resident size before. 0 where the
+// system cannot tell.
+long addedPeakKilobytes(const std::function<void()> &work);
+
+// A reference program (xmllint, sqlite3) measured beside the program's own work: every
+// iteration runs the reference first, with the benchmark's timing paused, then times the work,
+// so both see the same load of a shared machine. report() gives the counters x_<name> (the
+// work's time as a multiple of the reference's, from the sums), <name>_ms (the reference's mean
+// time) and <name>_peak_MB (its peak resident size).
+class PairedReference {
+public:
+    explicit PairedReference(QStringList arguments) : m_arguments(std::move(arguments)) {}
+    // False, with the benchmark marked as skipped, when the reference did not run.
+    bool iterate(benchmark::State &state, const std::function<void()> &work);
+    void report(benchmark::State &state, const QString &name) const;
+    [[nodiscard]] long referencePeakKilobytes() const { return m_peak; }
+
+private:
+    QStringList m_arguments;
+    double m_reference = 0; // seconds, summed
+    double m_own = 0;
+    int m_runs = 0;
+    long m_peak = 0;
+};
+
+// The world the step renderer needs, set up once per run: the FileMaker strings (English), the
+// preferences with their defaults, and the renderer plugged into the step objects.
+void ensureStepWorld();

@@ -1,13 +1,21 @@
 // A 10 MB script-step clip (about 37,000 steps in FileMaker's own one-line form): classifying
-// its text and constructing the clip from it, and analysing it (the analyzer's fiber driven by
-// the event loop until the clip reports it finished).
+// its text and constructing the clip from it, analysing it (the analyzer's fiber driven by the
+// event loop until the clip reports it finished), and the whole road of the recorder (parse,
+// classify, analyse with every step rendered, free) and the plain libxml2 parse of the same
+// bytes, each paired with `xmllint --noout` on them as a whole process in every iteration, so
+// one run shows the time ratio (x_xmllint) and the peak memory of both (peak_MB beside
+// xmllint_peak_MB, and their ratio x_xmllint_peak).
+#include "BenchSupport.h"
 #include "clips/ClipTools.h"
 #include "clips/QBClip.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <libxml/parser.h>
 
+#include <QFile>
 #include <memory>
 
 namespace {
@@ -47,6 +55,7 @@ BENCHMARK(BM_ClassifyAndConstructClip)->Unit(benchmark::kMillisecond);
 
 void BM_AnalyseScriptStepClip(benchmark::State &state)
 {
+    ensureStepWorld(); // the steps are rendered, as the recorder's analysis renders them
     const QString &text = scriptStepText();
     auto clip = std::make_shared<QBClip>();
     if (!clip->setClipboard(text, false)) {
@@ -62,5 +71,96 @@ void BM_AnalyseScriptStepClip(benchmark::State &state)
     state.counters["steps"] = double(clip->clipObjects.size());
 }
 BENCHMARK(BM_AnalyseScriptStepClip)->Unit(benchmark::kMillisecond);
+
+// The clip's text as the file the reference programs read (UTF-8, as on the pasteboard).
+const QString &scriptStepFile()
+{
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        const QString file = dir.filePath(QStringLiteral("steps.xml"));
+        QFile out(file);
+        if (out.open(QIODevice::WriteOnly))
+            out.write(scriptStepText().toUtf8());
+        return file;
+    }();
+    return path;
+}
+
+QStringList xmllintArguments()
+{
+    return {QStringLiteral("xmllint"), QStringLiteral("--noout"), scriptStepFile()};
+}
+
+// The parse alone: libxml2 on the same bytes, in this process, beside xmllint.
+void BM_ScriptClipLibxmlParse(benchmark::State &state)
+{
+    const QByteArray bytes = scriptStepText().toUtf8();
+    PairedReference xmllint(xmllintArguments());
+    for (auto _ : state) {
+        const bool ran = xmllint.iterate(state, [&bytes] {
+            xmlDocPtr doc = xmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, nullptr, XML_PARSE_NONET);
+            benchmark::DoNotOptimize(doc);
+            xmlFreeDoc(doc);
+        });
+        if (!ran)
+            return;
+    }
+    xmllint.report(state, QStringLiteral("xmllint"));
+}
+BENCHMARK(BM_ScriptClipLibxmlParse)->Unit(benchmark::kMillisecond);
+
+// What the recorder does with a new copy: the clip made from the pasteboard text (parse and
+// classify), analysed with every step rendered, and freed again.
+void recordScriptClip(const QString &text)
+{
+    auto clip = std::make_shared<QBClip>();
+    if (!clip->setClipboard(text, false))
+        return;
+    clip->updateClipObjects();
+    while (!clip->isFinished)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    benchmark::DoNotOptimize(clip->clipInfo.size());
+}
+
+// The whole road beside xmllint: x_xmllint is the time ratio, peak_MB what the road adds to
+// this process's peak, x_xmllint_peak that as a multiple of xmllint's whole peak.
+void BM_RecordScriptClip(benchmark::State &state)
+{
+    ensureStepWorld();
+    const QString &text = scriptStepText();
+    PairedReference xmllint(xmllintArguments());
+    for (auto _ : state) {
+        if (!xmllint.iterate(state, [&text] { recordScriptClip(text); }))
+            return;
+    }
+    xmllint.report(state, QStringLiteral("xmllint"));
+    const long peak = addedPeakKilobytes([&text] { recordScriptClip(text); });
+    state.counters["peak_MB"] = double(peak) / 1024.0;
+    if (xmllint.referencePeakKilobytes() > 0)
+        state.counters["x_xmllint_peak"] = double(peak) / double(xmllint.referencePeakKilobytes());
+}
+BENCHMARK(BM_RecordScriptClip)->Unit(benchmark::kMillisecond);
+
+// A 60 KB clip that declares a 1,000-character entity and uses it 2,400 times inside
+// attributes (the clip that once took seconds on every road): refused on the clip-text road
+// and shown as it came by the indentation, both in a few milliseconds at most.
+void BM_HostileEntityClip(benchmark::State &state)
+{
+    QString uses;
+    for (int i = 0; i < 40; ++i)
+        uses += QStringLiteral("&e;");
+    QString xml = QStringLiteral("<!DOCTYPE fmxmlsnippet [<!ENTITY e \"%1\">]><fmxmlsnippet type=\"FMObjectList\">")
+                      .arg(QString(1000, u'x'));
+    for (int i = 0; i < 60; ++i)
+        xml += QStringLiteral("<Step enable=\"True\" id=\"89\" name=\"%1\"><Text>%2</Text></Step>").arg(uses).arg(i);
+    xml += QStringLiteral("</fmxmlsnippet>");
+    for (auto _ : state) {
+        auto clip = std::make_shared<QBClip>();
+        benchmark::DoNotOptimize(clip->setClipboard(xml, false));
+        benchmark::DoNotOptimize(ClipTools::AutoIndent(xml).size());
+    }
+    state.SetBytesProcessed(state.iterations() * xml.size());
+}
+BENCHMARK(BM_HostileEntityClip)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -4,12 +4,9 @@
 // only (the analysis of a clip: text and runs, pictures not drawn) and with every picture drawn
 // (what a list does for the rows it shows).
 #include "BenchSupport.h"
-#include "app/Prefs.h"
-#include "app/QBDefaultPrefs.h"
 #include "clips/ClipTools.h"
 #include "clips/QBScriptStepsObject.h"
 #include "steps/QBScriptStepRenderer.h"
-#include "strings/QBXLAT.h"
 #include "toolkit/Xml.h"
 
 #include <QFile>
@@ -21,20 +18,7 @@ namespace {
 
 void ensureWorld()
 {
-    static std::unique_ptr<BenchHome> home;
-    if (home)
-        return;
-    home = std::make_unique<BenchHome>();
-    if (!QBXLAT::QBXLATInstance()) {
-        home->useAsDataHome();
-        QBXLAT::setLanguageSource([] { return QStringLiteral("en"); });
-        QBXLAT::initialize();
-    }
-    if (!Prefs::prefsInitialized()) {
-        home->useAsDataHome();
-        Prefs::LoadPrefs("Orvenna", "Quillbox 6", "Quillbox 5", std::make_shared<QBDefaultPrefs>());
-    }
-    QBScriptStepRenderer::install();
+    ensureStepWorld();
 }
 
 // Steps of the kinds real scripts are made of, with their options.

@@ -1,6 +1,9 @@
 // The history store's hot paths over a history of 100,000 clips: a smart-folder list with its
 // rows (each click on a folder), a search (each keystroke in the search field), the unread
-// count (each badge refresh) and recording one clip (each FileMaker copy).
+// count (each badge refresh) and recording one clip (each FileMaker copy). The lists of all
+// clips, of today's and of a search are each paired, iteration by iteration, with the sqlite3
+// program printing the same columns of the same rows of the same file as a whole process
+// (x_sqlite3: the list's time, rows freed included, as a multiple of the program's).
 #include "BenchSupport.h"
 #include "clips/QBHistoryClip.h"
 #include "stores/ClipStoreRegistration.h"
@@ -16,6 +19,13 @@ namespace {
 
 constexpr int kClips = 100000;
 
+// The history's file, once ensureHistory has made it.
+QString &historyFile()
+{
+    static QString path;
+    return path;
+}
+
 // A history of kClips clips of every kind over the past month, built once for the file.
 void ensureHistory()
 {
@@ -28,7 +38,8 @@ void ensureHistory()
     (void)QBHistory::countUnread(nullptr); // creates the file
 
     toolkit::Database db;
-    db.open(home->path() + QStringLiteral("/Orvenna/Quillbox 6/QuillboxClipDB"));
+    historyFile() = home->path() + QStringLiteral("/Orvenna/Quillbox 6/QuillboxClipDB");
+    db.open(historyFile());
     toolkit::Transaction transaction(db);
     toolkit::Statement insert = db.prepare(QStringLiteral(
         "INSERT INTO cliphistory (flag, unread, preview, window, timestamp, class, data, comment, version, "
@@ -55,6 +66,35 @@ UIListBoxSourcePtr folder(std::initializer_list<std::pair<QVariant, QVariant>> i
     return row;
 }
 
+// The columns and order of the history's clip lists; the conditions are those of the folders
+// and the search below, written out.
+const char kListColumns[] = "SELECT class, timestamp, window, comment, version, unread,  flag, clipboardAsText, "
+                            "author, name, _K1_ID from cliphistory ";
+const char kListOrder[] = " order by _K1_ID desc";
+
+// Runs the list as a benchmark beside the sqlite3 program printing the same columns of the
+// same rows (the condition written out), and reports the ratio.
+void listRows(benchmark::State &state, const QString &condition, const UIListBoxSourcePtr &row,
+              const toolkit::DictionaryPtr &search)
+{
+    ensureHistory();
+    PairedReference sqlite3({QStringLiteral("sqlite3"), historyFile(),
+                             QLatin1String(kListColumns) + condition + QLatin1String(kListOrder)});
+    qint64 rows = 0;
+    for (auto _ : state) {
+        const bool ran = sqlite3.iterate(state, [&] {
+            // Freed inside the measure too: the sqlite3 program's time includes its exit.
+            const QList<UIListBoxSourcePtr> list = QBHistory::getClips(row, search);
+            rows = list.size();
+            benchmark::DoNotOptimize(list);
+        });
+        if (!ran)
+            return;
+    }
+    state.counters["rows"] = double(rows);
+    sqlite3.report(state, QStringLiteral("sqlite3"));
+}
+
 void BM_HistorySmartFolderRows(benchmark::State &state)
 {
     ensureHistory();
@@ -71,26 +111,25 @@ BENCHMARK(BM_HistorySmartFolderRows)->Unit(benchmark::kMillisecond);
 
 void BM_HistoryAllRows(benchmark::State &state)
 {
-    ensureHistory();
-    const UIListBoxSourcePtr root = folder({});
-    for (auto _ : state) {
-        const QList<UIListBoxSourcePtr> list = QBHistory::getClips(root, nullptr);
-        benchmark::DoNotOptimize(list);
-    }
-    state.counters["rows"] = double(kClips);
+    listRows(state, QString(), folder({}), nullptr);
 }
 BENCHMARK(BM_HistoryAllRows)->Unit(benchmark::kMillisecond);
 
+void BM_HistoryTodayRows(benchmark::State &state)
+{
+    listRows(state, QStringLiteral("where timestamp >= datetime ('now','localtime','start of day')"),
+             folder({{"timefilter", 1}}), nullptr);
+}
+BENCHMARK(BM_HistoryTodayRows)->Unit(benchmark::kMillisecond);
+
 void BM_HistorySearch(benchmark::State &state)
 {
-    ensureHistory();
-    const UIListBoxSourcePtr root = folder({});
     const auto search = std::make_shared<toolkit::Dictionary>(
         toolkit::Dictionary{{"searchString", "note 4242"}, {"field", 1}, {"class", ""}});
-    for (auto _ : state) {
-        const QList<UIListBoxSourcePtr> list = QBHistory::getClips(root, search);
-        benchmark::DoNotOptimize(list);
-    }
+    listRows(state,
+             QStringLiteral("where (window LIKE '%note 4242%' or comment LIKE '%note 4242%' or "
+                            "CAST(data AS TEXT) LIKE '%note 4242%')"),
+             folder({}), search);
 }
 BENCHMARK(BM_HistorySearch)->Unit(benchmark::kMillisecond);
 

@@ -1,5 +1,6 @@
 #include "clips/ClipTools.h"
 
+#include "app/errorLog.h"
 #include "toolkit/XsltStylesheet.h"
 
 #include <QStringDecoder>
@@ -238,6 +239,14 @@ QString AutoIndent(const QString &text)
     } catch (const XmlException &) {
         return text;
     }
+}
+
+void LogRefusedXml(const XmlException &error, const QString &where)
+{
+    if (error.errorNumber() != XmlException::kEntityRefused)
+        return;
+    errorLog::Log(errorLog::kLevelMessage,
+                  QStringLiteral("Not a FileMaker clip (%1, line %2): %3").arg(where).arg(error.line()).arg(error.message()));
 }
 
 QString XmlText(const XmlDocument &document)

@@ -76,4 +76,9 @@ namespace ClipTools {
 // order, no added indentation, and empty elements written <a></a> as FileMaker writes them.
 [[nodiscard]] QString XmlText(const toolkit::XmlDocument &document);
 
+// Writes one log line when the XML was refused for its entities (the parse stops at the first
+// declaration or unknown reference); where names the road ("clipboard", a file's path).
+// Other XML errors are left to the caller, which tells the user where it matters.
+void LogRefusedXml(const toolkit::XmlException &error, const QString &where);
+
 } // namespace ClipTools

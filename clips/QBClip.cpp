@@ -258,7 +258,8 @@ bool QBClip::setClipboard(const QString &text, bool markChanged)
         const QString prepared = sameCode(flavour, "XMVL") ? preserveReturn13(text) : text;
         try {
             document.load(prepared);
-        } catch (const XmlException &) {
+        } catch (const XmlException &error) {
+            ClipTools::LogRefusedXml(error, QStringLiteral("clip text"));
             return false;
         }
     }

@@ -1,5 +1,6 @@
 #include "clips/QBFileClip.h"
 
+#include "clips/ClipTools.h"
 #include "clips/FileManagerBase.h"
 #include "clips/QBClipExtends.h"
 #include "clips/QBXMLDictionary.h"
@@ -254,6 +255,7 @@ void QBFileClip::readDocument()
     try {
         document = XmlDocument(bytes, keepWhitespace ? toolkit::XmlWhitespace::Keep : toolkit::XmlWhitespace::Drop);
     } catch (const XmlException &error) {
+        ClipTools::LogRefusedXml(error, theFile.nativePath());
         throw ParseFailure{error.line(), error.message()};
     }
 
@@ -357,7 +359,11 @@ QByteArray QBFileClip::fileBytes() const
     // Clipboard can hold that text (Picture is Base64; the list settings escape their texts and
     // name no element Clipboard), so the last match is the element itself.
     const XmlNode source = clipBoard().documentElement();
-    if (!source.isNull()) {
+    if (source.isNull()) {
+        // An empty Clipboard element is a file the reader refuses.
+        throw XmlException(QStringLiteral("The clip holds no FileMaker XML, so its clip file would not read back."));
+    }
+    {
         static const QByteArray emptyClipboard("<Clipboard></Clipboard>");
         const qsizetype at = bytes.lastIndexOf(emptyClipboard);
         if (at < 0)
@@ -383,6 +389,14 @@ bool QBFileClip::saveClip(bool)
     }
     try {
         const QByteArray bytes = fileBytes();
+        // What is written must read back: the clip's root element goes into the file without
+        // whatever else its document held. Checked before anything on disk changes.
+        try {
+            (void)XmlDocument(bytes);
+        } catch (const XmlException &error) {
+            throw XmlException(QStringLiteral("The clip file would not read back: ") + error.message(), error.line(),
+                               error.errorNumber());
+        }
         const QString code = clipClass();
         FolderItem destination = theFile;
         if (!sameText(FileManagerBase::getFileExtension(theFile), code)) {

@@ -81,8 +81,10 @@ public:
     // Brings the clip up to date (updateClip) and writes the current clip-file format into
     // theFile, or beside it under the clip's extension. False, without a message, when the
     // update fails, there is no file, an existing file is locked or read-only, its folder cannot
-    // be written or no free name is left; with the message "XML Exception" on an XML error. The
-    // argument has no effect.
+    // be written or no free name is left; with the message "XML Exception" on an XML error,
+    // which includes a file that would not read back (it is parsed before it is written; the
+    // old file then stays as it was) and a clip without FileMaker XML. The argument has no
+    // effect.
     bool saveClip(bool option) override;
     // Writes this clip's comment, clip version, time stamp, author and window name into its
     // file, keeping the XML, info text, preview and list settings stored there. A missing file

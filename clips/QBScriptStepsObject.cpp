@@ -5,6 +5,7 @@
 #include "strings/ScriptStepRowsDictionary.h"
 #include "toolkit/Thread.h"
 
+#include <algorithm>
 #include <cmath>
 
 using toolkit::XmlException;
@@ -41,6 +42,21 @@ double leadingNumber(const QString &text)
     return ok && std::isfinite(value) ? value : 0;
 }
 
+qint64 truncatedId(const QString &text);
+
+// The id from its bytes: the common id, up to 18 plain digits, is read without making a text.
+qint64 truncatedId(const QByteArray &bytes)
+{
+    const bool plainDigits = !bytes.isEmpty() && bytes.size() <= 18
+                             && std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!plainDigits)
+        return truncatedId(QString::fromUtf8(bytes));
+    qint64 value = 0;
+    for (const char c : bytes)
+        value = value * 10 + (c - '0');
+    return value;
+}
+
 qint64 truncatedId(const QString &text)
 {
     const double value = std::trunc(leadingNumber(text));
@@ -67,10 +83,11 @@ void QBScriptStepsObject::readAttributes()
     // The attributes are read from the live element rather than from a detached copy: the two
     // hold the same attributes, and a 10 MB script-step clip would otherwise parse every step
     // twice more during its analysis.
-    mname = node.attribute(QStringLiteral("name"));
-    mscriptstepid = truncatedId(node.attribute(QStringLiteral("id")));
+    // As bytes: a 10 MB script has tens of thousands of steps, and only the name is text.
+    mname = QString::fromUtf8(node.attributeUtf8("name"));
+    mscriptstepid = truncatedId(node.attributeUtf8("id"));
     containsError = false;
-    mEnabled = isTrue(node.attribute(QStringLiteral("enable")));
+    mEnabled = node.attributeUtf8("enable").compare("True", Qt::CaseInsensitive) == 0;
     mAttributesRead = true;
 }
 
@@ -83,16 +100,22 @@ void QBScriptStepsObject::refresh()
 {
     if (node.isNull() || renderingHere())
         return;
-    try {
-        readAttributes();
-    } catch (const XmlException &) {
-        return; // the fields keep what was read; no render
+    if (mAttributesFresh) {
+        // levelAction has just read them (the analyzer's first pass): not again.
+        mAttributesFresh = false;
+        containsError = false;
+    } else {
+        try {
+            readAttributes();
+        } catch (const XmlException &) {
+            return; // the fields keep what was read; no render
+        }
     }
     // Marks this thread's render for its length, also when it ends by an exception.
     struct RenderMark {
-        QList<const void *> &threads;
+        QVarLengthArray<const void *, 2> &threads;
         const void *thread;
-        RenderMark(QList<const void *> &t, const void *th) : threads(t), thread(th) { threads.append(thread); }
+        RenderMark(QVarLengthArray<const void *, 2> &t, const void *th) : threads(t), thread(th) { threads.append(thread); }
         ~RenderMark() { threads.removeOne(thread); }
     } mark(mRenderingOn, static_cast<const void *>(toolkit::Thread::current()));
     try {
@@ -113,6 +136,7 @@ int QBScriptStepsObject::levelAction()
     } catch (const XmlException &) {
         return 0;
     }
+    mAttributesFresh = true;
     if (!mEnabled)
         return 0;
     switch (mscriptstepid) {

@@ -9,7 +9,8 @@
 //   containsError and then renders the step through dispatchAnalyse(). XML errors while
 //   reading end the read quietly; an error inside the renderer ends the render quietly, so the
 //   step keeps what was rendered up to it.
-// - levelAction() reads the attributes the same way without rendering, and answers the step's
+// - levelAction() reads the attributes the same way without rendering (the next refresh then
+//   renders from that read instead of reading them again), and answers the step's
 //   effect on the block indentation: 1 opens (68 If, 71 Loop), -1 closes (70 End If, 73 End
 //   Loop), -2 is a middle part (69 Else, 125 Else If), 0 otherwise, and 0 for a disabled step,
 //   a step without node and a step whose XML cannot be read.
@@ -38,6 +39,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QVarLengthArray>
 #include <functional>
 #include <optional>
 
@@ -113,9 +115,14 @@ protected:
     qint64 mscriptstepid = -1; // the id as last read
     bool mEnabled = true;
     bool mAttributesRead = false; // keeps "not read yet" apart from an id that reads as -1
+    // levelAction read the attributes and no refresh has used that read yet: the next refresh
+    // renders from it instead of reading them again.
+    bool mAttributesFresh = false;
     // The threads (their toolkit::Thread, nullptr for the main thread) on which a render of
     // this step is under way; at most one entry per thread.
-    QList<const void *> mRenderingOn;
+    // The threads rendering this step now: rarely more than one, kept without a block of its own
+    // (every step of a large script is rendered once).
+    QVarLengthArray<const void *, 2> mRenderingOn;
     [[nodiscard]] bool renderingHere() const;
     QImage mpreview;                 // the drawn preview; null until its first read
     PreviewPainter mpreviewPainter;  // draws the last render's preview; dropped once drawn

@@ -9,8 +9,8 @@
 using toolkit::XmlNode;
 using toolkit::XmlNodeType;
 
-QBScriptStepRenderer::QBScriptStepRenderer(QBScriptStepsObject &step)
-    : QBStepPreviewBuilder(step.level, step.Enabled()),
+QBScriptStepRenderer::QBScriptStepRenderer(QBScriptStepsObject &step, bool recordPreview)
+    : QBStepPreviewBuilder(step.level, step.Enabled(), recordPreview),
       node(step.node),
       m_stepId(step.storedStepId()),
       m_nameAttribute(step.storedName()),
@@ -20,21 +20,54 @@ QBScriptStepRenderer::QBScriptStepRenderer(QBScriptStepsObject &step)
 
 void QBScriptStepRenderer::install()
 {
-    QBScriptStepsObject::setRenderer([](QBScriptStepsObject &step) { render(step); });
+    QBScriptStepsObject::setRenderer([](QBScriptStepsObject &step) { renderText(step); });
 }
 
 std::shared_ptr<const QBStepPreview> QBScriptStepRenderer::render(QBScriptStepsObject &step)
 {
-    QBScriptStepRenderer renderer(step);
+    return run(step, true);
+}
+
+void QBScriptStepRenderer::renderText(QBScriptStepsObject &step)
+{
+    (void)run(step, false);
+}
+
+QBScriptStepsObject::PreviewPainter QBScriptStepRenderer::recordingPainter(QBScriptStepsObject &step)
+{
+    // The painter lives in the step and is called by it: the step outlives the call.
+    QBScriptStepsObject *const target = &step;
+    return [target] {
+        QBScriptStepRenderer recorder(*target, true);
+        try {
+            recorder.dispatchAnalyse();
+        } catch (const toolkit::ThreadKilled &) {
+            throw;
+        } catch (...) {
+            // The picture shows the line as far as the render got, as the text does.
+        }
+        const std::shared_ptr<const QBStepPreview> preview = recorder.preview();
+        return preview ? preview->draw() : QImage();
+    };
+}
+
+std::shared_ptr<const QBStepPreview> QBScriptStepRenderer::run(QBScriptStepsObject &step, bool recordPreview)
+{
+    QBScriptStepRenderer renderer(step, recordPreview);
     // The step gets what the render produced, also when it failed part way (and also when
     // its thread is being killed, which must go on unwinding).
-    const auto handOver = [&] {
+    const auto handOver = [&]() -> std::shared_ptr<const QBStepPreview> {
         if (renderer.m_textAssigned)
             step.clipInfo = xmlSafeText(renderer.m_text);
         step.containsError = renderer.m_containsError;
+        if (!renderer.hasPreview())
+            return nullptr;
+        if (!recordPreview) {
+            step.setRenderedPreview(recordingPainter(step));
+            return nullptr;
+        }
         std::shared_ptr<const QBStepPreview> preview = renderer.preview();
-        if (preview)
-            step.setRenderedPreview([preview] { return preview->draw(); });
+        step.setRenderedPreview([preview] { return preview->draw(); });
         return preview;
     };
     try {

@@ -47,6 +47,10 @@ public:
     // containsError and the preview over. Returns the preview handed over (null when the
     // render did not get as far as initPreview).
     static std::shared_ptr<const QBStepPreview> render(QBScriptStepsObject &step);
+    // render() as the step objects use it: the text and containsError at once, the preview's
+    // runs only when the picture is first asked for (a render of the step then records them),
+    // so analysing a long script keeps no runs for lines that are never drawn.
+    static void renderText(QBScriptStepsObject &step);
 
     // The text of an XML 1.0 document may hold: the characters XML cannot carry dropped.
     [[nodiscard]] static QString xmlSafeText(const QString &text);
@@ -60,11 +64,15 @@ public:
     [[nodiscard]] static QString GetDBEngineString(qint64 key);
 
 protected:
-    explicit QBScriptStepRenderer(QBScriptStepsObject &step);
+    explicit QBScriptStepRenderer(QBScriptStepsObject &step, bool recordPreview = true);
 
     // Runs the one renderer of the step id (table in QBScriptStepDispatch.cpp).
     void dispatchAnalyse();
     using Method = void (QBScriptStepRenderer::*)();
+    // One render, with or without recording the preview's runs (see renderText).
+    static std::shared_ptr<const QBStepPreview> run(QBScriptStepsObject &step, bool recordPreview);
+    // A painter that renders the step again, recording, and draws that line.
+    static std::function<QImage()> recordingPainter(QBScriptStepsObject &step);
     [[nodiscard]] static Method rendererFor(qint64 stepId);
 
     // -- reading the step (contract step 1)

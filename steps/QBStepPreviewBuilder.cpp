@@ -139,6 +139,10 @@ QImage QBStepPreview::draw() const
 
 void QBStepPreviewBuilder::initPreview()
 {
+    if (!m_recording) {
+        m_started = true;
+        return;
+    }
     m_settings = {};
     m_settings.scale = UITheme::WholeScalingFactor();
     m_settings.level = level;
@@ -160,6 +164,8 @@ void QBStepPreviewBuilder::previewAddString(const QString &text, QRgb colour, in
 {
     if (!m_started)
         initPreview();
+    if (!m_recording)
+        return;
     QBStepRun run;
     run.text = text;
     run.colour = colour & 0xFFFFFF;

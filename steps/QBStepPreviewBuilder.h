@@ -106,7 +106,10 @@ public:
     // Characters of a calculation that the preview shows before it cuts the run.
     static constexpr int calcMaxChar = 25;
 
-    QBStepPreviewBuilder(qint64 level, bool enabled) : level(level), m_enabled(enabled) {}
+    // recording false: the line is only marked as started, no run is kept (a render whose
+    // picture may never be asked for; see QBScriptStepRenderer::renderText).
+    QBStepPreviewBuilder(qint64 level, bool enabled, bool recording = true)
+        : level(level), m_enabled(enabled), m_recording(recording) {}
 
     // Starts a new line (see the header comment).
     void initPreview();
@@ -122,6 +125,7 @@ public:
 
 private:
     bool m_enabled;
+    bool m_recording;
     bool m_started = false;
     QBStepPreviewSettings m_settings;
     QList<QBStepRun> m_runs;

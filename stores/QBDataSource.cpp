@@ -10,6 +10,8 @@
 
 #include <QRegularExpression>
 
+#include <cstring>
+
 QBDataSource::QBDataSource(const QString &name, qint64 version, const QString &type, const QString &sql)
     : dataSourceClass(kBrandFolder, kProductFolder, name, version, type, sql, locQBHistTexts())
 {
@@ -67,26 +69,49 @@ QString QBDataSource::sqlDateTime(const QDateTime &dateTime)
     return dateTime.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
+namespace {
+
+// "YYYY-MM-DD HH:MM:SS", the form the stores write, read without a regular expression: list
+// rows parse one per clip, from SQLite's UTF-8 or from a text. False for any other text.
+char16_t codeUnit(QChar c)
+{
+    return c.unicode();
+}
+char16_t codeUnit(char c)
+{
+    return char16_t(uchar(c));
+}
+
+template <typename Text>
+bool readStoredForm(const Text &text, QDate &date, QTime &time)
+{
+    const auto at = [&text](qsizetype i) { return codeUnit(text[i]); };
+    if (!(text.size() == 19 && at(4) == u'-' && at(7) == u'-' && at(10) == u' ' && at(13) == u':' && at(16) == u':'))
+        return false;
+    const auto number = [&](int from, int length) {
+        int value = 0;
+        for (int i = from; i < from + length; ++i) {
+            const char16_t c = at(i);
+            if (c < u'0' || c > u'9')
+                return -1;
+            value = value * 10 + (c - u'0');
+        }
+        return value;
+    };
+    date = QDate(number(0, 4), number(5, 2), number(8, 2));
+    time = QTime(number(11, 2), number(14, 2), number(17, 2));
+    return true;
+}
+
+} // namespace
+
 QDateTime QBDataSource::dateTimeFromSql(const QString &text)
 {
-    // The form the stores write, read without a regular expression: list rows parse one per clip.
-    if (text.size() == 19 && text[4] == u'-' && text[7] == u'-' && text[10] == u' ' && text[13] == u':'
-        && text[16] == u':') {
-        const auto number = [&](int from, int length) {
-            int value = 0;
-            for (int i = from; i < from + length; ++i) {
-                const char16_t c = text[i].unicode();
-                if (c < u'0' || c > u'9')
-                    return -1;
-                value = value * 10 + (c - u'0');
-            }
-            return value;
-        };
-        const QDate date(number(0, 4), number(5, 2), number(8, 2));
-        const QTime time(number(11, 2), number(14, 2), number(17, 2));
-        if (date.isValid() && time.isValid())
-            return QDateTime(date, time, Qt::LocalTime);
-        return {};
+    {
+        QDate date;
+        QTime time;
+        if (readStoredForm(text, date, time))
+            return date.isValid() && time.isValid() ? QDateTime(date, time, Qt::LocalTime) : QDateTime();
     }
     static const QRegularExpression form(QStringLiteral(
         R"(^\s*(\d{4})-(\d{2})-(\d{2})(?:[ T](\d{2}):(\d{2})(?::(\d{2})(?:\.(\d+))?)?)?\s*$)"));
@@ -104,6 +129,135 @@ QDateTime QBDataSource::dateTimeFromSql(const QString &text)
     if (!date.isValid() || !time.isValid())
         return {};
     return QDateTime(date, time, Qt::LocalTime);
+}
+
+QString QBDataSource::SharedTexts::operator()(QByteArrayView utf8)
+{
+    const auto found = m_texts.constFind(QByteArray::fromRawData(utf8.data(), utf8.size()));
+    if (found != m_texts.cend())
+        return found.value();
+    QString text = QString::fromUtf8(utf8);
+    if (m_texts.size() < kLimit)
+        m_texts.insert(utf8.toByteArray(), text);
+    return text;
+}
+
+bool QBDataSource::ListTimes::readStoredTime(QByteArrayView utf8, QDate &date, QTime &time)
+{
+    QDate d;
+    QTime t;
+    if (!readStoredForm(utf8, d, t) || !d.isValid() || !t.isValid())
+        return false;
+    date = d;
+    time = t;
+    return true;
+}
+
+QDateTime QBDataSource::ListTimes::operator()(QByteArrayView utf8)
+{
+    QDate date;
+    QTime time;
+    if (!readStoredTime(utf8, date, time))
+        return dateTimeFromSql(QString::fromUtf8(utf8));
+    return at(date, time);
+}
+
+QDateTime QBDataSource::ListTimes::at(QDate date, QTime time)
+{
+    const qint64 hour = date.toJulianDay() * 24 + time.hour();
+    if (hour != m_lastHour) {
+        auto found = m_offsets.constFind(hour);
+        if (found == m_offsets.cend()) {
+            // The offset holds for the whole hour when its first and last second have it and
+            // both exist as written (no gap, no repeated hour).
+            const QTime first(time.hour(), 0, 0);
+            const QTime last(time.hour(), 59, 59);
+            const QDateTime a(date, first, Qt::LocalTime);
+            const QDateTime b(date, last, Qt::LocalTime);
+            const bool fixed = a.isValid() && b.isValid() && a.time() == first && b.time() == last
+                               && a.offsetFromUtc() == b.offsetFromUtc() && a.secsTo(b) == 3599;
+            found = m_offsets.insert(hour, fixed ? a.offsetFromUtc() : kNoFixedOffset);
+        }
+        m_lastHour = hour;
+        m_lastOffset = found.value();
+    }
+    if (m_lastOffset == kNoFixedOffset)
+        return QDateTime(date, time, Qt::LocalTime);
+    return QDateTime(date, time, Qt::OffsetFromUTC, m_lastOffset);
+}
+
+void QBDataSource::ClipRowFields::readTime(QByteArrayView utf8)
+{
+    if (!ListTimes::readStoredTime(utf8, date, time))
+        otherTime = dateTimeFromSql(QString::fromUtf8(utf8));
+}
+
+void QBDataSource::ClipRowFields::setTexts(QByteArrayView comment, QByteArrayView plainText, QByteArrayView author)
+{
+    const QByteArrayView texts[] = {comment, plainText, author};
+    qsizetype size = 0;
+    for (const QByteArrayView &t : texts)
+        size += t.size();
+    m_utf8 = QByteArray(size, Qt::Uninitialized);
+    char *out = m_utf8.data();
+    for (int i = 0; i < 3; ++i) {
+        if (!texts[i].isEmpty())
+            std::memcpy(out, texts[i].data(), size_t(texts[i].size()));
+        out += texts[i].size();
+        m_end[i] = int(out - m_utf8.constData());
+    }
+}
+
+QString QBDataSource::ClipRowFields::text(int which) const
+{
+    const int from = which == 0 ? 0 : m_end[which - 1];
+    return QString::fromUtf8(m_utf8.constData() + from, m_end[which] - from);
+}
+
+namespace {
+
+// A row's details as a deferred dictionary: the fields until something reads them.
+class ClipRowDetails final : public toolkit::Dictionary {
+public:
+    ClipRowDetails(std::shared_ptr<QBDataSource::ClipListForm> form, QBDataSource::ClipRowFields &&row)
+        : Dictionary(&ClipRowDetails::make), m_form(std::move(form)), m_row(std::move(row))
+    {
+    }
+    ClipRowDetails(const ClipRowDetails &) = delete;
+    ClipRowDetails &operator=(const ClipRowDetails &) = delete;
+
+private:
+    static void make(Dictionary &self)
+    {
+        auto &details = static_cast<ClipRowDetails &>(self);
+        QBDataSource::ClipListForm &form = *details.m_form;
+        const QBDataSource::ClipRowFields &row = details.m_row;
+        const QDateTime when = row.date.isValid() ? form.times.at(row.date, row.time) : row.otherTime;
+        self = form.keys.withValues(form.values(row, when));
+        details.m_row = {}; // the dictionary holds what it needs now
+        details.m_form.reset();
+    }
+
+    std::shared_ptr<QBDataSource::ClipListForm> m_form;
+    QBDataSource::ClipRowFields m_row;
+};
+
+} // namespace
+
+std::shared_ptr<QBDataSource::ClipListForm>
+QBDataSource::clipListForm(std::initializer_list<const char *> keys,
+                           QList<QVariant> (*values)(const ClipRowFields &row, const QDateTime &when))
+{
+    auto form = std::make_shared<ClipListForm>();
+    for (const char *key : keys)
+        form->keys.setValue(QString::fromLatin1(key), QVariant());
+    form->values = values;
+    return form;
+}
+
+toolkit::DictionaryPtr QBDataSource::clipRowDetails(const std::shared_ptr<ClipListForm> &form, ClipRowFields &&row)
+{
+    return std::make_shared<ClipRowDetails>(form, std::move(row));
 }
 
 QString QBDataSource::timeCondition(qint64 timefilter)

@@ -28,12 +28,16 @@
 // row has (see "Clip rows" below).
 #pragma once
 
+#include <climits>
+
 #include "strings/dataSourceClass.h"
 #include "toolkit/Dictionary.h"
 #include "toolkit/FolderItem.h"
 #include "toolkit/RuntimeException.h"
 
 #include <QDateTime>
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -85,6 +89,80 @@ public:
     // The local date and time of such a text; also takes "YYYY-MM-DD HH:MM", "YYYY-MM-DD",
     // fractions of a second and a "T" between date and time. Invalid for any other text.
     [[nodiscard]] static QDateTime dateTimeFromSql(const QString &text);
+
+    // The texts of a column that repeats few values over the rows of a clip list (class codes,
+    // versions, window names): each distinct text is made once and shared by the rows that hold
+    // it, so a list of 100,000 clips makes and frees a handful of texts there instead of one per
+    // row. Up to kLimit distinct texts are kept; others are made per row.
+    class SharedTexts {
+    public:
+        [[nodiscard]] QString operator()(QByteArrayView utf8);
+
+    private:
+        static constexpr int kLimit = 256;
+        QHash<QByteArray, QString> m_texts;
+    };
+
+    // dateTimeFromSql for the many rows of a clip list. Each local time is given the offset
+    // from UTC that the local zone has at that time (the same instant and wall-clock time as
+    // dateTimeFromSql's, as a time with a fixed offset); the zone is asked once per hour of
+    // local time instead of once per row (each ask re-reads the zone on Linux). An hour in
+    // which the offset changes, and any other form of text, go through dateTimeFromSql.
+    class ListTimes {
+    public:
+        // The time of a column's UTF-8 text (toolkit::Statement::utf8).
+        [[nodiscard]] QDateTime operator()(QByteArrayView utf8);
+        // The time of a valid date and time of the stored form (readStoredTime).
+        [[nodiscard]] QDateTime at(QDate date, QTime time);
+        // The date and time of a text of the stored form "YYYY-MM-DD HH:MM:SS" that names a
+        // real date and time; false, with neither set, for any other text.
+        static bool readStoredTime(QByteArrayView utf8, QDate &date, QTime &time);
+
+    private:
+        static constexpr int kNoFixedOffset = INT_MIN;
+        QHash<qint64, int> m_offsets; // local hour (Julian day * 24 + hour) -> offset in seconds
+        qint64 m_lastHour = -1;       // the hour asked last (rows come in time order) and its offset
+        int m_lastOffset = kNoFixedOffset;
+    };
+
+    // The details of the rows of a clip list (each row's extendedInfo) are made when something
+    // first reads them: a list of 100,000 clips keeps per row only these fields, read from the
+    // columns, and the few rows drawn or used make their dictionaries. Every row of one list
+    // shares a ClipListForm: the keys of its dictionaries and the store's order of values.
+    struct ClipRowFields {
+        qint64 id = 0;
+        QString classCode, version, window; // shared by the rows that repeat them (SharedTexts)
+        QString name;                       // the title's text, made at once
+        bool flag = false, unread = false;
+        QDate date; // the time stamp, when it has the stored form
+        QTime time;
+        QDateTime otherTime; // else the time dateTimeFromSql reads (invalid when it cannot)
+        // Reads the time stamp column's UTF-8 into date and time, or otherTime.
+        void readTime(QByteArrayView utf8);
+        // The row's own longer texts, kept as the columns' UTF-8 in one block until read.
+        void setTexts(QByteArrayView comment, QByteArrayView plainText, QByteArrayView author = {});
+        [[nodiscard]] QString comment() const { return text(0); }
+        [[nodiscard]] QString plainText() const { return text(1); }
+        [[nodiscard]] QString author() const { return text(2); }
+
+    private:
+        [[nodiscard]] QString text(int which) const;
+        QByteArray m_utf8;    // the texts one after another
+        int m_end[3] = {};    // where each ends in m_utf8
+    };
+    struct ClipListForm {
+        toolkit::Dictionary keys; // the keys of every row, in order, without values
+        // The values of a row in the order of the keys; `when` is its time stamp.
+        QList<QVariant> (*values)(const ClipRowFields &row, const QDateTime &when) = nullptr;
+        ListTimes times; // shared by the rows' time stamps as they are read
+    };
+    // The form of a list whose rows have these keys and values.
+    [[nodiscard]] static std::shared_ptr<ClipListForm>
+    clipListForm(std::initializer_list<const char *> keys,
+                 QList<QVariant> (*values)(const ClipRowFields &row, const QDateTime &when));
+    // A row's details: a dictionary whose entries are made from row by form when first read.
+    [[nodiscard]] static toolkit::DictionaryPtr clipRowDetails(const std::shared_ptr<ClipListForm> &form,
+                                                              ClipRowFields &&row);
 
     // The time conditions of the smart folders: 1 today, 2 yesterday, 3 the past seven days
     // and today; an empty text for any other number.

@@ -253,32 +253,39 @@ QList<UIListBoxSourcePtr> QBHistory::getClipsAsUIListBoxSource(const QString &st
               cUnread = column("unread"), cTime = column("timestamp"), cComment = column("comment"),
               cVersion = column("version"), cWindow = column("window"), cText = column("clipboardAsText");
 
-    // Every row's dictionary has the same keys in the same order: copying a filled-in one and
-    // replacing its values is much cheaper than inserting eleven keys per clip.
-    toolkit::Dictionary keys;
-    for (const char *key : {"id", "class", "flag", "unread", "timestamp", "comment", "version", "window", "tooltip",
-                            "info", "name"})
-        keys.setValue(QString::fromLatin1(key), QVariant());
+    // The rows' details are made when first read, in the order of these keys.
+    static constexpr auto rowValues = [](const ClipRowFields &r, const QDateTime &when) {
+        const QString plainText = r.plainText();
+        return QList<QVariant>{r.id, r.classCode, r.flag, r.unread, when, r.comment(), r.version, r.window,
+                               plainText, plainText, r.name};
+    };
+    const auto form = clipListForm({"id", "class", "flag", "unread", "timestamp", "comment", "version", "window",
+                                    "tooltip", "info", "name"},
+                                   rowValues);
 
+    SharedTexts classes, versions, windows;
+    QHash<QString, QString> classNames; // an unnamed clip's title: its kind's name
     while (query.next()) {
-        const QString name = query.text(cName);
-        const QString classCode = query.text(cClass);
-        auto row = std::make_shared<UIListBoxSource>(name.isEmpty() ? QBClip::GetClipClassName(classCode) : name, 2);
-        const QString plainText = query.text(cText);
-        auto info = std::make_shared<toolkit::Dictionary>(keys);
-        info->setValue(QStringLiteral("id"), query.integer(cId));
-        info->setValue(QStringLiteral("class"), classCode);
-        info->setValue(QStringLiteral("flag"), query.integer(cFlag) == 1);
-        info->setValue(QStringLiteral("unread"), query.integer(cUnread) == 1);
+        ClipRowFields fields;
+        fields.id = query.integer(cId);
+        fields.name = query.text(cName);
+        fields.classCode = classes(query.utf8(cClass));
+        QString title = fields.name;
+        if (title.isEmpty()) {
+            auto known = classNames.constFind(fields.classCode);
+            if (known == classNames.cend())
+                known = classNames.insert(fields.classCode, QBClip::GetClipClassName(fields.classCode));
+            title = known.value();
+        }
+        fields.flag = query.integer(cFlag) == 1;
+        fields.unread = query.integer(cUnread) == 1;
         // An unreadable time gives an invalid date rather than losing the whole list.
-        info->setValue(QStringLiteral("timestamp"), dateTimeFromSql(query.text(cTime)));
-        info->setValue(QStringLiteral("comment"), query.text(cComment));
-        info->setValue(QStringLiteral("version"), query.text(cVersion));
-        info->setValue(QStringLiteral("window"), query.text(cWindow));
-        info->setValue(QStringLiteral("tooltip"), plainText);
-        info->setValue(QStringLiteral("info"), plainText);
-        info->setValue(QStringLiteral("name"), name);
-        row->extendedInfo = std::move(info);
+        fields.readTime(query.utf8(cTime));
+        fields.version = versions(query.utf8(cVersion));
+        fields.window = windows(query.utf8(cWindow));
+        fields.setTexts(query.utf8(cComment), query.utf8(cText));
+        auto row = std::make_shared<UIListBoxSource>(title, 2);
+        row->extendedInfo = clipRowDetails(form, std::move(fields));
         rows.append(std::move(row));
     }
     return rows;

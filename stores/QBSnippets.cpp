@@ -139,28 +139,28 @@ QList<UIListBoxSourcePtr> QBSnippets::getClipsAsUIListBoxSource(const QString &s
     const int cName = column("name"), cClass = column("class"), cId = column("_K1_ID"), cTime = column("timestamp"),
               cComment = column("comment"), cVersion = column("version"), cWindow = column("window"),
               cText = column("clipboardAsText"), cAuthor = column("author");
-    toolkit::Dictionary keys; // the keys of every row, in order (see the history's rows)
-    for (const char *key :
-         {"id", "class", "timestamp", "comment", "version", "window", "name", "tooltip", "info", "author"})
-        keys.setValue(QString::fromLatin1(key), QVariant());
+    // The rows' details are made when first read (see the history's rows), in this order.
+    static constexpr auto rowValues = [](const ClipRowFields &r, const QDateTime &when) {
+        const QString plainText = r.plainText();
+        return QList<QVariant>{r.id, r.classCode, when, r.comment(), r.version, r.window, r.name,
+                               plainText, plainText, r.author()};
+    };
+    const auto form = clipListForm(
+        {"id", "class", "timestamp", "comment", "version", "window", "name", "tooltip", "info", "author"}, rowValues);
 
+    SharedTexts classes, versions, windows;
     while (query.next()) {
-        const QString name = query.text(cName);
-        const QString plainText = query.text(cText);
-        auto row = std::make_shared<UIListBoxSource>(name, 2);
-        auto info = std::make_shared<toolkit::Dictionary>(keys);
-        info->setValue(QStringLiteral("id"), query.integer(cId));
-        info->setValue(QStringLiteral("class"), query.text(cClass));
+        ClipRowFields fields;
+        fields.id = query.integer(cId);
+        fields.name = query.text(cName);
+        fields.classCode = classes(query.utf8(cClass));
         // An unreadable time gives an invalid date rather than losing the whole list.
-        info->setValue(QStringLiteral("timestamp"), dateTimeFromSql(query.text(cTime)));
-        info->setValue(QStringLiteral("comment"), query.text(cComment));
-        info->setValue(QStringLiteral("version"), query.text(cVersion));
-        info->setValue(QStringLiteral("window"), query.text(cWindow));
-        info->setValue(QStringLiteral("name"), name);
-        info->setValue(QStringLiteral("tooltip"), plainText);
-        info->setValue(QStringLiteral("info"), plainText);
-        info->setValue(QStringLiteral("author"), query.text(cAuthor));
-        row->extendedInfo = std::move(info);
+        fields.readTime(query.utf8(cTime));
+        fields.version = versions(query.utf8(cVersion));
+        fields.window = windows(query.utf8(cWindow));
+        fields.setTexts(query.utf8(cComment), query.utf8(cText), query.utf8(cAuthor));
+        auto row = std::make_shared<UIListBoxSource>(fields.name, 2);
+        row->extendedInfo = clipRowDetails(form, std::move(fields));
         rows.append(std::move(row));
     }
     return rows;

@@ -29,8 +29,10 @@ public:
     [[nodiscard]] static QString GetString(qint64 id)
     {
         Initialize();
-        // One probe: a missing id falls back to its own digits.
-        return dict->strings.lookup(QVariant(id), QVariant(QString::number(id))).toString();
+        // One probe: a missing id falls back to its own digits (made only then: a script's
+        // analysis asks once per step).
+        const int at = dict->strings.indexOfKey(QVariant(id));
+        return at < 0 ? QString::number(id) : dict->strings.valueAt(at).toString();
     }
 
     // Creates and fills the single instance when there is none.

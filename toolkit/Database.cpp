@@ -298,6 +298,14 @@ QString Statement::text(int i) const
     return data ? QString::fromUtf8(data, size) : QString();
 }
 
+QByteArrayView Statement::utf8(int i) const
+{
+    if (!hasColumn(i))
+        return {};
+    const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, i));
+    return data ? QByteArrayView(data, sqlite3_column_bytes(m_stmt, i)) : QByteArrayView();
+}
+
 qint64 Statement::integer(int i) const
 {
     return hasColumn(i) ? sqlite3_column_int64(m_stmt, i) : 0;
@@ -344,7 +352,10 @@ bool Database::openWithFlags(const QString &path, int flags)
         return false;
     }
     sqlite3 *db = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
+    // Every connection is used by the main thread alone (the program's threads are fibers on
+    // it), so SQLite's per-connection lock, taken on every step and column read, buys nothing:
+    // a list of 100,000 rows would take it millions of times.
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         m_errorCode = rc;
         m_error = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));

@@ -4,10 +4,12 @@
 // whole multi-statement text for schema scripts written by the program itself. Errors never
 // throw from the wrapper: each call reports success, and error()/errorCode() hold the last
 // failure of the connection until the next call succeeds. A Database closes its connection in
-// its destructor; statements must not outlive it.
+// its destructor; statements must not outlive it. A connection and its statements are used by
+// one thread at a time (SQLite's multi-thread mode: it takes no lock of its own for them).
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -57,6 +59,9 @@ public:
     QVariant value(int i) const; // by type: qint64, double, QString, QByteArray, or null QVariant
     QVariant value(const QString &columnName) const;
     QString text(int i) const;
+    // The column's text as SQLite holds it (UTF-8), without a copy: valid until the next
+    // next() or reset(). Empty for NULL and for a column the row lacks.
+    QByteArrayView utf8(int i) const;
     qint64 integer(int i) const;
     double real(int i) const;
     QByteArray blob(int i) const;

@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QTime>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <stdexcept>
 
@@ -31,12 +32,36 @@ QString describeKey(const QVariant &key)
     return QStringLiteral("(a %1)").arg(QString::fromLatin1(key.metaType().name()));
 }
 
+// "t:" and the case-folded text, in one allocation for the usual ASCII key: dictionaries are
+// filled and probed once per row of every list.
+QString textKey(const QString &text)
+{
+    QString key(text.size() + 2, Qt::Uninitialized);
+    QChar *out = key.data();
+    *out++ = u't';
+    *out++ = u':';
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80)
+            return QStringLiteral("t:") + text.toCaseFolded();
+        *out++ = QChar(u >= u'A' && u <= u'Z' ? char16_t(u + (u'a' - u'A')) : u);
+    }
+    return key;
+}
+
+QString integerKey(qint64 value)
+{
+    char buffer[32];
+    const int length = std::snprintf(buffer, sizeof buffer, "n:%lld", static_cast<long long>(value));
+    return QString::fromLatin1(buffer, length);
+}
+
 QString numberKey(double d)
 {
     // Whole numbers share the integer form, so 1, 1u, 1LL and 1.0 are the same key, as
     // QVariant equality has it.
     if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.0e18)
-        return QStringLiteral("n:") + QString::number(qint64(d));
+        return integerKey(qint64(d));
     if (std::isnan(d))
         return QStringLiteral("n:nan");
     return QStringLiteral("n:") + QString::number(d, 'g', 17);
@@ -50,6 +75,54 @@ Dictionary::Dictionary(std::initializer_list<std::pair<QVariant, QVariant>> entr
         setValue(key, value);
 }
 
+Dictionary::Dictionary(const Dictionary &other)
+{
+    other.filled();
+    m_keys = other.m_keys;
+    m_values = other.m_values;
+    m_index = other.m_index;
+}
+
+Dictionary::Dictionary(Dictionary &&other)
+{
+    other.filled();
+    m_keys = std::move(other.m_keys);
+    m_values = std::move(other.m_values);
+    m_index = std::move(other.m_index);
+}
+
+Dictionary &Dictionary::operator=(const Dictionary &other)
+{
+    if (this != &other) {
+        other.filled();
+        m_keys = other.m_keys;
+        m_values = other.m_values;
+        m_index = other.m_index;
+        m_filler = nullptr;
+    }
+    return *this;
+}
+
+Dictionary &Dictionary::operator=(Dictionary &&other)
+{
+    if (this != &other) {
+        other.filled();
+        m_keys = std::move(other.m_keys);
+        m_values = std::move(other.m_values);
+        m_index = std::move(other.m_index);
+        m_filler = nullptr;
+    }
+    return *this;
+}
+
+void Dictionary::fill() const
+{
+    const Filler filler = m_filler;
+    m_filler = nullptr; // the filler's own setValue calls must not fill again
+    // The object was made non-const by its subclass; only its making is deferred.
+    filler(const_cast<Dictionary &>(*this));
+}
+
 // The index key of a dictionary key: a prefix for its kind of value and a normalised text, so
 // that the integer 1 and the text "1" stay two keys (QVariant alone would match them) while text
 // keys match without regard to case. An empty result means the key's type cannot be a key.
@@ -60,8 +133,9 @@ QString Dictionary::normalisedKey(const QVariant &key)
     case QMetaType::UnknownType:
         return QStringLiteral("0:");
     case QMetaType::QString:
+        return textKey(*static_cast<const QString *>(key.constData()));
     case QMetaType::QChar:
-        return QStringLiteral("t:") + key.toString().toCaseFolded();
+        return textKey(key.toString());
     case QMetaType::Bool:
         // Booleans are not numbers here: a key true does not find a key 1.
         return key.toBool() ? QStringLiteral("b:1") : QStringLiteral("b:0");
@@ -71,7 +145,7 @@ QString Dictionary::normalisedKey(const QVariant &key)
     case QMetaType::Short:
     case QMetaType::Char:
     case QMetaType::SChar:
-        return QStringLiteral("n:") + QString::number(key.toLongLong());
+        return integerKey(key.toLongLong());
     case QMetaType::UInt:
     case QMetaType::ULong:
     case QMetaType::ULongLong:
@@ -124,6 +198,7 @@ QString Dictionary::normalisedKey(const QVariant &key)
 
 int Dictionary::indexOf(const QVariant &key) const
 {
+    filled();
     const QString normalised = normalisedKey(key);
     if (normalised.isEmpty())
         return -1;
@@ -152,6 +227,7 @@ QVariant Dictionary::lookup(const QVariant &key, const QVariant &fallback) const
 
 void Dictionary::setValue(const QVariant &key, const QVariant &value)
 {
+    filled();
     const QString normalised = normalisedKey(key);
     if (normalised.isEmpty())
         throw OutOfBoundsException(QStringLiteral("A value of type %1 cannot be a dictionary key.")
@@ -166,8 +242,22 @@ void Dictionary::setValue(const QVariant &key, const QVariant &value)
     m_values.append(value);
 }
 
+Dictionary Dictionary::withValues(QList<QVariant> values) const
+{
+    filled();
+    if (values.size() != m_keys.size())
+        throw OutOfBoundsException(
+            QStringLiteral("%1 values were given for the dictionary's %2 keys.").arg(values.size()).arg(m_keys.size()));
+    Dictionary filled;
+    filled.m_keys = m_keys;
+    filled.m_index = m_index;
+    filled.m_values = std::move(values);
+    return filled;
+}
+
 bool Dictionary::remove(const QVariant &key)
 {
+    filled();
     const QString normalised = normalisedKey(key);
     if (normalised.isEmpty())
         return false;
@@ -187,6 +277,7 @@ bool Dictionary::remove(const QVariant &key)
 
 void Dictionary::clear()
 {
+    m_filler = nullptr; // nothing of the deferred entries is wanted
     m_keys.clear();
     m_values.clear();
     m_index.clear();
@@ -201,6 +292,8 @@ void Dictionary::rebuildIndex()
 
 bool Dictionary::operator==(const Dictionary &other) const
 {
+    filled();
+    other.filled();
     if (m_keys.size() != other.m_keys.size())
         return false;
     for (int i = 0; i < m_keys.size(); ++i) {
@@ -217,6 +310,7 @@ bool Dictionary::operator==(const Dictionary &other) const
 
 void Dictionary::checkInvariants() const
 {
+    filled();
     auto broken = [](const QString &rule) {
         throw std::logic_error(QStringLiteral("Dictionary: %1").arg(rule).toStdString());
     };

@@ -105,7 +105,17 @@ QString attributeText(xmlAttrPtr attr)
         return QString();
     if (text->type == XML_TEXT_NODE && !text->next)
         return fromXml(text->content);
-    return takeXml(xmlNodeListGetString(attr->doc, attr->children, 1));
+    // Joined by hand: expanding entity references here (xmlNodeListGetString's in-line mode)
+    // would cost the whole expansion on every read. A parsed tree holds none (the parser
+    // refuses entities); any other reference reads as written.
+    QByteArray joined;
+    for (xmlNodePtr child = attr->children; child; child = child->next) {
+        if (child->type == XML_TEXT_NODE)
+            joined += chars(child->content);
+        else if (child->type == XML_ENTITY_REF_NODE)
+            joined += '&' + QByteArray(chars(child->name)) + ';';
+    }
+    return QString::fromUtf8(joined);
 }
 
 void setAttributeText(xmlAttrPtr attr, const QByteArray &value)
@@ -391,6 +401,19 @@ QString XmlNode::attribute(const QString &name) const
         return {};
     xmlAttrPtr attr = findAttribute(m_node, name.toUtf8());
     return attr ? attributeText(attr) : QString();
+}
+
+QByteArray XmlNode::attributeUtf8(const char *name) const
+{
+    if (!m_node || m_node->type != XML_ELEMENT_NODE || !name)
+        return {};
+    xmlAttrPtr attr = findAttribute(m_node, QByteArray::fromRawData(name, qsizetype(strlen(name))));
+    if (!attr || !attr->children)
+        return {};
+    const xmlNodePtr text = attr->children;
+    if (text->type == XML_TEXT_NODE && !text->next && text->content)
+        return QByteArray::fromRawData(chars(text->content), qsizetype(strlen(chars(text->content))));
+    return attributeText(attr).toUtf8();
 }
 
 XmlNode XmlNode::parent() const

@@ -9,9 +9,12 @@
 //   XmlDocument share one tree; load() points that one handle at a new tree and leaves the old
 //   tree to the handles that still hold it.
 // - Parsing never reaches the network or the file system: no external DTD, no external
-//   entities, no XInclude. Entity references stay references (an external one is never
-//   read); libxml2's own limits stop exponential entity expansion. A document that does not
-//   parse raises XmlException with libxml2's message and line.
+//   entities, no XInclude. A document that declares an entity (general or parameter, in its
+//   internal subset) or refers to one it does not declare is refused (XmlException with
+//   kEntityRefused) as soon as the parser meets it, so a parsed tree never holds an entity
+//   reference: reading it costs what its text costs, and what is written reads back. The
+//   five predefined entities and character references are ordinary text. A document that
+//   does not parse raises XmlException with libxml2's message and line.
 // - By default a parse drops every text node that holds only white space (space, tab, CR,
 //   LF); CDATA sections are always kept. XmlWhitespace::Keep keeps them.
 // - Text comes in as QString or as bytes. Bytes are decoded as their byte-order mark or their
@@ -50,6 +53,8 @@ public:
     // line: the input line of a parse error (1-based), 0 when the error has no line.
     // errorNumber: libxml2's error code where there is one.
     explicit XmlException(const QString &message = {}, int line = 0, int errorNumber = 0);
+    // The errorNumber of a document refused for an entity declaration or reference.
+    static constexpr int kEntityRefused = 90001;
     int line() const { return m_line; }
     QString className() const override { return QStringLiteral("XmlException"); }
 
@@ -129,6 +134,10 @@ public:
     bool hasAttribute(const QString &name) const;
     // The value, or an empty string when the attribute is absent.
     QString attribute(const QString &name) const;
+    // The value as UTF-8 bytes, for readers of many elements: without a copy (the bytes are the
+    // tree's own and stay valid until the attribute changes or the document goes) when the
+    // value is one piece of text, as every parsed value is. Empty when the attribute is absent.
+    QByteArray attributeUtf8(const char *name) const;
     // Changes the value in place (the attribute keeps its position) or adds the attribute
     // after the others. The value is taken literally.
     void setAttribute(const QString &name, const QString &value);

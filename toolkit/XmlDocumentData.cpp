@@ -1,6 +1,7 @@
 #include "XmlDocumentData.h"
 
 #include <libxml/parser.h>
+#include <libxml/SAX2.h>
 #include <libxml/xmlerror.h>
 #include <libxml/xpathInternals.h>
 
@@ -15,8 +16,11 @@ namespace {
 // The options of every parse. Never XML_PARSE_NOENT (it would expand entities, external ones
 // included), DTDLOAD or DTDATTR (they read files named by the document), XINCLUDE or HUGE (it
 // lifts the limits that stop entity bombs and runaway nesting). NOERROR/NOWARNING keep
-// libxml2 from printing; the errors reach collectParseError instead.
-constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+// libxml2 from printing; the errors reach collectParseError instead. COMPACT keeps short texts
+// (most attribute values of a clip: ids, "True", step names) inside their node instead of in a
+// block of their own, a third fewer blocks to make and free for a large script; libxml2's own
+// content setters and merges know such nodes.
+constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT;
 
 // The first error of a parse, by severity: the first fatal error names the real fault
 // (later ones are its consequences, such as "Premature end of data").
@@ -25,13 +29,49 @@ struct ParseErrors {
     int line = 0;
     int code = 0;
     int level = 0;
+    bool refused = false; // the document declares or uses an entity: no further error counts
 };
+
+// Stops the parse for good with the reason; later errors are consequences of the stop.
+void refuse(xmlParserCtxtPtr ctxt, ParseErrors &errors, const QString &message)
+{
+    if (!errors.refused) {
+        errors.refused = true;
+        errors.message = message;
+        errors.line = xmlSAX2GetLineNumber(ctxt);
+        errors.code = XmlException::kEntityRefused;
+    }
+    xmlStopParser(ctxt);
+}
+
+// Entity declarations are refused outright, before libxml2 records or expands anything: an
+// entity used many times inside attributes costs time and memory on every later read of
+// them, and clip files written from the root element would lose the declarations. FileMaker
+// never writes one, and no document Quillbox reads needs one.
+void refuseEntityDeclaration(void *context, const xmlChar *name, int, const xmlChar *, const xmlChar *, xmlChar *)
+{
+    auto *ctxt = static_cast<xmlParserCtxtPtr>(context);
+    if (auto *errors = static_cast<ParseErrors *>(ctxt->_private))
+        refuse(ctxt, *errors,
+               QStringLiteral("The XML declares the entity \"%1\"; documents with entity declarations are not read.")
+                   .arg(QString::fromUtf8(reinterpret_cast<const char *>(name))));
+}
 
 void collectParseError(void *userData, xmlErrorPtr error)
 {
     auto *ctxt = static_cast<xmlParserCtxtPtr>(userData);
     auto *errors = ctxt ? static_cast<ParseErrors *>(ctxt->_private) : nullptr;
-    if (!errors || !error || error->level < XML_ERR_ERROR)
+    if (!errors || !error || errors->refused)
+        return;
+    // A reference to an entity that a DTD we never read may declare is only a warning to
+    // libxml2; it would stay a reference node that no clip file can carry on its own.
+    if (error->code == XML_WAR_UNDECLARED_ENTITY || error->code == XML_ERR_UNDECLARED_ENTITY) {
+        refuse(ctxt, *errors,
+               QStringLiteral("The XML uses an entity it does not declare (%1).")
+                   .arg(QString::fromUtf8(error->message ? error->message : "").trimmed()));
+        return;
+    }
+    if (error->level < XML_ERR_ERROR)
         return;
     if (!errors->message.isEmpty() && error->level <= errors->level)
         return;
@@ -65,19 +105,25 @@ xmlNodePtr successorOf(xmlNodePtr node)
     return nullptr;
 }
 
-// Removes the text nodes of only white space from the whole tree. Iterative over the
-// parent/next links, so nesting depth costs no stack. Descends into elements only: an
+// One walk over the whole tree after a parse: removes the text nodes of only white space (when
+// asked) and gives every element libxml2's document-order stamp (what xmlXPathOrderDocElems
+// does, here in the same pass), so that XPath sorts large node sets by number. Iterative over
+// the parent/next links, so nesting depth costs no stack. Descends into elements only: an
 // entity reference's children belong to the entity declaration, not to this tree.
-void dropWhitespaceText(xmlDocPtr doc)
+void prepareTree(xmlDocPtr doc, bool dropWhitespace)
 {
+    ptrdiff_t order = 0;
     xmlNodePtr node = doc->children;
     while (node) {
-        if (node->type == XML_ELEMENT_NODE && node->children) {
-            node = node->children;
-            continue;
+        if (node->type == XML_ELEMENT_NODE) {
+            node->content = reinterpret_cast<xmlChar *>(-(++order));
+            if (node->children) {
+                node = node->children;
+                continue;
+            }
         }
         xmlNodePtr next = successorOf(node);
-        if (node->type == XML_TEXT_NODE && isXmlSpaceOnly(node->content)) {
+        if (dropWhitespace && node->type == XML_TEXT_NODE && isXmlSpaceOnly(node->content)) {
             xmlUnlinkNode(node);
             xmlFreeNode(node);
         }
@@ -121,25 +167,30 @@ xmlDocPtr XmlDocumentData::parseRaw(const char *bytes, qsizetype size, bool decl
     ParseErrors errors;
     ctxt->_private = &errors;
     ctxt->sax->serror = collectParseError;
+    ctxt->sax->entityDecl = refuseEntityDeclaration;
     // Text handed over as a QString is already decoded; its declaration may still name the
     // encoding it had on the pasteboard ("utf-16"), which must not be applied to UTF-8 bytes.
     const int options = kParseOptions | (declaredEncoding ? 0 : XML_PARSE_IGNORE_ENC);
     xmlDocPtr doc = xmlCtxtReadMemory(ctxt, bytes, int(size), nullptr, nullptr, options);
     xmlFreeParserCtxt(ctxt);
+    if (doc && errors.refused) {
+        xmlFreeDoc(doc);
+        doc = nullptr;
+    }
     if (!doc) {
         if (errors.message.isEmpty())
             errors.message = QStringLiteral("The text is not well-formed XML.");
         throw XmlException(errors.message, errors.line, errors.code);
     }
-    if (whitespace == XmlWhitespace::Drop)
-        dropWhitespaceText(doc);
+    prepareTree(doc, whitespace == XmlWhitespace::Drop);
     return doc;
 }
 
 std::shared_ptr<XmlDocumentData> XmlDocumentData::parse(const char *bytes, qsizetype size,
                                                         bool declaredEncoding, XmlWhitespace whitespace)
 {
-    return adopt(parseRaw(bytes, size, declaredEncoding, whitespace));
+    // parseRaw has stamped the order already.
+    return std::make_shared<XmlDocumentData>(parseRaw(bytes, size, declaredEncoding, whitespace));
 }
 
 std::shared_ptr<XmlDocumentData> XmlDocumentData::adopt(xmlDocPtr document)

@@ -31,7 +31,9 @@ struct XmlDocumentData {
 
     // Parses UTF-8 text (declaredEncoding false: any declared encoding is ignored, the
     // bytes are UTF-8) or raw bytes (declaredEncoding true: BOM and declaration decide).
-    // Raises XmlException with libxml2's first error. The result is never null.
+    // Raises XmlException with libxml2's first error, or for an entity declaration or an
+    // undeclared entity reference (kEntityRefused). The result is never null, and its elements
+    // carry their document-order stamps.
     static xmlDocPtr parseRaw(const char *bytes, qsizetype size, bool declaredEncoding,
                               XmlWhitespace whitespace);
     static std::shared_ptr<XmlDocumentData> parse(const char *bytes, qsizetype size,

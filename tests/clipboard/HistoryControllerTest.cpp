@@ -4,6 +4,8 @@
 #include "clips/ClipStoreInterface.h"
 #include "clips/QBClipExtends.h"
 #include "clips/QBSnippetsClip.h"
+#include "app/errorLog.h"
+#include "common/HostileXml.h"
 
 using namespace cliptest;
 
@@ -102,6 +104,29 @@ TEST_F(HistoryControllerTest, TextThatIsNoClipIsDropped)
     settle();
     ASSERT_EQ(historyRows().size(), 2);
     EXPECT_EQ(historyRows().at(1).cls, QStringLiteral("XMME"));
+}
+
+TEST_F(HistoryControllerTest, HostileCopiesAreRefusedWithALogLineAndTheHistoryKept)
+{
+    errorLog::SetLogFile(QStringLiteral("Quillbox 6"));
+    startRecorder();
+    copy(QStringLiteral("XMFD"), kFieldsXml);
+    int expectedRows = 1;
+    for (const qbtest::HostileXml &hostile : qbtest::hostileXmlTable()) {
+        SCOPED_TRACE(hostile.name);
+        QFile::remove(errorLog::logFile());
+        copy(QStringLiteral("XMSS"), hostile.xml.toUtf8());
+        if (hostile.taken)
+            ++expectedRows;
+        const QList<HistoryRow> rows = historyRows();
+        ASSERT_EQ(rows.size(), expectedRows);
+        EXPECT_EQ(rows.first().cls, QStringLiteral("XMFD")) << "the earlier clip is kept";
+        EXPECT_EQ(HistoryController::getSavedStatus(), hostile.taken);
+        QFile log(errorLog::logFile());
+        const QString logged = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+        EXPECT_EQ(logged.contains(QStringLiteral("Not a FileMaker clip")), hostile.entityRefusal) << logged.toStdString();
+    }
+    errorLog::ForgetLogFile();
 }
 
 TEST_F(HistoryControllerTest, WithRecordingOffTheCopyIsKeptAndAnnouncedButNotSaved)

@@ -9,6 +9,8 @@
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using toolkit::Dictionary;
 
 namespace {
@@ -94,6 +96,67 @@ TEST(DictionaryTest, RemoveKeepsTheOrderOfTheRest)
     d.clear();
     EXPECT_TRUE(d.isEmpty());
     d.checkInvariants();
+}
+
+TEST(DictionaryTest, WithValuesSharesTheKeysAndLeavesTheTemplateAlone)
+{
+    const Dictionary keys{{"Id", QVariant()}, {"name", QVariant()}};
+    Dictionary row = keys.withValues({7, QStringLiteral("Amounts")});
+    EXPECT_EQ(keyTexts(row), QStringList({"Id", "name"}));
+    EXPECT_EQ(row.value("id").toInt(), 7);
+    EXPECT_EQ(row.value("NAME").toString(), "Amounts");
+    row.setValue("extra", true); // the copy's own key; the template keeps its two
+    row.checkInvariants();
+    EXPECT_EQ(keys.count(), 2);
+    EXPECT_FALSE(keys.value("id").isValid());
+    keys.checkInvariants();
+    EXPECT_THROW((void)keys.withValues({1}), toolkit::OutOfBoundsException);
+}
+
+namespace {
+
+// A dictionary whose entries are made on first use, counting how often that happens.
+class Deferred final : public Dictionary {
+public:
+    Deferred() : Dictionary(&Deferred::make) {}
+    int made = 0;
+
+private:
+    static void make(Dictionary &self)
+    {
+        ++static_cast<Deferred &>(self).made;
+        self.setValue("Id", 7);
+        self.setValue("name", "Amounts");
+    }
+};
+
+} // namespace
+
+TEST(DictionaryTest, DeferredEntriesAreMadeOnceBeforeAnyUse)
+{
+    using Use = std::function<void(Dictionary &)>;
+    const std::pair<const char *, Use> uses[] = {
+        {"count", [](Dictionary &d) { EXPECT_EQ(d.count(), 2); }},
+        {"lookup", [](Dictionary &d) { EXPECT_EQ(d.lookup("ID").toInt(), 7); }},
+        {"keys", [](Dictionary &d) { EXPECT_EQ(keyTexts(d), QStringList({"Id", "name"})); }},
+        {"setValue", [](Dictionary &d) { d.setValue("id", 8); EXPECT_EQ(d.count(), 2); }},
+        {"copy", [](Dictionary &d) { const Dictionary copy = d; EXPECT_EQ(copy.value("name").toString(), "Amounts"); }},
+        {"move", [](Dictionary &d) { Dictionary moved = std::move(d); EXPECT_EQ(moved.count(), 2); }},
+        {"equality", [](Dictionary &d) { EXPECT_TRUE(d == (Dictionary{{"id", 7}, {"Name", "Amounts"}})); }},
+    };
+    for (const auto &[name, use] : uses) {
+        SCOPED_TRACE(name);
+        Deferred d;
+        EXPECT_EQ(d.made, 0);
+        use(d);
+        EXPECT_EQ(d.made, 1);
+        (void)d.count();
+        EXPECT_EQ(d.made, 1);
+    }
+    Deferred cleared;
+    cleared.clear(); // nothing of it is wanted: never made
+    EXPECT_TRUE(cleared.isEmpty());
+    EXPECT_EQ(cleared.made, 0);
 }
 
 TEST(DictionaryTest, ValueOfMissingKeyRaisesKeyNotFound)

@@ -3,6 +3,7 @@
 #include "toolkit/Xml.h"
 #include "toolkit/XsltStylesheet.h"
 
+#include "common/HostileXml.h"
 #include "common/TestSupport.h"
 
 #include <QDir>
@@ -638,6 +639,39 @@ TEST(XmlTest, EntityExpansionBombIsStopped)
     } catch (const XmlException &e) {
         EXPECT_FALSE(e.message().isEmpty());
     }
+}
+
+TEST(XmlTest, HostileDocumentsAreRefusedOrReadAsTheyAre)
+{
+    for (const qbtest::HostileXml &hostile : qbtest::hostileXmlTable()) {
+        SCOPED_TRACE(hostile.name);
+        for (bool asBytes : {false, true}) {
+            try {
+                const XmlDocument doc = asBytes ? XmlDocument(hostile.xml.toUtf8()) : XmlDocument(hostile.xml);
+                EXPECT_TRUE(hostile.taken);
+                // What was read holds no entity reference: the text is all there is, and the
+                // document written reads back the same.
+                const XmlNode text = doc.xpath("//Text").first();
+                EXPECT_EQ(text.textContent(), "kept & A");
+                EXPECT_EQ(doc.documentElement().xpath("Step").first().attribute("name"), "# (comment)");
+                const QByteArray written = doc.documentElement().toUtf8();
+                EXPECT_EQ(XmlDocument(written).documentElement().toUtf8(), written);
+            } catch (const XmlException &e) {
+                EXPECT_FALSE(hostile.taken) << e.message().toStdString();
+                EXPECT_EQ(e.errorNumber() == XmlException::kEntityRefused, hostile.entityRefusal)
+                    << e.message().toStdString();
+                EXPECT_FALSE(e.message().isEmpty());
+            }
+        }
+    }
+}
+
+TEST(XmlTest, StylesheetDeclaringAnEntityIsRefused)
+{
+    EXPECT_THROW(XsltStylesheet("<!DOCTYPE xsl:stylesheet [<!ENTITY nl \"&#10;\">]>"
+                                "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+                                "<xsl:template match=\"/\">&nl;</xsl:template></xsl:stylesheet>"),
+                 XmlException);
 }
 
 // ---------------------------------------------------------------------------------------------

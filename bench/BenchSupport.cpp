@@ -1,0 +1,138 @@
+#include "BenchSupport.h"
+
+#include "app/Prefs.h"
+#include "app/QBDefaultPrefs.h"
+#include "steps/QBScriptStepRenderer.h"
+#include "strings/QBXLAT.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <chrono>
+
+#include <fcntl.h>
+#include <malloc.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+long statusKilobytes(const QString &file, const char *field)
+{
+    QFile status(file);
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray name = QByteArray(field) + ':';
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(name))
+            return line.mid(name.size()).trimmed().split(' ').value(0).toLong();
+    }
+    return 0;
+}
+
+} // namespace
+
+ProcessRun runProcess(const QStringList &arguments)
+{
+    ProcessRun run;
+    if (arguments.isEmpty())
+        return run;
+    std::vector<QByteArray> bytes;
+    for (const QString &argument : arguments)
+        bytes.push_back(argument.toLocal8Bit());
+    std::vector<char *> argv;
+    for (QByteArray &argument : bytes)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    QElapsedTimer timer;
+    timer.start();
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return run;
+    // The peak is read from the running program (its own high-water mark since its exec):
+    // the rusage of a child also counts the memory of this process, which it began as.
+    int status = 0;
+    const QString statusFile = QStringLiteral("/proc/%1/status").arg(pid);
+    for (;;) {
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid)
+            break;
+        if (done < 0)
+            return run;
+        run.peakKilobytes = std::max(run.peakKilobytes, statusKilobytes(statusFile, "VmHWM"));
+        usleep(500);
+    }
+    run.seconds = double(timer.nsecsElapsed()) / 1e9;
+    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return run;
+}
+
+
+long addedPeakKilobytes(const std::function<void()> &work)
+{
+    malloc_trim(0); // what earlier work freed does not hide this work's growth
+    QFile reset(QStringLiteral("/proc/self/clear_refs"));
+    const bool canReset = reset.open(QIODevice::WriteOnly) && reset.write("5") == 1;
+    reset.close();
+    const long before = statusKilobytes(QStringLiteral("/proc/self/status"), "VmRSS");
+    work();
+    if (!canReset)
+        return 0;
+    return std::max(0L, statusKilobytes(QStringLiteral("/proc/self/status"), "VmHWM") - before);
+}
+
+bool PairedReference::iterate(benchmark::State &state, const std::function<void()> &work)
+{
+    state.PauseTiming();
+    const ProcessRun run = runProcess(m_arguments);
+    state.ResumeTiming();
+    if (!run.ok) {
+        state.SkipWithError(QStringLiteral("%1 did not run").arg(m_arguments.value(0)).toStdString().c_str());
+        return false;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    m_own += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    m_reference += run.seconds;
+    m_peak = std::max(m_peak, run.peakKilobytes);
+    ++m_runs;
+    return true;
+}
+
+void PairedReference::report(benchmark::State &state, const QString &name) const
+{
+    if (m_runs == 0 || m_reference <= 0)
+        return;
+    state.counters[QStringLiteral("x_%1").arg(name).toStdString()] = m_own / m_reference;
+    state.counters[QStringLiteral("%1_ms").arg(name).toStdString()] = 1000.0 * m_reference / m_runs;
+    state.counters[QStringLiteral("%1_peak_MB").arg(name).toStdString()] = double(m_peak) / 1024.0;
+}
+
+void ensureStepWorld()
+{
+    static std::unique_ptr<BenchHome> home;
+    if (home)
+        return;
+    home = std::make_unique<BenchHome>();
+    if (!QBXLAT::QBXLATInstance()) {
+        home->useAsDataHome();
+        QBXLAT::setLanguageSource([] { return QStringLiteral("en"); });
+        QBXLAT::initialize();
+    }
+    if (!Prefs::prefsInitialized()) {
+        home->useAsDataHome();
+        Prefs::LoadPrefs("Orvenna", "Quillbox 6", "Quillbox 5", std::make_shared<QBDefaultPrefs>());
+    }
+    QBScriptStepRenderer::install();
+}
