@@ -85,8 +85,9 @@ TEST(ClipListCell, TheLoadedMarkReplacesTheUnreadDot)
         cell.showLoaded = c.loaded;
         const QImage image = paint(cell, c.state);
         EXPECT_EQ(celltest::at(image, 10, 13), celltest::hex(c.expected));
-        if (c.loaded)
+        if (c.loaded) {
             EXPECT_EQ(count(image, QRect(0, 0, 30, 30), kUnreadBlue), 0);
+        }
     }
 }
 
