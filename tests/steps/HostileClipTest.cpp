@@ -67,6 +67,8 @@ protected:
     void SetUp() override
     {
         stepstest::ensureWorld();
+        // After the world, which installs services of its own on its first use.
+        m_boxes = toolkit::MessageBoxServiceDouble::installNew();
         errorLog::SetLogFile(QStringLiteral("HostileClipTest.log"));
         QFile::remove(errorLog::logFile());
     }
@@ -88,7 +90,7 @@ protected:
     qbtest::TempHome home;
 
 private:
-    std::unique_ptr<toolkit::MessageBoxServiceDouble::Guard> m_boxes = toolkit::MessageBoxServiceDouble::installNew();
+    std::unique_ptr<toolkit::MessageBoxServiceDouble::Guard> m_boxes;
 };
 
 TEST_F(HostileClipTest, ClipTextAnalysisAndIndentation)
