@@ -42,14 +42,25 @@ bool hasKey(const UIListBoxSourcePtr &row, const char *key)
     return row && row->extendedInfo && row->extendedInfo->hasKey(QString::fromLatin1(key));
 }
 
-// The same place on disk: the two paths as the file system resolves them (links in the folders
-// above followed), else as written. Linux file systems tell letter cases apart, so case counts.
+// The same entry on disk: the two paths with the folders above them resolved (an alias names
+// itself, not its target). Linux file systems tell letter cases apart, so case counts.
+QString entryPath(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return (folder.isEmpty() ? info.absolutePath() : folder) + u'/' + info.fileName();
+}
+
 bool samePlace(const QString &a, const QString &b)
 {
+    return entryPath(a) == entryPath(b);
+}
+
+// The same folder, links to folders followed.
+bool sameFolder(const QString &a, const QString &b)
+{
     const QString ca = QFileInfo(a).canonicalFilePath(), cb = QFileInfo(b).canonicalFilePath();
-    if (!ca.isEmpty() && !cb.isEmpty())
-        return ca == cb;
-    return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
+    return !ca.isEmpty() && ca == cb;
 }
 
 // The dropped item: the file the "furl" data names, an alias taken as itself.
@@ -480,7 +491,7 @@ void QBFileClipListBox::dropFolderInFolder(toolkit::DragItem &drag, int action)
     const FolderItem target = listedFolder();
     if (target.isNull())
         return;
-    if (samePlace(item.parent().nativePath(), target.nativePath()))
+    if (sameFolder(item.parent().nativePath(), target.nativePath()))
         return;
     switch (action) {
     case 1:

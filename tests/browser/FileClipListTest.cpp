@@ -18,6 +18,9 @@
 #include "ui/QBTheme.h"
 
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
 #include <QFile>
 #include <QUrl>
 #include <sys/stat.h>
@@ -219,7 +222,8 @@ TEST_F(FileClipList, MissingFolderEmptiesTheListAndARowWithoutFolderKeepsIt)
 TEST_F(FileClipList, OpeningAClipMarksItsRowOnTheNextLoad)
 {
     writeClip(QStringLiteral("A.xmss"), QStringLiteral("a"));
-    writeClip(QStringLiteral("B.xmss"), QStringLiteral("b"));
+    const QString b = writeClip(QStringLiteral("B.xmss"), QStringLiteral("b"));
+    ASSERT_TRUE(QFile::link(b, clips + QStringLiteral("/C alias.xmss")));
     QBFileClipListBox &list = showFolder(clips);
     list.openClip(list.getListBoxSource(1), 1);
     ASSERT_TRUE(window().clipViewer()->currentClip());
@@ -227,6 +231,7 @@ TEST_F(FileClipList, OpeningAClipMarksItsRowOnTheNextLoad)
     list.refreshListFromContextualMenu({}, {});
     EXPECT_FALSE(cell(list, 0).showLoaded);
     EXPECT_TRUE(cell(list, 1).showLoaded);
+    EXPECT_FALSE(cell(list, 2).showLoaded) << "an alias of the shown file is another row";
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -480,6 +485,42 @@ TEST_F(FileClipList, DropsCopyMoveOrAliasIntoTheListedFolderAndNeverReplaceUnask
     list.dropFolderInFolder(already, 1);
     EXPECT_EQ(names(clips), (QStringList{"Aliased.xmsc", "Copied.xmsc", "Here.xmsc", "Moved.xmsc"}));
     EXPECT_EQ(box().shown.size(), 2);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// On the X server (the xcb platform under Xvfb): the main window showing a clip folder, with the
+// shown clip's mark, an alias in italics and a file of no clip type, photographed for a look. The
+// picture is kept in qbtest::screenshotDir(). Skipped on other platforms.
+
+namespace {
+
+class X11FileClipList : public FileClipList {};
+
+TEST_F(X11FileClipList, TheMainWindowShowingAClipFolder)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs the X server";
+    const QString invoices = writeClip(QStringLiteral("Invoices.xmss"), QStringLiteral("Print the open invoices"));
+    writeClip(QStringLiteral("Customer fields.xmfd"), QStringLiteral("CustomerName"));
+    writeClip(QStringLiteral("Report layout.xmlo"), QStringLiteral("Header"));
+    writeFile(QStringLiteral("Old functions.xmcf"), "<old/>");
+    writeFile(QStringLiteral("Read me.txt"), "notes");
+    ASSERT_TRUE(QFile::link(invoices, clips + QStringLiteral("/Invoices alias.xmss")));
+
+    MainWindow &w = window();
+    w.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QBFileClipListBox &list = showFolder(clips);
+    list.openClip(list.getListBoxSource(rowOf(list, QStringLiteral("Invoices"))), 0);
+    list.refreshListFromContextualMenu({}, {});
+    list.setListIndex(rowOf(list, QStringLiteral("Customer fields")));
+    QTest::qWait(200);
+    const QRect frame = w.frameGeometry();
+    const QPixmap shot = w.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+    ASSERT_FALSE(shot.isNull());
+    ASSERT_TRUE(shot.save(QDir(qbtest::screenshotDir()).filePath(QStringLiteral("main-window-clip-files.png"))));
 }
 
 } // namespace
