@@ -1,9 +1,11 @@
 #include "browser/ClipListPanes.h"
 
+#include "browser/QBFileClipListBox.h"
 #include "browser/QBHistoryClipListBox.h"
 #include "browser/QBSnippetsClipListBox.h"
 
 #include <QResizeEvent>
+#include <type_traits>
 
 namespace {
 
@@ -21,6 +23,12 @@ public:
         m_list->setBounds(0, 0, 300, 300);
     }
     QBClipListBox *list() const override { return m_list; }
+    // Only the clip-file list runs a search that outlives its loads.
+    void spotlightKill() override
+    {
+        if constexpr (std::is_same_v<List, QBFileClipListBox>)
+            m_list->spotlightKill();
+    }
 
 protected:
     // The list fills the pane, whatever size the pane had when it was placed.
@@ -43,6 +51,8 @@ MainWindowPanes::ClipListFactory install()
     auto previous = std::make_shared<MainWindowPanes::ClipListFactory>();
     *previous = MainWindowPanes::setClipListFactory([previous](int sourceType, QWidget *parent) -> QBClipListPane * {
         switch (sourceType) {
+        case 1:
+            return new ListPane<QBFileClipListBox>(QStringLiteral("ClipList_Files"), parent);
         case 2:
             return new ListPane<QBHistoryClipListBox>(QStringLiteral("ClipList_HistoryColumnWidths"), parent);
         case 3:

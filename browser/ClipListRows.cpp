@@ -7,8 +7,10 @@
 #include "clips/QBFileHandler.h"
 #include "clipboard/GetSetController.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/QBClipListBox.h"
 #include "strings/FileManagerLocalization.h"
 #include "toolkit/Dictionary.h"
+#include "toolkit/Graphics.h"
 #include "ui/QBTheme.h"
 #include "ui/UIMsgBox.h"
 
@@ -61,8 +63,15 @@ QString infoText(const toolkit::Dictionary &info)
 
 toolkit::PicturePtr icon(const UIListBoxSourcePtr &row, bool withMenus)
 {
-    const QString code = row && row->extendedInfo ? row->extendedInfo->value(QStringLiteral("class")).toString().toUpper()
-                                                  : QString();
+    const QString code = row && row->extendedInfo ? row->extendedInfo->value(QStringLiteral("class")).toString() : QString();
+    if (toolkit::PicturePtr picture = iconOfCode(code, withMenus))
+        return picture;
+    return std::make_shared<toolkit::Picture>(1, 1, 1);
+}
+
+toolkit::PicturePtr iconOfCode(const QString &anyCase, bool withMenus)
+{
+    const QString code = anyCase.toUpper();
     if (code == QLatin1String("XMLO") || code == QLatin1String("XML2"))
         return QBTheme::ClipListXML2();
     const struct {
@@ -80,7 +89,32 @@ toolkit::PicturePtr icon(const UIListBoxSourcePtr &row, bool withMenus)
         if (code == QLatin1String(entry.code) && (withMenus || !entry.menu))
             return entry.picture();
     }
-    return std::make_shared<toolkit::Picture>(1, 1, 1);
+    return nullptr;
+}
+
+void setUpList(QBClipListBox &list, int rowHeight, bool columnsResizable)
+{
+    list.setHierarchical(false);
+    list.setColumnsResizable(columnsResizable);
+    list.setHasHeading(false);
+    list.setColumnSortDirection(0, 0);
+    list.setDefaultRowHeight(rowHeight);
+    list.setScrollBarVertical(true);
+    list.setAttribute(Qt::WA_MacShowFocusRect, false);
+    list.setEnableDrag(true);
+    list.setSelectionType(toolkit::Listbox::SelectionType::Multiple);
+    list.doSort = false;
+    list.createIcons();
+    list.SetHeaders();
+    list.AcceptRawDataDrop(QStringLiteral("furl"));
+}
+
+void paintSelection(UIListBoxwithCustomCell &list, toolkit::Graphics &g, int row, int column)
+{
+    if (row < list.ListCount() && list.Selected(row) && list.cellAt(row, column)) {
+        g.setForeColor(list.focused() ? list.palette().color(QPalette::Active, QPalette::Highlight) : QColor(0xA3, 0xA3, 0xA3));
+        g.FillRect(0, 0, g.Width(), g.Height());
+    }
 }
 
 bool isGone(const std::shared_ptr<QBClip> &clip)

@@ -18,6 +18,7 @@
 #include "toolkit/FolderItem.h"
 #include "toolkit/Picture.h"
 #include "ui/UIListBoxSource.h"
+#include "ui/UIListBoxwithCustomCell.h"
 
 #include <QList>
 #include <QString>
@@ -26,7 +27,11 @@
 #include <optional>
 
 class QBClip;
+class QBClipListBox;
 class QWidget;
+namespace toolkit {
+class Graphics;
+}
 
 namespace ClipListRows {
 
@@ -45,6 +50,21 @@ namespace ClipListRows {
 // codes get theirs too (the history list), without them those get the blank picture (the snippet
 // list). Any other code, no class, no details or no row: a new blank 1 x 1 picture of depth 1.
 [[nodiscard]] toolkit::PicturePtr icon(const UIListBoxSourcePtr &row, bool withMenus);
+// The clip-list icon of a clip type code or clip file extension (any case; "xmlo" and "xml2"
+// share one); null for any other code and, without menus, for the two menu codes.
+[[nodiscard]] toolkit::PicturePtr iconOfCode(const QString &code, bool withMenus);
+
+// The set-up every clip list shares when it opens: a flat list of one column without heading or
+// sort order of its own (rows stay in the order loaded), rows of rowHeight points, a vertical
+// scroll bar, no focus ring, rows dragged out and several selectable, its row pictures built,
+// and "furl" drags accepted (the file list takes them; the other lists show the not-allowed
+// cursor). The list's own sortColumn and sortDirection are left to it.
+void setUpList(QBClipListBox &list, int rowHeight, bool columnsResizable);
+
+// Paints the selection under a selected row's custom cell, which draws its marks and texts white
+// over it: the highlight while the list has the focus, a grey without it. The list box draws
+// none under custom cells.
+void paintSelection(UIListBoxwithCustomCell &list, toolkit::Graphics &g, int row, int column);
 
 // True when the clip is missing or holds no document: its record is gone.
 [[nodiscard]] bool isGone(const std::shared_ptr<QBClip> &clip);

@@ -21,22 +21,10 @@ QBStoreClipListBox::~QBStoreClipListBox() = default;
 
 void QBStoreClipListBox::setUpList(bool columnsResizable, int sortColumnToKeep)
 {
-    setHierarchical(false);
-    setColumnsResizable(columnsResizable);
-    setHasHeading(false);
-    setColumnSortDirection(0, 0);
-    setDefaultRowHeight(70);
-    setScrollBarVertical(true);
-    setAttribute(Qt::WA_MacShowFocusRect, false);
-    setEnableDrag(true);
-    setSelectionType(SelectionType::Multiple);
-    doSort = false;
-    createIcons();
-    SetHeaders();
+    // Files dragged over the list get the not-allowed cursor; nothing is dropped here.
+    ClipListRows::setUpList(*this, 70, columnsResizable);
     sortColumn = sortColumnToKeep;
     sortDirection = -1;
-    // Files dragged over the list get the not-allowed cursor; nothing is dropped here.
-    AcceptRawDataDrop(QStringLiteral("furl"));
 }
 
 void QBStoreClipListBox::SetHeaders()
@@ -74,10 +62,7 @@ std::shared_ptr<QBClipListCell> QBStoreClipListBox::newCell(const UIListBoxSourc
 
 bool QBStoreClipListBox::Event_CellBackgroundPaint(toolkit::Graphics &g, int row, int column)
 {
-    if (row < ListCount() && Selected(row) && cellAt(row, column)) {
-        g.setForeColor(focused() ? palette().color(QPalette::Active, QPalette::Highlight) : QColor(0xA3, 0xA3, 0xA3));
-        g.FillRect(0, 0, g.Width(), g.Height());
-    }
+    ClipListRows::paintSelection(*this, g, row, column);
     return QBClipListBox::Event_CellBackgroundPaint(g, row, column);
 }
 

@@ -1,5 +1,7 @@
 // The context menus of the clip lists as built from their states: the clip-file list's menu with
 // its own enabling rules, and the history menu's defaults and its items' delegates.
+#include "ClipListsFixture.h"
+
 #include "browser/QBFileMenuItem.h"
 #include "browser/QBHistoryMenu.h"
 #include "toolkit/MenuItem.h"
@@ -7,15 +9,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QStringList lines(toolkit::MenuItem &menu)
-{
-    menu.prepareItems();
-    QStringList out;
-    for (int i = 0; i < menu.count(); ++i)
-        out << menu.item(i)->text() + (menu.item(i)->isSeparator() || menu.item(i)->enabled() ? QString() : QStringLiteral(":disabled"));
-    return out;
-}
 
 UIListBoxSourceList rows(int count)
 {
@@ -53,7 +46,7 @@ TEST(ClipListMenus, TheClipFileMenuEnablesByItsThreeStates)
         menu.multipleState = c.multipleState;
         menu.isQuillboxFile = c.quillboxFile;
         menu.buildMenu();
-        EXPECT_EQ(lines(base), c.expected);
+        EXPECT_EQ(cltest::menuLines(base), c.expected);
     }
 }
 

@@ -11,11 +11,30 @@
 #include "stores/ClipStoreRegistration.h"
 #include "toolkit/Database.h"
 #include "toolkit/DialogService.h"
+#include "toolkit/MenuItem.h"
 
 #include <QDir>
 #include <QProcess>
 
 namespace cltest {
+
+// The menu as "text[:disabled]" lines, submenus indented by two blanks, separators as "-".
+inline QStringList menuLines(toolkit::MenuItem &menu, const QString &indent = {})
+{
+    menu.prepareItems();
+    QStringList lines;
+    for (int i = 0; i < menu.count(); ++i) {
+        toolkit::MenuItem *item = menu.item(i);
+        if (item->isSeparator()) {
+            lines << indent + QStringLiteral("-");
+            continue;
+        }
+        lines << indent + item->text() + (item->enabled() ? QString() : QStringLiteral(":disabled"));
+        if (item->count() > 0)
+            lines += menuLines(*item, indent + QStringLiteral("  "));
+    }
+    return lines;
+}
 
 inline QString scriptXml(const QString &comment)
 {

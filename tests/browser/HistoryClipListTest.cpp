@@ -21,23 +21,6 @@ using namespace cltest;
 
 namespace {
 
-// The menu as "text[:disabled]" lines, submenus indented by two blanks, separators as "-".
-QStringList describe(toolkit::MenuItem &menu, const QString &indent = {})
-{
-    menu.prepareItems();
-    QStringList lines;
-    for (int i = 0; i < menu.count(); ++i) {
-        toolkit::MenuItem *item = menu.item(i);
-        if (item->isSeparator()) {
-            lines << indent + QStringLiteral("-");
-            continue;
-        }
-        lines << indent + item->text() + (item->enabled() ? QString() : QStringLiteral(":disabled"));
-        if (item->count() > 0)
-            lines += describe(*item, indent + QStringLiteral("  "));
-    }
-    return lines;
-}
 
 bool xmllintAccepts(const QString &path)
 {
@@ -195,7 +178,7 @@ TEST_F(HistoryClipList, TheContextMenuOfThreeRowsOneUnreadHasTheItemsTextsAndSta
     selectRows(list, {0, 1, 2});
     toolkit::MenuItem three;
     ASSERT_TRUE(list.createContextualMenu(1, three));
-    EXPECT_EQ(describe(three), (QStringList{"Open:disabled", "-", "&Set FileMaker Clipboard:disabled", "-", "Mark",
+    EXPECT_EQ(menuLines(three), (QStringList{"Open:disabled", "-", "&Set FileMaker Clipboard:disabled", "-", "Mark",
                                             "  As Read", "  As Unfavorite", "-", "Duplicate:disabled", "&Delete",
                                             "Export", "-", "Refresh"}));
 
@@ -213,10 +196,10 @@ TEST_F(HistoryClipList, TheContextMenuOfThreeRowsOneUnreadHasTheItemsTextsAndSta
     selectRows(list, {0});
     toolkit::MenuItem one;
     list.createContextualMenu(0, one);
-    EXPECT_EQ(describe(one).filter(QStringLiteral(":disabled")), QStringList());
+    EXPECT_EQ(menuLines(one).filter(QStringLiteral(":disabled")), QStringList());
     toolkit::MenuItem below;
     list.createContextualMenu(-1, below);
-    EXPECT_EQ(describe(below), (QStringList{"Open:disabled", "-", "&Set FileMaker Clipboard:disabled", "-",
+    EXPECT_EQ(menuLines(below), (QStringList{"Open:disabled", "-", "&Set FileMaker Clipboard:disabled", "-",
                                             "Duplicate:disabled", "&Delete:disabled", "Export:disabled", "-", "Refresh"}));
 
     // The items call the list: Mark's first entry marks the three rows it was built over.

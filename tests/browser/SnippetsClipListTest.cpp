@@ -125,11 +125,7 @@ TEST_F(SnippetsClipList, TheContextMenuHasNoMarkSubmenu)
     selectRows(list, {0, 1});
     toolkit::MenuItem menu;
     ASSERT_TRUE(list.createContextualMenu(0, menu));
-    menu.prepareItems();
-    QStringList lines;
-    for (int i = 0; i < menu.count(); ++i)
-        lines << menu.item(i)->text() + (menu.item(i)->enabled() ? QString() : QStringLiteral(":disabled"));
-    EXPECT_EQ(lines, (QStringList{"Open:disabled", "-", "&Set FileMaker Clipboard:disabled", "-", "Duplicate:disabled",
+    EXPECT_EQ(menuLines(menu), (QStringList{"Open:disabled", "-", "&Set FileMaker Clipboard:disabled", "-", "Duplicate:disabled",
                                   "&Delete", "Export", "-", "Refresh"}));
 }
 
