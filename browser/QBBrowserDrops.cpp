@@ -172,11 +172,6 @@ bool fileItemInto(const FolderItem &item, const FolderItem &folder, int action)
 
 } // namespace
 
-void QBBrowserDrops::install()
-{
-    QBBrowserDropHandler::install(std::make_shared<QBBrowserDrops>());
-}
-
 // -- feedback
 
 void QBBrowserDrops::overLay(QBBrowserListBox &list, int x, int y)

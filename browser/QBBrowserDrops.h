@@ -32,9 +32,6 @@
 
 class QBBrowserDrops : public QBBrowserDropHandler {
 public:
-    // Makes these the browser's drop operations.
-    static void install();
-
     void dropQBHI(QBBrowserListBox &list, toolkit::DragItem &drag, int action) override;
     void dropQBSN(QBBrowserListBox &list, toolkit::DragItem &drag, int action) override;
     void dropQBFI(QBBrowserListBox &list, toolkit::DragItem &drag, int action) override;
