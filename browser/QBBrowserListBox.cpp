@@ -432,6 +432,8 @@ bool QBBrowserListBox::Event_DragOver(int x, int y, toolkit::DragItem &drag, int
 
 void QBBrowserListBox::Event_DragExit(toolkit::DragItem &, int)
 {
+    // Forgetting the row lets the next drag highlight it again at once, even over the same row.
+    targetRow = -1;
     if (overlayCanvas)
         overlayCanvas->hide();
 }
@@ -460,6 +462,7 @@ void QBBrowserListBox::Event_DropObject(toolkit::DragItem &drag, int action)
         dropQBCL(drag, action);
     else if (offers(drag, QStringLiteral("furl")))
         dropFURL(drag, action);
+    targetRow = -1;
     if (overlayCanvas)
         overlayCanvas->hide();
 }

@@ -78,7 +78,7 @@ public:
     bool iseditStored = false;                   // a row's name is being edited
     [[nodiscard]] bool isEdit() const { return iseditStored; }
     QPointer<QBBrowserOverlay> overlayCanvas;    // not owned; the pane's overlay, may be absent
-    qint64 targetRow = -1;                       // the row under a drag; -1 for none
+    qint64 targetRow = -1;                       // the row under a drag; -1 for none and after the drag
     // Where changes of watched alias targets go (FileManager::folderChangedHandler is pointed at
     // it at every expansion of a clip folder); the pane sets it.
     folderChangedDelegate folderChangedHandler;
