@@ -1,9 +1,13 @@
 // The source browser's hot paths over a history of 100,000 clips: building the fourteen smart
 // folders with their unread counts (each start, with the tree) and the badge refresh of the
-// history rows shown (after every recorded clip, read mark and delete).
+// history rows shown (after every recorded clip, read mark and delete). Also the drag feedback,
+// which runs at every drag-over event: over the row already highlighted (the common case: a row
+// lookup and a comparison, then the cursor), and over a new row (the highlight drawn anew).
 #include "BenchSupport.h"
 #include "browser/QBBrowserListBox.h"
 #include "browser/QBBrowserListControl.h"
+#include "toolkit/DragItem.h"
+#include "ui/QBBrowserOverlay.h"
 #include "stores/ClipStoreRegistration.h"
 #include "stores/QBHistory.h"
 #include "toolkit/Database.h"
@@ -78,5 +82,67 @@ void BM_BrowserHistoryBadgeRefresh(benchmark::State &state)
         list.updateHistoryBadges(false);
 }
 BENCHMARK(BM_BrowserHistoryBadgeRefresh)->Unit(benchmark::kMillisecond);
+
+// The browser's history rows (the root and its fourteen smart folders, over an empty history of
+// its own) with the overlay, as the pane lays them out.
+struct DragOverList {
+    BenchHome home;
+    QByteArray previousDataHome = qgetenv("XDG_DATA_HOME");
+    QBBrowserListBox list;
+    DragOverList()
+    {
+        QBHistory::shutdown();
+        home.useAsDataHome();
+        ClipStoreRegistration::install();
+        list.resize(300, 771);
+        auto root = std::make_shared<UIListBoxSource>(QStringLiteral("HISTORY"), 0);
+        root->expandAction = 2;
+        root->values = QBBrowserListControl::getHistorySmartFolders();
+        list.LoadSource({root}, false, true);
+        list.setExpanded(0, true);
+        list.overlayCanvas = new QBBrowserOverlay(&list);
+        list.overlayCanvas->resize(list.size());
+        showExposed(list);
+    }
+    ~DragOverList()
+    {
+        QBHistory::shutdown();
+        qputenv("XDG_DATA_HOME", previousDataHome);
+    }
+};
+
+void BM_BrowserDragOverSameRow(benchmark::State &state)
+{
+    DragOverList over;
+    toolkit::DragItem drag;
+    drag.setPrivateRawData(QStringLiteral("qbfi"), "True");
+    QBBrowserDropHandler &drops = QBBrowserDropHandler::instance();
+    const int y = over.list.RowHeight() * 3 + 2;
+    for (auto _ : state) {
+        drops.overLay(over.list, 30, y);
+        drops.overCursor(over.list, 30, y, toolkit::DragItem::ActionMove, drag);
+    }
+    if (over.list.targetRow != 3)
+        state.SkipWithError(QStringLiteral("no row under the pointer (%1 rows)").arg(over.list.ListCount()).toUtf8().constData());
+}
+BENCHMARK(BM_BrowserDragOverSameRow)->Unit(benchmark::kMicrosecond);
+
+void BM_BrowserDragOverNewRow(benchmark::State &state)
+{
+    DragOverList over;
+    toolkit::DragItem drag;
+    drag.setPrivateRawData(QStringLiteral("qbfi"), "True");
+    QBBrowserDropHandler &drops = QBBrowserDropHandler::instance();
+    const int height = over.list.RowHeight();
+    int row = 1;
+    for (auto _ : state) {
+        row = row == 1 ? 2 : 1;
+        drops.overLay(over.list, 30, height * row + 2);
+        drops.overCursor(over.list, 30, height * row + 2, toolkit::DragItem::ActionMove, drag);
+    }
+    if (over.list.targetRow != row)
+        state.SkipWithError("no row under the pointer");
+}
+BENCHMARK(BM_BrowserDragOverNewRow)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -122,15 +122,11 @@ bool isGone(const std::shared_ptr<QBClip> &clip)
     return !clip || clip->clipBoard().documentElement().isNull();
 }
 
-namespace {
-
 std::shared_ptr<QBFileClip> fileCopy(const std::shared_ptr<QBClip> &clip)
 {
     return QBClipExtends::Copy(static_cast<const QBClip *>(clip.get()), static_cast<const QBFileClip *>(nullptr));
 }
 
-// Writes a file-clip copy of the clip into the folder under the first free "New Clip" name with
-// the extension; the file, or the null item when no name was free or the write failed.
 toolkit::FolderItem writeClipFile(const std::shared_ptr<QBClip> &clip, const toolkit::FolderItem &folder,
                                   const QString &extension)
 {
@@ -142,8 +138,6 @@ toolkit::FolderItem writeClipFile(const std::shared_ptr<QBClip> &clip, const too
         return {};
     return file->theFile;
 }
-
-} // namespace
 
 void exportRows(const QList<UIListBoxSourcePtr> &rows, const ClipLoader &load)
 {

@@ -28,6 +28,7 @@
 
 class QBClip;
 class QBClipListBox;
+class QBFileClip;
 class QWidget;
 namespace toolkit {
 class Graphics;
@@ -68,6 +69,14 @@ void paintSelection(UIListBoxwithCustomCell &list, toolkit::Graphics &g, int row
 
 // True when the clip is missing or holds no document: its record is gone.
 [[nodiscard]] bool isGone(const std::shared_ptr<QBClip> &clip);
+
+// A new file clip carrying the clip (no file yet).
+[[nodiscard]] std::shared_ptr<QBFileClip> fileCopy(const std::shared_ptr<QBClip> &clip);
+// Writes a file-clip copy of the clip into the folder under the first free "New Clip" name with
+// the extension; the file, or the null item when the folder is missing, no name was free or the
+// write failed.
+toolkit::FolderItem writeClipFile(const std::shared_ptr<QBClip> &clip, const toolkit::FolderItem &folder,
+                                  const QString &extension);
 
 using ClipLoader = std::function<std::shared_ptr<QBClip>(qint64 id)>;
 

@@ -3,6 +3,7 @@
 #include "app/MainMenuBar.h"
 #include "app/Prefs.h"
 #include "browser/FileManager.h"
+#include "browser/QBBrowserDrops.h"
 #include "browser/QBFolderMenuItem.h"
 #include "browser/QBSnippetsFolderMenu.h"
 #include "stores/QBHistory.h"
@@ -45,23 +46,6 @@ public:
     }
 };
 
-// Until the drag-and-drop part is installed: the target row follows the pointer, and a drop
-// changes nothing.
-class StandInDropHandler : public QBBrowserDropHandler {
-public:
-    void dropQBHI(QBBrowserListBox &, toolkit::DragItem &, int) override {}
-    void dropQBSN(QBBrowserListBox &, toolkit::DragItem &, int) override {}
-    void dropQBFI(QBBrowserListBox &, toolkit::DragItem &, int) override {}
-    void dropQBCL(QBBrowserListBox &, toolkit::DragItem &, int) override {}
-    void dropFURL(QBBrowserListBox &, toolkit::DragItem &, int) override {}
-    void overLay(QBBrowserListBox &list, int x, int y) override
-    {
-        const int row = list.RowFromXY(x, y);
-        list.targetRow = row >= 0 && list.cellAt(row, 0) ? row : -1;
-    }
-    void overCursor(QBBrowserListBox &, int, int, int, toolkit::DragItem &) override {}
-};
-
 std::shared_ptr<QBBrowserDropHandler> &installedDropHandler()
 {
     static std::shared_ptr<QBBrowserDropHandler> handler;
@@ -74,9 +58,9 @@ std::shared_ptr<QBBrowserDropHandler> &installedDropHandler()
 
 QBBrowserDropHandler &QBBrowserDropHandler::instance()
 {
-    static StandInDropHandler standIn;
+    static QBBrowserDrops drops;
     const std::shared_ptr<QBBrowserDropHandler> &handler = installedDropHandler();
-    return handler ? *handler : static_cast<QBBrowserDropHandler &>(standIn);
+    return handler ? *handler : static_cast<QBBrowserDropHandler &>(drops);
 }
 
 std::shared_ptr<QBBrowserDropHandler> QBBrowserDropHandler::install(std::shared_ptr<QBBrowserDropHandler> handler)
@@ -448,24 +432,37 @@ bool QBBrowserListBox::Event_DragOver(int x, int y, toolkit::DragItem &drag, int
 
 void QBBrowserListBox::Event_DragExit(toolkit::DragItem &, int)
 {
+    // Forgetting the row lets the next drag highlight it again at once, even over the same row.
+    targetRow = -1;
     if (overlayCanvas)
         overlayCanvas->hide();
+}
+
+bool QBBrowserListBox::offers(const toolkit::DragItem &drag, const QString &type)
+{
+    // The row types only point at what QBDragItem holds, which is ours only for our own drags.
+    for (const char *own : {"qbhi", "qbsn", "qbfi", "qbcl"}) {
+        if (type.compare(QLatin1String(own), Qt::CaseInsensitive) == 0)
+            return drag.PrivateRawDataAvailable(type);
+    }
+    return drag.RawDataAvailable(type);
 }
 
 void QBBrowserListBox::Event_DropObject(toolkit::DragItem &drag, int action)
 {
     if (targetRow == -1)
         return;
-    if (drag.RawDataAvailable(QStringLiteral("qbhi")) || drag.PrivateRawDataAvailable(QStringLiteral("qbhi")))
+    if (offers(drag, QStringLiteral("qbhi")))
         dropQBHI(drag, action);
-    else if (drag.RawDataAvailable(QStringLiteral("qbsn")) || drag.PrivateRawDataAvailable(QStringLiteral("qbsn")))
+    else if (offers(drag, QStringLiteral("qbsn")))
         dropQBSN(drag, action);
-    else if (drag.RawDataAvailable(QStringLiteral("qbfi")) || drag.PrivateRawDataAvailable(QStringLiteral("qbfi")))
+    else if (offers(drag, QStringLiteral("qbfi")))
         dropQBFI(drag, action);
-    else if (drag.RawDataAvailable(QStringLiteral("qbcl")) || drag.PrivateRawDataAvailable(QStringLiteral("qbcl")))
+    else if (offers(drag, QStringLiteral("qbcl")))
         dropQBCL(drag, action);
-    else if (drag.RawDataAvailable(QStringLiteral("furl")))
+    else if (offers(drag, QStringLiteral("furl")))
         dropFURL(drag, action);
+    targetRow = -1;
     if (overlayCanvas)
         overlayCanvas->hide();
 }

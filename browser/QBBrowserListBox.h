@@ -21,8 +21,8 @@
 // told true); when the editor goes, a text that differs from the title (ignoring letter case)
 // renames the folder on disk or in the store, and editHandler is told false.
 //
-// Drops onto rows are handled by the drag-and-drop part of the browser, installed through
-// QBBrowserDropHandler; until one is installed the list only follows the pointer.
+// Drops onto rows and the drag feedback are QBBrowserDrops', reached through QBBrowserDropHandler
+// (tests may install another handler).
 //
 // Failures of the file and store operations are reported by FileManager (clip folders) or not
 // at all (snippet folders); nothing here catches what the toolkit raises. Main thread only.
@@ -56,8 +56,8 @@ public:
     // The drag cursor for the drag over the target row.
     virtual void overCursor(QBBrowserListBox &list, int x, int y, int action, toolkit::DragItem &drag) = 0;
 
-    // The installed handler (a stand-in that follows the pointer and drops nothing, until one is
-    // installed); install returns the previous one, null restores the stand-in.
+    // The installed handler (QBBrowserDrops unless another is installed); install returns the
+    // previous one, null restores QBBrowserDrops.
     static QBBrowserDropHandler &instance();
     static std::shared_ptr<QBBrowserDropHandler> install(std::shared_ptr<QBBrowserDropHandler> handler);
 };
@@ -78,7 +78,7 @@ public:
     bool iseditStored = false;                   // a row's name is being edited
     [[nodiscard]] bool isEdit() const { return iseditStored; }
     QPointer<QBBrowserOverlay> overlayCanvas;    // not owned; the pane's overlay, may be absent
-    qint64 targetRow = -1;                       // the row under a drag; -1 for none
+    qint64 targetRow = -1;                       // the row under a drag; -1 for none and after the drag
     // Where changes of watched alias targets go (FileManager::folderChangedHandler is pointed at
     // it at every expansion of a clip folder); the pane sets it.
     folderChangedDelegate folderChangedHandler;
@@ -133,6 +133,9 @@ public:
     void dropQBFI(toolkit::DragItem &drag, int action);
     void dropQBCL(toolkit::DragItem &drag, int action);
     void dropFURL(toolkit::DragItem &drag, int action);
+    // True when the drag offers the type: "qbhi", "qbsn", "qbfi" and "qbcl" count only as the
+    // private data of a drag this process started; every other type as data anyone may read.
+    [[nodiscard]] static bool offers(const toolkit::DragItem &drag, const QString &type);
 
 protected:
     void GotFocus() override;

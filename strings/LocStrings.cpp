@@ -144,6 +144,7 @@ constexpr LocString kAllLocStrings[] = {
     locQBBrowser::kErrorAlias,
     locQBBrowser::kErrorCopied,
     locQBBrowser::kErrorMoved,
+    locQBBrowser::kFolderGone,
     locQBBrowser::kHistLabel_Favorites,
     locQBBrowser::kHistLabel_pastweek,
     locQBBrowser::kHistLabel_today,

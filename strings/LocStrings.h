@@ -167,6 +167,7 @@ inline constexpr LocString kClipSnippets{"locQBBrowser.kClipSnippets", u"SNIPPET
 inline constexpr LocString kErrorAlias{"locQBBrowser.kErrorAlias", u"The alias could not be created."};
 inline constexpr LocString kErrorCopied{"locQBBrowser.kErrorCopied", u"The folder could not be copied."};
 inline constexpr LocString kErrorMoved{"locQBBrowser.kErrorMoved", u"The folder could not be moved."};
+inline constexpr LocString kFolderGone{"locQBBrowser.kFolderGone", u"The folder \"%1\" no longer exists. Nothing was put into it."}; // "%1": the folder's name
 inline constexpr LocString kHistLabel_Favorites{"locQBBrowser.kHistLabel_Favorites", u"Favorites"};
 inline constexpr LocString kHistLabel_pastweek{"locQBBrowser.kHistLabel_pastweek", u"Past Week"};
 inline constexpr LocString kHistLabel_today{"locQBBrowser.kHistLabel_today", u"Today"};

@@ -42,6 +42,14 @@ inline QString scriptXml(const QString &comment)
            + comment + QStringLiteral("</Text></Step></fmxmlsnippet>");
 }
 
+// True when xmllint --noout accepts the file.
+inline bool xmllintAccepts(const QString &path)
+{
+    QProcess lint;
+    lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path});
+    return lint.waitForFinished(10000) && lint.exitStatus() == QProcess::NormalExit && lint.exitCode() == 0;
+}
+
 // One history row as stored.
 struct StoredMarks {
     qint64 id;
@@ -50,6 +58,18 @@ struct StoredMarks {
     bool operator==(const StoredMarks &) const = default;
     friend void PrintTo(const StoredMarks &m, std::ostream *os) { *os << m.id << (m.unread ? " unread" : "") << (m.flag ? " flag" : ""); }
 };
+
+// The history rows as stored, by id.
+inline QList<StoredMarks> storedHistoryMarks()
+{
+    toolkit::Database db;
+    db.open(QDir::homePath() + QStringLiteral("/.local/share/Orvenna/Quillbox 6/QuillboxClipDB"));
+    toolkit::Statement query = db.prepare(QStringLiteral("SELECT _K1_ID, unread, flag FROM cliphistory ORDER BY _K1_ID"));
+    QList<StoredMarks> rows;
+    while (query.next())
+        rows.append({query.integer(0), query.integer(1) == 1, query.integer(2) == 1});
+    return rows;
+}
 
 class ClipListsFixture : public mwtest::MainWindowFixture {
 protected:
@@ -82,16 +102,7 @@ protected:
         return clip;
     }
 
-    static QList<StoredMarks> storedMarks()
-    {
-        toolkit::Database db;
-        db.open(QDir::homePath() + QStringLiteral("/.local/share/Orvenna/Quillbox 6/QuillboxClipDB"));
-        toolkit::Statement query = db.prepare(QStringLiteral("SELECT _K1_ID, unread, flag FROM cliphistory ORDER BY _K1_ID"));
-        QList<StoredMarks> rows;
-        while (query.next())
-            rows.append({query.integer(0), query.integer(1) == 1, query.integer(2) == 1});
-        return rows;
-    }
+    static QList<StoredMarks> storedMarks() { return storedHistoryMarks(); }
 
     // A history smart folder row of the browser (all clips unless info narrows it).
     static UIListBoxSourcePtr historyFolder(std::initializer_list<std::pair<QVariant, QVariant>> info = {})

@@ -30,3 +30,20 @@ TEST_F(X11SourceBrowser, TheTreeInTheMainWindow)
     ASSERT_FALSE(shot.isNull());
     ASSERT_TRUE(shot.save(QDir(qbtest::screenshotDir()).filePath(QStringLiteral("source-browser.png"))));
 }
+
+// The drop highlight over a clip folder while a drag passes over it.
+TEST_F(X11SourceBrowser, TheDropHighlightOverAFolder)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs the X server";
+    MainWindow &w = window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const int beta = rowOf(QStringLiteral("Beta"));
+    QBBrowserDropHandler::instance().overLay(list(), 30, list().RowHeight() * beta + 3);
+    ASSERT_EQ(list().targetRow, beta);
+    QTest::qWait(150);
+    const QRect frame = w.frameGeometry();
+    const QPixmap shot = w.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+    ASSERT_FALSE(shot.isNull());
+    ASSERT_TRUE(shot.save(QDir(qbtest::screenshotDir()).filePath(QStringLiteral("source-browser-drop.png"))));
+}
