@@ -122,9 +122,11 @@ void MainWindow::_CreateControls0()
     m_browser->setLocks(true, true, false, true);
     m_browser->setBackColor(QColor(0xFFFFFF));
 
-    // The splitters' debug overlay, out of sight until a developer switches debugging on.
+    // The splitters' debug overlay, out of sight until a developer switches debugging on. It
+    // covers the whole browser pane once open, so it must let every click through to the list.
     m_debugger = new CanvasSmartSplitterDebugger(m_browser);
     m_debugger->setName(QStringLiteral("CanvasSmartSplitterDebugger1"));
+    m_debugger->setTransparent(true);
     m_debugger->setBounds(-84, 588, 10, 10);
     m_debugger->setLocks(false, true, true, false);
 

@@ -1,0 +1,72 @@
+// Clicks on the source browser as the user makes them: mouse events given to the main window at a
+// row's place, so that the window finds the widget under the pointer itself. A click on a
+// disclosure triangle opens the folder, a click on a smart folder selects it and fills the clip
+// list, and a double click on a clip there shows it in the viewer.
+#include "SourceBrowserFixture.h"
+
+#include "browser/ClipListPanes.h"
+#include "stores/ClipStoreRegistration.h"
+
+#include <QTest>
+
+using namespace browsertest;
+
+class BrowserClicks : public SourceBrowserFixture {
+protected:
+    void SetUp() override
+    {
+        SourceBrowserFixture::SetUp();
+        ClipStoreRegistration::install();
+        m_previousClipLists = ClipListPanes::install();
+    }
+    void TearDown() override
+    {
+        MainWindow::discard();
+        MainWindowPanes::setClipListFactory(m_previousClipLists);
+        SourceBrowserFixture::TearDown();
+    }
+
+    // Where a point of a list's viewport lies in the main window.
+    static QPoint inWindow(toolkit::Listbox &listbox, const QPoint &at) { return listbox.viewport()->mapTo(&window(), at); }
+    static QRect cellOf(toolkit::Listbox &listbox, int row) { return listbox.visualRect(listbox.listModel().index(row, 0)); }
+
+    static void click(const QPoint &at) { QTest::mouseClick(window().windowHandle(), Qt::LeftButton, {}, at); }
+    static void doubleClick(const QPoint &at) { QTest::mouseDClick(window().windowHandle(), Qt::LeftButton, {}, at); }
+
+private:
+    MainWindowPanes::ClipListFactory m_previousClipLists;
+};
+
+TEST_F(BrowserClicks, TriangleOpensAndRowsSelectThroughTheWindow)
+{
+    const QBHistoryClipPtr clip = storedHistoryClip(QStringLiteral("Clicked"));
+    MainWindow &w = window();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+
+    // The triangle of the HISTORY title row, at the start of its row.
+    const int history = rowOf(QStringLiteral("HISTORY"));
+    ASSERT_GE(history, 0);
+    ASSERT_FALSE(list().Expanded(history));
+    const QRect title = cellOf(list(), history);
+    click(inWindow(list(), QPoint(title.x() + toolkit::Listbox::kDisclosureWidth / 2, title.center().y())));
+    ASSERT_TRUE(list().Expanded(history));
+    const int today = rowOf(QStringLiteral("Today"));
+    ASSERT_GT(today, history);
+
+    // A click on the smart folder selects it, and the clip list shows its clips.
+    click(inWindow(list(), cellOf(list(), today).center()));
+    EXPECT_EQ(list().ListIndex(), today);
+    QBClipListController &controller = *w.theQBClipListController();
+    ASSERT_EQ(controller.source, modelOf(QStringLiteral("Today")));
+    QBClipListBox *clips = controller.listOf(2);
+    ASSERT_NE(clips, nullptr);
+    ASSERT_EQ(clips->ListCount(), 1);
+
+    // A double click on the clip shows it in the viewer.
+    doubleClick(inWindow(*clips, cellOf(*clips, 0).center()));
+    EXPECT_EQ(clips->ListIndex(), 0);
+    const std::shared_ptr<QBClip> shown = w.clipViewer()->currentClip();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->clipBoardAsString(), clip->clipBoardAsString());
+}
