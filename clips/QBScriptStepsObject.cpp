@@ -5,6 +5,8 @@
 #include "strings/ScriptStepRowsDictionary.h"
 #include "toolkit/Thread.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <cmath>
 
@@ -72,6 +74,25 @@ QBScriptStepsObject::Renderer &installedRenderer()
     return renderer;
 }
 
+// The text of a step's name attribute. A script has tens of thousands of steps but a few dozen
+// step names: each name is made once per thread and shared by the steps that carry it, so a
+// large script keeps one block per name instead of one per step. Long names are not kept.
+QString sharedStepName(const QByteArray &utf8)
+{
+    constexpr qsizetype kLongestKept = 64;
+    constexpr qsizetype kMostKept = 1024;
+    thread_local QHash<QByteArray, QString> names;
+    if (utf8.size() > kLongestKept)
+        return QString::fromUtf8(utf8);
+    const auto found = names.constFind(utf8);
+    if (found != names.cend())
+        return *found;
+    QString name = QString::fromUtf8(utf8);
+    if (names.size() < kMostKept)
+        names.insert(utf8, name);
+    return name;
+}
+
 } // namespace
 
 QBScriptStepsObject::QBScriptStepsObject(const toolkit::XmlNode &node) : QBClipObject(node)
@@ -84,7 +105,7 @@ void QBScriptStepsObject::readAttributes()
     // hold the same attributes, and a 10 MB script-step clip would otherwise parse every step
     // twice more during its analysis.
     // As bytes: a 10 MB script has tens of thousands of steps, and only the name is text.
-    mname = QString::fromUtf8(node.attributeUtf8("name"));
+    mname = sharedStepName(node.attributeUtf8("name"));
     mscriptstepid = truncatedId(node.attributeUtf8("id"));
     containsError = false;
     mEnabled = node.attributeUtf8("enable").compare("True", Qt::CaseInsensitive) == 0;
