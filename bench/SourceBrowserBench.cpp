@@ -1,6 +1,7 @@
 // The source browser's hot paths over a history of 100,000 clips: building the fourteen smart
 // folders with their unread counts (each start, with the tree) and the badge refresh of the
-// history rows shown (after every recorded clip, read mark and delete). Also the drag feedback,
+// history rows shown (after every recorded clip, read mark and delete), with HISTORY open and
+// collapsed, and the opening of HISTORY after a refresh made while it was collapsed. Also the drag feedback,
 // which runs at every drag-over event: over the row already highlighted (the common case: a row
 // lookup and a comparison, then the cursor), and over a new row (the highlight drawn anew).
 #include "BenchSupport.h"
@@ -67,21 +68,48 @@ void BM_BrowserHistorySmartFolders(benchmark::State &state)
 }
 BENCHMARK(BM_BrowserHistorySmartFolders)->Unit(benchmark::kMillisecond);
 
-void BM_BrowserHistoryBadgeRefresh(benchmark::State &state)
+// The HISTORY root with its fourteen smart folders as the list's only tree, expanded.
+void loadHistoryRoot(QBBrowserListBox &list)
 {
-    const BrowserHistory history;
-    QBBrowserListBox list;
     auto root = std::make_shared<UIListBoxSource>(QStringLiteral("HISTORY"), 0);
     root->expandAction = 2;
     root->values = QBBrowserListControl::getHistorySmartFolders();
     list.LoadSource({root}, false, true);
     list.setExpanded(0, true);
+}
+
+void BM_BrowserHistoryBadgeRefresh(benchmark::State &state)
+{
+    const BrowserHistory history;
+    QBBrowserListBox list;
+    loadHistoryRoot(list);
     if (list.ListCount() != 15)
         state.SkipWithError("the history rows are not shown");
     for (auto _ : state)
         list.updateHistoryBadges(false);
 }
 BENCHMARK(BM_BrowserHistoryBadgeRefresh)->Unit(benchmark::kMillisecond);
+
+// With HISTORY collapsed: the refresh after a recorded clip (the root alone), and a refresh
+// followed by opening HISTORY, which counts the smart folders it passed over.
+void BM_BrowserHistoryBadgeRefreshCollapsed(benchmark::State &state)
+{
+    const BrowserHistory history;
+    QBBrowserListBox list;
+    loadHistoryRoot(list);
+    list.setExpanded(0, false);
+    const bool thenExpand = state.range(0) != 0;
+    for (auto _ : state) {
+        list.updateHistoryBadges(false);
+        if (thenExpand) {
+            list.setExpanded(0, true);
+            state.PauseTiming();
+            list.setExpanded(0, false);
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_BrowserHistoryBadgeRefreshCollapsed)->ArgName("thenExpand")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The browser's history rows (the root and its fourteen smart folders, over an empty history of
 // its own) with the overlay, as the pane lays them out.
@@ -95,11 +123,7 @@ struct DragOverList {
         home.useAsDataHome();
         ClipStoreRegistration::install();
         list.resize(300, 771);
-        auto root = std::make_shared<UIListBoxSource>(QStringLiteral("HISTORY"), 0);
-        root->expandAction = 2;
-        root->values = QBBrowserListControl::getHistorySmartFolders();
-        list.LoadSource({root}, false, true);
-        list.setExpanded(0, true);
+        loadHistoryRoot(list);
         list.overlayCanvas = new QBBrowserOverlay(&list);
         list.overlayCanvas->resize(list.size());
         showExposed(list);

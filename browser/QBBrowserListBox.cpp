@@ -104,7 +104,9 @@ void QBBrowserListBox::Event_Close()
     // Closing opens every folder to keep only the remembered rows that still exist; rows that
     // come in above the selected one are no change of the user's selection.
     isRefreshing = true;
+    m_closing = true;
     UIListBoxwithCustomCell::Event_Close();
+    m_closing = false;
     isRefreshing = false;
 }
 
@@ -223,6 +225,9 @@ UIListBoxSourceArray *QBBrowserListBox::getChildrenForExpandRow(int row)
             return nullptr;
         model->values = QBSnippets::getFolders();
         return &model->values;
+    case 2:
+        recountHiddenHistoryChildren(model);
+        return &model->values;
     default:
         return &model->values;
     }
@@ -268,6 +273,10 @@ void QBBrowserListBox::updateHistoryBadges(bool reselect)
         const UIListBoxSourcePtr model = getListBoxSource(row);
         if (!model || model->expandAction != 2)
             continue;
+        // Children that are not shown are counted when they are shown again: a clip recorded
+        // while HISTORY is collapsed costs one count, not fifteen.
+        if (!Expanded(row) && checkArray(&model->values))
+            m_historyChildrenStale = true;
         model->counter = int(QBHistory::countUnread(model));
         setListBoxSource(model, row);
         if (model->type == 0) {
@@ -284,6 +293,18 @@ void QBBrowserListBox::updateHistoryBadges(bool reselect)
     const UIListBoxSourceArray &selected = GetSelectedSource();
     if (!selected.isEmpty() && selected.first() && selected.first()->expandAction == 2)
         pushChangeHandler();
+}
+
+void QBBrowserListBox::recountHiddenHistoryChildren(const UIListBoxSourcePtr &model)
+{
+    // At close the list opens every folder only to prune its remembered rows.
+    if (!m_historyChildrenStale || m_closing)
+        return;
+    for (const UIListBoxSourcePtr &child : std::as_const(model->values)) {
+        if (child)
+            child->counter = int(QBHistory::countUnread(child));
+    }
+    m_historyChildrenStale = false;
 }
 
 // -- editing in place

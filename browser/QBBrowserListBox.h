@@ -124,7 +124,8 @@ public:
     [[nodiscard]] toolkit::PicturePtr hisGetFolderIconObsolete(const UIListBoxSourcePtr &model) const;
     [[nodiscard]] virtual toolkit::PicturePtr transPicture() const;
     // Recounts the unread clips of the history rows shown and redraws them; with reselect and a
-    // history row selected, sends the selection again.
+    // history row selected, sends the selection again. The kept children of a collapsed history
+    // row are not counted here but when the row is next expanded.
     virtual void updateHistoryBadges(bool reselect);
 
     // -- drops (through the installed QBBrowserDropHandler)
@@ -153,6 +154,13 @@ protected:
     void Event_EnableMenuItems() override;
 
 private:
+    // Counts the kept children of a history row anew when a refresh passed over them while the
+    // row was collapsed, so that they come back into view with current badges.
+    void recountHiddenHistoryChildren(const UIListBoxSourcePtr &model);
+
+    bool m_historyChildrenStale = false; // a refresh counted a collapsed history row, not its children
+    bool m_closing = false;              // Event_Close opens every folder; nothing is shown any more
+
     // Opens the row again (collapsed and expanded, or expanded) so that its children are read
     // anew, then edits the first row from `row` down that matches.
     void refreshChildrenAndEdit(int row, const std::function<bool(const UIListBoxSourcePtr &)> &matches);

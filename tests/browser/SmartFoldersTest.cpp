@@ -3,7 +3,10 @@
 // recounts them.
 #include "SourceBrowserFixture.h"
 
+#include "ui/CellTestSupport.h"
+
 #include "toolkit/Database.h"
+#include "toolkit/Graphics.h"
 #include "ui/QBBrowserCell.h"
 
 #include <ctime>
@@ -114,11 +117,43 @@ TEST_F(SmartFolders, TheTreeShowsTheCountsAndARefreshRecountsThem)
     window().updateHistoryBadges(true);
     EXPECT_EQ(window().theQBClipListController()->source, shownBefore);
 
-    // Collapsed, only the root is recounted; the smart folders keep their counts until shown.
+    // Collapsed, only the root is recounted; the smart folders are counted again when shown.
     list().setExpanded(rowOf(QStringLiteral("HISTORY")), false);
     add("XMTB", "'start of day'", true, false);
     window().updateHistoryBadges(false);
     EXPECT_EQ(modelOf(QStringLiteral("HISTORY"))->counter, 3);
     expand(QStringLiteral("HISTORY"));
-    EXPECT_EQ(modelOf(QStringLiteral("Tables"))->counter, 0);
+    EXPECT_EQ(modelOf(QStringLiteral("Tables"))->counter, 1);
+    EXPECT_EQ(modelOf(QStringLiteral("Fields"))->counter, 2);
+}
+
+TEST_F(SmartFolders, ClipsRecordedWhileHistoryIsCollapsedShowInItsFoldersWhenItOpens)
+{
+    window();
+    ASSERT_FALSE(list().Expanded(rowOf(QStringLiteral("HISTORY"))));
+    ASSERT_EQ(rowOf(QStringLiteral("Today")), -1);
+
+    // Recorded as the recorder stores them, each followed by the main window's refresh.
+    for (const char *name : {"a", "b", "c"}) {
+        auto clip = std::make_shared<QBHistoryClip>();
+        clip->setClipBoardAsClipBoardString(mwtest::fieldXml(QString::fromLatin1(name)));
+        clip->unread = true;
+        ASSERT_TRUE(clip->saveClip(true));
+        window().updateHistoryBadges(false);
+    }
+    EXPECT_EQ(modelOf(QStringLiteral("HISTORY"))->counter, 3);
+
+    expand(QStringLiteral("HISTORY"));
+    const QMap<QString, int> expected{{"Today", 3}, {"Past Week", 3}, {"Fields", 3}, {"Yesterday", 0}, {"Tables", 0}};
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        EXPECT_EQ(modelOf(it.key())->counter, it.value()) << it.key().toStdString();
+
+    // What Today's row draws is the cell of a Today folder with 3 unread clips.
+    const auto painted = [](const UICustomCellPtr &cell) {
+        return celltest::render(200, 24, 1, Qt::magenta, [&](toolkit::Graphics &g) { cell->cellPaint(g, 0); });
+    };
+    const UIListBoxSourcePtr today = modelOf(QStringLiteral("Today"));
+    const QImage shown = painted(list().cellAt(rowOf(QStringLiteral("Today")), 0));
+    EXPECT_TRUE(shown == painted(std::make_shared<QBBrowserCell>(today->title, 3, today->level, 3)));
+    EXPECT_FALSE(shown == painted(std::make_shared<QBBrowserCell>(today->title, 0, today->level, 3)));
 }
