@@ -88,8 +88,10 @@ QString sharedStepName(const QByteArray &utf8)
     if (found != names.cend())
         return *found;
     QString name = QString::fromUtf8(utf8);
+    // The key is copied: the bytes read from the step may be the document's own, which go
+    // with the document while the table stays.
     if (names.size() < kMostKept)
-        names.insert(utf8, name);
+        names.insert(QByteArray(utf8.constData(), utf8.size()), name);
     return name;
 }
 

@@ -10,9 +10,11 @@ void XMSSAnalyzer::analyse()
     QBClip *const target = clip();
     const toolkit::XmlDocument document = target->clipBoard(); // alive until this run ends
     target->clipObjects.clear();
-    const toolkit::XmlNodeList nodes = document.xpath(QStringLiteral("/fmxmlsnippet/Step"));
+    // The steps directly under the root fmxmlsnippet (the XPath /fmxmlsnippet/Step).
+    const toolkit::XmlNodeList nodes = document.childElements("fmxmlsnippet").first().childElements("Step");
 
     // First pass: levels only. No step is rendered before every step has its level.
+    target->clipObjects.reserve(nodes.size());
     qint64 running = 0;
     for (const toolkit::XmlNode &node : nodes) {
         const auto step = std::make_shared<QBScriptStepsObject>(node);

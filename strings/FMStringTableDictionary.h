@@ -20,6 +20,7 @@
 
 #include <QString>
 #include <memory>
+#include <vector>
 
 template <class Derived>
 class FMStringTableDictionary {
@@ -29,8 +30,10 @@ public:
     [[nodiscard]] static QString GetString(qint64 id)
     {
         Initialize();
-        // One probe: a missing id falls back to its own digits (made only then: a script's
-        // analysis asks once per step).
+        // Small ids (every script step, engine word and string id FileMaker has) are answered
+        // from a table by position: a script's analysis asks once per step.
+        if (id >= 0 && id < qint64(dict->m_byId.size()) && dict->m_hasId[size_t(id)])
+            return dict->m_byId[size_t(id)];
         const int at = dict->strings.indexOfKey(QVariant(id));
         return at < 0 ? QString::number(id) : dict->strings.valueAt(at).toString();
     }
@@ -57,7 +60,29 @@ public:
     [[nodiscard]] static const Derived *instance() { return dict.get(); }
 
     // Replaces strings with a new fill from the database (the old one is dropped, not merged).
-    void Instance_Populate() { strings = Derived::Fill(); }
+    void Instance_Populate()
+    {
+        strings = Derived::Fill();
+        m_byId.clear();
+        m_hasId.clear();
+        const QList<QVariant> &keys = strings.keys();
+        for (int i = 0; i < keys.size(); ++i) {
+            const QVariant &key = keys.at(i);
+            const int type = key.typeId();
+            if (type != QMetaType::Int && type != QMetaType::LongLong && type != QMetaType::UInt
+                && type != QMetaType::ULongLong)
+                continue; // other keys are found through strings, as before
+            const qint64 id = key.toLongLong();
+            if (id < 0 || id >= kTableIds)
+                continue;
+            if (id >= qint64(m_byId.size())) {
+                m_byId.resize(size_t(id) + 1);
+                m_hasId.resize(size_t(id) + 1, false);
+            }
+            m_byId[size_t(id)] = strings.valueAt(i).toString();
+            m_hasId[size_t(id)] = true;
+        }
+    }
 
     toolkit::Dictionary strings; // FileMaker id (qint64) -> text (QString or null)
 
@@ -66,5 +91,8 @@ protected:
     // Each derived constructor: strings is new and empty, then Instance_Populate runs.
 
 private:
+    static constexpr qint64 kTableIds = 4096; // ids below this are also kept by position
+    std::vector<QString> m_byId;                // the text of each id below kTableIds ...
+    std::vector<bool> m_hasId;                  // ... when the table has that id
     static inline std::shared_ptr<Derived> dict; // the single instance; none until first use
 };

@@ -680,6 +680,20 @@ XmlNodeList XmlNode::xpath(const QString &expression) const
     return list;
 }
 
+XmlNodeList XmlNode::childElements(const char *name) const
+{
+    XmlNodeList list;
+    if (!holdsChildren(m_node) || !name)
+        return list;
+    list.m_data = m_data;
+    for (xmlNodePtr child = m_node->children; child; child = child->next) {
+        if (child->type == XML_ELEMENT_NODE && !child->ns && child->name
+            && strcmp(chars(child->name), name) == 0)
+            list.m_nodes.push_back(child);
+    }
+    return list;
+}
+
 QString XmlNode::xpathString(const QString &expression) const
 {
     if (!m_node)

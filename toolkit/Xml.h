@@ -174,6 +174,10 @@ public:
     XmlNodeList xpath(const QString &expression) const;
     // The expression's result converted to a string, as XPath's string() does.
     QString xpathString(const QString &expression) const;
+    // The element children named `name` (UTF-8) in no namespace, in document order: what the
+    // XPath step `name` selects from this node, without compiling and sorting a node set
+    // (a 10 MB script lists its 150,000 steps this way).
+    XmlNodeList childElements(const char *name) const;
 
     // -- Serialisation (UTF-8). A document is written whole; declaration applies only to it.
     QByteArray toUtf8(const XmlWriteOptions &options = {}) const;

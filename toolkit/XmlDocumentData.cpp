@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <mutex>
+#include <optional>
 
 namespace toolkit::detail {
 
@@ -136,7 +137,10 @@ void prepareTree(xmlDocPtr doc, bool dropWhitespace)
 void ensureXmlLibraries()
 {
     static std::once_flag once;
-    std::call_once(once, [] { xmlInitParser(); });
+    std::call_once(once, [] {
+        installXmlAllocator();
+        xmlInitParser();
+    });
 }
 
 XmlDocumentData::XmlDocumentData(xmlDocPtr document) : doc(document) {}
@@ -156,7 +160,7 @@ XmlDocumentData::~XmlDocumentData()
 }
 
 xmlDocPtr XmlDocumentData::parseRaw(const char *bytes, qsizetype size, bool declaredEncoding,
-                                    XmlWhitespace whitespace)
+                                    XmlWhitespace whitespace, XmlArena *arena)
 {
     ensureXmlLibraries();
     if (size > INT_MAX)
@@ -171,6 +175,10 @@ xmlDocPtr XmlDocumentData::parseRaw(const char *bytes, qsizetype size, bool decl
     // Text handed over as a QString is already decoded; its declaration may still name the
     // encoding it had on the pasteboard ("utf-16"), which must not be applied to UTF-8 bytes.
     const int options = kParseOptions | (declaredEncoding ? 0 : XML_PARSE_IGNORE_ENC);
+    // The context (and the dictionary it makes) is not the tree's: it comes from malloc.
+    std::optional<XmlArenaScope> scope;
+    if (arena)
+        scope.emplace(arena);
     xmlDocPtr doc = xmlCtxtReadMemory(ctxt, bytes, int(size), nullptr, nullptr, options);
     xmlFreeParserCtxt(ctxt);
     if (doc && errors.refused) {
@@ -190,7 +198,10 @@ std::shared_ptr<XmlDocumentData> XmlDocumentData::parse(const char *bytes, qsize
                                                         bool declaredEncoding, XmlWhitespace whitespace)
 {
     // parseRaw has stamped the order already.
-    return std::make_shared<XmlDocumentData>(parseRaw(bytes, size, declaredEncoding, whitespace));
+    auto arena = std::make_unique<XmlArena>();
+    auto data = std::make_shared<XmlDocumentData>(parseRaw(bytes, size, declaredEncoding, whitespace, arena.get()));
+    data->arena = std::move(arena);
+    return data;
 }
 
 std::shared_ptr<XmlDocumentData> XmlDocumentData::adopt(xmlDocPtr document)

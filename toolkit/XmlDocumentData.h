@@ -14,6 +14,7 @@
 #pragma once
 
 #include "toolkit/Xml.h"
+#include "toolkit/XmlArena.h"
 
 #include <libxml/tree.h>
 #include <libxml/xpath.h>
@@ -33,9 +34,10 @@ struct XmlDocumentData {
     // bytes are UTF-8) or raw bytes (declaredEncoding true: BOM and declaration decide).
     // Raises XmlException with libxml2's first error, or for an entity declaration or an
     // undeclared entity reference (kEntityRefused). The result is never null, and its elements
-    // carry their document-order stamps.
+    // carry their document-order stamps. With an arena, the document's nodes are allocated
+    // from it, and the arena must outlive the document.
     static xmlDocPtr parseRaw(const char *bytes, qsizetype size, bool declaredEncoding,
-                              XmlWhitespace whitespace);
+                              XmlWhitespace whitespace, XmlArena *arena = nullptr);
     static std::shared_ptr<XmlDocumentData> parse(const char *bytes, qsizetype size,
                                                   bool declaredEncoding, XmlWhitespace whitespace);
     // Takes ownership of a document made elsewhere (an XSLT result) and stamps its order.
@@ -49,6 +51,7 @@ struct XmlDocumentData {
     xmlXPathContextPtr xpathContext();
 
     // -- owned
+    std::unique_ptr<XmlArena> arena; // the parsed tree's memory, if parsed here; after doc
     xmlDocPtr doc = nullptr;
     std::vector<xmlNodePtr> floating;
     xmlXPathContextPtr xpath = nullptr;

@@ -722,4 +722,24 @@ TEST(XmlCorpusTest, Utf16ClipWithByteOrderMark)
     EXPECT_EQ(fromText.toUtf8(), fromBytes.toUtf8());
 }
 
+TEST(XmlTest, ChildElementsSelectWhatTheXPathStepSelects)
+{
+    const XmlDocument doc(QStringLiteral(
+        "<fmxmlsnippet xmlns:fm=\"urn:x\"><Step id=\"1\"/>text<!-- Step --><fm:Step id=\"2\"/>"
+        "<step id=\"3\"/><Other><Step id=\"4\"/></Other><Step id=\"5\"/></fmxmlsnippet>"));
+    const XmlNode root = doc.documentElement();
+    const auto ids = [](const XmlNodeList &list) {
+        QStringList result;
+        for (const XmlNode &node : list)
+            result << node.attribute(QStringLiteral("id"));
+        return result;
+    };
+    EXPECT_EQ(ids(root.childElements("Step")), QStringList({"1", "5"}));
+    EXPECT_EQ(ids(root.childElements("Step")), ids(root.xpath(QStringLiteral("Step"))));
+    EXPECT_EQ(doc.childElements("fmxmlsnippet").first(), root);
+    EXPECT_TRUE(doc.childElements("Step").isEmpty());
+    EXPECT_TRUE(XmlNode().childElements("Step").isEmpty());
+    EXPECT_TRUE(root.firstChild().childElements("Step").isEmpty());
+}
+
 } // namespace

@@ -1,0 +1,129 @@
+// The memory of parsed documents: their nodes and attributes come from the document's arena,
+// everything that can outlive the document (texts, error messages, copies, results) from
+// malloc, and libxml2's frees tell arena, malloc and older plain-malloc blocks apart.
+#include "toolkit/Xml.h"
+#include "toolkit/XmlArena.h"
+#include "toolkit/XmlDocumentData.h"
+#include "toolkit/XsltStylesheet.h"
+
+#include <libxml/tree.h>
+#include <libxml/xmlerror.h>
+#include <libxml/xmlmemory.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+
+using namespace toolkit;
+using namespace toolkit::detail;
+
+namespace {
+
+const char *const kClip =
+    "<fmxmlsnippet type=\"FMObjectList\">"
+    "<Step enable=\"True\" id=\"89\" name=\"# (comment)\"><Text>A comment longer than a node keeps inside</Text></Step>"
+    "<Step enable=\"True\" id=\"68\" name=\"If\"><Calculation><![CDATA[$count < 10]]></Calculation></Step>"
+    "</fmxmlsnippet>";
+
+TEST(XmlArenaTest, ATreeIsItsArenasAndItsTextsAreNot)
+{
+    const QByteArray bytes(kClip);
+    const auto data = XmlDocumentData::parse(bytes.constData(), bytes.size(), true, XmlWhitespace::Drop);
+    ASSERT_TRUE(data->arena);
+    EXPECT_GT(data->arena->reservedBytes(), 0u);
+    xmlNodePtr root = xmlDocGetRootElement(data->doc);
+    xmlNodePtr step = root->children;
+    xmlNodePtr text = step->children->children;
+    ASSERT_EQ(text->type, XML_TEXT_NODE);
+    EXPECT_TRUE(isArenaMemory(root));
+    EXPECT_TRUE(isArenaMemory(step));
+    EXPECT_TRUE(isArenaMemory(step->properties));
+    EXPECT_TRUE(isArenaMemory(text));
+    EXPECT_FALSE(isArenaMemory(text->content)) << "texts can outlive the tree, so they are malloc's";
+    EXPECT_FALSE(isArenaMemory(step->next->children->children->content));
+
+    // A new document and the nodes made for it later are malloc's.
+    XmlDocument made;
+    XmlNode element = made.createElement(QStringLiteral("Step"));
+    made.appendChild(element);
+    EXPECT_EQ(made.toString().count(QStringLiteral("<Step/>")), 1);
+}
+
+TEST(XmlArenaTest, WhatOutlivesItsDocumentStaysWhole)
+{
+    // libxml2's last error, recorded during a parse that failed: its texts stay readable and
+    // are freed by the next error (an error text in the arena crashed here).
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_THROW(XmlDocument(QStringLiteral("<Step><Text>unclosed</Step>")), XmlException);
+        const xmlError *last = xmlGetLastError();
+        ASSERT_NE(last, nullptr);
+        ASSERT_NE(last->message, nullptr);
+        EXPECT_GT(std::strlen(last->message), 0u);
+    }
+    xmlResetLastError();
+
+    // A copy imported into another document and a stylesheet's result outlive their source.
+    XmlDocument target;
+    std::optional<XmlDocument> result;
+    {
+        XmlDocument source{QString::fromUtf8(kClip)};
+        XmlNode step = source.documentElement().firstChild();
+        target.appendChild(target.importNode(step));
+        const XsltStylesheet sheet(QStringLiteral(
+            "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+            "<xsl:template match=\"/\"><Names><xsl:for-each select=\"//Step\">"
+            "<Name><xsl:value-of select=\"@name\"/></Name></xsl:for-each></Names></xsl:template>"
+            "</xsl:stylesheet>"));
+        result = sheet.transform(source);
+        // Edits of the parsed tree: removed nodes stay the document's until it goes.
+        XmlNode second = source.documentElement().lastChild();
+        source.documentElement().removeChild(second);
+        step.setAttribute(QStringLiteral("name"), QStringLiteral("# renamed"));
+        step.firstChild().firstChild().setValue(QStringLiteral("changed"));
+        EXPECT_TRUE(source.toString().contains(QStringLiteral("changed")));
+    }
+    EXPECT_TRUE(target.toString().contains(QStringLiteral("A comment longer than a node keeps inside")));
+    EXPECT_EQ(result->toString().count(QStringLiteral("<Name>")), 2);
+}
+
+TEST(XmlArenaTest, FreesKnowWhereABlockCameFrom)
+{
+    ensureXmlLibraries();
+    // A block from plain malloc (as libxml2 made them before the allocator was installed).
+    void *older = std::malloc(40);
+    xmlFree(older);
+
+    // malloc's blocks through libxml2: realloc keeps the contents.
+    char *text = xmlMemStrdup("quillbox");
+    text = static_cast<char *>(xmlRealloc(text, 4096));
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text, "quillbox");
+    xmlFree(text);
+
+    // An arena block moved by realloc keeps its contents and leaves the arena.
+    XmlArena arena;
+    void *node = nullptr;
+    {
+        XmlArenaScope scope(&arena);
+        node = xmlMalloc(sizeof(xmlNode));
+        void *other = xmlMalloc(sizeof(xmlNode) + 8); // no node's size: malloc's
+        EXPECT_FALSE(isArenaMemory(other));
+        xmlFree(other);
+        void *textInScope = xmlMallocAtomic(sizeof(xmlNode));
+        EXPECT_FALSE(isArenaMemory(textInScope)) << "texts never come from an arena";
+        xmlFree(textInScope);
+    }
+    ASSERT_TRUE(isArenaMemory(node));
+    std::memset(node, 0x5A, sizeof(xmlNode));
+    auto *moved = static_cast<unsigned char *>(xmlRealloc(node, 2 * sizeof(xmlNode)));
+    ASSERT_NE(moved, nullptr);
+    EXPECT_FALSE(isArenaMemory(moved));
+    for (size_t i = 0; i < sizeof(xmlNode); ++i)
+        ASSERT_EQ(moved[i], 0x5A) << i;
+    xmlFree(moved);
+    xmlFree(node); // an arena block: nothing to do until the arena goes
+}
+
+} // namespace

@@ -1,0 +1,175 @@
+#include "XmlArena.h"
+
+#include <libxml/tree.h>
+#include <libxml/xmlmemory.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace toolkit::detail {
+
+namespace {
+
+// The tag is the 8 bytes before each block handed to libxml2; the payload after it is 16-byte
+// aligned, as malloc's is. The high half names the kind; an arena block keeps its size in the
+// low half (for moving it on realloc). Neither high half can be the size word that glibc keeps
+// in the same place before its own blocks (that would be a block of hundreds of terabytes), so
+// a pointer from plain malloc is told apart.
+constexpr std::uint64_t kArenaKind = std::uint64_t(0x51424152) << 32; // "QBAR"
+constexpr std::uint64_t kHeapKind = std::uint64_t(0x51424850) << 32;  // "QBHP"
+constexpr std::uint64_t kKindMask = ~std::uint64_t(0xFFFFFFFF);
+constexpr std::size_t kTag = 8;
+constexpr std::size_t kHeapHeader = 16; // malloc's 16-byte alignment kept for the payload
+
+thread_local XmlArena *t_arena = nullptr;
+
+std::uint64_t &tagOf(void *payload)
+{
+    return *reinterpret_cast<std::uint64_t *>(static_cast<char *>(payload) - kTag);
+}
+
+std::size_t roundUp16(std::size_t n)
+{
+    return (n + 15) & ~std::size_t(15);
+}
+
+} // namespace
+
+struct XmlArenaAccess {
+    static void *allocate(XmlArena &arena, std::size_t bytes) { return arena.allocate(bytes); }
+};
+
+namespace {
+
+void *heapAllocate(std::size_t size)
+{
+    if (size > SIZE_MAX - kHeapHeader)
+        return nullptr;
+    char *base = static_cast<char *>(std::malloc(size + kHeapHeader));
+    if (!base)
+        return nullptr;
+    char *payload = base + kHeapHeader;
+    tagOf(payload) = kHeapKind;
+    return payload;
+}
+
+// libxml2's allocation of structures. Inside a scope, blocks the size of a node or an
+// attribute come from the arena: during a parse those are the tree's own (libxml2 asks for
+// texts and buffers through the atomic allocation, and for its other structures in other
+// sizes), so nothing that outlives the document lies in its arena.
+void *xmlAllocate(std::size_t size)
+{
+    if (XmlArena *arena = t_arena; arena && (size == sizeof(xmlNode) || size == sizeof(xmlAttr))) {
+        char *tag = static_cast<char *>(XmlArenaAccess::allocate(*arena, roundUp16(size + kTag)));
+        if (!tag)
+            return nullptr;
+        char *payload = tag + kTag;
+        tagOf(payload) = kArenaKind | size;
+        return payload;
+    }
+    return heapAllocate(size);
+}
+
+// Texts and buffers (libxml2's "atomic" allocations): never from an arena, since error
+// messages and other texts made during a parse can outlive its document.
+void *xmlAllocateAtomic(std::size_t size)
+{
+    return heapAllocate(size);
+}
+
+void xmlRelease(void *p)
+{
+    if (!p)
+        return;
+    const std::uint64_t tag = tagOf(p);
+    if ((tag & kKindMask) == kArenaKind)
+        return; // given back with its arena
+    if (tag == kHeapKind) {
+        std::free(static_cast<char *>(p) - kHeapHeader);
+        return;
+    }
+    std::free(p); // from before the allocator was installed
+}
+
+void *xmlReallocate(void *p, std::size_t size)
+{
+    if (!p)
+        return xmlAllocate(size);
+    const std::uint64_t tag = tagOf(p);
+    if ((tag & kKindMask) == kArenaKind) {
+        void *moved = heapAllocate(size);
+        if (moved)
+            std::memcpy(moved, p, std::min<std::size_t>(tag & ~kKindMask, size));
+        return moved;
+    }
+    if (tag == kHeapKind) {
+        if (size > SIZE_MAX - kHeapHeader)
+            return nullptr;
+        char *base = static_cast<char *>(std::realloc(static_cast<char *>(p) - kHeapHeader, size + kHeapHeader));
+        return base ? base + kHeapHeader : nullptr;
+    }
+    return std::realloc(p, size);
+}
+
+char *xmlDuplicate(const char *text)
+{
+    if (!text)
+        return nullptr;
+    const std::size_t length = std::strlen(text) + 1;
+    char *copy = static_cast<char *>(heapAllocate(length));
+    if (copy)
+        std::memcpy(copy, text, length);
+    return copy;
+}
+
+} // namespace
+
+XmlArena::~XmlArena()
+{
+    for (char *block : m_blocks)
+        std::free(block);
+}
+
+void *XmlArena::allocate(std::size_t bytes)
+{
+    if (bytes > std::size_t(m_end - m_next)) {
+        const std::size_t size = m_nextBlockBytes;
+        char *block = static_cast<char *>(std::malloc(size));
+        if (!block)
+            return nullptr;
+        m_blocks.push_back(block);
+        m_reserved += size;
+        m_nextBlockBytes = std::min(2 * size, kLargestBlockBytes);
+        // Tags at 8 mod 16 and sizes in multiples of 16 keep every payload 16-byte aligned.
+        m_next = block + kTag;
+        m_end = block + size;
+    }
+    char *at = m_next;
+    m_next += bytes;
+    return at;
+}
+
+XmlArenaScope::XmlArenaScope(XmlArena *arena) : m_previous(t_arena)
+{
+    t_arena = arena;
+}
+
+XmlArenaScope::~XmlArenaScope()
+{
+    t_arena = m_previous;
+}
+
+void installXmlAllocator()
+{
+    xmlGcMemSetup(xmlRelease, xmlAllocate, xmlAllocateAtomic, xmlReallocate, xmlDuplicate);
+}
+
+bool isArenaMemory(const void *p)
+{
+    return p && (tagOf(const_cast<void *>(p)) & kKindMask) == kArenaKind;
+}
+
+} // namespace toolkit::detail
