@@ -43,7 +43,7 @@ private:
     friend struct XmlArenaAccess;
     // Blocks grow from a few nodes' worth (most clips are small) to a size that a 10 MB
     // script needs a hundred or so of.
-    static constexpr std::size_t kFirstBlockBytes = std::size_t(4) << 10;
+    static constexpr std::size_t kFirstBlockBytes = std::size_t(1) << 10;
     static constexpr std::size_t kLargestBlockBytes = std::size_t(1) << 20;
     void *allocate(std::size_t bytes); // bytes include the tag; a multiple of 16
 
