@@ -74,6 +74,8 @@ constexpr std::size_t kStackScale = 1;
 #endif
 // How long one turn of the scheduler may keep the event loop waiting.
 constexpr qint64 kTurnSliceNs = 2'000'000;
+constexpr qint64 kShortResumesNs = kTurnSliceNs / 32; // resumes this quick between readings ...
+constexpr int kMostResumesUnclocked = 16;            // ... let this many run between readings
 // Stride scheduling: a resume advances a task's pass by kStrideUnit / priority.
 constexpr quint64 kStrideUnit = quint64(1) << 20;
 
@@ -512,10 +514,24 @@ private:
         ++m_turn;
         QElapsedTimer clock;
         clock.start();
+        // The clock is read after every resume while resumes are long, and after up to
+        // kMostResumesUnclocked of them while they are short: an analysis that yields after
+        // each of 150,000 steps would otherwise spend a tenth of its time reading the clock.
+        int unclocked = 0;
+        int resumesPerReading = 1;
+        qint64 lastReading = 0;
         while (Task *task = pickNext()) {
             runOnce(task);
-            if (clock.nsecsElapsed() >= kTurnSliceNs)
+            if (++unclocked < resumesPerReading)
+                continue;
+            const qint64 now = clock.nsecsElapsed();
+            if (now >= kTurnSliceNs)
                 break;
+            resumesPerReading = now - lastReading < kShortResumesNs
+                ? std::min(2 * resumesPerReading, kMostResumesUnclocked)
+                : 1;
+            lastReading = now;
+            unclocked = 0;
         }
         m_inTurn = false;
         schedule(); // before the handlers, so that a handler's dialog does not stop the threads

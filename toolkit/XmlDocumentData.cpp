@@ -31,6 +31,9 @@ struct ParseErrors {
     int code = 0;
     int level = 0;
     bool refused = false; // the document declares or uses an entity: no further error counts
+    // The tree as it is built (see startElementInOrder and charactersNotingBlanks).
+    ptrdiff_t elements = 0;       // the document-order stamps given so far
+    bool mayHaveBlankText = false; // a text node held only white space when last added to
 };
 
 // Stops the parse for good with the reason; later errors are consequences of the stop.
@@ -93,6 +96,36 @@ bool isXmlSpaceOnly(const xmlChar *text)
     return true;
 }
 
+// libxml2's element callback, then the new element's document-order stamp (what
+// xmlXPathOrderDocElems gives, here while the node is fresh): elements start in document order.
+void startElementInOrder(void *context, const xmlChar *localname, const xmlChar *prefix, const xmlChar *uri,
+                         int namespaceCount, const xmlChar **namespaces, int attributeCount,
+                         int defaultedCount, const xmlChar **attributes)
+{
+    auto *ctxt = static_cast<xmlParserCtxtPtr>(context);
+    const xmlNodePtr parent = ctxt->node;
+    xmlSAX2StartElementNs(context, localname, prefix, uri, namespaceCount, namespaces, attributeCount,
+                          defaultedCount, attributes);
+    xmlNodePtr element = ctxt->node;
+    auto *state = static_cast<ParseErrors *>(ctxt->_private);
+    if (state && element && element != parent && element->type == XML_ELEMENT_NODE)
+        element->content = reinterpret_cast<xmlChar *>(-(++state->elements));
+}
+
+// libxml2's text callback, noting whether the text node it added to holds only white space, so
+// that a document without such nodes (FileMaker's own one-line XML) needs no walk to drop them.
+void charactersNotingBlanks(void *context, const xmlChar *text, int length)
+{
+    xmlSAX2Characters(context, text, length);
+    auto *ctxt = static_cast<xmlParserCtxtPtr>(context);
+    auto *state = static_cast<ParseErrors *>(ctxt->_private);
+    if (!state || state->mayHaveBlankText || !ctxt->node)
+        return;
+    const xmlNodePtr last = ctxt->node->last;
+    if (last && last->type == XML_TEXT_NODE && isXmlSpaceOnly(last->content))
+        state->mayHaveBlankText = true;
+}
+
 // The node that follows node's whole subtree in document order, or null at the end.
 xmlNodePtr successorOf(xmlNodePtr node)
 {
@@ -106,25 +139,20 @@ xmlNodePtr successorOf(xmlNodePtr node)
     return nullptr;
 }
 
-// One walk over the whole tree after a parse: removes the text nodes of only white space (when
-// asked) and gives every element libxml2's document-order stamp (what xmlXPathOrderDocElems
-// does, here in the same pass), so that XPath sorts large node sets by number. Iterative over
-// the parent/next links, so nesting depth costs no stack. Descends into elements only: an
-// entity reference's children belong to the entity declaration, not to this tree.
-void prepareTree(xmlDocPtr doc, bool dropWhitespace)
+// One walk over the whole tree after a parse that met white-space text: removes the text
+// nodes of only white space. Iterative over the parent/next links, so nesting depth costs no
+// stack. Descends into elements only: an entity reference's children belong to the entity
+// declaration, not to this tree.
+void dropBlankText(xmlDocPtr doc)
 {
-    ptrdiff_t order = 0;
     xmlNodePtr node = doc->children;
     while (node) {
-        if (node->type == XML_ELEMENT_NODE) {
-            node->content = reinterpret_cast<xmlChar *>(-(++order));
-            if (node->children) {
-                node = node->children;
-                continue;
-            }
+        if (node->type == XML_ELEMENT_NODE && node->children) {
+            node = node->children;
+            continue;
         }
         xmlNodePtr next = successorOf(node);
-        if (dropWhitespace && node->type == XML_TEXT_NODE && isXmlSpaceOnly(node->content)) {
+        if (node->type == XML_TEXT_NODE && isXmlSpaceOnly(node->content)) {
             xmlUnlinkNode(node);
             xmlFreeNode(node);
         }
@@ -172,6 +200,9 @@ xmlDocPtr XmlDocumentData::parseRaw(const char *bytes, qsizetype size, bool decl
     ctxt->_private = &errors;
     ctxt->sax->serror = collectParseError;
     ctxt->sax->entityDecl = refuseEntityDeclaration;
+    ctxt->sax->startElementNs = startElementInOrder;
+    ctxt->sax->characters = charactersNotingBlanks;
+    ctxt->sax->ignorableWhitespace = charactersNotingBlanks;
     // Text handed over as a QString is already decoded; its declaration may still name the
     // encoding it had on the pasteboard ("utf-16"), which must not be applied to UTF-8 bytes.
     const int options = kParseOptions | (declaredEncoding ? 0 : XML_PARSE_IGNORE_ENC);
@@ -190,7 +221,9 @@ xmlDocPtr XmlDocumentData::parseRaw(const char *bytes, qsizetype size, bool decl
             errors.message = QStringLiteral("The text is not well-formed XML.");
         throw XmlException(errors.message, errors.line, errors.code);
     }
-    prepareTree(doc, whitespace == XmlWhitespace::Drop);
+    // The elements carry their stamps already; white-space text is dropped where there is some.
+    if (whitespace == XmlWhitespace::Drop && errors.mayHaveBlankText)
+        dropBlankText(doc);
     return doc;
 }
 

@@ -4,6 +4,7 @@
 #include "toolkit/Thread.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QStringList>
 #include <QTimer>
@@ -192,6 +193,41 @@ TEST(Thread, SleepKeepsTheMainLoopsTimersFiring)
     ASSERT_TRUE(spinUntil([&] { return !t.isRunning(); }));
     EXPECT_GT(ticksAfterSleep, ticksBeforeSleep) << "the 1 ms timer fired while the thread slept";
     EXPECT_TRUE(sawSleeping);
+}
+
+TEST(Thread, ThreadsThatOnlyYieldStillLeaveTheMainLoopItsTurns)
+{
+    // Quick yields are run several to a clock reading, long ones one at a time: either way a
+    // turn ends once its slice is used, and the main loop's timers keep firing.
+    int ticks = 0;
+    bool stop = false;
+    qint64 quickResumes = 0, slowResumes = 0;
+    QTimer counter;
+    QObject::connect(&counter, &QTimer::timeout, [&] { ++ticks; });
+    counter.start(1);
+    Thread quick, slow;
+    quick.setBody([&] {
+        while (!stop) {
+            ++quickResumes;
+            Thread::yield();
+        }
+    });
+    slow.setBody([&] {
+        while (!stop) {
+            ++slowResumes;
+            QDeadlineTimer busy(1);
+            while (!busy.hasExpired()) {
+            }
+            Thread::yield();
+        }
+    });
+    quick.Run();
+    slow.Run();
+    ASSERT_TRUE(spinUntil([&] { return ticks >= 20; }));
+    stop = true;
+    ASSERT_TRUE(spinUntil([&] { return !quick.isRunning() && !slow.isRunning(); }));
+    EXPECT_GT(quickResumes, 20);
+    EXPECT_GT(slowResumes, 2);
 }
 
 TEST(Thread, AnExceptionLeavingTheBodyReachesTheHandler)

@@ -1,4 +1,4 @@
-// The memory of parsed documents: their nodes and attributes come from the document's arena,
+// The memory of parsed documents (and the order stamps their elements get while parsed): their nodes and attributes come from the document's arena,
 // everything that can outlive the document (texts, error messages, copies, results) from
 // malloc, and libxml2's frees tell arena, malloc and older plain-malloc blocks apart.
 #include "toolkit/Xml.h"
@@ -43,6 +43,11 @@ TEST(XmlArenaTest, ATreeIsItsArenasAndItsTextsAreNot)
     EXPECT_TRUE(isArenaMemory(text));
     EXPECT_FALSE(isArenaMemory(text->content)) << "texts can outlive the tree, so they are malloc's";
     EXPECT_FALSE(isArenaMemory(step->next->children->children->content));
+    // Elements carry their document-order stamps from the parse (what XPath sorts by).
+    EXPECT_EQ(reinterpret_cast<ptrdiff_t>(root->content), -1);
+    EXPECT_EQ(reinterpret_cast<ptrdiff_t>(step->content), -2);
+    EXPECT_EQ(reinterpret_cast<ptrdiff_t>(step->children->content), -3);
+    EXPECT_EQ(reinterpret_cast<ptrdiff_t>(step->next->content), -4);
 
     // A new document and the nodes made for it later are malloc's.
     XmlDocument made;

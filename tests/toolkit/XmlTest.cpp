@@ -404,6 +404,21 @@ TEST(XmlTest, RefusedChangesLeaveTheTreeAlone)
 // ---------------------------------------------------------------------------------------------
 // XPath
 
+TEST(XmlTest, WhiteSpaceMadeOfReferencesAndTheOrderOfUnionsWithoutWhiteSpace)
+{
+    // Text built from several pieces (references) counts as a whole.
+    const XmlDocument pieces("<a><e>&#32;&#10;</e><f>&#32;y</f><g>y&#32;</g></a>");
+    const XmlNode a = pieces.documentElement();
+    EXPECT_EQ(a.child(0).childCount(), 0);
+    EXPECT_EQ(a.child(1).textContent(), " y");
+    EXPECT_EQ(a.child(2).textContent(), "y ");
+
+    // A one-line document (nothing to drop): unions still come back in document order.
+    const XmlDocument line("<r><b id=\"1\"/><c id=\"2\"><b id=\"3\"/></c><b id=\"4\"/></r>");
+    EXPECT_EQ(names(line.xpath("//c | //b")), QStringList({"b", "c", "b", "b"}));
+    EXPECT_EQ(names(line.xpath("//c/@id | //b/@id")), QStringList({"id=1", "id=2", "id=3", "id=4"}));
+}
+
 TEST(XmlTest, XPathSelectsInDocumentOrder)
 {
     XmlDocument doc(kSteps);
