@@ -17,6 +17,7 @@
 #include "platform/TerminationSignals.h"
 #include "toolkit/Application.h"
 #include "toolkit/GuardedApplication.h"
+#include "toolkit/Memory.h"
 #include "ui/UIDock.h"
 #include "viewer/QBClipManipulator.h"
 
@@ -25,6 +26,7 @@
 
 int main(int argc, char **argv)
 {
+    toolkit::keepFreedMemoryForReuse();
     toolkit::GuardedApplication qtApp(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Orvenna"));
     QApplication::setApplicationName(QStringLiteral("Quillbox 6"));

@@ -1,11 +1,14 @@
 // The main of the benchmark executable: a Qt application (offscreen unless the environment chose
 // a platform), so that benchmarks may use timers, the event loop and widgets; then Google
-// Benchmark.
+// Benchmark. The allocator is set as the program sets it.
+#include "toolkit/Memory.h"
+
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
 int main(int argc, char **argv)
 {
+    toolkit::keepFreedMemoryForReuse();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
