@@ -56,6 +56,7 @@ AppServices::AppServices()
     openURL = [](const QUrl &url) { QDesktopServices::openUrl(url); };
 
     setClipSavedHandler = [](std::function<void(bool, const QString &)>) {};
+    setClipTextSavedHandler = [](std::function<void()>) {};
     // The recorder's start reaches the main window, which creates it.
     runHistoryController = [] {
         if (auto *app = dynamic_cast<QBApplication *>(toolkit::Application::instance()); app && app->services().mainWindow)

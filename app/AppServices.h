@@ -61,6 +61,8 @@ struct AppServices {
 
     // -- clipboard recorder
     std::function<void(std::function<void(bool saved, const QString &flavor)>)> setClipSavedHandler;
+    // Hears when recorded clips' plain-text forms were stored, after their analysis.
+    std::function<void(std::function<void()>)> setClipTextSavedHandler;
     std::function<void()> runHistoryController; // starts the recorder (reaches the main window)
 
     // -- history store

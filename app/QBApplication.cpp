@@ -53,6 +53,8 @@ void QBApplication::Open()
         s.sparkleCheckInBackGround();
     // 4: the history recorder, reporting to handleClipSaved.
     s.setClipSavedHandler([this](bool saved, const QString &flavor) { handleClipSaved(saved, flavor); });
+    // A recorded clip's list line and tooltip come with its plain-text form, after its analysis.
+    s.setClipTextSavedHandler([this] { m_services.updateHistoryBadges(false); });
     s.runHistoryController();
     // 5: the Dock badge.
     s.dockInitialize();

@@ -18,6 +18,7 @@ namespace {
 const QString kRecordClipHistory = QStringLiteral("recordClipHistory");
 const QString kSuccessNotification = QStringLiteral("GrowlRecordSuccessNotification");
 const QString kFailNotification = QStringLiteral("GrowlRecordFailNotification");
+constexpr int kAnalysisPollMs = 50; // how often recorded clips' analyses are looked at
 
 bool boolPref(const QString &key)
 {
@@ -194,6 +195,7 @@ void HistoryController::handleScanner(const QBClipBoardObjectPtr &snapshot)
                 recordBanner(locGrowlStrings::kRecordNotification, flavour);
             if (const clipSavedDelegate saved = clipSavedHandler)
                 saved(true, flavour);
+            storeTextWhenAnalysed(historyClipNew);
         } else {
             isSaved = false;
             lastRecordedClipID = -1;
@@ -210,6 +212,40 @@ void HistoryController::handleScanner(const QBClipBoardObjectPtr &snapshot)
     }
     historyClip = historyClipNew;
     lastHistoryClipIsUpdated();
+}
+
+void HistoryController::storeTextWhenAnalysed(const std::shared_ptr<QBHistoryClip> &clip)
+{
+    clip->updateClipObjects(); // a kind without analyzer is finished at once
+    analysing.push_back(clip);
+    if (!analysisTimer) {
+        analysisTimer = std::make_unique<QTimer>();
+        analysisTimer->setInterval(kAnalysisPollMs);
+        QObject::connect(analysisTimer.get(), &QTimer::timeout, [this] { storeFinishedTexts(); });
+    }
+    storeFinishedTexts();
+    if (!analysing.empty())
+        analysisTimer->start();
+}
+
+void HistoryController::storeFinishedTexts()
+{
+    bool stored = false;
+    for (auto it = analysing.begin(); it != analysing.end();) {
+        const std::shared_ptr<QBHistoryClip> clip = *it;
+        if (!clip->isFinished) {
+            ++it;
+            continue;
+        }
+        it = analysing.erase(it);
+        if (!clip->clipInfo.isEmpty() && QBHistory::saveClipText(clip->id, clip->clipInfo))
+            stored = true;
+    }
+    if (analysing.empty() && analysisTimer)
+        analysisTimer->stop();
+    if (stored)
+        if (const auto handler = clipTextSavedHandler)
+            handler();
 }
 
 void HistoryController::lastHistoryClipIsUpdated()

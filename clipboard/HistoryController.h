@@ -44,9 +44,11 @@
 #include "clips/QBHistoryClip.h"
 
 #include <QString>
+#include <QTimer>
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class HistoryController {
 public:
@@ -60,6 +62,8 @@ public:
     // -- shared members
     static inline clipSavedDelegate clipSavedHandler;               // hears every save attempt
     static inline toggleHistoryDoneDelegate toggleHistoryDoneHandler; // called after toggleHistory
+    // Called after recorded clips' plain-text forms were stored (their list lines changed).
+    static inline std::function<void()> clipTextSavedHandler;
 
     // Starts recording (creating the poll timer the first time), then refreshes the toolbar's
     // Get button.
@@ -104,6 +108,10 @@ private:
     void setLastHistoryInstance(const std::shared_ptr<QBClip> &clip);
     [[nodiscard]] std::shared_ptr<QBHistoryClip> getLastHistoryInstance() const;
     void lastHistoryClipIsUpdated();
+    // The plain-text form of a recorded clip is its analysis's summary. The analysis runs on its
+    // own cooperative thread after the row is saved; its text goes into the row when it ends.
+    void storeTextWhenAnalysed(const std::shared_ptr<QBHistoryClip> &clip);
+    void storeFinishedTexts();
 
     static std::unique_ptr<HistoryController> HistoryControllerInstance;
 
@@ -114,4 +122,6 @@ private:
     qint64 lastRecordedClipID = -1;                   // row of the last saved clip; -1: not saved
     std::shared_ptr<QBGetClip> lastRecordedGetClip;   // the last clip when it was not saved
     qint64 theState = 0;                              // recording noted at start; read by nothing
+    std::vector<std::shared_ptr<QBHistoryClip>> analysing; // saved clips whose text is not stored yet
+    std::unique_ptr<QTimer> analysisTimer;                 // polls them while there are any
 };

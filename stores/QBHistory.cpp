@@ -65,6 +65,17 @@ bool QBHistory::Delete(const QBHistoryClip *clip)
     return store().deleteClip(clip);
 }
 
+bool QBHistory::saveClipText(qint64 id, const QString &text)
+{
+    if (id == 0)
+        return false;
+    QBHistory &history = store();
+    if (!history.db.execute(QStringLiteral("update cliphistory SET clipboardAsText=? where _K1_ID = ?"), {text, id}))
+        return false;
+    history.commit();
+    return history.db.changes() > 0;
+}
+
 bool QBHistory::markAsFavorite(const QBHistoryClip *clip, bool favourite)
 {
     return store().ExecuteMarkAsFavorite(clip, favourite);

@@ -61,6 +61,10 @@ public:
     static bool Delete(const QBHistoryClipPtr &clip) { return Delete(clip.get()); }
     // Sets flag / unread of the clip's row to 1 or 0; false for no clip, id 0, a missing row or
     // a failure. Only the id of the clip is read.
+    // Stores a recorded clip's plain-text form (clipboardAsText) in its row alone: the recorder
+    // saves the row at once and the text when the clip's analysis has made it. False when no
+    // row has the id or the store reports an error.
+    static bool saveClipText(qint64 id, const QString &text);
     static bool markAsFavorite(const QBHistoryClip *clip, bool favourite);
     static bool markAsFavorite(const QBHistoryClipPtr &clip, bool favourite) { return markAsFavorite(clip.get(), favourite); }
     static bool markAsUnread(const QBHistoryClip *clip, bool unread);

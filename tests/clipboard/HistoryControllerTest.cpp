@@ -55,6 +55,45 @@ TEST_F(HistoryControllerTest, AFileMakerCopyBecomesAHistoryRowWithSourceUserAndT
     EXPECT_TRUE(banners->centre->shown.isEmpty()) << "no banner unless asked for";
 }
 
+TEST_F(HistoryControllerTest, ARecordedClipGetsItsPlainTextWhenItsAnalysisEnds)
+{
+    const QByteArray functions = "<fmxmlsnippet type=\"FMObjectList\"><CustomFunction id=\"1\" functionArity=\"1\" "
+                                 "visible=\"True\" parameters=\"x\" name=\"Twice\"><Calculation>x * 2</Calculation>"
+                                 "</CustomFunction></fmxmlsnippet>";
+    int textReports = 0;
+    HistoryController::clipTextSavedHandler = [&] { ++textReports; };
+    startRecorder();
+    copy(QStringLiteral("XMFN"), functions);
+    const QList<HistoryRow> rows = historyRows();
+    ASSERT_EQ(rows.size(), 1);
+    const qint64 id = rows.at(0).id;
+    ASSERT_TRUE(x11test::spinUntil([id] { return !storedText(id).isEmpty(); }, 5000));
+
+    // The text an analysis of the same clip gives; a clip loaded from the row carries it.
+    auto reference = std::make_shared<QBClip>();
+    ASSERT_TRUE(reference->setClipboard(QString::fromUtf8(functions), false));
+    reference->updateClipObjects();
+    ASSERT_TRUE(x11test::spinUntil([&] { return reference->isFinished; }, 5000));
+    ASSERT_FALSE(reference->clipInfo.isEmpty());
+    EXPECT_EQ(storedText(id), reference->clipInfo);
+    EXPECT_EQ(QBHistory::getClipAsHistoryClip(id)->clipInfo, reference->clipInfo);
+    EXPECT_EQ(textReports, 1) << "the lists hear of it once";
+
+    // Fields have no plain-text lines: nothing to store, nothing to report.
+    copy(QStringLiteral("XMFD"), kFieldsXml);
+    x11test::spinUntil([] { return false; }, 200);
+    ASSERT_EQ(historyRows().size(), 2);
+    EXPECT_TRUE(storedText(historyRows().at(1).id).isEmpty());
+    EXPECT_EQ(textReports, 1);
+
+    // A copy that is not saved (recording off) is not analysed for the history.
+    Prefs::SetPref(QStringLiteral("recordClipHistory"), false);
+    copy(QStringLiteral("XMFN"), QByteArray(functions).replace("Twice", "Thrice"));
+    x11test::spinUntil([] { return false; }, 200);
+    EXPECT_EQ(historyRows().size(), 2);
+    EXPECT_EQ(textReports, 1);
+}
+
 TEST_F(HistoryControllerTest, RecordingEveryKindOfCopyOnce)
 {
     startRecorder();

@@ -66,6 +66,7 @@ protected:
         HistoryController::shutdown();
         HistoryController::clipSavedHandler = nullptr;
         HistoryController::toggleHistoryDoneHandler = nullptr;
+        HistoryController::clipTextSavedHandler = nullptr;
         QBHistory::shutdown();
         Prefs::DiscardStore();
         QBMessaging::resetForTests();
@@ -123,6 +124,16 @@ protected:
                          st.text(5), st.text(6), st.text(7)});
         }
         return rows;
+    }
+    // The plain-text form stored in a row ("" when there is none).
+    static QString storedText(qint64 id)
+    {
+        toolkit::Database db;
+        if (!QFile::exists(historyPath()) || !db.open(historyPath(), true))
+            return {};
+        toolkit::Statement st = db.prepare("select clipboardAsText from cliphistory where _K1_ID = ?");
+        st.bindAll({id});
+        return st.next() ? st.text(0) : QString();
     }
     static QString loginName()
     {
