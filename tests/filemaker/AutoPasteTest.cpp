@@ -18,14 +18,6 @@ struct Cell {
     QStringList fileMaker; // what reaches FileMaker; empty: nothing, not even an activation
 };
 
-QStringList lines(std::initializer_list<const char *> items)
-{
-    QStringList list;
-    for (const char *item : items)
-        list.append(QString::fromUtf8(item));
-    return list;
-}
-
 class AutoPasteTest : public AutomationTest {};
 
 } // namespace

@@ -26,6 +26,15 @@ QT_END_NAMESPACE
 
 namespace fmtest {
 
+// A list of texts written as UTF-8 literals (the expected logs and rows of the tests).
+inline QStringList lines(std::initializer_list<const char *> items)
+{
+    QStringList list;
+    for (const char *item : items)
+        list.append(QString::fromUtf8(item));
+    return list;
+}
+
 class AutomationTest : public ModelTest {
 protected:
     qint64 kPid = 700; // the simulated FileMaker's process; each start() takes a new one

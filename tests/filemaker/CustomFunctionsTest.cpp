@@ -34,14 +34,6 @@ protected:
     QList<toolkit::XmlDocument> documents;
 };
 
-QStringList lines(std::initializer_list<const char *> items)
-{
-    QStringList list;
-    for (const char *item : items)
-        list.append(QString::fromUtf8(item));
-    return list;
-}
-
 } // namespace
 
 TEST_F(CustomFunctionsTest, ReadingTheListPostsOncePerChange)

@@ -27,14 +27,6 @@ protected:
     }
 };
 
-QStringList lines(std::initializer_list<const char *> items)
-{
-    QStringList list;
-    for (const char *item : items)
-        list.append(QString::fromUtf8(item));
-    return list;
-}
-
 } // namespace
 
 TEST_F(ManageDatabaseTest, TabTestsAndSelection)
