@@ -243,9 +243,10 @@ void HistoryController::storeFinishedTexts()
     }
     if (analysing.empty() && analysisTimer)
         analysisTimer->stop();
-    if (stored)
-        if (const auto handler = clipTextSavedHandler)
-            handler();
+    if (!stored)
+        return;
+    if (const auto handler = clipTextSavedHandler) // a copy: the handler may replace itself
+        handler();
 }
 
 void HistoryController::lastHistoryClipIsUpdated()

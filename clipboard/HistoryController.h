@@ -44,8 +44,8 @@
 #include "clips/QBHistoryClip.h"
 
 #include <QString>
-#include <QTimer>
 #include <QStringList>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <vector>

@@ -67,13 +67,7 @@ bool QBHistory::Delete(const QBHistoryClip *clip)
 
 bool QBHistory::saveClipText(qint64 id, const QString &text)
 {
-    if (id == 0)
-        return false;
-    QBHistory &history = store();
-    if (!history.db.execute(QStringLiteral("update cliphistory SET clipboardAsText=? where _K1_ID = ?"), {text, id}))
-        return false;
-    history.commit();
-    return history.db.changes() > 0;
+    return store().setColumn("clipboardAsText", id, text);
 }
 
 bool QBHistory::markAsFavorite(const QBHistoryClip *clip, bool favourite)
@@ -125,26 +119,25 @@ bool QBHistory::deleteClip(const QBHistoryClip *clip)
     return clip && deleteClipRow(QStringLiteral("cliphistory"), clip->id);
 }
 
-bool QBHistory::setMark(const char *column, const QBHistoryClip *clip, bool on)
+bool QBHistory::setColumn(const char *column, qint64 id, const QVariant &value)
 {
-    if (!clip || clip->id == 0)
+    if (id == 0)
         return false;
-    // The column name is one of the two fixed names of the callers below.
-    if (!db.execute(QStringLiteral("update cliphistory SET %1=? where _K1_ID = ?").arg(QLatin1String(column)),
-                    {on ? 1 : 0, clip->id}))
+    // The column name is one of the fixed names of the callers below.
+    if (!db.execute(QStringLiteral("update cliphistory SET %1=? where _K1_ID = ?").arg(QLatin1String(column)), {value, id}))
         return false;
     commit();
-    return db.changes() > 0; // no row of that id: nothing was marked
+    return db.changes() > 0; // no row of that id: nothing was set
 }
 
 bool QBHistory::ExecuteMarkAsFavorite(const QBHistoryClip *clip, bool favourite)
 {
-    return setMark("flag", clip, favourite);
+    return clip && setColumn("flag", clip->id, favourite ? 1 : 0);
 }
 
 bool QBHistory::ExecuteMarkAsUnread(const QBHistoryClip *clip, bool unread)
 {
-    return setMark("unread", clip, unread);
+    return clip && setColumn("unread", clip->id, unread ? 1 : 0);
 }
 
 void QBHistory::ExecuteMarkAsUnreadAll()

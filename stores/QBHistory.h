@@ -59,12 +59,12 @@ public:
     // the row was already gone).
     static bool Delete(const QBHistoryClip *clip);
     static bool Delete(const QBHistoryClipPtr &clip) { return Delete(clip.get()); }
+    // Stores a recorded clip's plain-text form (clipboardAsText) in its row alone: the recorder
+    // saves the row at once and the text when the clip's analysis has made it. False for id 0,
+    // a missing row or a failure.
+    static bool saveClipText(qint64 id, const QString &text);
     // Sets flag / unread of the clip's row to 1 or 0; false for no clip, id 0, a missing row or
     // a failure. Only the id of the clip is read.
-    // Stores a recorded clip's plain-text form (clipboardAsText) in its row alone: the recorder
-    // saves the row at once and the text when the clip's analysis has made it. False when no
-    // row has the id or the store reports an error.
-    static bool saveClipText(qint64 id, const QString &text);
     static bool markAsFavorite(const QBHistoryClip *clip, bool favourite);
     static bool markAsFavorite(const QBHistoryClipPtr &clip, bool favourite) { return markAsFavorite(clip.get(), favourite); }
     static bool markAsUnread(const QBHistoryClip *clip, bool unread);
@@ -127,7 +127,8 @@ private:
     void ExecuteMarkAsUnreadAll();
     qint64 getCountUnread(const UIListBoxSourcePtr &row);
     QList<UIListBoxSourcePtr> getClipsAsUIListBoxSource(const QString &statement, const QVariantList &values);
-    bool setMark(const char *column, const QBHistoryClip *clip, bool on);
+    // Sets one column of the row with the id (one of the fixed column names of the callers).
+    bool setColumn(const char *column, qint64 id, const QVariant &value);
 
     static std::unique_ptr<QBHistory> QBHistoryInstance; // the singleton; empty until initialize
 };

@@ -20,6 +20,7 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
 #include <vector>
 
 template <class Derived>
@@ -32,8 +33,8 @@ public:
         Initialize();
         // Small ids (every script step, engine word and string id FileMaker has) are answered
         // from a table by position: a script's analysis asks once per step.
-        if (id >= 0 && id < qint64(dict->m_byId.size()) && dict->m_hasId[size_t(id)])
-            return dict->m_byId[size_t(id)];
+        if (id >= 0 && id < qint64(dict->m_byId.size()) && dict->m_byId[size_t(id)])
+            return *dict->m_byId[size_t(id)];
         const int at = dict->strings.indexOfKey(QVariant(id));
         return at < 0 ? QString::number(id) : dict->strings.valueAt(at).toString();
     }
@@ -64,7 +65,6 @@ public:
     {
         strings = Derived::Fill();
         m_byId.clear();
-        m_hasId.clear();
         const QList<QVariant> &keys = strings.keys();
         for (int i = 0; i < keys.size(); ++i) {
             const QVariant &key = keys.at(i);
@@ -75,12 +75,9 @@ public:
             const qint64 id = key.toLongLong();
             if (id < 0 || id >= kTableIds)
                 continue;
-            if (id >= qint64(m_byId.size())) {
+            if (id >= qint64(m_byId.size()))
                 m_byId.resize(size_t(id) + 1);
-                m_hasId.resize(size_t(id) + 1, false);
-            }
             m_byId[size_t(id)] = strings.valueAt(i).toString();
-            m_hasId[size_t(id)] = true;
         }
     }
 
@@ -92,7 +89,6 @@ protected:
 
 private:
     static constexpr qint64 kTableIds = 4096; // ids below this are also kept by position
-    std::vector<QString> m_byId;                // the text of each id below kTableIds ...
-    std::vector<bool> m_hasId;                  // ... when the table has that id
+    std::vector<std::optional<QString>> m_byId; // the text of each id below kTableIds the table has
     static inline std::shared_ptr<Derived> dict; // the single instance; none until first use
 };

@@ -516,7 +516,7 @@ private:
         clock.start();
         // The clock is read after every resume while resumes are long, and after up to
         // kMostResumesUnclocked of them while they are short: an analysis that yields after
-        // each of 150,000 steps would otherwise spend a tenth of its time reading the clock.
+        // each of 150,000 steps would otherwise spend about a twentieth of its time reading the clock.
         int unclocked = 0;
         int resumesPerReading = 1;
         qint64 lastReading = 0;

@@ -43,14 +43,6 @@ std::size_t roundUp16(std::size_t n)
     return (n + 15) & ~std::size_t(15);
 }
 
-} // namespace
-
-struct XmlArenaAccess {
-    static void *allocate(XmlArena &arena, std::size_t bytes) { return arena.allocate(bytes); }
-};
-
-namespace {
-
 void *heapAllocate(std::size_t size)
 {
     if (size > SIZE_MAX - kHeapHeader)
@@ -70,7 +62,7 @@ void *heapAllocate(std::size_t size)
 void *xmlAllocate(std::size_t size)
 {
     if (XmlArena *arena = t_arena; arena && (size == sizeof(xmlNode) || size == sizeof(xmlAttr))) {
-        char *tag = static_cast<char *>(XmlArenaAccess::allocate(*arena, roundUp16(size + kTag)));
+        char *tag = static_cast<char *>(arena->allocate(roundUp16(size + kTag)));
         if (!tag)
             return nullptr;
         char *payload = tag + kTag;

@@ -38,14 +38,15 @@ public:
 
     // Bytes taken from malloc so far (for tests and benchmarks).
     [[nodiscard]] std::size_t reservedBytes() const { return m_reserved; }
+    // The next `bytes` (a multiple of 16, the tag included) at 8 mod 16; null when malloc fails.
+    // Only the allocator installed by installXmlAllocator calls it.
+    void *allocate(std::size_t bytes);
 
 private:
-    friend struct XmlArenaAccess;
     // Blocks grow from a few nodes' worth (most clips are small) to a size that a 10 MB
     // script needs a hundred or so of.
     static constexpr std::size_t kFirstBlockBytes = std::size_t(1) << 10;
     static constexpr std::size_t kLargestBlockBytes = std::size_t(1) << 20;
-    void *allocate(std::size_t bytes); // bytes include the tag; a multiple of 16
 
     std::vector<char *> m_blocks;
     std::size_t m_reserved = 0;
@@ -54,8 +55,8 @@ private:
     char *m_end = nullptr;
 };
 
-// While alive, small libxml2 allocations of this thread come from `arena` (scopes nest; the
-// previous one returns at the end).
+// While alive, the libxml2 nodes and attributes made on this thread come from `arena` (scopes
+// nest; the previous one returns at the end).
 class XmlArenaScope {
 public:
     explicit XmlArenaScope(XmlArena *arena);

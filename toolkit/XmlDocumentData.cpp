@@ -23,21 +23,22 @@ namespace {
 // content setters and merges know such nodes.
 constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT;
 
-// The first error of a parse, by severity: the first fatal error names the real fault
-// (later ones are its consequences, such as "Premature end of data").
-struct ParseErrors {
+// What one parse keeps beside libxml2's context: its first error by severity (the first fatal
+// error names the real fault; later ones are its consequences, such as "Premature end of
+// data"), and what the tree holds as it is built.
+struct ParseState {
     QString message;
     int line = 0;
     int code = 0;
     int level = 0;
     bool refused = false; // the document declares or uses an entity: no further error counts
-    // The tree as it is built (see startElementInOrder and charactersNotingBlanks).
+    // See startElementInOrder and charactersNotingBlanks.
     ptrdiff_t elements = 0;       // the document-order stamps given so far
     bool mayHaveBlankText = false; // a text node held only white space when last added to
 };
 
 // Stops the parse for good with the reason; later errors are consequences of the stop.
-void refuse(xmlParserCtxtPtr ctxt, ParseErrors &errors, const QString &message)
+void refuse(xmlParserCtxtPtr ctxt, ParseState &errors, const QString &message)
 {
     if (!errors.refused) {
         errors.refused = true;
@@ -55,7 +56,7 @@ void refuse(xmlParserCtxtPtr ctxt, ParseErrors &errors, const QString &message)
 void refuseEntityDeclaration(void *context, const xmlChar *name, int, const xmlChar *, const xmlChar *, xmlChar *)
 {
     auto *ctxt = static_cast<xmlParserCtxtPtr>(context);
-    if (auto *errors = static_cast<ParseErrors *>(ctxt->_private))
+    if (auto *errors = static_cast<ParseState *>(ctxt->_private))
         refuse(ctxt, *errors,
                QStringLiteral("The XML declares the entity \"%1\"; documents with entity declarations are not read.")
                    .arg(QString::fromUtf8(reinterpret_cast<const char *>(name))));
@@ -64,7 +65,7 @@ void refuseEntityDeclaration(void *context, const xmlChar *name, int, const xmlC
 void collectParseError(void *userData, xmlErrorPtr error)
 {
     auto *ctxt = static_cast<xmlParserCtxtPtr>(userData);
-    auto *errors = ctxt ? static_cast<ParseErrors *>(ctxt->_private) : nullptr;
+    auto *errors = ctxt ? static_cast<ParseState *>(ctxt->_private) : nullptr;
     if (!errors || !error || errors->refused)
         return;
     // A reference to an entity that a DTD we never read may declare is only a warning to
@@ -107,7 +108,7 @@ void startElementInOrder(void *context, const xmlChar *localname, const xmlChar 
     xmlSAX2StartElementNs(context, localname, prefix, uri, namespaceCount, namespaces, attributeCount,
                           defaultedCount, attributes);
     xmlNodePtr element = ctxt->node;
-    auto *state = static_cast<ParseErrors *>(ctxt->_private);
+    auto *state = static_cast<ParseState *>(ctxt->_private);
     if (state && element && element != parent && element->type == XML_ELEMENT_NODE)
         element->content = reinterpret_cast<xmlChar *>(-(++state->elements));
 }
@@ -118,7 +119,7 @@ void charactersNotingBlanks(void *context, const xmlChar *text, int length)
 {
     xmlSAX2Characters(context, text, length);
     auto *ctxt = static_cast<xmlParserCtxtPtr>(context);
-    auto *state = static_cast<ParseErrors *>(ctxt->_private);
+    auto *state = static_cast<ParseState *>(ctxt->_private);
     if (!state || state->mayHaveBlankText || !ctxt->node)
         return;
     const xmlNodePtr last = ctxt->node->last;
@@ -196,7 +197,7 @@ xmlDocPtr XmlDocumentData::parseRaw(const char *bytes, qsizetype size, bool decl
     xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
     if (!ctxt)
         throw XmlException(QStringLiteral("Out of memory while parsing XML."));
-    ParseErrors errors;
+    ParseState errors;
     ctxt->_private = &errors;
     ctxt->sax->serror = collectParseError;
     ctxt->sax->entityDecl = refuseEntityDeclaration;
