@@ -262,6 +262,23 @@ AXNodePtr SimulatedFileMaker::list(const AXNodePtr &parent, const QString &role,
     return node;
 }
 
+void SimulatedFileMaker::appendSelectableRow(const AXNodePtr &table, const QStringList &texts, bool isSelected,
+                                             std::function<void()> selected)
+{
+    const AXNodePtr row = table->append(QStringLiteral("AXRow"));
+    row->store(ax::kSelected, AXValue::boolean(isSelected));
+    for (const QString &text : texts)
+        row->append(QStringLiteral("AXStaticText"))->store(ax::kValue, AXValue::string(text));
+    row->onSet = [selected = std::move(selected)](AXNode &n, const QString &attribute, const AXValue &value) {
+        if (attribute != ax::kSelected)
+            return axerror::kAttributeUnsupported;
+        n.store(ax::kSelected, value);
+        if (value.toBool())
+            selected();
+        return axerror::kSuccess;
+    };
+}
+
 void SimulatedFileMaker::addButtons(const AXNodePtr &window, const QStringList &titles)
 {
     const QPointF origin = window->stored(ax::kPosition)->toPoint();
@@ -353,20 +370,11 @@ void SimulatedFileMaker::buildManageDatabase(const AXNodePtr &node)
                                      manageDatabaseTab == 0 ? QStringLiteral("tables") : QStringLiteral("fields"));
         if (manageDatabaseTab == 0) {
             for (int r = 0; r < tables.size(); ++r) {
-                const AXNodePtr row = table->append(QStringLiteral("AXRow"));
-                row->store(ax::kSelected, AXValue::boolean(r == selectedTableRow));
-                for (const QString &text : {tables.at(r), QStringLiteral("Customers"), QStringLiteral("3 fields"), QString()})
-                    row->append(QStringLiteral("AXStaticText"))->store(ax::kValue, AXValue::string(text));
-                row->onSet = [this, r](AXNode &n, const QString &attribute, const AXValue &value) {
-                    if (attribute != ax::kSelected)
-                        return axerror::kAttributeUnsupported;
-                    n.store(ax::kSelected, value);
-                    if (value.toBool()) {
-                        selectedTableRow = r;
-                        log.append(QStringLiteral("select table ") + tables.at(r));
-                    }
-                    return axerror::kSuccess;
-                };
+                appendSelectableRow(table, {tables.at(r), QStringLiteral("Customers"), QStringLiteral("3 fields"), QString()},
+                                    r == selectedTableRow, [this, r] {
+                                        selectedTableRow = r;
+                                        log.append(QStringLiteral("select table ") + tables.at(r));
+                                    });
             }
         }
     }
@@ -378,20 +386,11 @@ void SimulatedFileMaker::buildCustomFunctions(const AXNodePtr &node)
     const AXNodePtr table = list(node->append(QStringLiteral("AXScrollArea")), QStringLiteral("AXTable"), QStringLiteral("functions"));
     for (int r = 0; r < functions.size(); ++r) {
         const CustomFunction &f = functions.at(r);
-        const AXNodePtr row = table->append(QStringLiteral("AXRow"));
-        row->store(ax::kSelected, AXValue::boolean(r == selectedFunction));
-        for (const QString &text : {f.name, f.parameters.join(QStringLiteral("; ")), QStringLiteral("All accounts")})
-            row->append(QStringLiteral("AXStaticText"))->store(ax::kValue, AXValue::string(text));
-        row->onSet = [this, r](AXNode &n, const QString &attribute, const AXValue &value) {
-            if (attribute != ax::kSelected)
-                return axerror::kAttributeUnsupported;
-            n.store(ax::kSelected, value);
-            if (value.toBool()) {
-                selectedFunction = r;
-                log.append(QStringLiteral("select function ") + functions.at(r).name);
-            }
-            return axerror::kSuccess;
-        };
+        appendSelectableRow(table, {f.name, f.parameters.join(QStringLiteral("; ")), QStringLiteral("All accounts")},
+                            r == selectedFunction, [this, r] {
+                                selectedFunction = r;
+                                log.append(QStringLiteral("select function ") + functions.at(r).name);
+                            });
     }
     // Edit is button 8 and New 9 up to FileMaker 13; New 4 and Edit 5 from FileMaker 14.
     QStringList buttons;

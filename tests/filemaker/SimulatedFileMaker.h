@@ -97,6 +97,9 @@ private:
     void buildScripts(Kind kind, const platform::AXNodePtr &node);
     void addButtons(const platform::AXNodePtr &window, const QStringList &titles);
     platform::AXNodePtr list(const platform::AXNodePtr &parent, const QString &role, const QString &title);
+    // A row of static texts that the automation can select; selecting it runs `selected`.
+    void appendSelectableRow(const platform::AXNodePtr &table, const QStringList &texts, bool isSelected,
+                             std::function<void()> selected);
     void press(const QString &title);
     void key(const platform::SyntheticInput::Event &event);
     void click(const QPoint &point);
