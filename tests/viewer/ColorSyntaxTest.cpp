@@ -167,6 +167,31 @@ TEST(ColorSyntaxDefinition, EveryClipTypeReadsBackWithItsMarkersContextsAndSymbo
     EXPECT_EQ(QBColorSyntax::colorSyntax(0), QBColorSyntax::colorSyntax(12));
 }
 
+TEST(ColorSyntaxDefinition, TheEditorTestsDefinitionHasTheSamePatterns)
+{
+    // The editor's tests colour with a definition of their own (in colours they can tell apart);
+    // until it is generated here too, its markers and patterns must be the view's.
+    QBColorSyntax::resetForTesting();
+    const auto generated = loaded(0);
+    const HighlightDefinitionPtr editors = hltest::loadXmlDefinition();
+    EXPECT_EQ(editors->blockStartDef.front().second.front().regex->SearchPattern(),
+              generated->blockStartDef.front().second.front().regex->SearchPattern());
+    EXPECT_EQ(editors->blockEndDef.front().second.front().regex->SearchPattern(),
+              generated->blockEndDef.front().second.front().regex->SearchPattern());
+    const auto patterns = [](const QList<HighlightContextPtr> &contexts) {
+        QStringList out;
+        for (const HighlightContextPtr &c : contexts) {
+            out.append(c->Name() + QLatin1Char(' ') + c->EntryRegEx() + c->StartRegEx() + c->EndRegEx());
+            for (const HighlightContextPtr &sub : c->Contexts())
+                out.append(c->Name() + QLatin1Char('/') + sub->Name() + QLatin1Char(' ') + sub->EntryRegEx());
+        }
+        return out;
+    };
+    const QStringList all = patterns(generated->Contexts());
+    for (const QString &p : patterns(editors->Contexts()))
+        EXPECT_TRUE(all.contains(p)) << p.toStdString();
+}
+
 TEST(ColorSyntaxDefinition, TheDocumentIsBuiltAsDescribed)
 {
     QBColorSyntax::resetForTesting();
