@@ -1,14 +1,13 @@
 #include "viewer/prefColorsPane.h"
 
 #include "mainwindow/MainWindow.h"
-#include "mainwindow/MainWindowPanes.h"
 #include "strings/LocStrings.h"
 #include "toolkit/GroupBox.h"
 #include "toolkit/Label.h"
 #include "toolkit/PushButton.h"
 #include "ui/ColorPicker.h"
 #include "viewer/QBColorSyntax.h"
-#include "viewer/QBSourceViewLinks.h"
+#include "viewer/clipContainer.h"
 
 namespace {
 
@@ -190,14 +189,12 @@ void prefColorsPane::rePaint()
 
 void prefColorsPane::updateSyntax()
 {
+    // The main window's stand-in viewer pane (until the real pane is plugged in) has no XML view.
     MainWindow *window = MainWindow::existing();
-    QBClipViewerPane *pane = window ? window->clipViewer() : nullptr;
-    if (!pane)
-        return;
-    const auto *holder = dynamic_cast<const QBSourceViewHolder *>(pane);
-    QBColorSyntaxView *view = holder ? holder->xmlSourceView() : nullptr;
+    const auto *pane = window ? dynamic_cast<const clipContainer *>(window->clipViewer()) : nullptr;
+    QBSourceView *view = pane ? pane->XML_Viewer() : nullptr;
     if (!view)
         return;
-    const std::shared_ptr<QBClip> clip = pane->currentClip();
+    const std::shared_ptr<QBClip> clip = pane->clip();
     view->loadColorSyntax(clip ? int(clip->clipType()) : 0);
 }

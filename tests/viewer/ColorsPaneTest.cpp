@@ -1,6 +1,7 @@
 // The Colors pane: its controls, what a picked colour and the reset button store, and the
 // recolouring of the main window's XML source view through the pane's link to it.
 #include "ColorSyntaxTestSupport.h"
+#include "PaneTestSupport.h"
 #include "mainwindow/MainWindowTestSupport.h"
 
 #include "toolkit/DialogService.h"
@@ -10,7 +11,7 @@
 #include "toolkit/Window.h"
 #include "ui/ColorPicker.h"
 #include "viewer/QBColorSyntax.h"
-#include "viewer/QBSourceViewLinks.h"
+#include "viewer/clipContainer.h"
 #include "viewer/prefColorsPane.h"
 
 #include <QTest>
@@ -18,31 +19,31 @@
 
 namespace {
 
-// A clip viewer pane that shows one clip and may have an XML source view, which records the
-// clip types it was asked to colour for.
-class FakeSourceView : public QBColorSyntaxView {
+// An XML source view that records the clip types it was asked to colour for.
+class FakeSourceView : public QBSourceView {
 public:
+    QWidget *control() override { return nullptr; }
+    void bindPane(clipContainer *) override {}
+    void setContent() override {}
+    void Reset() override {}
+    bool updateClipForce(bool) override { return true; }
+    void loseFocus() override {}
+    bool showLineNumbers() override { return true; }
+    bool showInvisibleCharacters() override { return true; }
+    void SelectLine(int, bool) override {}
+    void Search(QBClipSearchHeader &) override {}
+    void SearchAgain(QBClipSearchHeader &) override {}
+    void Replace(QBClipSearchHeader &) override {}
+    void ReplaceAll(QBClipSearchHeader &) override {}
     void loadColorSyntax(int clipType) override { loaded.append(clipType); }
     QList<int> loaded;
 };
 
-class FakeViewerPane : public QBClipViewerPane, public QBSourceViewHolder {
+// The clip viewer pane of the main window, with an XML source view once it has built one.
+class FakeViewerPane : public panetest::TestPane {
 public:
-    explicit FakeViewerPane(QWidget *parent) : QBClipViewerPane(parent) {}
-    bool LoadClip(const std::shared_ptr<QBClip> &c, int, bool) override
-    {
-        clip = c;
-        return true;
-    }
-    int viewMode() const override { return XMLView; }
-    QWidget *currentViewer() const override { return nullptr; }
-    std::shared_ptr<QBClip> currentClip() const override { return clip; }
-    bool AskToSaveWhenChanged() override { return true; }
-    void Copy(bool) override {}
-    void setInfoView(QBInspectorPane *) override {}
-    QBColorSyntaxView *xmlSourceView() const override { return hasView ? &view : nullptr; }
-
-    std::shared_ptr<QBClip> clip;
+    using TestPane::TestPane;
+    QBSourceView *XML_Viewer() const override { return hasView ? &view : nullptr; }
     bool hasView = true;
     mutable FakeSourceView view;
 };
@@ -171,7 +172,7 @@ TEST_F(ColorsPane, APickedColourIsStoredAloneAndRecoloursTheOpenView)
     FakeViewerPane &viewer = mainWindowPane();
     auto clip = std::make_shared<QBClip>();
     ASSERT_TRUE(clip->setClipboard(mwtest::fieldXml(QStringLiteral("Total")), false));
-    viewer.clip = clip;
+    viewer.shown = clip;
 
     pick(pane->cpDeclaration(), QColor(0x12, 0x34, 0x56));
     EXPECT_EQ(QBColorSyntax::colorEscape(), 0x123456u) << "the declaration swatch sets the escape colour";
@@ -181,7 +182,7 @@ TEST_F(ColorsPane, APickedColourIsStoredAloneAndRecoloursTheOpenView)
     EXPECT_EQ(viewer.view.loaded, QList<int>{5}) << "recoloured for the shown clip's type";
 
     // Without a clip the view is reloaded for clip type 0.
-    viewer.clip.reset();
+    viewer.shown.reset();
     pick(pane->cpComment(), QColor(0x65, 0x43, 0x21));
     EXPECT_EQ(viewer.view.loaded, (QList<int>{5, 0}));
 
