@@ -64,15 +64,29 @@ double leadingNumber(const QString &text)
     return match.hasMatch() ? match.captured(0).trimmed().toDouble() : 0.0;
 }
 
+bool clearTables(toolkit::Database &database, qint64 pid, const QString &fileName)
+{
+    return database.execute(QStringLiteral("DELETE FROM FileMaker_Tables WHERE pid = ? AND fmFile = ?"), {pid, fileName});
+}
+
+bool clearFields(toolkit::Database &database, qint64 pid, const QString &fileName, const QString &tableName)
+{
+    return database.execute(QStringLiteral("DELETE FROM FileMaker_Fields WHERE pid = ? AND fmFile = ? AND TableName = ?"),
+                            {pid, fileName, tableName});
+}
+
 // Replaces one slice of the cache in one transaction: clear removes the old rows, then every row
-// is inserted. A reader never sees half a slice, and a failure keeps the old rows; false then.
-bool replaceSlice(const std::function<void()> &clear, const QString &insert, const QList<QVariantList> &rows)
+// is inserted. A reader never sees half a slice, and any failure (of the transaction's start, the
+// clearing or an insert) rolls back and keeps the old rows; false then.
+bool replaceSlice(const std::function<bool(toolkit::Database &)> &clear, const QString &insert,
+                  const QList<QVariantList> &rows)
 {
     toolkit::Database *database = db();
     if (!database)
         return false;
     toolkit::Transaction transaction(*database);
-    clear();
+    if (!transaction.isActive() || !clear(*database))
+        return false;
     toolkit::Statement statement = database->prepare(insert);
     if (!statement.isValid())
         return false;
@@ -139,7 +153,7 @@ void vexPopulateTableCache(const toolkit::DictionaryPtr &details, qint64 pid)
     }
     if (!VEX::vexFileMakers().contains(pid))
         return;
-    const bool replaced = replaceSlice([&] { vexClearTableDataCache(pid, fileName); },
+    const bool replaced = replaceSlice([&](toolkit::Database &database) { return clearTables(database, pid, fileName); },
                                        QStringLiteral("INSERT INTO FileMaker_Tables (pid, fmFile, TableName, TableID, "
                                                       "BaseTableName, BaseFileName, ModCount) VALUES (?, ?, ?, ?, ?, ?, ?)"),
                                        rows);
@@ -162,7 +176,7 @@ void vexPopulateFieldCache(const toolkit::DictionaryPtr &details, qint64 pid)
     if (!VEX::vexFileMakers().contains(pid))
         return;
     const bool replaced = replaceSlice(
-        [&] { vexClearFieldDataCache(pid, fileName, tableName); },
+        [&](toolkit::Database &database) { return clearFields(database, pid, fileName, tableName); },
         QStringLiteral("INSERT INTO FileMaker_Fields (pid, fmFile, TableName, FieldName) VALUES (?, ?, ?, ?)"), rows);
     if (replaced)
         postCacheNotification(QBNotification::kPopulateFieldCache, pid, fileName, &tableName);
@@ -185,8 +199,8 @@ void vexTableCheckSumHandler(const toolkit::DictionaryPtr &details, qint64 pid)
     }
     if (toolkit::Database *database = db()) {
         toolkit::Transaction transaction(*database);
-        const bool written =
-            database->execute(QStringLiteral("DELETE FROM TableCheckSums WHERE pid = ? AND fmFile = ?"), {pid, fileName})
+        const bool written = transaction.isActive()
+            && database->execute(QStringLiteral("DELETE FROM TableCheckSums WHERE pid = ? AND fmFile = ?"), {pid, fileName})
             && database->execute(QStringLiteral("INSERT INTO TableCheckSums (pid, fmFile, ModCount) VALUES (?, ?, ?)"),
                                  {QString::number(pid), fileName, checksum});
         if (written)
@@ -199,16 +213,13 @@ void vexTableCheckSumHandler(const toolkit::DictionaryPtr &details, qint64 pid)
 void vexClearTableDataCache(qint64 pid, const QString &fileName)
 {
     if (toolkit::Database *database = db())
-        (void)database->execute(QStringLiteral("DELETE FROM FileMaker_Tables WHERE pid = ? AND fmFile = ?"),
-                                {pid, fileName});
+        (void)clearTables(*database, pid, fileName);
 }
 
 void vexClearFieldDataCache(qint64 pid, const QString &fileName, const QString &tableName)
 {
     if (toolkit::Database *database = db())
-        (void)database->execute(
-            QStringLiteral("DELETE FROM FileMaker_Fields WHERE pid = ? AND fmFile = ? AND TableName = ?"),
-            {pid, fileName, tableName});
+        (void)clearFields(*database, pid, fileName, tableName);
 }
 
 std::optional<RowSet> vexGetCachedTableData(qint64 pid, const QString &fileName)
