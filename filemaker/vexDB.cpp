@@ -5,9 +5,9 @@
 #include "filemaker/ReportEntries.h"
 #include "filemaker/VEX.h"
 #include "toolkit/Database.h"
+#include "toolkit/Text.h"
 #include "ui/UIMsgBox.h"
 
-#include <QRegularExpression>
 #include <functional>
 
 using ReportEntries::has;
@@ -30,11 +30,6 @@ std::unique_ptr<toolkit::Database> &connection()
     return *held;
 }
 
-bool same(const QString &a, const QString &b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
 std::optional<RowSet> query(const QString &sql, const QVariantList &values)
 {
     toolkit::Database *database = db();
@@ -54,14 +49,6 @@ std::optional<RowSet> query(const QString &sql, const QVariantList &values)
     if (statement.hasError())
         return std::nullopt;
     return rows;
-}
-
-// The number a text begins with, as a double; 0 when it begins with none ("12abc" is 12).
-double leadingNumber(const QString &text)
-{
-    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?"));
-    const QRegularExpressionMatch match = number.match(text);
-    return match.hasMatch() ? match.captured(0).trimmed().toDouble() : 0.0;
 }
 
 bool clearTables(toolkit::Database &database, qint64 pid, const QString &fileName)
@@ -131,11 +118,11 @@ void vexInitialiseCache()
 void vexAnalyzeDataEvent(const toolkit::DictionaryPtr &details, qint64 pid)
 {
     const QString command = text(details, QStringLiteral("command"));
-    if (same(command, QStringLiteral("tableData")))
+    if (toolkit::sameText(command, QStringLiteral("tableData")))
         vexPopulateTableCache(details, pid);
-    else if (same(command, QStringLiteral("tableChecksum")))
+    else if (toolkit::sameText(command, QStringLiteral("tableChecksum")))
         vexTableCheckSumHandler(details, pid);
-    else if (same(command, QStringLiteral("fieldData")))
+    else if (toolkit::sameText(command, QStringLiteral("fieldData")))
         vexPopulateFieldCache(details, pid);
 }
 
@@ -191,7 +178,7 @@ void vexTableCheckSumHandler(const toolkit::DictionaryPtr &details, qint64 pid)
     if (checksum.isEmpty())
         return;
     const qint64 stored = vexGetCachedTableChecksum(pid, fileName);
-    if (stored != 0 && leadingNumber(checksum) == double(stored)) {
+    if (stored != 0 && toolkit::leadingNumber(checksum) == double(stored)) {
         auto unchanged = std::make_shared<toolkit::Dictionary>();
         unchanged->setValue(QStringLiteral("filename"), fileName);
         QBNotification::postNotification(QBNotification::kTableCheckSumHandler, QString(), unchanged);

@@ -1,5 +1,6 @@
 #include "macos/Process.h"
 
+#include "toolkit/Text.h"
 #include "toolkit/Thread.h"
 
 #include <functional>
@@ -83,11 +84,6 @@ std::optional<platform::RunningApplication> walk(Cursor &shared,
     return *mine.current();
 }
 
-bool sameText(const QString &a, const QString &b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
 auto withPid(qint64 pid)
 {
     return [pid](const platform::RunningApplication &app) { return app.pid == pid; };
@@ -95,7 +91,7 @@ auto withPid(qint64 pid)
 
 auto withBundle(const QString &bundleID)
 {
-    return [bundleID](const platform::RunningApplication &app) { return sameText(app.bundleIdentifier(), bundleID); };
+    return [bundleID](const platform::RunningApplication &app) { return toolkit::sameText(app.bundleIdentifier(), bundleID); };
 }
 
 // Sets FrontProcess true on the process and reads it back.
@@ -195,7 +191,7 @@ qint64 Process::GetProcessID(const ProcessSerialNumber &serial)
 qint64 Process::GetProcessID(const QString &processName)
 {
     const auto app = walk(proc().own, [&processName](const platform::RunningApplication &candidate) {
-        return sameText(candidate.name, processName);
+        return toolkit::sameText(candidate.name, processName);
     });
     return app ? app->pid : 0;
 }
@@ -210,7 +206,7 @@ QList<qint64> Process::GetProcessIDsOfBundleID(const QString &bundleID)
 {
     QList<qint64> pids;
     (void)walk(proc().own, [&](const platform::RunningApplication &app) {
-        if (sameText(app.bundleIdentifier(), bundleID))
+        if (toolkit::sameText(app.bundleIdentifier(), bundleID))
             pids.append(app.pid);
         return false; // on to the end
     });
@@ -245,7 +241,7 @@ bool Process::IsACocoaProcess(qint64 pid)
     if (!app)
         return false;
     const QVariant principal = app->bundle.info.value(QStringLiteral("NSPrincipalClass"));
-    return principal.metaType().id() == QMetaType::QString && sameText(principal.toString(), QStringLiteral("NSApplication"));
+    return principal.metaType().id() == QMetaType::QString && toolkit::sameText(principal.toString(), QStringLiteral("NSApplication"));
 }
 
 bool Process::IsBundleRunning(const QString &bundleID)
