@@ -293,11 +293,14 @@ TEST(BrowserBadges, SizesFollowTheTextAndDoubleAtScaleTwo)
 
 TEST(BrowserBadges, TheUnselectedBadgeHasTextTheSelectedOneHoles)
 {
-    QBBrowserBadge plain(QStringLiteral("88"));
+    // Drawn in the font that ./test installs: the badges' own Helvetica is whatever the machine
+    // matches to it, and the holes counted below depend on the glyphs.
+    const QString font = QStringLiteral("DejaVu Sans");
+    QBBrowserBadge plain(QStringLiteral("88"), 12, font);
     plain.setBadgeColor(kBadgeGrey);
     plain.setFontColor(QColor(0x12, 0x34, 0x56));
     const toolkit::PicturePtr p = plain.drawBadge();
-    QBBrowserBadgeSelected selected(QStringLiteral("88"));
+    QBBrowserBadgeSelected selected(QStringLiteral("88"), 12, font);
     selected.setBadgeColor(Qt::white);
     selected.setFontColor(QColor(0x12, 0x34, 0x56));
     const toolkit::PicturePtr s = selected.drawBadge();
