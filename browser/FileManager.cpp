@@ -169,6 +169,27 @@ void forEachListedEntry(const FolderItem &folder, bool folders,
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
+// Rows and places
+
+FolderItem FileManager::itemOf(const UIListBoxSourcePtr &row, const QString &key)
+{
+    if (!row || !row->extendedInfo)
+        return {};
+    const QVariant value = row->info(key);
+    if (value.metaType() != QMetaType::fromType<FolderItem>())
+        return {};
+    return value.value<FolderItem>();
+}
+
+bool FileManager::sameFolder(const FolderItem &a, const FolderItem &b)
+{
+    if (a.isNull() || b.isNull())
+        return false;
+    const QString first = QFileInfo(a.nativePath()).canonicalFilePath();
+    return !first.isEmpty() && first == QFileInfo(b.nativePath()).canonicalFilePath();
+}
+
+// ---------------------------------------------------------------------------------------------
 // Questions
 
 // ---------------------------------------------------------------------------------------------
