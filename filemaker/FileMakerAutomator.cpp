@@ -1,8 +1,5 @@
 #include "filemaker/FileMakerAutomator.h"
 
-#include "app/QBNotification.h"
-#include "clips/QBCustomFunctionObject.h"
-#include "filemaker/AXToolbox.h"
 #include "filemaker/FileMaker12Automator.h"
 #include "filemaker/FileMaker13Automator.h"
 #include "filemaker/FileMaker14Automator.h"

@@ -13,8 +13,6 @@
 #include "toolkit/Text.h"
 
 using namespace FileMakerAutomatorElements;
-using platform::AXValue;
-namespace ax = platform::ax;
 
 // ---------------------------------------------------------------------------------------------
 // Auto-paste
