@@ -6,7 +6,7 @@
 // within 1.5 times the start. Run it alone (--benchmark_filter=BM_BigClipMemory) so that the
 // start is the program's.
 // The price of giving memory back is measured beside the history's lists
-// (BM_HistoryAllRowsAfterIdle).
+// (BM_HistoryAllRowsAfterIdle); what the idle check itself costs by BM_IdleCheckOfTheHeap.
 #include "BenchSupport.h"
 #include "clips/QBClip.h"
 #include "clips/QBFileClip.h"
@@ -119,5 +119,21 @@ void BM_BigClipMemoryGivenBackWhenIdle(benchmark::State &state)
     state.counters["idle_after_s"] = idleSeconds;
 }
 BENCHMARK(BM_BigClipMemoryGivenBackWhenIdle)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// What the idle check costs the event loop once a second: one look at the heap, right after
+// the big clip's road left its freed memory in it.
+void BM_IdleCheckOfTheHeap(benchmark::State &state)
+{
+    ensureStepWorld();
+    {
+        auto recorded = std::make_shared<QBClip>();
+        recorded->setClipboard(makeScriptClipXml(), false);
+        analyse(*recorded);
+    }
+    toolkit::IdleTrimmer trimmer;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(trimmer.sample(toolkit::heapSample()));
+}
+BENCHMARK(BM_IdleCheckOfTheHeap)->Unit(benchmark::kMicrosecond);
 
 } // namespace
