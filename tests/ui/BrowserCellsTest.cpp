@@ -293,14 +293,11 @@ TEST(BrowserBadges, SizesFollowTheTextAndDoubleAtScaleTwo)
 
 TEST(BrowserBadges, TheUnselectedBadgeHasTextTheSelectedOneHoles)
 {
-    // Drawn in the font that ./test installs: the badges' own Helvetica is whatever the machine
-    // matches to it, and the holes counted below depend on the glyphs.
-    const QString font = QStringLiteral("DejaVu Sans");
-    QBBrowserBadge plain(QStringLiteral("88"), 12, font);
+    QBBrowserBadge plain(QStringLiteral("88"));
     plain.setBadgeColor(kBadgeGrey);
     plain.setFontColor(QColor(0x12, 0x34, 0x56));
     const toolkit::PicturePtr p = plain.drawBadge();
-    QBBrowserBadgeSelected selected(QStringLiteral("88"), 12, font);
+    QBBrowserBadgeSelected selected(QStringLiteral("88"));
     selected.setBadgeColor(Qt::white);
     selected.setFontColor(QColor(0x12, 0x34, 0x56));
     const toolkit::PicturePtr s = selected.drawBadge();
