@@ -17,6 +17,7 @@
 #include "toolkit/Thread.h"
 #include "ui/TimerWithDelegate.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <deque>
 #include <optional>
