@@ -262,8 +262,8 @@ void CodeEditField::setText(const QString &text)
     setIgnoreRepaint(true);
     mCaretline = 0;
     changeSelection(0, 0, false);
-    const QString old = Text();
     if (disableReset) {
+        const QString old = Text();
         UndoMgr().Push(std::make_shared<UndoableReplace>(std::static_pointer_cast<UndoTarget>(m_link), 0,
                                                          CodePoints::count(old), old, text,
                                                          QList<TextLineAttributesPtr>(), CaretPos(), CurrentEventID));
