@@ -12,6 +12,7 @@
 #include "ModifiedLineRangeManager.h"
 #include "SuggestionWindow.h"
 #include "toolkit/Picture.h"
+#include "toolkit/Thread.h"
 
 #include <cmath>
 
@@ -123,7 +124,11 @@ void CodeEditField::StopHighlighter()
 {
     if (!mHighlighter)
         return;
-    if (mHighlighter->isRunning()) {
+    if (toolkit::Thread::current() == mHighlighter.get()) {
+        // Asked from the highlighter's own run (a host's handler of an event it raised): the
+        // thread cannot be unwound under its own feet, so it ends at its next yield.
+        mHighlighter->Kill();
+    } else if (mHighlighter->isRunning()) {
         // A killed thread ends only at its next turn, and until then it cannot be run again. The
         // field unwinds it now (destroying a live thread does) and keeps a fresh one in its place,
         // so that the next Highlight starts at once.
