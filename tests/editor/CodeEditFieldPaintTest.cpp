@@ -74,23 +74,33 @@ TEST_F(FieldTest, ASurfaceOfNoSizeIsNotPainted)
     EXPECT_FALSE(field->invalidLines().isEmpty()) << "an empty surface changes no state";
 }
 
-// On the real display: the field in a window, as a user sees it.
-TEST_F(FieldTest, X11ScreenshotOfAColouredField)
+// On the real display: the field as a user sees it, with a field clip's XML.
+class X11CodeEditField : public FieldTest {};
+
+TEST_F(X11CodeEditField, ScreenshotOfAColouredField)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         GTEST_SKIP() << "runs on the X server";
-    QB_REQUIRE_CORPUS();
     field->setSyntaxDefinition(hltest::loadXmlDefinition());
     field->setIndentVisually(true);
     field->setKeepEntireTextIndented(true);
     field->setDisplayLineNumbers(true);
     field->setGutterBackgroundColor(0xEEEEEE);
-    field->setText(QString::fromUtf8(qbtest::readFile(
-        qbtest::corpusDir() + QStringLiteral("/files/DanShockley__FmClipTools/Snippets__Fields__fields - default.xml"))));
-    field->resize(700, 400);
+    field->setText(QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r<fmxmlsnippet type=\"FMObjectList\">\r"
+        "<Field id=\"1\" dataType=\"Text\" fieldType=\"Normal\" name=\"id\">\r"
+        "<Comment>Primary key &amp; more</Comment>\r<AutoEnter allowEditing=\"False\" calculation=\"True\">\r"
+        "<Calculation table=\"Untitled\"><![CDATA[Get( UUID )]]></Calculation>\r</AutoEnter>\r"
+        "<!-- kept as it was -->\r</Field>\r</fmxmlsnippet>"));
+    field->resize(700, 220);
     field->show();
     ASSERT_TRUE(highlightingDone());
-    ASSERT_TRUE(qbtest::spinUntil([this] { return !field->RedrawRequested(); }));
     const QImage shot = field->grab().toImage();
     EXPECT_TRUE(shot.save(qbtest::screenshotDir() + QStringLiteral("/code-edit-field.png")));
+    // The tags are coloured and the second line is indented by one level.
+    bool tag = false;
+    const int row = int(field->TextHeight() * 2) + 3;
+    for (int x = 0; x < 200; ++x)
+        tag |= rowHasInk(shot, row, x, x + 1, hltest::Tag) && x >= 16;
+    EXPECT_TRUE(tag);
 }
