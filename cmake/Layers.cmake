@@ -32,7 +32,7 @@ qb_library(mainwindow DEPS qb_macos)
 qb_library(browser DEPS qb_clips qb_ui qb_strings qb_app qb_platform qb_macos qb_mainwindow)
 # The clip viewer; its text manipulator serves the scripting interface below it (through the
 # interface that macos/ owns).
-qb_library(viewer DEPS qb_macos qb_clips qb_mainwindow)
+qb_library(viewer DEPS qb_macos qb_clips qb_mainwindow qb_editor)
 
 # Shared test support: the test main (Qt application, temporary HOME) and fixtures helpers.
 add_library(qb_testsupport STATIC tests/common/TestMain.cpp tests/common/TestSupport.cpp tests/common/TestSupport.h)
@@ -84,7 +84,7 @@ if(TARGET tests_filemaker)
   add_dependencies(tests_filemaker quillbox_helper_standin)
 endif()
 qb_tests(editor DEPS qb_editor Qt6::Test)
-qb_tests(viewer DEPS qb_viewer)
+qb_tests(viewer DEPS qb_viewer Qt6::Test)
 # The tests on the real X server (suites named X11...: the clipboard, screenshots of windows) run
 # once more on the xcb platform, one at a time since they share the display and its clipboard; on
 # other platforms they skip themselves.

@@ -1,5 +1,7 @@
 #include "platform/LinuxWorkspace.h"
 
+#include "toolkit/Shell.h"
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -74,6 +76,9 @@ LinuxWorkspace::Hooks LinuxWorkspace::desktopHooks()
     hooks.openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
     hooks.showItems = sendShowItems;
     hooks.icon = desktopIcon;
+    hooks.launch = [](const QString &desktopEntry, const QString &path) {
+        return toolkit::Shell::startDetached(QStringLiteral("gio"), {QStringLiteral("launch"), desktopEntry, path});
+    };
     return hooks;
 }
 
@@ -114,6 +119,18 @@ bool LinuxWorkspace::openWithDefaultApplication(const QString &path)
     if (path.endsWith(QLatin1String(".desktop"), Qt::CaseInsensitive))
         return false;
     return m_hooks.openUrl && m_hooks.openUrl(QUrl::fromLocalFile(path));
+}
+
+bool LinuxWorkspace::openWithApplication(const QString &desktopEntry, const QString &path)
+{
+    const auto regularFile = [](const QString &p) {
+        struct stat st{};
+        return !p.isEmpty() && ::stat(QFile::encodeName(p).constData(), &st) == 0 && S_ISREG(st.st_mode);
+    };
+    if (!desktopEntry.endsWith(QLatin1String(".desktop"), Qt::CaseInsensitive) || !regularFile(desktopEntry)
+        || !regularFile(path))
+        return false;
+    return m_hooks.launch && m_hooks.launch(desktopEntry, path);
 }
 
 QImage LinuxWorkspace::iconForFile(const QString &path, int side)

@@ -1,5 +1,8 @@
 // LinuxWorkspace: Workspace on a freedesktop desktop.
 //
+// openWithApplication hands a desktop entry and a file to GLib's launcher ("gio launch", which
+// reads the entry's Exec line and runs it without a shell).
+//
 // selectItem asks the file manager over the session bus (org.freedesktop.FileManager1, method
 // ShowItems with the item's file URI). When no such service is running or can be started, or
 // the call fails later, it falls back to opening the item's parent folder with QDesktopServices.
@@ -26,6 +29,9 @@ public:
         // Sends ShowItems for the URI; `failed` runs later, on the main thread, when the call
         // comes back with an error. False when no file manager service is there to ask.
         std::function<bool(const QString &uri, std::function<void()> failed)> showItems;
+        // Starts the desktop's launcher on a desktop entry and a file ("gio launch", detached);
+        // true when it started.
+        std::function<bool(const QString &desktopEntry, const QString &path)> launch;
         // The desktop's icon of a file (QFileIconProvider).
         std::function<QImage(const QString &path, int side)> icon;
     };
@@ -36,6 +42,7 @@ public:
     bool selectItem(const QString &path) override;
     bool activateFileManager() override;
     bool openWithDefaultApplication(const QString &path) override;
+    bool openWithApplication(const QString &desktopEntry, const QString &path) override;
     QImage iconForFile(const QString &path, int side) override;
 
     static Hooks desktopHooks();

@@ -29,6 +29,10 @@ public:
     // folder, a device, a missing path, an executable) is refused with false and nothing is
     // started, so a clip folder or a program is never "opened" by accident.
     virtual bool openWithDefaultApplication(const QString &path) = 0;
+    // Opens a regular file with the application of a desktop entry (a ".desktop" file), through
+    // the desktop's launcher, which reads the entry's command. False, and nothing started, when
+    // the entry or the file is not a regular file, or the launcher could not be started.
+    virtual bool openWithApplication(const QString &desktopEntry, const QString &path) = 0;
     // The desktop's icon of the item at path (links not followed), side x side pixels with an
     // alpha channel; a null image when there is none.
     virtual QImage iconForFile(const QString &path, int side) = 0;

@@ -22,6 +22,12 @@ bool WorkspaceDouble::openWithDefaultApplication(const QString &path)
     return openAnswer;
 }
 
+bool WorkspaceDouble::openWithApplication(const QString &desktopEntry, const QString &path)
+{
+    openedWith.append({desktopEntry, path});
+    return openAnswer;
+}
+
 QImage WorkspaceDouble::iconForFile(const QString &path, int side)
 {
     iconRequests.append(path);

@@ -13,6 +13,7 @@ public:
     bool selectItem(const QString &path) override;
     bool activateFileManager() override;
     bool openWithDefaultApplication(const QString &path) override;
+    bool openWithApplication(const QString &desktopEntry, const QString &path) override;
     QImage iconForFile(const QString &path, int side) override;
 
     // -- answers
@@ -24,6 +25,7 @@ public:
     QStringList selected;
     int activations = 0;
     QStringList opened;
+    QList<QStringList> openedWith; // {desktop entry, file} per request
     QStringList iconRequests;
 
     struct Guard {

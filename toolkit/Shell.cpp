@@ -46,4 +46,24 @@ ShellResult Shell::execute(const QString &program, const QStringList &arguments,
     return result;
 }
 
+bool Shell::startDetached(const QString &program, const QStringList &arguments, QString *error)
+{
+    if (program.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("No program was given to run.");
+        return false;
+    }
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    if (process.startDetached())
+        return true;
+    if (error)
+        *error = QStringLiteral("Could not start \u201c%1\u201d: %2").arg(program, process.errorString());
+    return false;
+}
+
 } // namespace toolkit

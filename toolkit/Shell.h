@@ -1,4 +1,4 @@
-// Shell: runs a command-line tool and waits for it.
+// Shell: runs a command-line tool and waits for it, or starts a program that runs on its own.
 //
 // Promise: the program gets exactly the arguments given, one string per argument; no shell ever
 // reads them, so spaces, quotes, '$' or ';' in an argument are passed literally. The call
@@ -35,6 +35,10 @@ public:
     [[nodiscard]] static ShellResult execute(const QString &program, const QStringList &arguments,
                                              int timeoutMs = DefaultTimeoutMs,
                                              const QString &workingFolder = {});
+    // Starts program (a path, or a name looked up in PATH) with arguments and returns at once,
+    // without waiting for it: for programs that run on their own (an editor). True when it
+    // started; otherwise false, with the reason in error when one is given.
+    static bool startDetached(const QString &program, const QStringList &arguments, QString *error = nullptr);
 };
 
 } // namespace toolkit

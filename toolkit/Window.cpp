@@ -93,9 +93,15 @@ int Window::Height() const
 void Window::setContentSize(int width, int height)
 {
     const QSize wanted(std::max(width, 0), std::max(height, 0));
-    if (!m_resizeable)
+    const QSize extra = chrome(); // measured while the content still has its old size
+    if (!m_resizeable) {
+        // A window that is not resizeable is pinned at its present size: lift the pin first, or
+        // the window keeps its old size around the new content (before its first show too).
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         m_content->setFixedSize(wanted);
-    resize(wanted + chrome());
+    }
+    resize(wanted + extra);
     // The chrome can change with the width (a menu bar that wraps): measure once more.
     const QSize off = wanted - QSize(Width(), Height());
     if (!off.isNull())
@@ -132,7 +138,8 @@ void Window::applySizeLimits()
 {
     const QSize extra = chrome();
     if (!m_resizeable) {
-        setFixedSize(m_content->size() + extra);
+        // The content's own fixed size, not its present one: a hidden window lays out late.
+        setFixedSize(m_content->minimumSize() + extra);
         return;
     }
     const auto limited = [](const QSize &s) {

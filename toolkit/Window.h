@@ -67,8 +67,9 @@ public:
     // -- place and size: Left and Top of the window on the screen; Width and Height of its content
     [[nodiscard]] int Left() const { return geometry().x(); }
     [[nodiscard]] int Top() const { return geometry().y(); }
-    void setLeft(int left) { move(left, y()); }
-    void setTop(int top) { move(x(), top); }
+    // Moves the window so that Left (or Top) reads the value given, frame or no frame.
+    void setLeft(int left) { setGeometry(QRect(QPoint(left, Top()), geometry().size())); }
+    void setTop(int top) { setGeometry(QRect(QPoint(Left(), top), geometry().size())); }
     [[nodiscard]] int Width() const override;
     [[nodiscard]] int Height() const override;
     void setWidth(int width) { setContentSize(width, Height()); }

@@ -18,6 +18,7 @@ struct Recorder {
     std::function<void()> failLater; // the failure callback of the last ShowItems
     bool fileManagerThere = true;
     int iconLookups = 0;
+    QList<QStringList> launched;
 
     LinuxWorkspace::Hooks hooks()
     {
@@ -31,6 +32,10 @@ struct Recorder {
                 return false;
             shown.append(uri);
             failLater = std::move(failed);
+            return true;
+        };
+        h.launch = [this](const QString &entry, const QString &path) {
+            launched.append({entry, path});
             return true;
         };
         h.icon = [this](const QString &, int side) {
@@ -101,6 +106,21 @@ TEST_F(LinuxWorkspaceTest, OnlyPlainRegularFilesAreOpened)
     EXPECT_FALSE(workspace.openWithDefaultApplication(make("launcher.desktop")));
     EXPECT_FALSE(workspace.openWithDefaultApplication(QString()));
     EXPECT_EQ(recorder.opened, (QList<QUrl>{QUrl::fromLocalFile(clip), QUrl::fromLocalFile(home.file("link.xmsc"))}));
+}
+
+TEST_F(LinuxWorkspaceTest, ADesktopEntryOpensARegularFileThroughTheLauncher)
+{
+    LinuxWorkspace workspace(recorder.hooks());
+    const QString entry = make("org.example.Editor.desktop");
+    const QString file = make("clip.xml");
+    QDir(home.path()).mkdir("folder.desktop");
+    EXPECT_TRUE(workspace.openWithApplication(entry, file));
+    EXPECT_FALSE(workspace.openWithApplication(make("editor.sh", QFile::ReadOwner | QFile::ExeOwner), file));
+    EXPECT_FALSE(workspace.openWithApplication(home.file("missing.desktop"), file));
+    EXPECT_FALSE(workspace.openWithApplication(home.file("folder.desktop"), file));
+    EXPECT_FALSE(workspace.openWithApplication(entry, home.file("missing.xml")));
+    EXPECT_FALSE(workspace.openWithApplication(entry, home.path()));
+    EXPECT_EQ(recorder.launched, (QList<QStringList>{{entry, file}}));
 }
 
 TEST_F(LinuxWorkspaceTest, IconsAreLookedUpOncePerKindAndSuffix)

@@ -303,17 +303,20 @@ TEST(BrowserBadges, TheUnselectedBadgeHasTextTheSelectedOneHoles)
     const toolkit::PicturePtr s = selected.drawBadge();
     ASSERT_EQ(p->Width(), s->Width());
     int textPixels = 0;
-    int holes = 0;
+    int holes = 0;       // clear pixels of the selected badge
+    int cornerHoles = 0; // of those, the ones clear in the plain badge too (its rounded corners)
     for (int y = 0; y < p->Height(); ++y)
         for (int x = 0; x < p->Width(); ++x) {
             textPixels += p->Pixel(x, y).rgb() == QColor(0x12, 0x34, 0x56).rgb() && p->Pixel(x, y).alpha() == 255;
             holes += s->Pixel(x, y).alpha() == 0;
+            cornerHoles += s->Pixel(x, y).alpha() == 0 && p->Pixel(x, y).alpha() == 0;
             // The selected badge never shows the text colour.
             ASSERT_NE(s->Pixel(x, y).rgb(), QColor(0x12, 0x34, 0x56).rgb());
         }
     EXPECT_GT(textPixels, 4);
-    // Holes beyond the four corners' few transparent pixels.
-    EXPECT_GT(holes, 20);
+    // Holes beyond the corners' transparent pixels, about where the plain badge has its text
+    // (whichever font the desktop gives "Helvetica").
+    EXPECT_GT(holes - cornerHoles, textPixels / 2);
     // Outside the rounded corners both are transparent; in the middle of the left edge opaque.
     EXPECT_EQ(p->Pixel(0, 0).alpha(), 0);
     EXPECT_EQ(p->Pixel(0, p->Height() / 2).alpha(), 255);

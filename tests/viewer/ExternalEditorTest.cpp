@@ -1,0 +1,122 @@
+// Handing a clip's XML to the external editor: the temporary file with LF line ends, the three
+// ways of opening it (the desktop's default application, a desktop entry, an executable), and
+// the not-found box for a chosen editor that is missing.
+#include "PaneTestSupport.h"
+
+#include "platform/WorkspaceDouble.h"
+#include "viewer/QBExternalEditor.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using panetest::PaneFixture;
+
+class ExternalEditor : public PaneFixture {
+protected:
+    void SetUp() override
+    {
+        PaneFixture::SetUp();
+        workspace = platform::WorkspaceDouble::installNew();
+    }
+    void TearDown() override
+    {
+        workspace.reset();
+        for (const QString &file : written)
+            QFile::remove(file);
+        PaneFixture::TearDown();
+    }
+    QBExternalEditor::Result open(const QString &text)
+    {
+        const QBExternalEditor::Result result = QBExternalEditor::OpenInExternalEditor(text);
+        if (!result.file.isEmpty())
+            written << result.file;
+        return result;
+    }
+    static int temporaryFiles()
+    {
+        return int(QDir(QDir::tempPath()).entryList({QStringLiteral("Quillbox-*")}, QDir::Files).size());
+    }
+
+    std::unique_ptr<platform::WorkspaceDouble::Guard> workspace;
+    QStringList written;
+};
+
+TEST_F(ExternalEditor, TheStoredDefaultOpensWithTheDefaultApplication)
+{
+    const QString xml = QStringLiteral("<a>\r\n<b/>\r<c/>\n</a>");
+    const auto result = open(xml);
+    EXPECT_EQ(result.outcome, QBExternalEditor::Outcome::Opened);
+    ASSERT_EQ(workspace->workspace->opened, QStringList{result.file});
+    EXPECT_EQ(qbtest::readFile(result.file), QByteArray("<a>\n<b/>\n<c/>\n</a>"));
+    EXPECT_TRUE(boxes->box->shown.isEmpty());
+    // Two calls, two files; the first stays.
+    const auto second = open(xml);
+    EXPECT_NE(second.file, result.file);
+    EXPECT_TRUE(QFileInfo::exists(result.file));
+}
+
+TEST_F(ExternalEditor, AMissingChosenEditorShowsTheNotFoundBoxAndWritesNothing)
+{
+    for (const QString &path : {home->file(QStringLiteral("no/such/editor")), QString()}) {
+        SCOPED_TRACE(path.toStdString());
+        Prefs::SetPref(QStringLiteral("externalEditorPath"), path);
+        boxes->box->shown.clear();
+        const int before = temporaryFiles();
+        const auto result = open(QStringLiteral("<a/>"));
+        EXPECT_EQ(result.outcome, QBExternalEditor::Outcome::EditorNotFound);
+        EXPECT_TRUE(result.file.isEmpty());
+        EXPECT_EQ(temporaryFiles(), before);
+        ASSERT_EQ(boxes->box->shown.size(), 1);
+        const toolkit::MessageBoxRequest &box = boxes->box->shown.first();
+        EXPECT_EQ(box.icon, toolkit::MessageBoxIcon::Caution);
+        EXPECT_EQ(box.message, QStringLiteral("Please specify a valid path for your external editor in the Preferences."));
+        EXPECT_EQ(box.explanation, QStringLiteral("The external editor wasn't found."));
+        EXPECT_TRUE(workspace->workspace->opened.isEmpty());
+    }
+}
+
+TEST_F(ExternalEditor, AnExecutableGetsTheFileAsItsOneArgument)
+{
+    // A real program: it writes its arguments, one per line, beside itself.
+    const QString tool = home->file(QStringLiteral("bin/editor with space"));
+    const QString record = home->file(QStringLiteral("bin/arguments"));
+    QDir().mkpath(QFileInfo(tool).path());
+    QFile script(tool);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"%1.tmp\"\nmv \"%1.tmp\" \"%1\"\n")
+                     .arg(record)
+                     .toUtf8());
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    Prefs::SetPref(QStringLiteral("externalEditorPath"), tool);
+    const auto result = open(QStringLiteral("<a>$(touch x); 'b'</a>"));
+    EXPECT_EQ(result.outcome, QBExternalEditor::Outcome::Opened);
+    ASSERT_TRUE(qbtest::spinUntil([&] { return QFileInfo::exists(record); }, 2000000));
+    EXPECT_EQ(qbtest::readFile(record), (result.file + QStringLiteral("\n")).toUtf8());
+    EXPECT_TRUE(workspace->workspace->opened.isEmpty());
+}
+
+TEST_F(ExternalEditor, ADesktopEntryOpensTheFileThroughTheDesktop)
+{
+    const QString entry = home->file(QStringLiteral("org.example.Editor.desktop"));
+    QFile file(entry);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Desktop Entry]\nType=Application\nName=Editor\nExec=editor %f\n");
+    file.close();
+    Prefs::SetPref(QStringLiteral("externalEditorPath"), entry);
+    const auto result = open(QStringLiteral("<a/>"));
+    EXPECT_EQ(result.outcome, QBExternalEditor::Outcome::Opened);
+    ASSERT_EQ(workspace->workspace->openedWith.size(), 1);
+    EXPECT_EQ(workspace->workspace->openedWith.first(), (QStringList{entry, result.file}));
+}
+
+TEST_F(ExternalEditor, AnyOtherChosenItemOpensWithTheDefaultApplication)
+{
+    const QString folder = home->file(QStringLiteral("Some.app"));
+    QDir().mkpath(folder);
+    Prefs::SetPref(QStringLiteral("externalEditorPath"), folder);
+    const auto result = open(QStringLiteral("<a/>"));
+    EXPECT_EQ(result.outcome, QBExternalEditor::Outcome::Opened);
+    EXPECT_EQ(workspace->workspace->opened, QStringList{result.file});
+}

@@ -1,0 +1,56 @@
+// Pictures of the info header with the find bar below it, and of the go-to-line dialog, on the
+// real display, kept in the screenshot folder for a look.
+#include "PaneTestSupport.h"
+
+#include "clips/QBHistoryClip.h"
+#include "toolkit/TextField.h"
+#include "viewer/GoToLineDialog.h"
+
+#include <QDir>
+#include <QScreen>
+#include <QTest>
+
+using panetest::PaneFixture;
+
+class X11HeadersScreenshot : public PaneFixture {};
+
+TEST_F(X11HeadersScreenshot, InfoHeaderWithTheFindBarAndTheGoToLineDialog)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "runs on the xcb platform";
+    auto &p = makePane();
+    window->setTitle(QStringLiteral("Clip viewer headers"));
+    auto clip = std::make_shared<QBHistoryClip>();
+    ASSERT_TRUE(clip->setClipboard(QStringLiteral("<fmxmlsnippet type=\"FMObjectList\"><Step enable=\"True\" id=\"89\" "
+                                                  "name=\"Comment\"/></fmxmlsnippet>"),
+                                   false));
+    clip->setClipName(QStringLiteral("Invoice totals"));
+    clip->clipAuthor = QStringLiteral("Ann Baker");
+    clip->clipVersion = QStringLiteral("2");
+    clip->sourceWindowName = QStringLiteral("Invoices – Layout");
+    clip->comment = QStringLiteral("Recalculates the totals of the open invoice before printing.");
+    clip->clipTimeStamp = QDateTime(QDate(2024, 3, 14), QTime(9, 26, 53));
+    p.infoHeader->setBounds(0, 0, 817, 140);
+    p.show(clip);
+    p.ToggleSearchHeader(true);
+    p.searchHeader->setBounds(0, 140, 817, 36);
+    focusIn(p.searchHeader->findArea());
+    p.searchHeader->findArea()->setPlainText(QStringLiteral("Set Field"));
+    focusOut(p.searchHeader->findArea());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const QImage shot = window->grab(QRect(0, 0, 817, 180)).toImage();
+    const QString file = QDir(qbtest::screenshotDir()).filePath(QStringLiteral("info-header-find-bar.png"));
+    EXPECT_TRUE(shot.save(file));
+
+    // The dialog over a source view.
+    QWidget host;
+    std::unique_ptr<QBSourceView> view(clipContainerViews::newSourceView(&host));
+    ASSERT_TRUE(GoToLineDialog::showFor(view.get()));
+    GoToLineDialog *dialog = GoToLineDialog::existing();
+    dialog->LineField()->setText(QStringLiteral("12"));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    EXPECT_TRUE(dialog->grab().toImage().save(QDir(qbtest::screenshotDir()).filePath(QStringLiteral("go-to-line.png"))));
+    EXPECT_EQ(QSize(dialog->Width(), dialog->Height()), QSize(229, 64));
+    delete dialog;
+    view.release();
+}

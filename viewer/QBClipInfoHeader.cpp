@@ -1,0 +1,409 @@
+#include "viewer/QBClipInfoHeader.h"
+
+#include "app/Prefs.h"
+#include "clips/QBClip.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/QBDragItem.h"
+#include "strings/LocStrings.h"
+#include "toolkit/Appearance.h"
+#include "toolkit/Canvas.h"
+#include "toolkit/DragItem.h"
+#include "toolkit/Graphics.h"
+#include "toolkit/Label.h"
+#include "ui/DirtyTextArea.h"
+#include "ui/DirtyTextField.h"
+#include "viewer/QBClipInfoHeaderBar.h"
+#include "viewer/clipContainer.h"
+
+#include <QHash>
+#include <QPainter>
+#include <cmath>
+
+namespace {
+
+constexpr QRgb kIconColour = 0xD26926;
+
+// A field of the header that tells the header when it loses the focus.
+template <class Base>
+class HeaderText : public Base {
+public:
+    using Base::Base;
+    std::function<void()> lostFocus;
+
+protected:
+    void Event_LostFocus() override
+    {
+        if (lostFocus)
+            lostFocus();
+    }
+};
+using HeaderField = HeaderText<DirtyTextField>;
+using HeaderArea = HeaderText<DirtyTextArea>;
+
+// Plain text on the header: no frame, no background of its own.
+void makeTransparent(QWidget *widget)
+{
+    widget->setAutoFillBackground(false);
+    QPalette p = widget->palette();
+    p.setColor(QPalette::Base, Qt::transparent);
+    widget->setPalette(p);
+}
+
+template <class Field>
+Field *newField(QWidget *parent, const QString &name, QRect bounds, double points)
+{
+    auto *field = new Field(parent);
+    field->setName(name);
+    field->setBounds(bounds.x(), bounds.y(), bounds.width(), bounds.height());
+    field->setFrame(false);
+    makeTransparent(field);
+    QFont font = field->font();
+    font.setPointSizeF(points);
+    field->setFont(font);
+    return field;
+}
+
+toolkit::Label *newLabel(QWidget *parent, const QString &name, const LocString &text, QRect bounds, QRgb colour)
+{
+    auto *label = new toolkit::Label(parent, text.text());
+    label->setName(name);
+    label->setBounds(bounds.x(), bounds.y(), bounds.width(), bounds.height());
+    QFont font = label->font();
+    font.setPointSizeF(11);
+    label->setFont(font);
+    label->setTextColor(QColor(colour));
+    return label;
+}
+
+// The type picture and the type name of a clip type; no picture for 0 and 12.
+struct TypeIcon {
+    const char *resource;
+    const LocString *name;
+};
+
+TypeIcon typeIconFor(int clipType)
+{
+    switch (clipType) {
+    case 1: return {"iconXMSS.png", &locQBClipStrings::kXMSS};
+    case 2: return {"iconXMSC.png", &locQBClipStrings::kXMSC};
+    case 3: return {"iconXMTB.png", &locQBClipStrings::kXMTB};
+    case 4: return {"iconXMTH.png", &locQBClipStrings::kXMTH};
+    case 5: return {"iconXMFD.png", &locQBClipStrings::kXMFD};
+    case 6: return {"iconXMFN.png", &locQBClipStrings::kXMFN};
+    case 7:
+    case 8: return {"iconXML2.png", &locQBClipStrings::kXMLO};
+    case 9: return {"iconXMVL.png", &locQBClipStrings::kXMVL};
+    case 10: return {"iconXMME.png", &locQBClipStrings::kXMME};
+    case 11: return {"iconXMME.png", &locQBClipStrings::kXMMS};
+    default: return {nullptr, nullptr};
+    }
+}
+
+// The type pictures, loaded on first use and kept for the life of the application.
+const toolkit::Picture &typePicture(const char *resource)
+{
+    static QHash<QString, std::shared_ptr<toolkit::Picture>> cache;
+    const QString name = QString::fromLatin1(resource);
+    auto found = cache.constFind(name);
+    if (found == cache.constEnd())
+        found = cache.insert(name, std::make_shared<toolkit::Picture>(QImage(QStringLiteral(":/ui/") + name)));
+    return **found;
+}
+
+} // namespace
+
+// The type icon's canvas: paints the header's clipIcon and starts the drag.
+class QBClipInfoHeaderCanvas : public toolkit::Canvas {
+public:
+    QBClipInfoHeaderCanvas(QBClipInfoHeader *header)
+        : Canvas(header)
+        , m_header(header)
+    {
+        setAcceptFocus(false);
+    }
+
+protected:
+    void Event_Paint(toolkit::Graphics &g, const QList<QRect> &) override { m_header->paintClassCanvas(*this, g); }
+    bool Event_MouseDown(int, int) override { return m_header->classCanvasMouseDown(); }
+
+private:
+    QBClipInfoHeader *m_header; // the parent
+};
+
+QBClipInfoHeader::QBClipInfoHeader(QWidget *parent)
+    : ContainerControl(parent)
+{
+    setBounds(0, 0, kDesignWidth, kHeaderHeight);
+
+    m_bar = new QBClipInfoHeaderBar(this);
+    m_bar->setName(QStringLiteral("bar"));
+    m_bar->setBounds(0, 115, kDesignWidth, 25);
+    m_bar->setLocks(true, false, true, true);
+    m_bar->openHandler = [this](QBClipInfoHeaderBar &bar) { bar.clipHeader = this; };
+
+    auto *comment = new HeaderArea(this);
+    m_commentField = comment;
+    comment->setName(QStringLiteral("commentField"));
+    comment->setBounds(35, 57, 657, 58);
+    comment->setLocks(true, true, true, true);
+    comment->setFrameShape(QFrame::NoFrame);
+    comment->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    comment->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    comment->viewport()->setAutoFillBackground(false);
+    makeTransparent(comment);
+    {
+        QFont font = comment->font();
+        font.setPointSizeF(11);
+        comment->setFont(font);
+    }
+    comment->lostFocus = [this] { saveComment(); };
+
+    m_classCanvas = new QBClipInfoHeaderCanvas(this);
+    m_classCanvas->setName(QStringLiteral("classCanvas"));
+    m_classCanvas->setBounds(8, 11, 20, 20);
+
+    auto *author = newField<HeaderField>(this, QStringLiteral("authorField"), {239, 36, 103, 20}, 11);
+    m_authorField = author;
+    auto *version = newField<HeaderField>(this, QStringLiteral("versionField"), {391, 36, 38, 20}, 11);
+    m_versionField = version;
+    auto *window = newField<HeaderField>(this, QStringLiteral("windowField"), {483, 36, 210, 20}, 11);
+    m_windowField = window;
+    window->setLocks(true, true, true, false);
+    m_timestampField = newField<HeaderField>(this, QStringLiteral("timestampField"), {86, 36, 124, 20}, 11);
+    m_timestampField->setReadOnly(true);
+    for (HeaderField *field : {author, version, window})
+        field->lostFocus = [this, field] { saveField(field); };
+
+    m_authorLabel = newLabel(this, QStringLiteral("authorLabel"), locQBList::kLabelBy, {220, 36, 23, 14}, qRgb(100, 100, 100));
+    m_versionLabel = newLabel(this, QStringLiteral("versionLabel"), locQBList::kLabelVersionWithColon, {346, 36, 39, 14},
+                              qRgb(100, 100, 100));
+    m_windowLabel = newLabel(this, QStringLiteral("windowLabel"), locQBList::kLabelWindowWithColon, {435, 36, 46, 14},
+                             qRgb(100, 100, 100));
+    m_timestampLabel = newLabel(this, QStringLiteral("timestampLabel"), locQBList::kLabelCreated, {38, 36, 46, 14},
+                                qRgb(100, 100, 92));
+
+    auto *name = newField<HeaderField>(this, QStringLiteral("clipNameField"), {35, 8, 396, 26}, 20);
+    m_clipNameField = name;
+    name->setLocks(true, true, true, false);
+    name->lostFocus = [this] { saveName(); };
+
+    fitInfoRow();
+
+    setTabOrder(m_authorField, m_versionField);
+    setTabOrder(m_versionField, m_windowField);
+    setTabOrder(m_windowField, m_timestampField);
+    setTabOrder(m_timestampField, m_commentField);
+    setTabOrder(m_commentField, m_clipNameField);
+}
+
+QBClipInfoHeader::~QBClipInfoHeader() = default;
+
+void QBClipInfoHeader::fitInfoRow()
+{
+    // The row was laid out for the Mac's narrow system font. Each label keeps its place and
+    // width unless its text needs more room, and each field then starts after its label and
+    // is at least as wide as its longest usual text; what follows moves right by as much. The
+    // window field still ends where it was laid out. Labels are as high as the fields, so the
+    // texts of the row share one baseline.
+    struct Pair {
+        toolkit::Label *label;
+        DirtyTextField *field;
+        QString widest; // the text the field should show whole
+    };
+    const Pair row[] = {{m_timestampLabel, m_timestampField, QStringLiteral("0000-00-00 00:00:00")},
+                        {m_authorLabel, m_authorField, QString()},
+                        {m_versionLabel, m_versionField, QStringLiteral("000")},
+                        {m_windowLabel, m_windowField, QString()}};
+    const int windowRight = m_windowField->Left() + m_windowField->Width();
+    int shift = 0;
+    for (const Pair &pair : row) {
+        const int labelLeft = pair.label->Left() + shift;
+        const int labelWidth = std::max(pair.label->Width(), pair.label->fontMetrics().horizontalAdvance(pair.label->Text()) + 2);
+        pair.label->setBounds(labelLeft, pair.label->Top(), labelWidth, pair.field->Height());
+        const int fieldLeft = std::max(pair.field->Left() + shift, labelLeft + labelWidth + 2);
+        const int needed = pair.widest.isEmpty() ? 0 : pair.field->fontMetrics().horizontalAdvance(pair.widest) + 6;
+        const int fieldWidth = pair.field == m_windowField ? std::max(windowRight - fieldLeft, 40)
+                                                           : std::max(pair.field->Width(), needed);
+        shift = fieldLeft + fieldWidth - (pair.field->Left() + pair.field->Width());
+        pair.field->setBounds(fieldLeft, pair.field->Top(), fieldWidth, pair.field->Height());
+    }
+}
+
+toolkit::Canvas *QBClipInfoHeader::classCanvas() const
+{
+    return m_classCanvas;
+}
+
+void QBClipInfoHeader::Event_Open()
+{
+    isStartingUp = false;
+}
+
+void QBClipInfoHeader::setHeaderInfoShowing(bool showing)
+{
+    if (!isStartingUp)
+        Prefs::SetPref(QStringLiteral("ClipView_ShowInfo"), showing);
+}
+
+void QBClipInfoHeader::initialize()
+{
+    setHeight(headerHeight());
+    if (parentContainer)
+        parentContainer->AdjustViewerPosition();
+    setHeaderInfoShowing(true);
+    showFields(headerInfoShowing());
+}
+
+void QBClipInfoHeader::toggleViewInfo() {}
+
+void QBClipInfoHeader::showFields(bool visible)
+{
+    for (QWidget *w : std::initializer_list<QWidget *>{m_authorField, m_authorLabel, m_classCanvas, m_commentField,
+                                                       m_timestampField, m_timestampLabel, m_versionField,
+                                                       m_versionLabel, m_windowField, m_windowLabel})
+        w->setVisible(visible);
+}
+
+void QBClipInfoHeader::updateInfo()
+{
+    const std::shared_ptr<QBClip> clip = parentContainer ? parentContainer->clip() : nullptr;
+    if (!clip)
+        return;
+    isLoading = true;
+    updateClassCanvas();
+    m_clipNameField->setInitialText(clip->name());
+    m_authorField->setInitialText(clip->clipAuthor);
+    m_commentField->setInitialText(clip->comment);
+    m_versionField->setInitialText(clip->clipVersion);
+    m_windowField->setInitialText(clip->sourceWindowName);
+    m_timestampField->setInitialText(clip->clipTimeStamp.isValid()
+                                         ? clip->clipTimeStamp.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                                         : QString());
+    // Long texts show from their start.
+    for (DirtyTextField *field : {m_clipNameField, m_authorField, m_versionField, m_windowField, m_timestampField})
+        field->setCursorPosition(0);
+    isLoading = false;
+}
+
+void QBClipInfoHeader::updateClassCanvas()
+{
+    const std::shared_ptr<QBClip> clip = parentContainer ? parentContainer->clip() : nullptr;
+    if (!clip)
+        return;
+    const TypeIcon type = typeIconFor(int(clip->clipType()));
+    static const toolkit::Picture blank(1, 1, 32);
+    const toolkit::Picture &picture = type.resource ? typePicture(type.resource) : blank;
+    const int w = std::max(picture.Width(), 1);
+    const int h = std::max(picture.Height(), 1);
+    // The type picture cuts the icon's shape out of the solid colour.
+    clipIcon = std::make_shared<toolkit::Picture>(w, h, 32);
+    clipIcon->graphics().setForeColor(QColor(kIconColour));
+    clipIcon->graphics().FillRect(0, 0, w, h);
+    toolkit::Picture &mask = clipIcon->Mask();
+    mask.graphics().DrawPicture(picture, 0, 0, w, h, 0, 0, picture.Width(), picture.Height());
+    m_classCanvas->Refresh();
+    m_classCanvas->setHelpTag(type.name ? type.name->text() : QString());
+}
+
+QRect QBClipInfoHeader::iconPlace(int canvasWidth, int canvasHeight, int iconWidth, int iconHeight)
+{
+    double w = iconWidth;
+    double h = iconHeight;
+    const double scale = std::min(double(canvasWidth) / w, double(canvasHeight) / h);
+    if (scale < 1) {
+        w *= scale;
+        h *= scale;
+    }
+    return QRect(int(std::trunc((canvasWidth - w) / 2)), int(std::trunc((canvasHeight - h) / 2)), int(std::trunc(w)),
+                 int(std::trunc(h)));
+}
+
+void QBClipInfoHeader::paintClassCanvas(toolkit::Canvas &canvas, toolkit::Graphics &g)
+{
+    if (!clipIcon)
+        return;
+    const QRect place = iconPlace(canvas.Width(), canvas.Height(), clipIcon->Width(), clipIcon->Height());
+    g.DrawPicture(*clipIcon, place.x(), place.y(), place.width(), place.height(), 0, 0, clipIcon->Width(),
+                  clipIcon->Height());
+}
+
+bool QBClipInfoHeader::classCanvasMouseDown()
+{
+    if (!parentContainer)
+        return false;
+    QBDragItem::dragClip = parentContainer->clip();
+    if (!QBDragItem::dragClip || QBDragItem::dragClip->clipFlavor().isEmpty())
+        return false;
+    toolkit::DragItem drag;
+    drag.setPrivateRawData(QStringLiteral("qbcl"), QByteArrayLiteral("OK"));
+    drag.Drag(m_classCanvas);
+    return true;
+}
+
+// -- saving the fields when they lose the focus
+
+void QBClipInfoHeader::saveField(DirtyTextField *field)
+{
+    if (isLoading || !field->isDirty)
+        return;
+    const std::shared_ptr<QBClip> clip = parentContainer ? parentContainer->clip() : nullptr;
+    if (!clip)
+        return;
+    QString QBClip::*member = field == m_authorField    ? &QBClip::clipAuthor
+                              : field == m_versionField ? &QBClip::clipVersion
+                                                        : &QBClip::sourceWindowName;
+    (*clip).*member = field->Text();
+    if (!clip->saveMetaDataClip())
+        clip->setIsDirty(true);
+}
+
+void QBClipInfoHeader::saveComment()
+{
+    if (isLoading || !m_commentField->isDirty)
+        return;
+    const std::shared_ptr<QBClip> clip = parentContainer ? parentContainer->clip() : nullptr;
+    if (!clip)
+        return;
+    clip->comment = m_commentField->Text();
+    if (!clip->saveMetaDataClip()) {
+        clip->setIsDirty(true);
+        return;
+    }
+    if (MainWindow *window = MainWindow::existing())
+        window->refreshClipList();
+}
+
+void QBClipInfoHeader::saveName()
+{
+    if (isLoading || !m_clipNameField->isDirty)
+        return;
+    if (const std::shared_ptr<QBClip> clip = parentContainer ? parentContainer->clip() : nullptr) {
+        const QString typed = m_clipNameField->Text();
+        clip->setName(typed);
+        const QString kept = clip->name();
+        if (typed.compare(kept, Qt::CaseInsensitive) == 0) {
+            if (MainWindow *window = MainWindow::existing())
+                window->refreshClipList();
+        } else {
+            m_clipNameField->setText(kept);
+        }
+    }
+    m_clipNameField->isDirty = false;
+}
+
+// -- painting and resizing
+
+void QBClipInfoHeader::paintEvent(QPaintEvent *)
+{
+    if (toolkit::IsDarkMode())
+        return;
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
+}
+
+void QBClipInfoHeader::resizeEvent(QResizeEvent *event)
+{
+    ContainerControl::resizeEvent(event);
+    if (parentContainer && parentContainer->clip())
+        m_bar->Refresh();
+}

@@ -1,0 +1,94 @@
+#include "viewer/QBExternalEditor.h"
+
+#include "app/Prefs.h"
+#include "app/QBDefaultPrefs.h"
+#include "platform/SyntheticInput.h"
+#include "platform/Workspace.h"
+#include "strings/LocStrings.h"
+#include "toolkit/MessageBoxService.h"
+#include "toolkit/Shell.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+namespace {
+
+void showNotFound()
+{
+    platform::SyntheticInput::instance().beep();
+    toolkit::MessageBoxRequest box;
+    box.icon = toolkit::MessageBoxIcon::Caution;
+    box.message = locPref::kErrExternalEditorNotFoundMessage.text();
+    box.explanation = locPref::kErrExternalEditorNotFoundExplanation.text();
+    toolkit::MessageBoxService::instance().show(box);
+}
+
+void showNotWritten(const QString &reason)
+{
+    toolkit::MessageBoxRequest box;
+    box.icon = toolkit::MessageBoxIcon::Caution;
+    box.message = QStringLiteral("The clip could not be handed to the external editor.");
+    box.explanation = QStringLiteral("Its temporary file could not be written: %1").arg(reason);
+    toolkit::MessageBoxService::instance().show(box);
+}
+
+// A new temporary file holding the text; empty (and the reason in error) when it failed.
+QString writeTemporaryFile(const QString &text, QString &error)
+{
+    QTemporaryFile file(QDir(QDir::tempPath()).filePath(QStringLiteral("Quillbox-XXXXXX.xml")));
+    file.setAutoRemove(false);
+    if (!file.open()) {
+        error = file.errorString();
+        return {};
+    }
+    const QByteArray bytes = QBExternalEditor::withLineFeeds(text).toUtf8();
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        error = file.errorString();
+        file.remove();
+        return {};
+    }
+    file.close();
+    return QFileInfo(file.fileName()).absoluteFilePath();
+}
+
+} // namespace
+
+QString QBExternalEditor::withLineFeeds(const QString &text)
+{
+    QString out = text;
+    out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    out.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return out;
+}
+
+QBExternalEditor::Result QBExternalEditor::OpenInExternalEditor(const QString &text)
+{
+    const QString editor = Prefs::GetPref(QStringLiteral("externalEditorPath")).toString();
+    // The stored default names the Mac's TextEdit, which is never here: it means "the desktop's
+    // default application" (compared exactly, so a path the user chose is always checked).
+    const bool desktopDefault = editor == QBDefaultPrefs::defaultExternalEditorPath();
+    const QFileInfo item(editor);
+    if (!desktopDefault && (editor.isEmpty() || !item.exists())) {
+        showNotFound();
+        return {Outcome::EditorNotFound, {}};
+    }
+
+    QString error;
+    const QString file = writeTemporaryFile(text, error);
+    if (file.isEmpty()) {
+        showNotWritten(error);
+        return {Outcome::NotWritten, {}};
+    }
+
+    bool started = false;
+    if (desktopDefault)
+        started = platform::Workspace::instance().openWithDefaultApplication(file);
+    else if (item.isFile() && item.suffix().compare(QLatin1String("desktop"), Qt::CaseInsensitive) == 0)
+        started = platform::Workspace::instance().openWithApplication(item.absoluteFilePath(), file);
+    else if (item.isFile() && item.isExecutable())
+        started = toolkit::Shell::startDetached(item.absoluteFilePath(), {file});
+    else
+        started = platform::Workspace::instance().openWithDefaultApplication(file);
+    return {started ? Outcome::Opened : Outcome::LaunchFailed, file};
+}

@@ -1,0 +1,40 @@
+// QBExternalEditor: hands a text to the external editor the user chose (the preference
+// externalEditorPath), one way: the text goes into a new temporary file, which is opened in the
+// editor; nothing refers to the file afterwards and nothing reads it back.
+//
+// OpenInExternalEditor, step by step:
+//   1. the editor: the stored default (QBDefaultPrefs' ".../TextEdit.app", which never exists
+//      here) stands for the desktop's default application; any other path must exist, else the
+//      not-found box (beep, caution icon, "Please specify a valid path ...", "The external editor
+//      wasn't found.") and nothing is written;
+//   2. a new, uniquely named temporary file gets the text as UTF-8, every line end (CR, LF,
+//      CR LF) made LF; a file that cannot be written is reported and no editor is started;
+//   3. no shell ever runs: an executable file is started with the temporary file as its one
+//      argument; a desktop entry (".desktop") opens the file through the desktop's launcher;
+//      anything else (the default, a folder, a plain file) opens the file with the desktop's
+//      default application (platform::Workspace).
+// A launch that fails is not reported. Each call leaves one temporary file behind. Main thread.
+#pragma once
+
+#include <QString>
+
+class QBExternalEditor {
+public:
+    enum class Outcome {
+        Opened,           // handed to the editor (or the desktop)
+        EditorNotFound,   // the chosen editor does not exist; nothing written
+        NotWritten,       // the temporary file could not be written; nothing started
+        LaunchFailed,     // the file was written but the editor could not be started
+    };
+    struct Result {
+        Outcome outcome = Outcome::Opened;
+        QString file; // the temporary file; empty when none was written
+    };
+
+    QBExternalEditor() = delete;
+
+    static Result OpenInExternalEditor(const QString &text);
+
+    // The text with every CR LF and every lone CR made LF.
+    [[nodiscard]] static QString withLineFeeds(const QString &text);
+};
