@@ -13,6 +13,7 @@
 #include "macos/Process.h"
 #include "platform/Bundle.h"
 #include "strings/LocStrings.h"
+#include "toolkit/Beep.h"
 #include "toolkit/MessageBoxService.h"
 #include "toolkit/RuntimeException.h"
 #include "toolkit/SpecialFolder.h"
@@ -230,7 +231,7 @@ void FileMakerApp::AnalyseWindowNotification(const toolkit::DictionaryPtr &messa
                 QBNotification::postNotification(QBNotification::kFileMakerWindowBoundsChanged);
         }
     } else {
-        VEX::beep();
+        toolkit::beep();
     }
     QBNotification::postNotification(QBNotification::kAnalyseWindowNotification);
 }
@@ -240,7 +241,7 @@ bool FileMakerApp::becomeMainWindow(const toolkit::DictionaryPtr &message)
     if (accessibiltyObserver && !axObserved)
         axObserved = accessibiltyObserver->AddAllNotifications();
     if (!has(message, QStringLiteral("class")) || !has(message, QStringLiteral("windowID"))) {
-        VEX::beep();
+        toolkit::beep();
         return false;
     }
     const qint64 windowID = integer(message, QStringLiteral("windowID"));
@@ -367,7 +368,7 @@ void FileMakerApp::AnalyseMenuNotification(const toolkit::DictionaryPtr &message
             if (frontMostWindow)
                 lastMenuWindowID = frontMostWindow->windowID;
         } else {
-            VEX::beep();
+            toolkit::beep();
         }
     } else if (toolkit::sameText(command, QStringLiteral("performKeyEquivalent:"))) {
         if (has(message, QStringLiteral("keyCode"))) {
@@ -381,7 +382,7 @@ void FileMakerApp::AnalyseMenuNotification(const toolkit::DictionaryPtr &message
                 lastMenuWindowID = frontMostWindow->windowID;
             lastMenuTitleSelected.clear();
         } else {
-            VEX::beep();
+            toolkit::beep();
         }
     }
     QBNotification::postNotification(QBNotification::kAnalyseMenuNotification);
@@ -392,12 +393,12 @@ void FileMakerApp::AnalyseTabViewNotification(const toolkit::DictionaryPtr &mess
     if (!has(message, QStringLiteral("command")))
         return;
     if (!toolkit::sameText(text(message, QStringLiteral("command")), QStringLiteral("selectTabViewItem:"))) {
-        VEX::beep();
+        toolkit::beep();
     } else if (has(message, QStringLiteral("tabIndex"))) {
         if (frontMostWindow)
             frontMostWindow->tabIndex = integer(message, QStringLiteral("tabIndex"));
     } else {
-        VEX::beep();
+        toolkit::beep();
     }
     QBNotification::postNotification(QBNotification::kAnalyseTabViewNotification);
 }

@@ -13,11 +13,12 @@
 #include "macos/WorkSpaceCenterModule.h"
 #include "platform/Bundle.h"
 #include "platform/RunningApplications.h"
+#include "toolkit/Beep.h"
 #include "toolkit/Text.h"
 #include "toolkit/Thread.h"
 #include "ui/TimerWithDelegate.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QPointer>
 #include <deque>
 #include <optional>
@@ -36,7 +37,6 @@ struct State {
     QPointer<TimerWithDelegate> axChecker; // owned by the application object
     bool handlingReport = false;           // a report is being handled now
     std::deque<platform::Notification> waitingReports; // arrived meanwhile, in order
-    std::function<void()> beepHandler;     // empty: the system's sound
 };
 
 State &state()
@@ -126,7 +126,7 @@ void handleReport(const platform::Notification &notification)
     const QString object = notification.object.toString();
     const qint64 pid = ReportEntries::integerOf(object);
     if (QString::number(pid) != object) {
-        beep();
+        toolkit::beep();
         return;
     }
     // The bus tells which process sent the report; only the FileMaker itself may speak for it.
@@ -168,7 +168,7 @@ void handleReport(const platform::Notification &notification)
             file->AnalyzeDataEvent(info, pid);
         }
     } else {
-        beep();
+        toolkit::beep();
     }
 }
 
@@ -461,22 +461,7 @@ std::shared_ptr<FileMakerFile> vexFindFile(const std::shared_ptr<FileMakerApp> &
 }
 
 // ---------------------------------------------------------------------------------------------
-// Beep and tests
-
-void beep()
-{
-    if (const std::function<void()> handler = state().beepHandler)
-        handler();
-    else
-        QApplication::beep();
-}
-
-std::function<void()> setBeepHandler(std::function<void()> handler)
-{
-    std::function<void()> previous = std::move(state().beepHandler);
-    state().beepHandler = std::move(handler);
-    return previous;
-}
+// Tests
 
 void resetForTests()
 {
