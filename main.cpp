@@ -28,6 +28,7 @@ int main(int argc, char **argv)
 {
     toolkit::keepFreedMemoryForReuse();
     toolkit::GuardedApplication qtApp(argc, argv);
+    toolkit::giveBackFreedMemoryWhenIdle(&qtApp);
     QApplication::setOrganizationName(QStringLiteral("Orvenna"));
     QApplication::setApplicationName(QStringLiteral("Quillbox 6"));
     QApplication::setApplicationVersion(QStringLiteral("6.0.1"));

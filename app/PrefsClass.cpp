@@ -10,11 +10,12 @@ namespace Prefs {
 
 namespace {
 
-void showMessage(const QString &text)
+void showMessage(const QString &text, const QString &explanation = QString())
 {
     toolkit::MessageBoxRequest box;
     box.icon = toolkit::MessageBoxIcon::Note;
     box.message = text;
+    box.explanation = explanation;
     toolkit::MessageBoxService::instance().show(box);
 }
 
@@ -33,8 +34,12 @@ PrefsClass::PrefsClass(const QString &brandFolderName, const QString &applicatio
         m_preferencesDB = std::make_unique<preferencesDatabase>(brandFolderName, applicationFolderName,
                                                                 previousApplicationFolderName,
                                                                 QStringLiteral("prefs"));
-    } catch (const preferencesException &) {
-        showMessage(locPref::kCouldNotCreate.text());
+    } catch (const preferencesException &error) {
+        // 12: a folder could not be made; 13: the folders are there, the file is what failed.
+        if (error.errorNumber() == 13)
+            showMessage(locPref::kCouldNotOpenFile.text(), error.reason());
+        else
+            showMessage(locPref::kCouldNotCreate.text());
         quitApplication();
     }
 }

@@ -345,17 +345,23 @@ QString preferencesDatabase::checkPrefsFolder()
     return brand + QLatin1Char('/') + m_applicationFolderName;
 }
 
+preferencesException preferencesDatabase::fileFailure(const QString &reason) const
+{
+    return preferencesException(13, QStringLiteral("Unable to connect to the preferences database."),
+                                QStringLiteral("\"%1\": %2").arg(QDir::toNativeSeparators(m_filePath), reason));
+}
+
 void preferencesDatabase::openDatabaseFile()
 {
-    const auto failure = [] {
-        return preferencesException(
-            13, QStringLiteral("Unable to connect to the preferences database."));
-    };
     if (!isPlainName(m_prefsDBName))
-        throw failure();
-    if (QFileInfo::exists(m_filePath)) {
-        if (!QFileInfo(m_filePath).isFile() || !m_db.open(m_filePath))
-            throw failure();
+        throw fileFailure(QStringLiteral("the name is not a file name."));
+    const QFileInfo file(m_filePath);
+    if (file.exists() || file.isSymLink()) {
+        if (!file.isFile())
+            throw fileFailure(file.isDir() ? QStringLiteral("there is a folder of that name.")
+                                           : QStringLiteral("it is not a regular file."));
+        if (!m_db.open(m_filePath))
+            throw fileFailure(QStringLiteral("it could not be opened (%1).").arg(m_db.error()));
         return;
     }
     createDatabaseFile();
@@ -363,10 +369,6 @@ void preferencesDatabase::openDatabaseFile()
 
 void preferencesDatabase::createDatabaseFile()
 {
-    const auto failure = [] {
-        return preferencesException(
-            13, QStringLiteral("Unable to connect to the preferences database."));
-    };
     // Built under a temporary name and renamed into place once complete: an interrupted first
     // start (the migration question left open, a crash, a failed copy) leaves no "prefs" file,
     // so the next start builds it again and asks again.
@@ -384,30 +386,35 @@ void preferencesDatabase::createDatabaseFile()
     {
         toolkit::Database building;
         if (!building.create(buildPath))
-            throw failure();
+            throw fileFailure(QStringLiteral("it could not be created in its folder (%1).").arg(building.error()));
         if (!building.execute(kCreateTable))
-            throw failure();
+            throw fileFailure(QStringLiteral("it could not be created in its folder (%1).").arg(building.error()));
         if (!m_previousApplicationFolderName.isEmpty()) {
             try {
                 UpgradeDatabase(building);
-            } catch (const toolkit::RuntimeException &) {
-                throw failure();
+            } catch (const preferencesException &error) {
+                throw fileFailure(QStringLiteral("the preferences of %1 could not be copied into it (%2).")
+                                      .arg(m_previousApplicationFolderName,
+                                           error.reason().isEmpty() ? error.message() : error.reason()));
+            } catch (const toolkit::RuntimeException &error) {
+                throw fileFailure(QStringLiteral("the preferences of %1 could not be copied into it (%2).")
+                                      .arg(m_previousApplicationFolderName, error.message()));
             }
         }
         building.close();
     }
     if (!QFile::rename(buildPath, m_filePath))
-        throw failure();
+        throw fileFailure(QStringLiteral("the new file could not be put in its place."));
     cleanup.armed = false;
     if (!m_db.open(m_filePath))
-        throw failure();
+        throw fileFailure(QStringLiteral("it could not be opened (%1).").arg(m_db.error()));
 }
 
 void preferencesDatabase::UpgradeDatabase(toolkit::Database &target)
 {
-    const auto failure = [] {
-        return preferencesException(
-            13, QStringLiteral("Unable to connect to the preferences database."));
+    // why: the database's own words for what failed.
+    const auto failure = [](const QString &why) {
+        return preferencesException(13, QStringLiteral("Unable to connect to the preferences database."), why);
     };
     if (!isPlainName(m_previousApplicationFolderName))
         return;
@@ -457,11 +464,11 @@ void preferencesDatabase::UpgradeDatabase(toolkit::Database &target)
 
         toolkit::Transaction tx(target);
         if (!tx.isActive())
-            throw failure();
+            throw failure(target.error());
         toolkit::Statement insert = target.prepare(
             QStringLiteral("INSERT INTO prefs (prefskey, prefsvalue, prefstype, comment) VALUES (?, ?, ?, ?)"));
         if (!insert.isValid())
-            throw failure();
+            throw failure(target.error());
         while (rows.next()) {
             const QVariant key = textAt(keyCol);
             if (!checkKey(key.toString()))
@@ -469,10 +476,12 @@ void preferencesDatabase::UpgradeDatabase(toolkit::Database &target)
             insert.reset();
             insert.bindAll({key, textAt(valueCol), textAt(typeCol), textAt(commentCol)});
             if (!insert.exec())
-                throw failure();
+                throw failure(target.error());
         }
-        if (rows.hasError() || !tx.commit())
-            throw failure();
+        if (rows.hasError())
+            throw failure(previous.error());
+        if (!tx.commit())
+            throw failure(target.error());
     }
     rows = toolkit::Statement();
     Debugger::SUPERLOG(QStringLiteral("Stop upgrading"));

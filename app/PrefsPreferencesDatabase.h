@@ -83,6 +83,8 @@ public:
 
 private:
     QString checkPrefsFolder();                  // the application folder; raises 12
+    // The failure 13 of the file, with what was wrong with it for the user.
+    [[nodiscard]] preferencesException fileFailure(const QString &reason) const;
     void openDatabaseFile();                     // raises 13
     void createDatabaseFile();                   // raises 13
     void UpgradeDatabase(toolkit::Database &target); // the migration; raises preferencesException

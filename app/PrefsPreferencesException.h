@@ -18,8 +18,17 @@ namespace Prefs {
 
 class preferencesException : public toolkit::RuntimeException {
 public:
-    preferencesException(int code, const QString &message) : toolkit::RuntimeException(message, code) {}
+    preferencesException(int code, const QString &message, const QString &reason = QString())
+        : toolkit::RuntimeException(message, code), m_reason(reason)
+    {
+    }
     QString className() const override { return QStringLiteral("Prefs.preferencesException"); }
+    // What was wrong, for the user, naming the file or folder (13: why the file could not be
+    // opened or created); empty when the message says it all.
+    [[nodiscard]] QString reason() const { return m_reason; }
+
+private:
+    QString m_reason;
 };
 
 } // namespace Prefs

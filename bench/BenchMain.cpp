@@ -1,6 +1,6 @@
 // The main of the benchmark executable: a Qt application (offscreen unless the environment chose
 // a platform), so that benchmarks may use timers, the event loop and widgets; then Google
-// Benchmark. The allocator is set as the program sets it.
+// Benchmark. The allocator is set as the program sets it, freed memory given back when idle.
 #include "toolkit/Memory.h"
 
 #include <QApplication>
@@ -12,6 +12,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    toolkit::giveBackFreedMemoryWhenIdle(&app);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

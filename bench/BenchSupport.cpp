@@ -4,6 +4,7 @@
 #include "app/QBDefaultPrefs.h"
 #include "steps/QBScriptStepRenderer.h"
 #include "strings/QBXLAT.h"
+#include "viewer/QBColorSyntax.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -135,4 +136,10 @@ void ensureStepWorld()
         Prefs::LoadPrefs("Orvenna", "Quillbox 6", "Quillbox 5", std::make_shared<QBDefaultPrefs>());
     }
     QBScriptStepRenderer::install();
+}
+
+const QString &sourceViewDefinition()
+{
+    static const QString xml = QBColorSyntax::colorSyntax(0);
+    return xml;
 }

@@ -151,6 +151,11 @@ private:
     long m_peak = 0;
 };
 
+// The source view's highlight definition for a clip without a type (the markers, the catch-all
+// symbol rules and the six contexts, in the built-in dark colours), as XML, as the XML view
+// generates it.
+const QString &sourceViewDefinition();
+
 // The world the step renderer needs, set up once per run: the FileMaker strings (English), the
 // preferences with their defaults, and the renderer plugged into the step objects.
 void ensureStepWorld();

@@ -12,7 +12,6 @@
 #include "editor/MessageCenter.h"
 #include "editor/MessageReceiver.h"
 #include "editor/ModifiedLineRangeManager.h"
-#include "viewer/QBColorSyntax.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -27,14 +26,6 @@
 #endif
 
 namespace {
-
-// The source view's definition for a clip without a type (the catch-all symbol rules), in the
-// built-in colours, as the XML view generates it.
-const QString &sourceViewDefinition()
-{
-    static const QString xml = QBColorSyntax::colorSyntax(0);
-    return xml;
-}
 
 std::shared_ptr<HighlightDefinition> loadDefinition()
 {

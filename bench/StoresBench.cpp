@@ -3,12 +3,14 @@
 // count (each badge refresh) and recording one clip (each FileMaker copy). The lists of all
 // clips, of today's and of a search are each paired, iteration by iteration, with the sqlite3
 // program printing the same columns of the same rows of the same file as a whole process
-// (x_sqlite3: the list's time, rows freed included, as a multiple of the program's).
+// (x_sqlite3: the list's time, rows freed included, as a multiple of the program's). The list of
+// all clips is measured again right after an idle spell gave the freed memory back.
 #include "BenchSupport.h"
 #include "clips/QBHistoryClip.h"
 #include "stores/ClipStoreRegistration.h"
 #include "stores/QBHistory.h"
 #include "toolkit/Database.h"
+#include "toolkit/Memory.h"
 
 #include <QDir>
 #include <benchmark/benchmark.h>
@@ -114,6 +116,26 @@ void BM_HistoryAllRows(benchmark::State &state)
     listRows(state, QString(), folder({}), nullptr);
 }
 BENCHMARK(BM_HistoryAllRows)->Unit(benchmark::kMillisecond);
+
+// The price of giving freed memory back once the program is idle: arg 0 lists again at once
+// (the freed memory of the last listing reused), arg 1 after an idle spell gave it back
+// (trimHeap, outside the measure, as the idle timer does it).
+void BM_HistoryAllRowsAfterIdle(benchmark::State &state)
+{
+    ensureHistory();
+    const UIListBoxSourcePtr all = folder({});
+    (void)QBHistory::getClips(all, nullptr); // warm: the file's pages and the statement
+    for (auto _ : state) {
+        if (state.range(0) == 1) {
+            state.PauseTiming();
+            toolkit::trimHeap();
+            state.ResumeTiming();
+        }
+        const QList<UIListBoxSourcePtr> list = QBHistory::getClips(all, nullptr);
+        benchmark::DoNotOptimize(list);
+    }
+}
+BENCHMARK(BM_HistoryAllRowsAfterIdle)->ArgName("afterIdle")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_HistoryTodayRows(benchmark::State &state)
 {

@@ -133,16 +133,14 @@ UIListBoxSourcePtr fileRow(const QString &title, const FolderItem &file, const F
     return row;
 }
 
-// Makes sure the target of an aliased subfolder is watched; the folder watchers keep one watcher
-// per folder, so a second scan adds no second watch.
+// Makes sure the target of an aliased subfolder is watched. The folder watchers keep one watcher
+// per folder and call a plain function once however often it asks, so a second scan adds no
+// second watch and no second report; a target that another caller watches keeps that caller's
+// callback too.
 void watchAliasTarget(const FolderItem &target)
 {
-    (void)FSEvents::ListenToFolder(
-        target,
-        [](qint64 listener, qint64 eventA, qint64 eventB, const QString &changed, qint64 flags, quint64 eventId) {
-            FileManager::handleFolderChanged(listener, eventA, eventB, changed, flags, eventId);
-        },
-        -1, ~quint64(0), -1, kWatchLatencyMs / 1000.0);
+    (void)FSEvents::ListenToFolder(target, &FileManager::handleFolderChanged, -1, ~quint64(0), -1,
+                                   kWatchLatencyMs / 1000.0);
 }
 
 // Visits the entries of folder that a scan lists, of one kind (folders, or files), following
@@ -169,6 +167,27 @@ void forEachListedEntry(const FolderItem &folder, bool folders,
 
 
 } // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Rows and places
+
+FolderItem FileManager::itemOf(const UIListBoxSourcePtr &row, const QString &key)
+{
+    if (!row || !row->extendedInfo)
+        return {};
+    const QVariant value = row->info(key);
+    if (value.metaType() != QMetaType::fromType<FolderItem>())
+        return {};
+    return value.value<FolderItem>();
+}
+
+bool FileManager::sameFolder(const FolderItem &a, const FolderItem &b)
+{
+    if (a.isNull() || b.isNull())
+        return false;
+    const QString first = QFileInfo(a.nativePath()).canonicalFilePath();
+    return !first.isEmpty() && first == QFileInfo(b.nativePath()).canonicalFilePath();
+}
 
 // ---------------------------------------------------------------------------------------------
 // Questions

@@ -57,6 +57,14 @@ public:
     // a null image when none can be made. Never raises.
     [[nodiscard]] static QImage getIcon(const toolkit::FolderItem &item);
 
+    // -- rows and places
+    // The folder item a row holds under key ("file", "folder", "trueItem", any letter case);
+    // the null item when there is no row, no such key or no folder item under it.
+    [[nodiscard]] static toolkit::FolderItem itemOf(const UIListBoxSourcePtr &row, const QString &key);
+    // The same folder on disk: their exact canonical paths (links followed, letter case
+    // counted) are equal; false when either is null or missing.
+    [[nodiscard]] static bool sameFolder(const toolkit::FolderItem &a, const toolkit::FolderItem &b);
+
     // -- folder scans into list rows (row type 1; see the .cpp for the extendedInfo keys)
     // The files of folder (aliases to files included), in name order.
     [[nodiscard]] static QList<UIListBoxSourcePtr> scanFiles(const toolkit::FolderItem &folder);

@@ -31,16 +31,6 @@ UIListBoxSourcePtr dropRow(const QBBrowserListBox &list)
     return list.targetRow < 0 ? nullptr : list.getListBoxSource(int(list.targetRow));
 }
 
-FolderItem itemOf(const UIListBoxSourcePtr &row, const QString &key)
-{
-    if (!row)
-        return {};
-    const QVariant value = row->info(key);
-    if (value.metaType() != QMetaType::fromType<FolderItem>())
-        return {};
-    return value.value<FolderItem>();
-}
-
 // The snippet folder of a snippet-folder row; 0, the top level, without "id".
 qint64 folderIdOf(const UIListBoxSourcePtr &row)
 {
@@ -51,7 +41,7 @@ qint64 folderIdOf(const UIListBoxSourcePtr &row)
 // gone from disk takes nothing: the user is told and the null item answered.
 FolderItem targetFolder(const UIListBoxSourcePtr &row)
 {
-    const FolderItem folder = itemOf(row, QStringLiteral("folder"));
+    const FolderItem folder = FileManager::itemOf(row, QStringLiteral("folder"));
     if (folder.isNull())
         return {};
     if (!folder.exists() || !folder.isFolder()) {
@@ -64,11 +54,6 @@ FolderItem targetFolder(const UIListBoxSourcePtr &row)
 bool isClipFile(const FolderItem &item)
 {
     return !item.isNull() && item.exists() && !item.isFolder() && QBFileHandler::isQuillboxFileType(item);
-}
-
-bool sameFolder(const FolderItem &a, const FolderItem &b)
-{
-    return a.nativePath().compare(b.nativePath(), Qt::CaseInsensitive) == 0;
 }
 
 // The clips of the dragged rows, in order, to `use`: the rows end at the first that names no
@@ -337,11 +322,11 @@ void QBBrowserDrops::dropQBFI(QBBrowserListBox &list, toolkit::DragItem &, int a
     const qint64 folderId = folderIdOf(row);
     const QList<UIListBoxSourcePtr> rows = QBDragItem::dragitems;
     for (const UIListBoxSourcePtr &dragged : rows) {
-        const FolderItem file = itemOf(dragged, QStringLiteral("file"));
+        const FolderItem file = FileManager::itemOf(dragged, QStringLiteral("file"));
         if (file.isNull())
             return;
         if (row->expandAction == kClipFolderRow) {
-            if (sameFolder(file.parent(), folder))
+            if (FileManager::sameFolder(file.parent(), folder))
                 return;
             (void)fileItemInto(file, folder, action);
             continue;
@@ -406,7 +391,7 @@ void QBBrowserDrops::dropFolderInFolder(QBBrowserListBox &list, toolkit::DragIte
     if (parent.isNull() || parent == item)
         return;
     const FolderItem folder = targetFolder(row);
-    if (folder.isNull() || sameFolder(parent, folder))
+    if (folder.isNull() || FileManager::sameFolder(parent, folder))
         return;
     if (!fileItemInto(item, folder, action))
         return;

@@ -29,14 +29,6 @@ namespace {
 
 const QString kClassName = QStringLiteral("QBFileClipListBox");
 
-FolderItem itemOf(const UIListBoxSourcePtr &row, const char *key)
-{
-    if (!row || !row->extendedInfo)
-        return {};
-    const QVariant value = row->info(QString::fromLatin1(key));
-    return value.canConvert<FolderItem>() ? value.value<FolderItem>() : FolderItem();
-}
-
 bool hasKey(const UIListBoxSourcePtr &row, const char *key)
 {
     return row && row->extendedInfo && row->extendedInfo->hasKey(QString::fromLatin1(key));
@@ -54,13 +46,6 @@ QString entryPath(const QString &path)
 bool samePlace(const QString &a, const QString &b)
 {
     return entryPath(a) == entryPath(b);
-}
-
-// The same folder, links to folders followed.
-bool sameFolder(const QString &a, const QString &b)
-{
-    const QString ca = QFileInfo(a).canonicalFilePath(), cb = QFileInfo(b).canonicalFilePath();
-    return !ca.isEmpty() && ca == cb;
 }
 
 // The dropped item: the file the "furl" data names, an alias taken as itself.
@@ -107,7 +92,7 @@ void QBFileClipListBox::SetHeaders()
 
 FolderItem QBFileClipListBox::listedFolder() const
 {
-    return itemOf(source(), "folder");
+    return FileManager::itemOf(source(), QStringLiteral("folder"));
 }
 
 void QBFileClipListBox::loadList()
@@ -265,7 +250,8 @@ void QBFileClipListBox::SetRowItems(const UIListBoxSourcePtr &model)
         const std::shared_ptr<QBClip> shown = viewer->currentClip();
         if (dynamic_cast<const QBFileClip *>(shown.get())) {
             const QString ref = shown->getRef();
-            cell->showLoaded = !ref.isEmpty() && samePlace(itemOf(model, "trueitem").nativePath(), ref);
+            const FolderItem entry = FileManager::itemOf(model, QStringLiteral("trueItem"));
+            cell->showLoaded = !ref.isEmpty() && samePlace(entry.nativePath(), ref);
         }
     }
     cell->subtitle = subtitle(model);
@@ -281,7 +267,7 @@ QString QBFileClipListBox::getStateKey(const UIListBoxSourcePtr &model) const
     if (hasKey(model, "id"))
         return model->info(QStringLiteral("id")).toString();
     if (hasKey(model, "trueItem"))
-        return itemOf(model, "trueItem").name();
+        return FileManager::itemOf(model, QStringLiteral("trueItem")).name();
     return model->title;
 }
 
@@ -321,7 +307,8 @@ bool QBFileClipListBox::createContextualMenu(int row, toolkit::MenuItem &base)
         const int ubound = GetSelectedSourceUbound();
         menu.multipleState = ubound >= 0;
         menu.defaultState = ubound == 0;
-        menu.isQuillboxFile = ubound == 0 && hasKey(clicked, "file") && QBFileHandler::isQuillboxFileType(itemOf(clicked, "file"));
+        menu.isQuillboxFile = ubound == 0 && hasKey(clicked, "file")
+                              && QBFileHandler::isQuillboxFileType(FileManager::itemOf(clicked, QStringLiteral("file")));
         const auto bind = [this](void (QBFileClipListBox::*method)(const Rows &, const QList<int> &)) {
             return [this, method](const Rows &rows, const QList<int> &numbers) { (this->*method)(rows, numbers); };
         };
@@ -364,7 +351,8 @@ void QBFileClipListBox::openClip(const UIListBoxSourcePtr &row, int)
     if (!hasKey(row, "file"))
         return;
     QBFileHandler::openClip(
-        itemOf(row, "file"), [this](const std::shared_ptr<QBClip> &clip) { handleOpen(clip); },
+        FileManager::itemOf(row, QStringLiteral("file")),
+        [this](const std::shared_ptr<QBClip> &clip) { handleOpen(clip); },
         [this](const std::shared_ptr<QBClip> &clip) { handleConvert(clip); });
 }
 
@@ -372,14 +360,18 @@ void QBFileClipListBox::setClip(const UIListBoxSourcePtr &row, int)
 {
     if (!hasKey(row, "file"))
         return;
-    QBFileHandler::setClip(itemOf(row, "file"), [this](bool ok, const QString &flavor) { HandleSet(ok, flavor); }, false);
+    QBFileHandler::setClip(
+        FileManager::itemOf(row, QStringLiteral("file")), [this](bool ok, const QString &flavor) { HandleSet(ok, flavor); },
+        false);
 }
 
 void QBFileClipListBox::setClipAutoPaste(const UIListBoxSourcePtr &row, int)
 {
     if (!hasKey(row, "file"))
         return;
-    QBFileHandler::setClip(itemOf(row, "file"), [this](bool ok, const QString &flavor) { HandleSet(ok, flavor); }, true);
+    QBFileHandler::setClip(
+        FileManager::itemOf(row, QStringLiteral("file")), [this](bool ok, const QString &flavor) { HandleSet(ok, flavor); },
+        true);
 }
 
 void QBFileClipListBox::openClipFromMenu(const Rows &rows, const QList<int> &numbers)
@@ -413,7 +405,7 @@ void QBFileClipListBox::fisDeleteFolder(const Rows &rows, const QList<int> &)
     if (rows.isEmpty())
         return;
     for (const UIListBoxSourcePtr &row : rows) {
-        const FolderItem item = itemOf(row, "trueItem");
+        const FolderItem item = FileManager::itemOf(row, QStringLiteral("trueItem"));
         if (!item.isNull())
             (void)FileManager::moveToTrash(item, true, false);
     }
@@ -424,7 +416,7 @@ void QBFileClipListBox::fisDuplicateFolder(const Rows &rows, const QList<int> &)
 {
     if (rows.size() != 1)
         return;
-    const FolderItem item = itemOf(rows.first(), "trueItem");
+    const FolderItem item = FileManager::itemOf(rows.first(), QStringLiteral("trueItem"));
     if (item.isNull())
         return;
     if (!FileManager::duplicateFile(item, true).isNull())
@@ -435,7 +427,7 @@ void QBFileClipListBox::fisRevealFolder(const Rows &rows, const QList<int> &)
 {
     if (rows.isEmpty())
         return;
-    const FolderItem item = itemOf(rows.first(), "trueItem");
+    const FolderItem item = FileManager::itemOf(rows.first(), QStringLiteral("trueItem"));
     if (!item.isNull())
         FileManager::revealFile(item);
 }
@@ -452,7 +444,7 @@ bool QBFileClipListBox::createDrag(int row, toolkit::DragItem &drag)
     if (ubound > 0)
         return getDragItem(drag, FolderItem(), nullptr, QStringLiteral("qbfi"), "True");
     const UIListBoxSourcePtr model = getListBoxSource(row);
-    const FolderItem file = itemOf(model, "file");
+    const FolderItem file = FileManager::itemOf(model, QStringLiteral("file"));
     if (file.isNull() || !file.exists())
         return false;
     std::shared_ptr<QBClip> clip;
@@ -491,7 +483,7 @@ void QBFileClipListBox::dropFolderInFolder(toolkit::DragItem &drag, int action)
     const FolderItem target = listedFolder();
     if (target.isNull())
         return;
-    if (sameFolder(item.parent().nativePath(), target.nativePath()))
+    if (FileManager::sameFolder(item.parent(), target))
         return;
     switch (action) {
     case 1:

@@ -132,6 +132,23 @@ void GetSetController::startWrite(const QBClipBoardObjectList &items, const QStr
     qbClipboardThread->Set(items, [this](bool ok, const QString &f) { HandleSetClipBoard(ok, f); }, flavour);
 }
 
+bool GetSetController::isWriting() const
+{
+    if (qbClipboardThread && qbClipboardThread->isRunning())
+        return true;
+    if (std::any_of(m_finishingWrites.cbegin(), m_finishingWrites.cend(),
+                    [](const QBClipBoardPtr &write) { return write->isRunning(); }))
+        return true;
+    return handleTimer && handleTimer->nextAction == ControllerTimer::kSet;
+}
+
+void GetSetController::setSetHandlerForPendingWrite(handleSetDelegate handler)
+{
+    setHandler = std::move(handler);
+    if (handleTimer && handleTimer->nextAction == ControllerTimer::kSet)
+        handleTimer->setHandler = setHandler;
+}
+
 void GetSetController::ensureTimer()
 {
     if (handleTimer)

@@ -78,6 +78,11 @@ public:
 
     // The write thread started last (tests follow it); null before the first write.
     [[nodiscard]] const QBClipBoardPtr &writeThread() const { return qbClipboardThread; }
+    // True from the start of a write until its result has reached setHandler: the write thread
+    // (or one left to finish) still runs, or its result waits for the timer's tick.
+    [[nodiscard]] bool isWriting() const;
+    // Sets setHandler, also for a result that already waits for the timer's tick.
+    void setSetHandlerForPendingWrite(handleSetDelegate handler);
 
 private:
     void HandleGetClipBoard(const QBClipBoardObjectPtr &snapshot);

@@ -8,6 +8,7 @@
 #include "clips/QBTableDefinitionObject.h"
 #include "clips/QBThemeObject.h"
 #include "clips/QBValueListObject.h"
+#include "toolkit/Text.h"
 #include "toolkit/Thread.h"
 
 #include <QBuffer>
@@ -94,7 +95,7 @@ XmlNode QBClipObject::getNodeWithName(const XmlNode &parent, const QString &name
 
 bool QBClipObject::sameText(const QString &a, const QString &b)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    return toolkit::sameText(a, b);
 }
 
 bool QBClipObject::isTrue(const QString &word)

@@ -6,10 +6,10 @@
 #include "clips/QBXMLDictionary.h"
 #include "strings/LocStrings.h"
 #include "toolkit/RuntimeException.h"
+#include "toolkit/Text.h"
 #include "ui/UIMsgBox.h"
 
 #include <QFile>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <algorithm>
 #include <cmath>
@@ -34,19 +34,6 @@ struct ParseFailure {
 
 // The candidates of the FileMaker XML inside Clipboard, in the order they are tried.
 constexpr const char *kClipboardRoots[] = {"fmxmlsnippet", "FMObjectTransfer", "dummy", "Layout"};
-
-// The number at the start of a text, as a number field reads it: blanks, then an optional sign,
-// digits with an optional fraction and exponent; 0 when the text does not begin with a number.
-double leadingNumber(const QString &text)
-{
-    static const QRegularExpression number(QStringLiteral(R"(^\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?)"));
-    const QRegularExpressionMatch match = number.match(text);
-    if (!match.hasMatch())
-        return 0;
-    bool ok = false;
-    const double value = match.captured(0).trimmed().toDouble(&ok);
-    return ok && std::isfinite(value) ? value : 0;
-}
 
 // A number truncated toward zero and kept inside the 64-bit range.
 qint64 truncated(double value)
@@ -139,11 +126,6 @@ bool writeWhole(const FolderItem &file, const QByteArray &bytes)
         return false;
     }
     return out.commit();
-}
-
-bool sameText(const QString &a, const QString &b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -250,7 +232,7 @@ void QBFileClip::readDocument()
     in.close();
 
     // Layout objects keep the white space between their elements; xml2 files do not.
-    const bool keepWhitespace = sameText(FileManagerBase::getFileExtension(theFile), QStringLiteral("XMLO"));
+    const bool keepWhitespace = toolkit::sameText(FileManagerBase::getFileExtension(theFile), QStringLiteral("XMLO"));
     XmlDocument document;
     try {
         document = XmlDocument(bytes, keepWhitespace ? toolkit::XmlWhitespace::Keep : toolkit::XmlWhitespace::Drop);
@@ -260,7 +242,7 @@ void QBFileClip::readDocument()
     }
 
     const XmlNode first = document.firstChild();
-    if (first.isNull() || !first.isElement() || !sameText(first.name(), QStringLiteral("FMClipboard")))
+    if (first.isNull() || !first.isElement() || !toolkit::sameText(first.name(), QStringLiteral("FMClipboard")))
         throw Rejection{};
     // The root stays in hand (and alive) when the FileMaker XML takes its place below.
     const XmlNode root = first;
@@ -268,7 +250,7 @@ void QBFileClip::readDocument()
     const QString versionText = valueOf(root, QStringLiteral("Version"));
     if (versionText.isEmpty())
         throw Rejection{};
-    version = truncated(leadingNumber(versionText));
+    version = truncated(toolkit::leadingNumber(versionText));
 
     if (version >= kFirstElementVersion) {
         XmlNode found;
@@ -311,7 +293,7 @@ void QBFileClip::readDocument()
 
     loadPrefs(listSettingsText(root));
 
-    const qint64 seconds = truncated(leadingNumber(valueOf(root, QStringLiteral("ClipTimeStamp"))));
+    const qint64 seconds = truncated(toolkit::leadingNumber(valueOf(root, QStringLiteral("ClipTimeStamp"))));
     const QDateTime stamp = seconds == 0 ? QDateTime() : getTimeStampAsDate(seconds);
     clipTimeStamp = stamp.isValid() ? stamp : QDateTime::currentDateTime();
 
@@ -399,7 +381,7 @@ bool QBFileClip::saveClip(bool)
         }
         const QString code = clipClass();
         FolderItem destination = theFile;
-        if (!sameText(FileManagerBase::getFileExtension(theFile), code)) {
+        if (!toolkit::sameText(FileManagerBase::getFileExtension(theFile), code)) {
             // A clip is always stored under its type's extension; the other file stays as it is.
             destination = FileManagerBase::getNextNewFolderItem(
                 theFile.parent(), FileManagerBase::getFileNameWithoutExtension(theFile.name()), code.toLower(), QString());

@@ -3,6 +3,7 @@
 #include "app/Prefs.h"
 #include "strings/DBEngineDictionary.h"
 #include "strings/ScriptStepRowsDictionary.h"
+#include "toolkit/Text.h"
 #include "toolkit/Thread.h"
 
 #include <QHash>
@@ -13,36 +14,6 @@
 using toolkit::XmlException;
 
 namespace {
-
-// The number at the start of the text, as FileMaker's numbers are read everywhere in the
-// clip model: optional blanks and sign, digits, a fraction; 0 when the text starts otherwise.
-double leadingNumber(const QString &text)
-{
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (i < n && text.at(i).isSpace())
-        ++i;
-    const qsizetype start = i;
-    if (i < n && (text.at(i) == u'-' || text.at(i) == u'+'))
-        ++i;
-    bool digits = false;
-    while (i < n && text.at(i).isDigit()) {
-        ++i;
-        digits = true;
-    }
-    if (i < n && text.at(i) == u'.') {
-        ++i;
-        while (i < n && text.at(i).isDigit()) {
-            ++i;
-            digits = true;
-        }
-    }
-    if (!digits)
-        return 0;
-    bool ok = false;
-    const double value = QStringView(text).mid(start, i - start).toDouble(&ok);
-    return ok && std::isfinite(value) ? value : 0;
-}
 
 qint64 truncatedId(const QString &text);
 
@@ -61,7 +32,7 @@ qint64 truncatedId(const QByteArray &bytes)
 
 qint64 truncatedId(const QString &text)
 {
-    const double value = std::trunc(leadingNumber(text));
+    const double value = std::trunc(toolkit::leadingNumber(text));
     // Beyond the 64-bit range no FileMaker id exists; keep the read well-defined.
     if (value >= 9.2e18 || value <= -9.2e18)
         return 0;

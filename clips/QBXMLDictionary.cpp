@@ -1,11 +1,11 @@
 #include "clips/QBXMLDictionary.h"
 
 #include "toolkit/FolderItem.h"
+#include "toolkit/Text.h"
 
 #include <QColor>
 #include <QDate>
 #include <QDateTime>
-#include <QRegularExpression>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -54,24 +54,9 @@ bool isType(const QVariant &value, QMetaType type)
 
 // -- Numbers and texts ------------------------------------------------------------------------
 
-double leadingNumber(const QString &text)
-{
-    static const QRegularExpression number(
-        QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?"));
-    const QRegularExpressionMatch match = number.match(text);
-    if (!match.hasMatch())
-        return 0;
-    // An exponent that does not fit reads as the text before it.
-    bool ok = false;
-    const double value = match.captured(0).trimmed().toDouble(&ok);
-    if (ok && std::isfinite(value))
-        return value;
-    return match.captured(1).toDouble();
-}
-
 int toInteger(const QString &text)
 {
-    const double value = std::trunc(leadingNumber(text));
+    const double value = std::trunc(toolkit::leadingNumber(text));
     if (value >= double(std::numeric_limits<int>::max()))
         return std::numeric_limits<int>::max();
     if (value <= double(std::numeric_limits<int>::min()))
@@ -307,7 +292,7 @@ void parseXML(const XmlNode &parent, const Storage &storage)
         } else if (name == QLatin1String("integer")) {
             value = toInteger(contents);
         } else if (name == QLatin1String("real")) {
-            value = leadingNumber(contents);
+            value = toolkit::leadingNumber(contents);
         } else if (name == QLatin1String("date")) {
             value = dateFromText(contents);
         } else if (name == QLatin1String("string")) {

@@ -3,6 +3,7 @@
 #include "HighlightDefinition.h"
 #include "HighlightXml.h"
 #include "toolkit/RuntimeException.h"
+#include "toolkit/Text.h"
 #include "toolkit/TextStream.h"
 #include "toolkit/Thread.h"
 
@@ -79,7 +80,7 @@ bool HighlightDefinition::LoadFromXml(const QString &xml)
     const toolkit::XmlNode root = doc.firstChild();
     if (!isNamed(root, "highlightDefinition"))
         return false;
-    if (leadingNumber(root.attribute(QStringLiteral("version"))) > MaxVersion)
+    if (toolkit::leadingNumber(root.attribute(QStringLiteral("version"))) > MaxVersion)
         return false;
 
     MarkerRegEx pendingStart; // the start marker that the next end marker closes
@@ -96,7 +97,7 @@ bool HighlightDefinition::LoadFromXml(const QString &xml)
                 entries = &blockStartDef.emplace_back(condition, std::vector<BlockStartEntry>()).second;
             BlockStartEntry entry;
             entry.regex = markerRegEx(child);
-            entry.indent = qint64(leadingNumber(child.attribute(QStringLiteral("indent"))));
+            entry.indent = qint64(toolkit::leadingNumber(child.attribute(QStringLiteral("indent"))));
             entry.setsState = state.present;
             entry.newState = state.text;
             entries->push_back(entry);
@@ -113,7 +114,7 @@ bool HighlightDefinition::LoadFromXml(const QString &xml)
             pendingStart.reset();
         } else if (isNamed(child, "lineContinuationMarker")) {
             lineContinuationDef.emplace_back(markerRegEx(child),
-                                             qint64(leadingNumber(child.attribute(QStringLiteral("indent")))));
+                                             qint64(toolkit::leadingNumber(child.attribute(QStringLiteral("indent")))));
         } else if (isNamed(child, "symbols")) {
             for (toolkit::XmlNode item = child.firstChild(); !item.isNull(); item = item.nextSibling()) {
                 if (!isNamed(item, "symbol"))

@@ -1,6 +1,7 @@
 #include "HighlightXml.h"
 
 #include "toolkit/RuntimeException.h"
+#include "toolkit/Text.h"
 
 namespace HighlightXml {
 
@@ -45,25 +46,6 @@ QRgb colorFromText(const QString &text)
 QString ColorToText(QRgb color)
 {
     return (QStringLiteral("0000000") + QString::number(color, 16).toUpper()).right(6);
-}
-
-double leadingNumber(const QString &text)
-{
-    const QString t = text.trimmed();
-    qsizetype i = 0;
-    if (i < t.size() && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+')))
-        ++i;
-    const qsizetype digitsFrom = i;
-    while (i < t.size() && t[i].isDigit() && t[i].unicode() < 128)
-        ++i;
-    if (i < t.size() && t[i] == QLatin1Char('.')) {
-        ++i;
-        while (i < t.size() && t[i].isDigit() && t[i].unicode() < 128)
-            ++i;
-    }
-    if (i == digitsFrom || (i == digitsFrom + 1 && t[digitsFrom] == QLatin1Char('.')))
-        return 0;
-    return t.left(i).toDouble();
 }
 
 void IndentNode(toolkit::XmlNode node, int level, bool closing)

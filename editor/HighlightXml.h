@@ -23,8 +23,6 @@ namespace HighlightXml {
 [[nodiscard]] QRgb colorFromText(const QString &text);
 // Six hexadecimal digits of the colour's low 24 bits, no "#".
 [[nodiscard]] QString ColorToText(QRgb color);
-// The leading decimal number of the text (sign, digits, fraction); 0 when it has none.
-[[nodiscard]] double leadingNumber(const QString &text);
 // Puts a line break and level tabs before node, and (closing) the same as its last child.
 void IndentNode(toolkit::XmlNode node, int level, bool closing);
 // Appends an element holding one text node to parent.

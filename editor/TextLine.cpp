@@ -475,6 +475,25 @@ void TextLine::Paint(const GapBuffer &storage, toolkit::Graphics &g, double x, d
     showInvisible = displayInvisible;
 }
 
+void TextLine::MeasureWords(const GapBuffer &storage, toolkit::Graphics &g, bool displayInvisible)
+{
+    if (words.empty() && Length() >= 1)
+        ParseLine(storage, 0x000000);
+    const FontStamp stamp(g);
+    Width = 0;
+    for (TextSegment &word : words) {
+        const bool stale = word.Width < 0 || word.lastFont != stamp.font || word.lastSize != stamp.size ||
+                           showInvisible != displayInvisible;
+        if (stale)
+            styleAndMeasure(g, word, measuredText(storage, word, displayInvisible, true), displayInvisible, stamp.font,
+                            stamp.size);
+        Width += word.Width;
+        word.lastFont = stamp.font;
+        word.lastSize = stamp.size;
+    }
+    showInvisible = displayInvisible;
+}
+
 qint64 TextLine::PrinterPaint(const GapBuffer &storage, toolkit::Graphics &g, double x, double y, qint64 width,
                               QRgb defaultColor, bool displayInvisible, bool wrapLines, bool indentVisually)
 {

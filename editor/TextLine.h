@@ -148,6 +148,11 @@ public:
     // A line break measures as one space with displayInvisible, else as nothing; U+0001 as itself.
     [[nodiscard]] float TextWidth(const GapBuffer &storage, toolkit::Graphics &g, bool displayInvisible, TextPos upTo);
 
+    // Measures the words whose widths are stale, each in its style as Paint draws it, without
+    // drawing, and sets the line's total width; so the widths that LocalSegmentForXPos walks hold
+    // before the line was ever painted (a click on a line the highlighter just coloured).
+    void MeasureWords(const GapBuffer &storage, toolkit::Graphics &g, bool displayInvisible);
+
     // -- measuring without a drawing context
     // The text shown for the character at column (relative to the line start): a tab as
     // TABCHAR, LF or CR as "¶" with displayInvisible and as nothing without, others as they are.

@@ -50,6 +50,8 @@ void UndoManager::Push(const UndoableActionPtr &action)
 {
     if (undoing || !mEnabled || !action)
         return;
+    if (undoStackIndex < 0)
+        cleanPointLost = true; // the clean state lay in the redo history emptied below
     addActionToUndoStack(action);
     RedoStack.clear();
     if (menusChanged)
@@ -105,6 +107,7 @@ void UndoManager::Reset()
     UndoStack.clear();
     RedoStack.clear();
     undoStackIndex = 0;
+    cleanPointLost = false;
     undoing = false;
     if (menusChanged)
         menusChanged();

@@ -7,7 +7,10 @@
 // recorded, so undo never records itself. A push empties the redo history.
 // Dirty count: +1 for every action moved onto the undo stack (push, redo), -1 for every action
 // moved onto the redo stack (undo); 0 after construction, Reset() and ResetDirtyFlag(); it may go
-// below 0 (undoing past the clean point). IsDirty() is "count != 0".
+// below 0 (undoing past the clean point). IsDirty() is "count != 0", or the clean point is lost:
+// a push while the count is below 0 empties the redo history that held the clean state, so no
+// run of undos and redos can bring the text back to it (the count alone would read 0 again after
+// "clean, undo, new edit"). Reset() and ResetDirtyFlag() set a new clean point.
 // Disabled (Enabled false): nothing is recorded, CanUndo/CanRedo answer false and Undo/Redo do
 // nothing; the stacks keep their contents.
 // Failures: an exception from an action's Undo or Redo reaches the caller after the action has
@@ -30,9 +33,13 @@ public:
     void Undo(qint64 eventID);
     void Redo(qint64 eventID);
     void Reset();
-    void ResetDirtyFlag() { undoStackIndex = 0; }
+    void ResetDirtyFlag()
+    {
+        undoStackIndex = 0;
+        cleanPointLost = false;
+    }
 
-    [[nodiscard]] bool IsDirty() const { return undoStackIndex != 0; }
+    [[nodiscard]] bool IsDirty() const { return undoStackIndex != 0 || cleanPointLost; }
     [[nodiscard]] bool IsUndoing() const { return undoing; }
     [[nodiscard]] bool CanUndo() const { return mEnabled && !UndoStack.isEmpty(); }
     [[nodiscard]] bool CanRedo() const { return mEnabled && !RedoStack.isEmpty(); }
@@ -57,4 +64,5 @@ private:
     bool undoing = false;               // true only while one action's Undo or Redo runs
     QList<UndoableActionPtr> UndoStack; // newest last
     qint64 undoStackIndex = 0;          // the dirty count
+    bool cleanPointLost = false;        // the clean state went with an emptied redo history
 };

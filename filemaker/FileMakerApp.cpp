@@ -13,9 +13,11 @@
 #include "macos/Process.h"
 #include "platform/Bundle.h"
 #include "strings/LocStrings.h"
+#include "toolkit/Beep.h"
 #include "toolkit/MessageBoxService.h"
 #include "toolkit/RuntimeException.h"
 #include "toolkit/SpecialFolder.h"
+#include "toolkit/Text.h"
 #include "ui/UIMsgBox.h"
 
 #include <QApplication>
@@ -43,11 +45,6 @@ QString &installerResourceOverride()
 {
     static QString resource;
     return resource;
-}
-
-bool same(const QString &a, const QString &b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 // "ContextFileChanged" with the entry "file" (a null file when there is none).
@@ -143,7 +140,7 @@ void FileMakerApp::becameUnSelectedApplication()
 FileMakerFilePtr FileMakerApp::fileAtPath(const QString &path) const
 {
     for (const FileMakerFilePtr &file : m_files) {
-        if (same(file->path, path))
+        if (toolkit::sameText(file->path, path))
             return file;
     }
     return nullptr;
@@ -152,7 +149,7 @@ FileMakerFilePtr FileMakerApp::fileAtPath(const QString &path) const
 void FileMakerApp::setFile(const QString &path, const FileMakerFilePtr &file)
 {
     for (FileMakerFilePtr &held : m_files) {
-        if (same(held->path, path)) {
+        if (toolkit::sameText(held->path, path)) {
             held = file;
             return;
         }
@@ -163,7 +160,7 @@ void FileMakerApp::setFile(const QString &path, const FileMakerFilePtr &file)
 bool FileMakerApp::removeFile(const QString &path)
 {
     const auto it = std::find_if(m_files.begin(), m_files.end(),
-                                 [&path](const FileMakerFilePtr &file) { return same(file->path, path); });
+                                 [&path](const FileMakerFilePtr &file) { return toolkit::sameText(file->path, path); });
     if (it == m_files.end())
         return false;
     m_files.erase(it);
@@ -200,16 +197,16 @@ void FileMakerApp::AnalyseWindowNotification(const toolkit::DictionaryPtr &messa
     const QString command = text(message, QStringLiteral("command"));
     const bool hasWindowID = has(message, QStringLiteral("windowID"));
     const qint64 windowID = integer(message, QStringLiteral("windowID"));
-    if (same(command, QStringLiteral("becomeMainWindow"))) {
+    if (toolkit::sameText(command, QStringLiteral("becomeMainWindow"))) {
         if (!becomeMainWindow(message))
             return;
-    } else if (same(command, QStringLiteral("becomeKeyWindow"))) {
+    } else if (toolkit::sameText(command, QStringLiteral("becomeKeyWindow"))) {
         if (hasWindowID)
             lastKeyWIndowID = windowID;
-    } else if (same(command, QStringLiteral("setTitle:"))) {
+    } else if (toolkit::sameText(command, QStringLiteral("setTitle:"))) {
         if (const FileMakerWindowPtr window = VEX::vexFindWindow(self, windowID))
             window->SetTtitle(message);
-    } else if (same(command, QStringLiteral("close"))) {
+    } else if (toolkit::sameText(command, QStringLiteral("close"))) {
         const FileMakerWindowPtr window = hasWindowID ? VEX::vexFindWindow(self, windowID) : nullptr;
         if (!window)
             return;
@@ -222,10 +219,10 @@ void FileMakerApp::AnalyseWindowNotification(const toolkit::DictionaryPtr &messa
         }
         if (frontMostWindow && frontMostWindow->windowID == windowID)
             frontMostWindow.reset();
-    } else if (same(command, QStringLiteral("flushWindow"))) {
+    } else if (toolkit::sameText(command, QStringLiteral("flushWindow"))) {
         if (!flushWindow(message))
             return;
-    } else if (same(command, QStringLiteral("windowBoundsChanged"))) {
+    } else if (toolkit::sameText(command, QStringLiteral("windowBoundsChanged"))) {
         if (!hasWindowID)
             return;
         if (const FileMakerWindowPtr window = VEX::vexFindWindow(self, windowID)) {
@@ -234,7 +231,7 @@ void FileMakerApp::AnalyseWindowNotification(const toolkit::DictionaryPtr &messa
                 QBNotification::postNotification(QBNotification::kFileMakerWindowBoundsChanged);
         }
     } else {
-        VEX::beep();
+        toolkit::beep();
     }
     QBNotification::postNotification(QBNotification::kAnalyseWindowNotification);
 }
@@ -244,11 +241,11 @@ bool FileMakerApp::becomeMainWindow(const toolkit::DictionaryPtr &message)
     if (accessibiltyObserver && !axObserved)
         axObserved = accessibiltyObserver->AddAllNotifications();
     if (!has(message, QStringLiteral("class")) || !has(message, QStringLiteral("windowID"))) {
-        VEX::beep();
+        toolkit::beep();
         return false;
     }
     const qint64 windowID = integer(message, QStringLiteral("windowID"));
-    if (same(text(message, QStringLiteral("class")), kDocWindowClass))
+    if (toolkit::sameText(text(message, QStringLiteral("class")), kDocWindowClass))
         return becomeMainDocWindow(message, windowID);
 
     // A dialog, palette or other window.
@@ -363,7 +360,7 @@ void FileMakerApp::AnalyseMenuNotification(const toolkit::DictionaryPtr &message
     if (!has(message, QStringLiteral("command")))
         return;
     const QString command = text(message, QStringLiteral("command"));
-    if (same(command, QStringLiteral("performActionForItemAtIndex:"))) {
+    if (toolkit::sameText(command, QStringLiteral("performActionForItemAtIndex:"))) {
         if (has(message, QStringLiteral("menuTitle"))) {
             lastMenuTitleSelected = text(message, QStringLiteral("menuTitle"));
             lastMenuKeyCode = -1;
@@ -371,9 +368,9 @@ void FileMakerApp::AnalyseMenuNotification(const toolkit::DictionaryPtr &message
             if (frontMostWindow)
                 lastMenuWindowID = frontMostWindow->windowID;
         } else {
-            VEX::beep();
+            toolkit::beep();
         }
-    } else if (same(command, QStringLiteral("performKeyEquivalent:"))) {
+    } else if (toolkit::sameText(command, QStringLiteral("performKeyEquivalent:"))) {
         if (has(message, QStringLiteral("keyCode"))) {
             lastMenuKeyCode = integer(message, QStringLiteral("keyCode"));
             // A modifier the report leaves out counts as not held.
@@ -385,7 +382,7 @@ void FileMakerApp::AnalyseMenuNotification(const toolkit::DictionaryPtr &message
                 lastMenuWindowID = frontMostWindow->windowID;
             lastMenuTitleSelected.clear();
         } else {
-            VEX::beep();
+            toolkit::beep();
         }
     }
     QBNotification::postNotification(QBNotification::kAnalyseMenuNotification);
@@ -395,13 +392,13 @@ void FileMakerApp::AnalyseTabViewNotification(const toolkit::DictionaryPtr &mess
 {
     if (!has(message, QStringLiteral("command")))
         return;
-    if (!same(text(message, QStringLiteral("command")), QStringLiteral("selectTabViewItem:"))) {
-        VEX::beep();
+    if (!toolkit::sameText(text(message, QStringLiteral("command")), QStringLiteral("selectTabViewItem:"))) {
+        toolkit::beep();
     } else if (has(message, QStringLiteral("tabIndex"))) {
         if (frontMostWindow)
             frontMostWindow->tabIndex = integer(message, QStringLiteral("tabIndex"));
     } else {
-        VEX::beep();
+        toolkit::beep();
     }
     QBNotification::postNotification(QBNotification::kAnalyseTabViewNotification);
 }

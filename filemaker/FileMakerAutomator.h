@@ -8,6 +8,11 @@
 // A subclass overrides only what moved in its version: menu paths, window functions, role
 // paths, button numbers. NewFileMakerAutomator chooses the class by FileMaker's major version.
 //
+// The class's operations are kept by job: FileMakerAutomator.cpp (versions, activation, input,
+// the window tests, the dialogs by menu), FileMakerAutomatorAutoPaste.cpp,
+// FileMakerAutomatorManageDatabase.cpp (tabs, table occurrences, the graph's scroll position)
+// and FileMakerAutomatorCustomFunctions.cpp.
+//
 // Lifetime: the FileMakerApp holds its automator; the automator holds it back weakly, so after
 // FileMaker quits every test answers false and ActivateFileMaker false. The destructor ends the
 // auto-paste thread first, while the members its sequence uses still live; a killed sequence

@@ -6,39 +6,11 @@
 #include "filemaker/FileMakerDocWindow.h"
 #include "filemaker/ReportEntries.h"
 #include "filemaker/VEX.h"
+#include "toolkit/Text.h"
 #include "ui/ExtendsDictionary.h"
 
 using ReportEntries::has;
 using ReportEntries::text;
-
-namespace {
-
-bool same(const QString &a, const QString &b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-// The same keys holding the same values. The keys are compared as the program compares key
-// sets; the values too, so that a report that renames the base table of a known occurrence, or
-// moves its modification count, counts as a change of the lists.
-bool sameEntries(const toolkit::Dictionary &a, const toolkit::Dictionary &b)
-{
-    if (!ExtendsDictionary::Compare(&a, &b))
-        return false;
-    for (const QVariant &key : a.keys()) {
-        const QVariant mine = a.lookup(key);
-        const QVariant theirs = b.lookup(key);
-        if (mine.canConvert<toolkit::Dictionary>() && theirs.canConvert<toolkit::Dictionary>()) {
-            if (!(mine.value<toolkit::Dictionary>() == theirs.value<toolkit::Dictionary>()))
-                return false;
-        } else if (mine.toString() != theirs.toString()) {
-            return false;
-        }
-    }
-    return true;
-}
-
-} // namespace
 
 FileMakerFilePtr FileMakerFile::New(const std::shared_ptr<FileMakerApp> &fileMaker, const toolkit::DictionaryPtr &report)
 {
@@ -71,7 +43,7 @@ void FileMakerFile::SetContextWindow(qint64 windowID)
 std::shared_ptr<FileMakerDocWindow> FileMakerFile::FindWindowGivenName(const QString &windowName) const
 {
     for (const std::shared_ptr<FileMakerDocWindow> &window : FMDocWindows) {
-        if (same(window->windowName, windowName))
+        if (toolkit::sameText(window->windowName, windowName))
             return window;
     }
     return nullptr;
@@ -116,12 +88,12 @@ void FileMakerFile::AnalyzeDataEvent(const toolkit::DictionaryPtr &event, qint64
 {
     if (!has(event, QStringLiteral("command")) || !has(event, QStringLiteral("filename")))
         return;
-    if (!same(text(event, QStringLiteral("filename")), name))
+    if (!toolkit::sameText(text(event, QStringLiteral("filename")), name))
         return;
     const QString command = text(event, QStringLiteral("command"));
-    if (same(command, QStringLiteral("tableData")))
+    if (toolkit::sameText(command, QStringLiteral("tableData")))
         UpdateTables(event, pid);
-    else if (same(command, QStringLiteral("tableChecksum")))
+    else if (toolkit::sameText(command, QStringLiteral("tableChecksum")))
         CheckTableCheckSum(event, pid);
     // Field lists live in the schema cache only.
 }
@@ -130,7 +102,7 @@ bool FileMakerFile::isOwnReport(const toolkit::DictionaryPtr &event, qint64 pid,
 {
     const std::shared_ptr<FileMakerApp> app = fmApp();
     return has(event, QStringLiteral("fileName")) && has(event, entry) && app && pid == app->PID
-           && same(text(event, QStringLiteral("fileName")), name);
+           && toolkit::sameText(text(event, QStringLiteral("fileName")), name);
 }
 
 void FileMakerFile::CheckTableCheckSum(const toolkit::DictionaryPtr &event, qint64 pid)
@@ -138,7 +110,7 @@ void FileMakerFile::CheckTableCheckSum(const toolkit::DictionaryPtr &event, qint
     if (!isOwnReport(event, pid, QStringLiteral("checksumData")))
         return;
     const QString checksum = text(event, QStringLiteral("checksumData"));
-    if (checksum.isEmpty() || same(checksum, TableCheckSum))
+    if (checksum.isEmpty() || toolkit::sameText(checksum, TableCheckSum))
         return;
     TableCheckSum = checksum;
     VEX::vexRequestOccurrences(shared_from_this());
@@ -166,7 +138,8 @@ void FileMakerFile::UpdateTables(const toolkit::DictionaryPtr &event, qint64 pid
             newBaseTables->setValue(fields.at(2), fields.at(3)); // the first line decides the file
     }
     const bool first = !tables || !basetables;
-    if (!first && sameEntries(*newBaseTables, *basetables) && sameEntries(*newTables, *tables))
+    // The same tables with the same details: nothing to tell.
+    if (!first && ExtendsDictionary::Compare(newBaseTables, basetables) && ExtendsDictionary::Compare(newTables, tables))
         return;
     tables = newTables;
     basetables = newBaseTables;

@@ -8,6 +8,7 @@
 #include "filemaker/ReportEntries.h"
 #include "filemaker/VEX.h"
 #include "strings/QBXLAT.h"
+#include "toolkit/Text.h"
 
 #include <QUuid>
 
@@ -15,11 +16,6 @@ using ReportEntries::has;
 using ReportEntries::text;
 
 namespace {
-
-bool same(const QString &a, const QString &b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
 
 const QString kManageDatabase = QStringLiteral("IDD_DEFINE_DATABASE");
 const QString kManageCustomFunctions = QStringLiteral("IDD_DEFINE_FUNCTIONS");
@@ -67,7 +63,7 @@ void FileMakerWindow::SetWindowFunction()
     wFunction.clear();
     if (!nibName.isEmpty())
         wFunction = nibName;
-    else if (same(wClass, QStringLiteral("FMDocWindowCocoa")))
+    else if (toolkit::sameText(wClass, QStringLiteral("FMDocWindowCocoa")))
         wFunction = QStringLiteral("DocWindow");
     else
         wFunction = QBXLAT::vexGetWindowIdentification(title, wClass).remove(QLatin1String(".xib"));
@@ -106,7 +102,7 @@ void FileMakerWindow::becameFrontMost()
 void FileMakerWindow::CheckWindowTasks()
 {
     const std::shared_ptr<FileMakerApp> current = VEX::vexCurrentApp();
-    if (same(wFunction, kManageDatabase)) {
+    if (toolkit::sameText(wFunction, kManageDatabase)) {
         if (current && current->contextFile) {
             const std::shared_ptr<FileMakerFile> context = current->contextFile;
             setFile(context);
@@ -118,7 +114,7 @@ void FileMakerWindow::CheckWindowTasks()
         } else {
             setFile(nullptr);
         }
-    } else if (same(wFunction, kManageCustomFunctions)) {
+    } else if (toolkit::sameText(wFunction, kManageCustomFunctions)) {
         if (current && current->automator)
             current->automator->UpdateCustomFunctionsFromFileMaker();
     } else if (!FMDocWindow()) {
@@ -151,7 +147,7 @@ void FileMakerWindow::Close()
     } else {
         if (holder && holder->FMWindows.contains(windowID))
             holder->FMWindows.remove(windowID);
-        if (holder && same(wFunction, kManageDatabase))
+        if (holder && toolkit::sameText(wFunction, kManageDatabase))
             holder->FRG_TimerToggle(false);
     }
     QBNotification::postNotification(QBNotification::kFileMakerWindowClosed, QString(), wFunction);
@@ -159,24 +155,24 @@ void FileMakerWindow::Close()
 
 QString FileMakerWindow::GetFileName() const
 {
-    if (same(wFunction, kManageDatabase) || same(wFunction, kManageCustomFunctions))
+    if (toolkit::sameText(wFunction, kManageDatabase) || toolkit::sameText(wFunction, kManageCustomFunctions))
         return ExtractFileNameFromTitle(QStringLiteral("quotedFileName"));
-    if (same(wFunction, QStringLiteral("ManageScripts")) || same(wFunction, QStringLiteral("EditScripts"))
-        || same(wFunction, QStringLiteral("IDD_SET_LAYOUT_ORDER")))
+    if (toolkit::sameText(wFunction, QStringLiteral("ManageScripts")) || toolkit::sameText(wFunction, QStringLiteral("EditScripts"))
+        || toolkit::sameText(wFunction, QStringLiteral("IDD_SET_LAYOUT_ORDER")))
         return ExtractFileNameFromTitle(QStringLiteral("parenthesizedFileName"));
     return {};
 }
 
 QString FileMakerWindow::ExtractFileNameFromTitle(const QString &rule) const
 {
-    if (same(rule, QStringLiteral("quotedFileName"))) {
+    if (toolkit::sameText(rule, QStringLiteral("quotedFileName"))) {
         // Manage Database for “Invoices”
         QString s = title;
         s.replace(QChar(0x201C), u'\r').remove(QChar(0x201D)).remove(u'*');
         const QStringList pieces = s.split(u'\r');
         return pieces.isEmpty() ? QString() : pieces.last();
     }
-    if (same(rule, QStringLiteral("parenthesizedFileName"))) {
+    if (toolkit::sameText(rule, QStringLiteral("parenthesizedFileName"))) {
         // Manage Scripts (Invoices), and (Invoices (Copy)) where FileMaker names a copy
         QString s = title;
         s.replace(QStringLiteral(" ("), QStringLiteral("\r")).remove(u')').remove(u'*');

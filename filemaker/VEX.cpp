@@ -13,10 +13,12 @@
 #include "macos/WorkSpaceCenterModule.h"
 #include "platform/Bundle.h"
 #include "platform/RunningApplications.h"
+#include "toolkit/Beep.h"
+#include "toolkit/Text.h"
 #include "toolkit/Thread.h"
 #include "ui/TimerWithDelegate.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QPointer>
 #include <deque>
 #include <optional>
@@ -35,18 +37,12 @@ struct State {
     QPointer<TimerWithDelegate> axChecker; // owned by the application object
     bool handlingReport = false;           // a report is being handled now
     std::deque<platform::Notification> waitingReports; // arrived meanwhile, in order
-    std::function<void()> beepHandler;     // empty: the system's sound
 };
 
 State &state()
 {
     static State *const s = new State; // lives until exit: models hold timers of the event loop
     return *s;
-}
-
-bool same(const QString &a, const QString &b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 // The Info.plist of the application's bundle, or none when the bundle does not open.
@@ -59,7 +55,7 @@ std::optional<QVariantMap> bundleInfo(const platform::RunningApplication &app)
 bool isApplicationClass(const QVariantMap &info)
 {
     return info.contains(QStringLiteral("NSPrincipalClass"))
-           && same(info.value(QStringLiteral("NSPrincipalClass")).toString(), QStringLiteral("NSApplication"));
+           && toolkit::sameText(info.value(QStringLiteral("NSPrincipalClass")).toString(), QStringLiteral("NSApplication"));
 }
 
 // The model under the process id, made on first sight.
@@ -125,12 +121,12 @@ void applicationDeactivated(const platform::RunningApplication &app)
 
 void handleReport(const platform::Notification &notification)
 {
-    if (!same(notification.name, kReportNotificationName))
+    if (!toolkit::sameText(notification.name, kReportNotificationName))
         return;
     const QString object = notification.object.toString();
     const qint64 pid = ReportEntries::integerOf(object);
     if (QString::number(pid) != object) {
-        beep();
+        toolkit::beep();
         return;
     }
     // The bus tells which process sent the report; only the FileMaker itself may speak for it.
@@ -152,19 +148,19 @@ void handleReport(const platform::Notification &notification)
     if (!info->hasKey(QStringLiteral("dataIdentifier")))
         return;
     const QString kind = text(info, QStringLiteral("dataIdentifier"));
-    if (same(kind, QStringLiteral("windowEvent"))) {
+    if (toolkit::sameText(kind, QStringLiteral("windowEvent"))) {
         app->AnalyseWindowNotification(info);
-    } else if (same(kind, QStringLiteral("menuEvent"))) {
+    } else if (toolkit::sameText(kind, QStringLiteral("menuEvent"))) {
         app->AnalyseMenuNotification(info, pid);
-    } else if (same(kind, QStringLiteral("tabViewEvent"))) {
+    } else if (toolkit::sameText(kind, QStringLiteral("tabViewEvent"))) {
         app->AnalyseTabViewNotification(info, pid);
-    } else if (same(kind, QStringLiteral("ApplicationEvaluations"))) {
+    } else if (toolkit::sameText(kind, QStringLiteral("ApplicationEvaluations"))) {
         app->AnalyseApplicationEvaluations(info, pid);
-    } else if (same(kind, QStringLiteral("LayoutFields"))) {
+    } else if (toolkit::sameText(kind, QStringLiteral("LayoutFields"))) {
         app->AnalyzeLayoutFieldsNotification(info, pid);
-    } else if (same(kind, QStringLiteral("LayoutObjectNames"))) {
+    } else if (toolkit::sameText(kind, QStringLiteral("LayoutObjectNames"))) {
         app->AnalyzeLayoutObjectsNotification(info, pid);
-    } else if (same(kind, QStringLiteral("dataEvent"))) {
+    } else if (toolkit::sameText(kind, QStringLiteral("dataEvent"))) {
         vexDB::vexAnalyzeDataEvent(info, pid);
         const std::shared_ptr<FileMakerApp> current = vexCurrentApp();
         if (current && current->PID == pid && current->contextFile) {
@@ -172,7 +168,7 @@ void handleReport(const platform::Notification &notification)
             file->AnalyzeDataEvent(info, pid);
         }
     } else {
-        beep();
+        toolkit::beep();
     }
 }
 
@@ -286,12 +282,12 @@ void vexHandleWorkSpaceNotification(const platform::Notification &notification)
 {
     const QString &name = notification.name;
     const toolkit::DictionaryPtr &info = notification.userInfo;
-    if (same(name, RunningApplications::kDidTerminate)) {
+    if (toolkit::sameText(name, RunningApplications::kDidTerminate)) {
         applicationTerminated(info);
         return;
     }
-    const bool activated = same(name, RunningApplications::kDidActivate);
-    if (!activated && !same(name, RunningApplications::kDidDeactivate))
+    const bool activated = toolkit::sameText(name, RunningApplications::kDidActivate);
+    if (!activated && !toolkit::sameText(name, RunningApplications::kDidDeactivate))
         return;
     if (!has(info, RunningApplications::kWorkspaceApplicationKey))
         return;
@@ -461,26 +457,11 @@ std::shared_ptr<FileMakerFile> vexFindFile(const std::shared_ptr<FileMakerApp> &
 
 std::shared_ptr<FileMakerFile> vexFindFile(const std::shared_ptr<FileMakerApp> &app, const QString &fileName)
 {
-    return findFile(app, [&fileName](const FileMakerFile &f) { return same(f.name, fileName); });
+    return findFile(app, [&fileName](const FileMakerFile &f) { return toolkit::sameText(f.name, fileName); });
 }
 
 // ---------------------------------------------------------------------------------------------
-// Beep and tests
-
-void beep()
-{
-    if (const std::function<void()> handler = state().beepHandler)
-        handler();
-    else
-        QApplication::beep();
-}
-
-std::function<void()> setBeepHandler(std::function<void()> handler)
-{
-    std::function<void()> previous = std::move(state().beepHandler);
-    state().beepHandler = std::move(handler);
-    return previous;
-}
+// Tests
 
 void resetForTests()
 {

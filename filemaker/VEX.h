@@ -100,12 +100,6 @@ void vexRequestApplicationEvaluations(const std::shared_ptr<FileMakerFile> &file
 // The file of that name (any letter case).
 [[nodiscard]] std::shared_ptr<FileMakerFile> vexFindFile(const std::shared_ptr<FileMakerApp> &app, const QString &fileName);
 
-// -- the system alert sound, which the handlers play for reports they cannot use
-void beep();
-// Replaces what beep() does (tests count); an empty handler restores the system's sound.
-// Returns the previous handler.
-std::function<void()> setBeepHandler(std::function<void()> handler);
-
 // Forgets every FileMaker, the current one, the checker and the reports waiting (tests).
 void resetForTests();
 

@@ -5,9 +5,9 @@
 #include "filemaker/ReportEntries.h"
 #include "filemaker/VEX.h"
 #include "toolkit/Database.h"
+#include "toolkit/Text.h"
 #include "ui/UIMsgBox.h"
 
-#include <QRegularExpression>
 #include <functional>
 
 using ReportEntries::has;
@@ -28,11 +28,6 @@ std::unique_ptr<toolkit::Database> &connection()
 {
     static std::unique_ptr<toolkit::Database> *const held = new std::unique_ptr<toolkit::Database>; // until exit
     return *held;
-}
-
-bool same(const QString &a, const QString &b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 std::optional<RowSet> query(const QString &sql, const QVariantList &values)
@@ -56,23 +51,29 @@ std::optional<RowSet> query(const QString &sql, const QVariantList &values)
     return rows;
 }
 
-// The number a text begins with, as a double; 0 when it begins with none ("12abc" is 12).
-double leadingNumber(const QString &text)
+bool clearTables(toolkit::Database &database, qint64 pid, const QString &fileName)
 {
-    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?"));
-    const QRegularExpressionMatch match = number.match(text);
-    return match.hasMatch() ? match.captured(0).trimmed().toDouble() : 0.0;
+    return database.execute(QStringLiteral("DELETE FROM FileMaker_Tables WHERE pid = ? AND fmFile = ?"), {pid, fileName});
+}
+
+bool clearFields(toolkit::Database &database, qint64 pid, const QString &fileName, const QString &tableName)
+{
+    return database.execute(QStringLiteral("DELETE FROM FileMaker_Fields WHERE pid = ? AND fmFile = ? AND TableName = ?"),
+                            {pid, fileName, tableName});
 }
 
 // Replaces one slice of the cache in one transaction: clear removes the old rows, then every row
-// is inserted. A reader never sees half a slice, and a failure keeps the old rows; false then.
-bool replaceSlice(const std::function<void()> &clear, const QString &insert, const QList<QVariantList> &rows)
+// is inserted. A reader never sees half a slice, and any failure (of the transaction's start, the
+// clearing or an insert) rolls back and keeps the old rows; false then.
+bool replaceSlice(const std::function<bool(toolkit::Database &)> &clear, const QString &insert,
+                  const QList<QVariantList> &rows)
 {
     toolkit::Database *database = db();
     if (!database)
         return false;
     toolkit::Transaction transaction(*database);
-    clear();
+    if (!transaction.isActive() || !clear(*database))
+        return false;
     toolkit::Statement statement = database->prepare(insert);
     if (!statement.isValid())
         return false;
@@ -117,11 +118,11 @@ void vexInitialiseCache()
 void vexAnalyzeDataEvent(const toolkit::DictionaryPtr &details, qint64 pid)
 {
     const QString command = text(details, QStringLiteral("command"));
-    if (same(command, QStringLiteral("tableData")))
+    if (toolkit::sameText(command, QStringLiteral("tableData")))
         vexPopulateTableCache(details, pid);
-    else if (same(command, QStringLiteral("tableChecksum")))
+    else if (toolkit::sameText(command, QStringLiteral("tableChecksum")))
         vexTableCheckSumHandler(details, pid);
-    else if (same(command, QStringLiteral("fieldData")))
+    else if (toolkit::sameText(command, QStringLiteral("fieldData")))
         vexPopulateFieldCache(details, pid);
 }
 
@@ -139,7 +140,7 @@ void vexPopulateTableCache(const toolkit::DictionaryPtr &details, qint64 pid)
     }
     if (!VEX::vexFileMakers().contains(pid))
         return;
-    const bool replaced = replaceSlice([&] { vexClearTableDataCache(pid, fileName); },
+    const bool replaced = replaceSlice([&](toolkit::Database &database) { return clearTables(database, pid, fileName); },
                                        QStringLiteral("INSERT INTO FileMaker_Tables (pid, fmFile, TableName, TableID, "
                                                       "BaseTableName, BaseFileName, ModCount) VALUES (?, ?, ?, ?, ?, ?, ?)"),
                                        rows);
@@ -162,7 +163,7 @@ void vexPopulateFieldCache(const toolkit::DictionaryPtr &details, qint64 pid)
     if (!VEX::vexFileMakers().contains(pid))
         return;
     const bool replaced = replaceSlice(
-        [&] { vexClearFieldDataCache(pid, fileName, tableName); },
+        [&](toolkit::Database &database) { return clearFields(database, pid, fileName, tableName); },
         QStringLiteral("INSERT INTO FileMaker_Fields (pid, fmFile, TableName, FieldName) VALUES (?, ?, ?, ?)"), rows);
     if (replaced)
         postCacheNotification(QBNotification::kPopulateFieldCache, pid, fileName, &tableName);
@@ -177,7 +178,7 @@ void vexTableCheckSumHandler(const toolkit::DictionaryPtr &details, qint64 pid)
     if (checksum.isEmpty())
         return;
     const qint64 stored = vexGetCachedTableChecksum(pid, fileName);
-    if (stored != 0 && leadingNumber(checksum) == double(stored)) {
+    if (stored != 0 && toolkit::leadingNumber(checksum) == double(stored)) {
         auto unchanged = std::make_shared<toolkit::Dictionary>();
         unchanged->setValue(QStringLiteral("filename"), fileName);
         QBNotification::postNotification(QBNotification::kTableCheckSumHandler, QString(), unchanged);
@@ -185,8 +186,8 @@ void vexTableCheckSumHandler(const toolkit::DictionaryPtr &details, qint64 pid)
     }
     if (toolkit::Database *database = db()) {
         toolkit::Transaction transaction(*database);
-        const bool written =
-            database->execute(QStringLiteral("DELETE FROM TableCheckSums WHERE pid = ? AND fmFile = ?"), {pid, fileName})
+        const bool written = transaction.isActive()
+            && database->execute(QStringLiteral("DELETE FROM TableCheckSums WHERE pid = ? AND fmFile = ?"), {pid, fileName})
             && database->execute(QStringLiteral("INSERT INTO TableCheckSums (pid, fmFile, ModCount) VALUES (?, ?, ?)"),
                                  {QString::number(pid), fileName, checksum});
         if (written)
@@ -199,16 +200,13 @@ void vexTableCheckSumHandler(const toolkit::DictionaryPtr &details, qint64 pid)
 void vexClearTableDataCache(qint64 pid, const QString &fileName)
 {
     if (toolkit::Database *database = db())
-        (void)database->execute(QStringLiteral("DELETE FROM FileMaker_Tables WHERE pid = ? AND fmFile = ?"),
-                                {pid, fileName});
+        (void)clearTables(*database, pid, fileName);
 }
 
 void vexClearFieldDataCache(qint64 pid, const QString &fileName, const QString &tableName)
 {
     if (toolkit::Database *database = db())
-        (void)database->execute(
-            QStringLiteral("DELETE FROM FileMaker_Fields WHERE pid = ? AND fmFile = ? AND TableName = ?"),
-            {pid, fileName, tableName});
+        (void)clearFields(*database, pid, fileName, tableName);
 }
 
 std::optional<RowSet> vexGetCachedTableData(qint64 pid, const QString &fileName)

@@ -291,18 +291,21 @@ GetSetController &AppleScriptHandler2::controller()
 
 void AppleScriptHandler2::retire(std::shared_ptr<GetSetController> dropped)
 {
-    if (!dropped)
+    // Controllers whose write has ended since (one whose thread failed without a result too).
+    std::erase_if(m_retired, [](const auto &c) { return !c->isWriting(); });
+    // A controller with no write under way has nothing left to finish: it goes now.
+    if (!dropped || !dropped->isWriting())
         return;
     // A dropped controller still finishes the write it started: it is kept until the write has
     // reported, then let go from the event loop (never from inside its own call).
     GetSetController *raw = dropped.get();
     dropped->getHandler = nullptr;
-    dropped->setHandler = [raw](bool, const QString &) {
+    dropped->setSetHandlerForPendingWrite([raw](bool, const QString &) {
         QTimer::singleShot(0, QCoreApplication::instance(), [raw] {
             if (AppleScriptHandler2 *handler = asHandlerInstance())
                 std::erase_if(handler->m_retired, [raw](const auto &c) { return c.get() == raw; });
         });
-    };
+    });
     m_retired.push_back(std::move(dropped));
 }
 

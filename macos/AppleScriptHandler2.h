@@ -40,7 +40,8 @@
 // from the preferences "autopaste", "searchIgnoreCase", "searchRegExSearch", "searchGreedy",
 // "searchDotMatch", "searchTargetAsOneline" at the first request; the commands never write
 // them back). Per instance: the controller through which getc, setc and secc reach the clipboard
-// (made on need, dropped after every secc: a dropped controller still finishes its write), and
+// (made on need, dropped after every secc: a dropped controller with a write under way is kept
+// until that write has reported, one with none goes at once), and
 // the text manipulator of repl (made at the first repl, rebound to the current clip each time).
 //
 // Main thread only, one request at a time.
@@ -132,4 +133,7 @@ private:
     void retire(std::shared_ptr<GetSetController> controller);
 
     std::vector<std::shared_ptr<GetSetController>> m_retired; // dropped, still writing
+public:
+    // How many dropped controllers are kept while their writes finish (tests).
+    [[nodiscard]] std::size_t retiredControllers() const { return m_retired.size(); }
 };

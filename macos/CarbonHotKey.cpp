@@ -65,8 +65,11 @@ void CarbonHotKey::registerKey(int keyCode, int modifiers, quint32 signature, Ho
     m_keyCode = keyCode;
     m_modifiers = modifiers;
     m_signature = signature;
-    m_id = id;
     m_registered = platform::GlobalHotKeys::instance().addKey(keyCode, modifiers, signature, id);
+    // A combination the system refused takes no id and no place in the registry.
+    if (!m_registered)
+        return;
+    m_id = id;
     CarbonAppEvents::lastID = id;
     CarbonAppEvents::addHotKey(shared_from_this());
 }

@@ -9,8 +9,9 @@
 // it until it is removed. When the user releases the combination, CarbonAppEvents calls the
 // handler with the hot key's statusMenu. A key name without a key code gives an inert hot key:
 // no id is taken, no handler is kept, nothing registers, nothing is reported. A combination the
-// platform refuses (another program holds it, no X11 display) is registered nowhere but still
-// takes its id and stays in the registry; nothing is reported either.
+// platform refuses (another program holds it, no X11 display) leaves lastID and the registry as
+// they were: the hot key has no id (-1) and isRegistered() answers false, which is how its
+// creator learns of the refusal; nothing is reported.
 //
 // The key-name table (keycodes) maps every name of key codes 0 to 127 on the current layout to
 // its code (a later code of the same name wins; names compare without regard to case). It is
@@ -48,7 +49,7 @@ public:
     HotKeyReleasedDelegate hotKeyReleasedHandler; // set by registration
     QPointer<QObject> statusMenu;                 // handed to the handler; never keeps the item alive
 
-    [[nodiscard]] qint64 HotKeyID() const override { return m_id; } // -1 for an inert hot key
+    [[nodiscard]] qint64 HotKeyID() const override { return m_id; } // -1 for an inert or refused hot key
     [[nodiscard]] quint32 HotKeySignature() const { return m_signature; }
     [[nodiscard]] int keyCode() const { return m_keyCode; }
     [[nodiscard]] int modifiers() const { return m_modifiers; }

@@ -96,8 +96,39 @@ void FSEvents::Stop()
 
 void FSEvents::Event_Callback(qint64 a, qint64 b, const QString &path, qint64 flags, quint64 eventId)
 {
-    if (const CallBackDelegate callback = c)
-        callback(i, a, b, path, flags, eventId);
+    // A copy: a callback may add another caller to this watcher.
+    const QList<CallBackDelegate> callbacks = c;
+    for (const CallBackDelegate &callback : callbacks) {
+        if (callback)
+            callback(i, a, b, path, flags, eventId);
+    }
+}
+
+void FSEvents::addCallback(CallBackDelegate callback)
+{
+    if (!callback)
+        return;
+    using Function = void (*)(qint64, qint64, qint64, const QString &, qint64, quint64);
+    if (const Function *function = callback.target<Function>()) {
+        const bool known = std::any_of(c.cbegin(), c.cend(), [function](const CallBackDelegate &held) {
+            const Function *other = held.target<Function>();
+            return other && *other == *function;
+        });
+        if (known)
+            return;
+    }
+    c.append(std::move(callback));
+}
+
+bool FSEvents::widen()
+{
+    if (watchesSubfolders())
+        return true;
+    m_flags &= ~kCreateFlagFolderOnly;
+    if (!isRunning())
+        return true;
+    Stop();
+    return Start();
 }
 
 qint64 FSEvents::ListenToFolder(const toolkit::FolderItem &folder, CallBackDelegate callback, qint64 index,
@@ -116,8 +147,11 @@ qint64 FSEvents::ListenToFolder(const toolkit::FolderItem &folder, CallBackDeleg
             watcher = std::make_shared<Watcher>(path, sinceWhen, latency, flags);
             watcher->i = shared().nextIndex++;
             shared().watchers.append(watcher);
+        } else if (((flags == -1 ? 0 : flags) & kCreateFlagFolderOnly) == 0 && !watcher->widen()) {
+            drop(watcher);
+            return -1;
         }
-        watcher->c = std::move(callback);
+        watcher->addCallback(std::move(callback));
     } else {
         watcher = byIndex(index);
         if (!watcher)

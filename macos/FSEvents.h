@@ -1,13 +1,17 @@
 // FSEvents: folder watchers (the file-system event streams of the Mac program), over the
 // platform's folder watcher (platform::FolderWatcher: recursive, coalesced by the latency).
 //
-// ListenToFolder with index -1 watches a folder and everything below it, and reports each
-// changed folder to the callback (listener index, two zeros, the changed folder's path, flags 0,
-// an event id that grows with every report), on the main thread. A folder has one watcher: a
-// second call for a folder already watched gives the callback to that watcher and answers its
-// index, so no change is reported twice. With another index, the watcher of that index is
-// started again (the other arguments are not used); an unknown index answers -1. A watcher that
-// does not start is dropped and the call answers -1.
+// ListenToFolder with index -1 watches a folder and everything below it (or, with
+// kCreateFlagFolderOnly, the folder's own entries), and reports each changed folder to the
+// callback (listener index, two zeros, the changed folder's path, flags 0, an event id that grows
+// with every report), on the main thread. A folder has one watcher, which serves every caller:
+// a second call for a folder already watched adds its callback to that watcher and answers its
+// index, so each caller hears each change once. A callback that is a plain function the watcher
+// already calls is not added again (a caller that asks on every scan is served once). A request
+// for the folder and everything below it widens a watcher that watched the folder's own entries
+// only; a folder-only request never narrows one. With another index, the watcher of that index
+// is started again (the other arguments are not used); an unknown index answers -1. A watcher
+// that does not start is dropped and the call answers -1.
 //
 // A listener index names its watcher for good: indexes count up and are never reused, and
 // StopListening(index) stops exactly that watcher (-1 and unknown indexes do nothing).
@@ -42,15 +46,22 @@ public:
 
     virtual ~FSEvents();
 
-    CallBackDelegate c; // this watcher's callback
-    qint64 i = -1;      // this watcher's listener index
+    QList<CallBackDelegate> c; // this watcher's callbacks, one per caller, in the order added
+    qint64 i = -1;             // this watcher's listener index
 
     [[nodiscard]] QString folder() const { return m_folder; }
     [[nodiscard]] bool isRunning() const { return m_watchId >= 0; }
+    // Whether the watch covers the folders below the folder too.
+    [[nodiscard]] bool watchesSubfolders() const { return (m_flags & kCreateFlagFolderOnly) == 0; }
     // Starts watching; false when the folder cannot be watched. Starting a running watcher
     // changes nothing.
     bool Start();
     void Stop();
+    // Adds a caller's callback (see ListenToFolder); a plain function already there is not added.
+    void addCallback(CallBackDelegate callback);
+    // Makes a folder-only watch cover the folders below too, restarting a running one; false
+    // when the restarted watch does not start.
+    bool widen();
 
 protected:
     FSEvents(const QString &folder, quint64 sinceWhen, double latency, qint64 flags);

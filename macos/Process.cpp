@@ -1,5 +1,6 @@
 #include "macos/Process.h"
 
+#include "toolkit/Text.h"
 #include "toolkit/Thread.h"
 
 #include <functional>
@@ -68,9 +69,19 @@ Cursors &proc()
     return cursors;
 }
 
-bool sameText(const QString &a, const QString &b)
+// A walk of its own: it yields at each step, and a caller that moves the shared cursor in the
+// meantime (the front-process test runs on every window event) must not move it, nor a walk
+// on another thread. When it ends, the shared cursor is left where it stopped, as a walk on the
+// shared cursor would have left it. Answers the application it stopped on, none at the end.
+std::optional<platform::RunningApplication> walk(Cursor &shared,
+                                                 const std::function<bool(const platform::RunningApplication &)> &test)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    Cursor mine;
+    const bool found = mine.find(test);
+    shared = mine;
+    if (!found)
+        return std::nullopt;
+    return *mine.current();
 }
 
 auto withPid(qint64 pid)
@@ -80,38 +91,36 @@ auto withPid(qint64 pid)
 
 auto withBundle(const QString &bundleID)
 {
-    return [bundleID](const platform::RunningApplication &app) { return sameText(app.bundleIdentifier(), bundleID); };
+    return [bundleID](const platform::RunningApplication &app) { return toolkit::sameText(app.bundleIdentifier(), bundleID); };
 }
 
-// Sets FrontProcess true on the cursor's process and reads it back.
-bool bringForward(const Cursor &cursor)
+// Sets FrontProcess true on the process and reads it back.
+bool bringForward(const platform::RunningApplication &app)
 {
-    const platform::RunningApplication *app = cursor.current();
-    if (!app)
-        return false;
     platform::RunningApplications &model = platform::RunningApplications::instance();
-    model.activate(app->pid);
-    return model.frontmostPid() == app->pid;
+    model.activate(app.pid);
+    return model.frontmostPid() == app.pid;
 }
 
 } // namespace
 
 bool Process::ActivateProcess(qint64 pid)
 {
-    Cursor &p = proc().p;
-    return p.find(withPid(pid)) && bringForward(p);
+    const auto app = walk(proc().p, withPid(pid));
+    return app && bringForward(*app);
 }
 
 bool Process::ActivateProcess(const QString &bundleID)
 {
-    Cursor &p = proc().p;
-    return p.find(withBundle(bundleID)) && bringForward(p);
+    const auto app = walk(proc().p, withBundle(bundleID));
+    return app && bringForward(*app);
 }
 
 bool Process::ActivateSelf()
 {
     GetCurrentProcess();
-    return bringForward(proc().p);
+    const platform::RunningApplication *app = proc().p.current();
+    return app && bringForward(*app);
 }
 
 std::optional<platform::ApplicationBundle> Process::GetBundle(const QString &bundleID)
@@ -163,8 +172,8 @@ QString Process::GetFronProcessBundleID()
 
 QString Process::GetProcessBundleID(qint64 pid)
 {
-    Cursor &own = proc().own;
-    return own.find(withPid(pid)) ? own.current()->bundleIdentifier() : QString();
+    const auto app = walk(proc().own, withPid(pid));
+    return app ? app->bundleIdentifier() : QString();
 }
 
 QString Process::GetProcessBundleID(const ProcessSerialNumber &serial)
@@ -181,22 +190,23 @@ qint64 Process::GetProcessID(const ProcessSerialNumber &serial)
 
 qint64 Process::GetProcessID(const QString &processName)
 {
-    Cursor &own = proc().own;
-    const bool found = own.find([&processName](const platform::RunningApplication &app) { return sameText(app.name, processName); });
-    return found ? own.current()->pid : 0;
+    const auto app = walk(proc().own, [&processName](const platform::RunningApplication &candidate) {
+        return toolkit::sameText(candidate.name, processName);
+    });
+    return app ? app->pid : 0;
 }
 
 qint64 Process::GetProcessIDOfBundleID(const QString &bundleID)
 {
-    Cursor &own = proc().own;
-    return own.find(withBundle(bundleID)) ? own.current()->pid : 0;
+    const auto app = walk(proc().own, withBundle(bundleID));
+    return app ? app->pid : 0;
 }
 
 QList<qint64> Process::GetProcessIDsOfBundleID(const QString &bundleID)
 {
     QList<qint64> pids;
-    (void)proc().own.find([&](const platform::RunningApplication &app) {
-        if (sameText(app.bundleIdentifier(), bundleID))
+    (void)walk(proc().own, [&](const platform::RunningApplication &app) {
+        if (toolkit::sameText(app.bundleIdentifier(), bundleID))
             pids.append(app.pid);
         return false; // on to the end
     });
@@ -205,43 +215,43 @@ QList<qint64> Process::GetProcessIDsOfBundleID(const QString &bundleID)
 
 QString Process::GetProcessName(qint64 pid)
 {
-    Cursor &own = proc().own;
-    return own.find(withPid(pid)) ? own.current()->name : QString();
+    const auto app = walk(proc().own, withPid(pid));
+    return app ? app->name : QString();
 }
 
 toolkit::FolderItem Process::GetProcessPath(qint64 pid)
 {
-    Cursor &own = proc().own;
-    if (!own.find(withPid(pid)) || own.current()->executablePath.isEmpty())
+    const auto app = walk(proc().own, withPid(pid));
+    if (!app || app->executablePath.isEmpty())
         return {};
-    return toolkit::FolderItem(own.current()->executablePath);
+    return toolkit::FolderItem(app->executablePath);
 }
 
 std::optional<Process::ProcessSerialNumber> Process::GetProcessSerial(const QString &bundleID)
 {
-    Cursor &p = proc().p;
-    if (!p.find(withBundle(bundleID)))
+    const auto app = walk(proc().p, withBundle(bundleID));
+    if (!app)
         return std::nullopt;
-    return ProcessSerialNumber{p.current()->pid};
+    return ProcessSerialNumber{app->pid};
 }
 
 bool Process::IsACocoaProcess(qint64 pid)
 {
-    Cursor &p = proc().p;
-    if (!p.find(withPid(pid)))
+    const auto app = walk(proc().p, withPid(pid));
+    if (!app)
         return false;
-    const QVariant principal = p.current()->bundle.info.value(QStringLiteral("NSPrincipalClass"));
-    return principal.metaType().id() == QMetaType::QString && sameText(principal.toString(), QStringLiteral("NSApplication"));
+    const QVariant principal = app->bundle.info.value(QStringLiteral("NSPrincipalClass"));
+    return principal.metaType().id() == QMetaType::QString && toolkit::sameText(principal.toString(), QStringLiteral("NSApplication"));
 }
 
 bool Process::IsBundleRunning(const QString &bundleID)
 {
-    return proc().p.find(withBundle(bundleID));
+    return walk(proc().p, withBundle(bundleID)).has_value();
 }
 
 bool Process::IsProcessRunning(qint64 pid)
 {
-    return proc().p.find(withPid(pid));
+    return walk(proc().p, withPid(pid)).has_value();
 }
 
 void Process::SetFrontProcessWithOptions(int)
@@ -252,8 +262,8 @@ void Process::SetFrontProcessWithOptions(int)
 
 qint64 Process::xGetProcessID(const QString &bundleID)
 {
-    Cursor &p = proc().p;
-    return p.find(withBundle(bundleID)) ? p.current()->pid : 0;
+    const auto app = walk(proc().p, withBundle(bundleID));
+    return app ? app->pid : 0;
 }
 
 void Process::resetForTests()

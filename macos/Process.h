@@ -4,10 +4,13 @@
 // windowed application, bringing one (or the program itself) to the front, and where the
 // installed copies of an application are.
 //
-// The searches walk the application list with one of two cursors, as the Mac program's process
-// class does, and leave the cursor where they stopped: the "own" cursor for the name, path and
-// id questions, the second cursor for activation, the running tests and the front and current
-// process. SetFrontProcessWithOptions acts on the process the second cursor was last moved to.
+// The searches walk the application list with a cursor of their own, so that two walks never
+// disturb each other's position (a walk yields at each step, and the front-process test moves
+// the second cursor on every window event), and when they end leave one of two shared cursors
+// where they stopped, as the Mac program's process class does: the "own" cursor for the name,
+// path and id questions, the second cursor for activation, the running tests and the front and
+// current process. SetFrontProcessWithOptions acts on the process the second cursor was last
+// moved to.
 // Every walk tests each application once, the first one included. Texts (names, bundle
 // identifiers) compare without regard to case. Not finding is no error: false, 0, the empty
 // text, a null item or an empty list.

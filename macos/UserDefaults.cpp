@@ -2,6 +2,7 @@
 
 #include "app/QBMessaging.h"
 #include "platform/UserDefaultsStore.h"
+#include "toolkit/Text.h"
 
 #include <QDateTime>
 #include <QTimeZone>
@@ -9,23 +10,6 @@
 namespace UserDefaults {
 
 namespace {
-
-// The leading number of a text, as the toolkit's Val reads it: 0 when there is none.
-double leadingNumber(const QString &text)
-{
-    const QString t = text.trimmed();
-    qsizetype end = 0;
-    while (end < t.size() && (t[end].isDigit() || t[end] == u'.' || t[end] == u'-' || t[end] == u'+'
-                              || ((t[end] == u'e' || t[end] == u'E') && end > 0)))
-        ++end;
-    for (; end > 0; --end) {
-        bool ok = false;
-        const double value = t.left(end).toDouble(&ok);
-        if (ok)
-            return value;
-    }
-    return 0;
-}
 
 QDateTime readDate(const QString &text)
 {
@@ -65,9 +49,9 @@ bool GetUserDefault(const QString &key, const QString &type, QVariant &value)
     else if (kind == QLatin1String("string"))
         value = text;
     else if (kind == QLatin1String("integer"))
-        value = qint32(qint64(leadingNumber(text)));
+        value = qint32(qint64(toolkit::leadingNumber(text)));
     else if (kind == QLatin1String("double"))
-        value = leadingNumber(text);
+        value = toolkit::leadingNumber(text);
     else if (kind == QLatin1String("date"))
         value = readDate(text);
     else

@@ -6,6 +6,7 @@
 #include "mainwindow/QBClipListController.h"
 #include "strings/LocStrings.h"
 #include "ui/QBCursor.h"
+#include "ui/QBTheme.h"
 #include "ui/UITheme.h"
 #include "ui/extendCanvas.h"
 
@@ -21,19 +22,14 @@ namespace {
 toolkit::PicturePtr maskedPicture(int side, const QImage &fill, const std::function<void(QPainter &, int e)> &glyph)
 {
     const int e = UITheme::WholeScalingFactor();
-    QImage image = fill.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QImage mask(side * e, side * e, QImage::Format_ARGB32_Premultiplied);
-    mask.fill(Qt::transparent);
+    QImage shape(side * e, side * e, QImage::Format_ARGB32_Premultiplied);
+    shape.fill(Qt::transparent);
     {
-        QPainter p(&mask);
+        QPainter p(&shape);
         p.setRenderHint(QPainter::Antialiasing);
         glyph(p, e);
     }
-    QPainter p(&image);
-    p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-    p.drawImage(0, 0, mask);
-    p.end();
-    return std::make_shared<toolkit::Picture>(image);
+    return QBTheme::glyphPicture(toolkit::Picture(shape), side * e, fill);
 }
 
 // The clip's XML under its class code and, in UTF-16, as "utxt".

@@ -1,6 +1,7 @@
 #include "mainwindow/ToolbarIcons.h"
 
-#include <QGuiApplication>
+#include "ui/UITheme.h"
+
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
@@ -77,7 +78,7 @@ void drawGlyph(QPainter &p, const QString &name)
 
 QIcon templateIcon(const QString &name, int side, const QColor &colour)
 {
-    const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    const qreal ratio = UITheme::ScalingFactor(); // the program's one measure of the screen
     // Drawn once per look: every input of the picture is in the key.
     static QHash<QString, QIcon> cache;
     const QString key = name + QLatin1Char('/') + QString::number(side) + QLatin1Char('/') + colour.name(QColor::HexArgb)

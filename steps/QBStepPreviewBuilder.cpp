@@ -1,9 +1,9 @@
 #include "steps/QBStepPreviewBuilder.h"
 
 #include "app/Prefs.h"
+#include "toolkit/Fonts.h"
 #include "ui/UITheme.h"
 
-#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <algorithm>
@@ -72,13 +72,7 @@ QBStepPreview::QBStepPreview(QBStepPreviewSettings settings, QList<QBStepRun> ru
 
 QFont QBStepPreview::font(const QString &name, int size, bool bold)
 {
-    QFont f;
-    if (name.compare(QLatin1String("Monaco"), Qt::CaseInsensitive) == 0)
-        f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    else if (name.isEmpty() || name.compare(QLatin1String("System"), Qt::CaseInsensitive) == 0)
-        f = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    else
-        f = QFont(name);
+    QFont f = toolkit::fontNamed(name);
     if (size > 0)
         f.setPixelSize(size);
     f.setBold(bold);

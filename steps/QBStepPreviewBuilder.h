@@ -25,9 +25,9 @@
 // - Drawing happens only when the picture is asked for (QBStepPreview::draw), on any
 //   cooperative thread: only into a QImage, never a pixmap or a widget.
 //
-// Fonts: "Monaco" (the design's fixed font) and "System" stand for the platform's fixed and
-// general fonts; any other name is a font family. An empty name gives the general font, and a
-// text size of 0 the font's own size.
+// Fonts: names as the toolkit maps them (toolkit::fontNamed: "Monaco" the desktop's fixed font,
+// "System" or an empty name its general font, any other name a family); a text size of 0 gives
+// the font's own size.
 #pragma once
 
 #include <QFont>

@@ -100,6 +100,7 @@ constexpr LocString kAllLocStrings[] = {
     locPref::kCheckboxLabel_ShowRecordedInDockIcon,
     locPref::kClipContentsFontLabel,
     locPref::kCouldNotCreate,
+    locPref::kCouldNotOpenFile,
     locPref::kDialogQBFolderTitle,
     locPref::kDialogSelectQBFolder,
     locPref::kDialogXTE_prompt,

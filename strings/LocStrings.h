@@ -120,6 +120,7 @@ inline constexpr LocString kCheckboxLabel_ResetUnread{"locPref.kCheckboxLabel_Re
 inline constexpr LocString kCheckboxLabel_ShowRecordedInDockIcon{"locPref.kCheckboxLabel_ShowRecordedInDockIcon", u"Show number of recorded clips in Dock"};
 inline constexpr LocString kClipContentsFontLabel{"locPref.kClipContentsFontLabel", u"Font"};
 inline constexpr LocString kCouldNotCreate{"locPref.kCouldNotCreate", u"Error: the 'Quillbox' folder could not be created in the Application Support folder."};
+inline constexpr LocString kCouldNotOpenFile{"locPref.kCouldNotOpenFile", u"Error: Quillbox could not open its preferences file."}; // the folders exist but the file cannot be opened or created; what is wrong follows as the explanation
 inline constexpr LocString kDialogQBFolderTitle{"locPref.kDialogQBFolderTitle", u"Quillbox folder"};
 inline constexpr LocString kDialogSelectQBFolder{"locPref.kDialogSelectQBFolder", u"Select the folder to keep the Quillbox Clip files"};
 inline constexpr LocString kDialogXTE_prompt{"locPref.kDialogXTE_prompt", u"Select the application you wil use as an external editor."};
@@ -216,7 +217,7 @@ inline constexpr LocString kErr_DatabaseError{"locQBHist.kErr_DatabaseError", u"
 inline constexpr LocString kErr_dbCouldNotBeCreated2{"locQBHist.kErr_dbCouldNotBeCreated2", u"An error occurred while creating the "}; // ends in a blank
 inline constexpr LocString kErr_dbCouldNotBeCreated3{"locQBHist.kErr_dbCouldNotBeCreated3", u" database."}; // begins with a blank
 inline constexpr LocString kFolderStructureMissing{"locQBHist.kFolderStructureMissing", u"The necessary folder structure could not be created. Quillbox cannot continue."};
-inline constexpr LocString kNewVersion{"locQBHist.kNewVersion", u"The history database is designed for a newer version of Quillbox. Please, download the latest version of Quillbox."};
+inline constexpr LocString kNewVersion{"locQBHist.kNewVersion", u"The database \"%1\" is designed for a newer version of Quillbox. Please, download the latest version of Quillbox."}; // placeholder "%1": the database's file name (an earlier text named the history for every store)
 inline constexpr LocString kSQLErrorString{"locQBHist.kSQLErrorString", u"SQL Error"};
 } // namespace locQBHist
 
@@ -297,7 +298,7 @@ inline constexpr LocString kErr_DatabaseError{"locDataSource.kErr_DatabaseError"
 inline constexpr LocString kErr_dbCouldNotBeCreated2{"locDataSource.kErr_dbCouldNotBeCreated2", u"An error occurred while creating the "}; // ends with a blank
 inline constexpr LocString kErr_dbCouldNotBeCreated3{"locDataSource.kErr_dbCouldNotBeCreated3", u" database."}; // begins with a blank
 inline constexpr LocString kFolderStructureMissing{"locDataSource.kFolderStructureMissing", u"The necessary folder structure could not be created. ^1 cannot continue."}; // placeholder "^1": the application folder name (for example "Quillbox 6")
-inline constexpr LocString kNewVersion{"locDataSource.kNewVersion", u"The history database is designed for a newer version of Quillbox. Please, download the latest version of Quillbox."}; // placeholder "%1": the database name; the English text has none
+inline constexpr LocString kNewVersion{"locDataSource.kNewVersion", u"The database \"%1\" is designed for a newer version of Quillbox. Please, download the latest version of Quillbox."}; // placeholder "%1": the database's file name (an earlier text named the history for every store)
 inline constexpr LocString kSQLErrorString{"locDataSource.kSQLErrorString", u"SQL Error"};
 } // namespace locDataSource
 

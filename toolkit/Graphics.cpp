@@ -1,5 +1,6 @@
 #include "toolkit/Graphics.h"
 
+#include "toolkit/Fonts.h"
 #include "toolkit/Picture.h"
 
 #include <QApplication>
@@ -116,11 +117,8 @@ const QFont &Graphics::font()
 {
     if (!m_fontDirty)
         return m_font;
-    const bool system = m_textFont.isEmpty() || m_textFont.compare(QLatin1String("System"), Qt::CaseInsensitive) == 0;
-    const bool small = m_textFont.compare(QLatin1String("SmallSystem"), Qt::CaseInsensitive) == 0;
-    QFont f = qobject_cast<QGuiApplication *>(QCoreApplication::instance()) ? QGuiApplication::font() : QFont();
-    if (!system && !small)
-        f.setFamilies({m_textFont});
+    const bool small = isSmallSystemFontName(m_textFont);
+    QFont f = fontNamed(m_textFont);
     double size = m_textSize;
     if (size <= 0) {
         // The desktop font's own size, in pixels at scale 1; the small one two points less.

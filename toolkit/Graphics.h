@@ -12,9 +12,10 @@
 // Text: DrawString draws at a baseline; with a wrap width it breaks the text into lines of that
 // width (one TextHeight apart), or, when condensed, keeps one line and ends it with an ellipsis
 // where it does not fit. TextSize is in points of the drawing (a 13-point text is 13 pixels high
-// at scale 1, as the design's coordinates expect); 0 means the font's own size. TextFont names a
-// family, or "System" (the desktop's font) or "SmallSystem" (the same, smaller); letter case is
-// not significant. Measures come from QFontMetricsF of the font as set.
+// at scale 1, as the design's coordinates expect); 0 means the font's own size. TextFont is a name
+// as toolkit::fontNamed maps it: a family, "System" (the desktop's font), "SmallSystem" (the
+// same, smaller) or "Monaco" (the desktop's fixed font); letter case is not significant. Measures
+// come from QFontMetricsF of the font as set.
 //
 // A Graphics changes its painter's state (transform, clip, pen, font) when it draws; whoever
 // hands a painter in saves and restores it around the Graphics' life. A picture's Graphics (see

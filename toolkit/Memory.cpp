@@ -1,8 +1,26 @@
 #include "Memory.h"
 
+#include <QFile>
+#include <QObject>
+#include <QTimer>
+
 #include <malloc.h>
+#include <memory>
+#include <unistd.h>
 
 namespace toolkit {
+
+namespace {
+
+constexpr int kSamplePeriodMs = 1000;
+
+bool moved(std::size_t before, std::size_t now)
+{
+    const std::size_t change = before > now ? before - now : now - before;
+    return change > IdleTrimmer::kActivityBytes;
+}
+
+} // namespace
 
 void keepFreedMemoryForReuse()
 {
@@ -10,6 +28,60 @@ void keepFreedMemoryForReuse()
     // 64 MB of free space at the heap's top is kept (malloc's largest dynamic settings).
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+}
+
+bool IdleTrimmer::sample(const Sample &now)
+{
+    if (!m_seen || moved(m_last.inUse, now.inUse) || moved(m_last.free, now.free)) {
+        m_seen = true;
+        m_movedSinceTrim = true;
+        m_quiet = 0;
+    } else if (m_quiet < kQuietSamples) {
+        ++m_quiet;
+    }
+    m_last = now;
+    if (!m_movedSinceTrim || m_quiet < kQuietSamples || now.free < kLargeFreeBytes)
+        return false;
+    m_movedSinceTrim = false;
+    return true;
+}
+
+IdleTrimmer::Sample heapSample()
+{
+    // Every arena, the threads' ones included.
+    const struct mallinfo2 info = mallinfo2();
+    return IdleTrimmer::Sample{info.uordblks + info.hblkhd, info.fordblks};
+}
+
+void trimHeap()
+{
+    // 0: keep no padding at the top; free pages inside the heap are given back too.
+    malloc_trim(0);
+}
+
+std::size_t residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    if (fields.size() < 2)
+        return 0;
+    return std::size_t(fields.at(1).toULongLong()) * std::size_t(sysconf(_SC_PAGESIZE));
+}
+
+void giveBackFreedMemoryWhenIdle(QObject *owner)
+{
+    auto *timer = new QTimer(owner);
+    // Coarse: the wake-ups fall in with the program's other once-a-second timers.
+    timer->setTimerType(Qt::VeryCoarseTimer);
+    timer->setInterval(kSamplePeriodMs);
+    auto trimmer = std::make_shared<IdleTrimmer>();
+    QObject::connect(timer, &QTimer::timeout, timer, [trimmer] {
+        if (trimmer->sample(heapSample()))
+            trimHeap();
+    });
+    timer->start();
 }
 
 } // namespace toolkit

@@ -1,14 +1,62 @@
 // Memory: how the program's allocator treats freed memory.
+//
+// Two halves that work together. While the program works, freed memory stays in the process for
+// the next use (keepFreedMemoryForReuse): Quillbox repeats large, short-lived work (listing
+// 100,000 history rows on each click of a folder, reading a 10 MB clip), and memory given back
+// at once was mapped and zeroed again by the system on the next run, a fifth of a listing's
+// time. Once the program is idle, what lies free is given back (giveBackFreedMemoryWhenIdle), so
+// one big clip does not leave the process a gigabyte large for the rest of the session.
 #pragma once
+
+#include <QtGlobal>
+#include <cstddef>
+
+class QObject;
 
 namespace toolkit {
 
-// Keeps freed memory in the process for the next use, up to the sizes below, instead of giving
-// it back to the system at once. Quillbox repeats large, short-lived work (listing 100,000
-// history rows on each click of a folder, reading a 10 MB clip): given back, the memory of each
-// run was mapped and zeroed again by the system on the next, a fifth of a listing's time.
-// malloc's own rules reach the same sizes after the first large block it frees; this sets them
-// from the start. Called once, first thing in main.
+// Blocks up to 32 MB come from the heap and up to 64 MB of free space at its top is kept,
+// from the start (malloc's own rules reach these sizes only after the first large block it
+// frees). Called once, first thing in main.
 void keepFreedMemoryForReuse();
+
+// IdleTrimmer: decides, from one sample of the heap a second, when to give its free pages back.
+//
+// The heap is idle when neither its bytes in use nor its free bytes moved by more than
+// kActivityBytes over the last kQuietSamples samples. Once it is idle after some activity and
+// at least kLargeFreeBytes lie free, it answers trim: the caller gives the free pages back
+// (malloc_trim). It then answers no again until the heap has moved, so an idle program trims
+// once per idle spell, and a busy one (a listing, an analysis) never in the middle of its work.
+class IdleTrimmer {
+public:
+    struct Sample {
+        std::size_t inUse = 0; // bytes handed out (heap and mapped blocks)
+        std::size_t free = 0;  // bytes free inside the heap
+    };
+    static constexpr std::size_t kActivityBytes = 1024 * 1024;
+    static constexpr std::size_t kLargeFreeBytes = 32 * 1024 * 1024;
+    static constexpr int kQuietSamples = 2;
+
+    // Takes the next sample; true when the free pages should be given back now.
+    [[nodiscard]] bool sample(const Sample &now);
+
+private:
+    Sample m_last;
+    bool m_seen = false;           // a first sample was taken
+    bool m_movedSinceTrim = false; // the heap moved since the last trim (or the start)
+    int m_quiet = 0;               // samples in a row without movement (up to kQuietSamples)
+};
+
+// The heap as malloc reports it now.
+[[nodiscard]] IdleTrimmer::Sample heapSample();
+// Gives the heap's free pages back to the system (they stay part of the heap, unmapped).
+void trimHeap();
+// The process's resident size in bytes (0 when it cannot be read).
+[[nodiscard]] std::size_t residentBytes();
+
+// Samples the heap once a second on the event loop of owner's thread and trims it as
+// IdleTrimmer says (about two seconds after a large free). Called once, after the application
+// object exists; the sampling ends with owner.
+void giveBackFreedMemoryWhenIdle(QObject *owner);
 
 } // namespace toolkit

@@ -17,44 +17,30 @@ QBBrowserBadge::Shape QBBrowserBadge::measure()
     return shape;
 }
 
-toolkit::PicturePtr QBBrowserBadge::makePicture(const Shape &shape)
+UIbadge::Outline QBBrowserBadge::roundedOutline()
 {
+    const Shape shape = measure();
     const int pw = shape.pixelWidth();
     const int ph = shape.pixelHeight();
-    auto picture = std::make_shared<toolkit::Picture>(pw, ph, 32);
-    toolkit::Graphics &g = picture->graphics();
-    g.setForeColor(Qt::black);
-    g.FillRect(0, 0, pw, ph);
-    g.setForeColor(badgeColor);
-    g.FillRoundRect(0, 0, pw, ph, 5 * shape.s, 5 * shape.s);
-    thePicture = picture;
-    return picture;
-}
-
-std::unique_ptr<toolkit::Picture> QBBrowserBadge::makeMask(const Shape &shape)
-{
-    auto mask = std::make_unique<toolkit::Picture>(shape.pixelWidth(), shape.pixelHeight(), 32);
-    mask->graphics().setForeColor(Qt::black);
-    mask->graphics().FillRoundRect(0, 0, shape.pixelWidth(), shape.pixelHeight(), 5 * shape.s, 5 * shape.s);
-    return mask;
-}
-
-void QBBrowserBadge::drawText(toolkit::Graphics &g, const Shape &shape, const QColor &colour)
-{
-    g.setTextSize(theSize * shape.s);
-    g.setTextFont(theFont);
-    g.setBold(true);
-    g.setForeColor(colour);
-    const int x = int((shape.pixelWidth() - g.StringWidth(theText)) / 2.0);
-    const int y = int(g.StringHeight(QStringLiteral("a"), 1000));
-    g.DrawString(theText, x, y);
+    const int arc = 5 * shape.s;
+    const auto text = [this, shape, pw](toolkit::Graphics &g, const QColor &colour) {
+        g.setTextSize(theSize * shape.s);
+        g.setTextFont(theFont);
+        g.setBold(true);
+        g.setForeColor(colour);
+        const int x = int((pw - g.StringWidth(theText)) / 2.0);
+        const int y = int(g.StringHeight(QStringLiteral("a"), 1000));
+        g.DrawString(theText, x, y);
+    };
+    return Outline{pw, ph,
+                   [pw, ph, arc](toolkit::Graphics &g, const QColor &colour) {
+                       g.setForeColor(colour);
+                       g.FillRoundRect(0, 0, pw, ph, arc, arc);
+                   },
+                   text};
 }
 
 toolkit::PicturePtr QBBrowserBadge::drawBadge()
 {
-    const Shape shape = measure();
-    toolkit::PicturePtr picture = makePicture(shape);
-    drawText(picture->graphics(), shape, textColor);
-    picture->ApplyMask(*makeMask(shape));
-    return picture;
+    return buildBadge(roundedOutline(), false);
 }

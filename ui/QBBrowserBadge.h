@@ -28,11 +28,6 @@ protected:
     };
     // Measures the badge for theText.
     [[nodiscard]] Shape measure();
-    // Makes the picture (the rounded rectangle in the badge colour on black) and keeps it as
-    // thePicture.
-    toolkit::PicturePtr makePicture(const Shape &shape);
-    // The mask of the shape: the rounded rectangle black (opaque) on white.
-    [[nodiscard]] std::unique_ptr<toolkit::Picture> makeMask(const Shape &shape);
-    // Draws theText centred into g (the picture or its mask) in the colour.
-    void drawText(toolkit::Graphics &g, const Shape &shape, const QColor &colour);
+    // The rounded rectangle's outline: the shape and theText centred in it, at the scale.
+    [[nodiscard]] Outline roundedOutline();
 };

@@ -26,14 +26,8 @@ void drawMark(toolkit::Graphics &g, const QString &glyphName, const QColor &colo
     if (!glyph)
         return;
     const int pixels = side * UITheme::WholeScalingFactor();
-    toolkit::Picture mark(pixels, pixels, 32);
-    mark.graphics().setForeColor(colour);
-    mark.graphics().FillRect(0, 0, pixels, pixels);
-    // Scaled smoothly first: the glyphs are drawn large, and a plain bilinear scale would lose
-    // their strokes at ten points.
-    const toolkit::Picture shape(glyph->image().scaled(pixels, pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    mark.Mask().graphics().DrawPicture(shape, 0, 0);
-    g.DrawPicture(mark, x, y, side, side, 0, 0, pixels, pixels);
+    const toolkit::PicturePtr mark = QBTheme::glyphPicture(*glyph, pixels, colour);
+    g.DrawPicture(*mark, x, y, side, side, 0, 0, pixels, pixels);
 }
 
 } // namespace

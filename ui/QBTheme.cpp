@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QPainter>
+#include <functional>
 #include <map>
 
 // Outside any namespace: the macro declares the resource's registration function.
@@ -89,13 +90,13 @@ void drawScaled(toolkit::Graphics &target, const toolkit::Picture &source, int s
     target.DrawPicture(scaled, 0, 0);
 }
 
-// A new side x side picture filled with the colour, its mask made (white).
-toolkit::PicturePtr filledSquare(int side, const QColor &colour)
+// A new side x side picture painted by fill, shown only where the glyph is.
+toolkit::PicturePtr throughGlyph(const toolkit::Picture &glyph, int side,
+                                 const std::function<void(toolkit::Graphics &)> &fill)
 {
     auto picture = std::make_shared<toolkit::Picture>(side, side, 32);
-    picture->graphics().setForeColor(colour);
-    picture->graphics().FillRect(0, 0, side, side);
-    (void)picture->Mask();
+    fill(picture->graphics());
+    drawScaled(picture->Mask().graphics(), glyph, side); // a new mask is white: nothing shows
     return picture;
 }
 
@@ -113,10 +114,7 @@ toolkit::PicturePtr loadImage(const QString &file, int side)
 // The folder tinted in the colour: S x S, whose mask is the folder image's opacity mask.
 toolkit::PicturePtr tintedImage(const toolkit::Picture &image, int S, const QColor &colour)
 {
-    toolkit::PicturePtr picture = filledSquare(S, colour);
-    const toolkit::PicturePtr mask = image.CopyMask();
-    drawScaled(picture->Mask().graphics(), *mask, S);
-    return picture;
+    return QBTheme::glyphPicture(*image.CopyMask(), S, colour);
 }
 
 toolkit::PicturePtr normal(const char *cacheName, const char *glyphName)
@@ -193,6 +191,22 @@ void clearCachesForTesting()
         c = Cache();
 }
 
+// -- the glyph helpers
+
+toolkit::PicturePtr glyphPicture(const toolkit::Picture &glyph, int side, const QColor &colour)
+{
+    return throughGlyph(glyph, side, [&](toolkit::Graphics &g) {
+        g.setForeColor(colour);
+        g.FillRect(0, 0, side, side);
+    });
+}
+
+toolkit::PicturePtr glyphPicture(const toolkit::Picture &glyph, int side, const QImage &fill)
+{
+    const toolkit::Picture fillPicture(fill);
+    return throughGlyph(glyph, side, [&](toolkit::Graphics &g) { g.DrawPicture(fillPicture, 0, 0); });
+}
+
 // -- builders
 
 toolkit::PicturePtr getClipListIcon(const toolkit::PicturePtr &glyphPicture, toolkit::PicturePtr &cachePicture)
@@ -201,9 +215,7 @@ toolkit::PicturePtr getClipListIcon(const toolkit::PicturePtr &glyphPicture, too
         return cachePicture;
     if (!glyphPicture)
         return nullptr;
-    const int s = 16 * e();
-    cachePicture = filledSquare(s, kClipListColour);
-    drawScaled(cachePicture->Mask().graphics(), *glyphPicture, s);
+    cachePicture = QBTheme::glyphPicture(*glyphPicture, 16 * e(), kClipListColour);
     return cachePicture;
 }
 
@@ -214,9 +226,7 @@ toolkit::PicturePtr getSideBarIcon(const toolkit::PicturePtr &glyphPicture, cons
         return cachePicture;
     if (!glyphPicture)
         return nullptr;
-    const int s = sizesFor(UITheme::rowSizeStyle()).glyph * e();
-    cachePicture = filledSquare(s, colour);
-    drawScaled(cachePicture->Mask().graphics(), *glyphPicture, s);
+    cachePicture = QBTheme::glyphPicture(*glyphPicture, sizesFor(UITheme::rowSizeStyle()).glyph * e(), colour);
     cacheStyle = UITheme::rowSizeStyle();
     return cachePicture;
 }

@@ -24,6 +24,7 @@
 #include "toolkit/Picture.h"
 
 #include <QColor>
+#include <QImage>
 #include <QString>
 
 namespace QBTheme {
@@ -123,6 +124,13 @@ namespace QBTheme {
                                                                int &cacheStyle);
 [[nodiscard]] toolkit::PicturePtr getSideBarUnFocusIconWithAlias(const QString &imageFile, toolkit::PicturePtr &cache,
                                                                  int &cacheStyle);
+
+// -- glyphs in a colour
+// A side x side picture that shows the colour (or the fill, drawn from the top left at its
+// size) where the glyph is and nothing elsewhere: the glyph, scaled smoothly to the side (its
+// opaque or black parts), becomes the picture's mask. Every tinted icon and mark is made so.
+[[nodiscard]] toolkit::PicturePtr glyphPicture(const toolkit::Picture &glyph, int side, const QColor &colour);
+[[nodiscard]] toolkit::PicturePtr glyphPicture(const toolkit::Picture &glyph, int side, const QImage &fill);
 
 // -- the artwork
 // A glyph of the resources by name ("iconXMFD", "iconFavorites", "iconSelectedClip", ..., and

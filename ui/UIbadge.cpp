@@ -70,9 +70,9 @@ UIbadge::Geometry UIbadge::geometry()
     return geo;
 }
 
-void UIbadge::paintPill(toolkit::Graphics &g, const Geometry &geo)
+void UIbadge::paintPill(toolkit::Graphics &g, const Geometry &geo, const QColor &colour)
 {
-    g.setForeColor(Qt::black);
+    g.setForeColor(colour);
     g.FillOval(geo.mx, 0, geo.H, geo.H);
     g.FillOval(geo.W - geo.H + geo.mx, 0, geo.H, geo.H);
     g.FillRect(geo.half + geo.mx, 0, geo.W - geo.H, geo.H);
@@ -87,29 +87,34 @@ void UIbadge::drawCentredText(toolkit::Graphics &g, const Geometry &geo, const Q
     g.DrawString(theText, int((geo.W - tw) / 2.0) + geo.mx, int(th));
 }
 
-toolkit::PicturePtr UIbadge::makeFilledCanvas(const Geometry &geo)
+toolkit::PicturePtr UIbadge::buildBadge(const Outline &outline, bool textAsHoles)
 {
-    auto canvas = std::make_shared<toolkit::Picture>(geo.width(), geo.height(), 32);
-    thePicture = canvas;
-    canvas->graphics().setForeColor(Qt::black);
-    canvas->graphics().FillRect(0, 0, geo.width(), geo.height());
+    auto picture = std::make_shared<toolkit::Picture>(outline.width, outline.height, 32);
+    thePicture = picture;
+    toolkit::Graphics &g = picture->graphics();
+    g.setForeColor(Qt::black);
+    g.FillRect(0, 0, outline.width, outline.height);
+    outline.shape(g, badgeColor);
+    if (!textAsHoles)
+        outline.text(g, textColor);
+    toolkit::Picture mask(outline.width, outline.height, 32); // white: transparent
+    outline.shape(mask.graphics(), Qt::black);
+    // White in a mask is transparent: the text becomes holes in the shape.
+    if (textAsHoles)
+        outline.text(mask.graphics(), Qt::white);
+    picture->ApplyMask(mask);
+    return picture;
+}
 
-    toolkit::Picture fill(geo.width(), geo.H, 32);
-    fill.graphics().setForeColor(badgeColor);
-    fill.graphics().FillRect(0, 0, geo.width(), geo.H);
-    paintPill(fill.Mask().graphics(), geo); // a new mask is white: transparent outside the pill
-    canvas->graphics().DrawPicture(fill, 0, 0);
-    return canvas;
+UIbadge::Outline UIbadge::pillOutline()
+{
+    const Geometry geo = geometry();
+    return Outline{geo.width(), geo.height(),
+                   [geo](toolkit::Graphics &g, const QColor &colour) { paintPill(g, geo, colour); },
+                   [this, geo](toolkit::Graphics &g, const QColor &colour) { drawCentredText(g, geo, colour); }};
 }
 
 toolkit::PicturePtr UIbadge::drawBadge()
 {
-    const Geometry geo = geometry();
-    toolkit::PicturePtr canvas = makeFilledCanvas(geo);
-    drawCentredText(canvas->graphics(), geo, textColor);
-
-    toolkit::Picture mask(geo.width(), geo.height(), 32);
-    paintPill(mask.graphics(), geo);
-    canvas->ApplyMask(mask);
-    return canvas;
+    return buildBadge(pillOutline(), false);
 }

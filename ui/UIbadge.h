@@ -15,6 +15,7 @@
 
 #include <QColor>
 #include <QString>
+#include <functional>
 
 class UIbadge {
 public:
@@ -51,14 +52,27 @@ protected:
     virtual void setSettings(const QString &text, float size, const QString &font);
 
     [[nodiscard]] Geometry geometry();
-    // Paints the pill (two circles joined by a rectangle) in black on g: the opaque part of a mask.
-    static void paintPill(toolkit::Graphics &g, const Geometry &geo);
+    // Paints the pill (two circles joined by a rectangle) in the colour on g: in black, the
+    // opaque part of a mask.
+    static void paintPill(toolkit::Graphics &g, const Geometry &geo, const QColor &colour = Qt::black);
     // Sets theSize, theFont and bold on g, measures and draws theText centred in the pill in
     // the colour: the text of the badge, or its hole in the mask.
     void drawCentredText(toolkit::Graphics &g, const Geometry &geo, const QColor &colour);
-    // The canvas with the pill filled in the badge colour (steps common to every badge), and the
-    // blank final mask of the same size.
-    [[nodiscard]] toolkit::PicturePtr makeFilledCanvas(const Geometry &geo);
+
+    // What a badge is drawn from: its size in pixels, its shape (painted in the colour given)
+    // and its text (drawn in the colour given), both into the graphics given.
+    struct Outline {
+        int width = 0;
+        int height = 0;
+        std::function<void(toolkit::Graphics &, const QColor &)> shape;
+        std::function<void(toolkit::Graphics &, const QColor &)> text;
+    };
+    // The one way every badge is built: a new picture, black, with the shape in the badge colour
+    // and the text in the text colour on it (or, for holes, the text cut out of the shape in the
+    // mask), transparent outside the shape. Kept as thePicture and returned.
+    toolkit::PicturePtr buildBadge(const Outline &outline, bool textAsHoles);
+    // The pill badge's outline.
+    [[nodiscard]] Outline pillOutline();
 
     QColor badgeColor;
     QColor textColor;

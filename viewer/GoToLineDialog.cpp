@@ -1,12 +1,12 @@
 #include "viewer/GoToLineDialog.h"
 
 #include "app/Prefs.h"
-#include "editor/HighlightXml.h"
 #include "strings/LocStrings.h"
 #include "toolkit/Application.h"
 #include "toolkit/Label.h"
 #include "toolkit/PushButton.h"
 #include "toolkit/Screens.h"
+#include "toolkit/Text.h"
 #include "toolkit/TextField.h"
 #include "viewer/clipContainer.h"
 
@@ -138,7 +138,7 @@ void GoToLineDialog::GoToLine()
     QBSourceView *view = parentContainer();
     if (!view)
         return;
-    const double n = HighlightXml::leadingNumber(m_lineField->Text());
+    const double n = toolkit::leadingNumber(m_lineField->Text());
     const int index = int(std::trunc(n - 1));
     view->SelectLine(index, true);
     m_lineField->setText(QString());

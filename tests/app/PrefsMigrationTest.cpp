@@ -177,7 +177,10 @@ TEST_F(PrefsMigrationTest, AFailedCopyLeavesNoFileSoTheNextStartAsksAgain)
                                toolkit::MessageBoxAnswer::Cancel};
 
     start();
-    EXPECT_EQ(shownMessages(), (QStringList{locPref::kUpgradeQuestion.text(), locPref::kCouldNotCreate.text()}));
+    EXPECT_EQ(shownMessages(), (QStringList{locPref::kUpgradeQuestion.text(), locPref::kCouldNotOpenFile.text()}));
+    EXPECT_TRUE(boxes().shown.last().explanation.startsWith(QStringLiteral("\"%1\": the preferences of Quillbox 5 could not "
+                                                                          "be copied into it (").arg(prefsPath())))
+        << boxes().shown.last().explanation.toStdString();
     EXPECT_EQ(quits, 1);
     EXPECT_FALSE(QFileInfo::exists(prefsPath()));
     EXPECT_FALSE(QFileInfo::exists(prefsPath() + ".new"));

@@ -241,6 +241,22 @@ TEST_F(PrefsTest, AFolderThatCannotBeCreatedIsToldAndQuits)
     EXPECT_EQ(boxes().shown.size(), 1);
 }
 
+TEST_F(PrefsTest, AFileThatCannotBeOpenedInFoldersThatExistSaysWhatIsWrong)
+{
+    // The folders are there; in the place of the file stands a folder.
+    ASSERT_TRUE(QDir().mkpath(prefsPath()));
+
+    start();
+    ASSERT_EQ(boxes().shown.size(), 1);
+    const toolkit::MessageBoxRequest &box = boxes().shown.first();
+    EXPECT_EQ(box.message, locPref::kCouldNotOpenFile.text());
+    EXPECT_NE(box.message, locPref::kCouldNotCreate.text()) << "no folder failed";
+    EXPECT_EQ(box.explanation, QStringLiteral("\"%1\": there is a folder of that name.").arg(prefsPath()));
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(Prefs::prefsinstance()->preferencesDB(), nullptr);
+    EXPECT_TRUE(QFileInfo(prefsPath()).isDir()) << "left as it was";
+}
+
 TEST_F(PrefsTest, TheStoreUsesTheDefaultsObjectItself)
 {
     auto defaults = std::make_shared<QBDefaultPrefs>();

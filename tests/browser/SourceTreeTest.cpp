@@ -4,6 +4,7 @@
 #include "SourceBrowserFixture.h"
 
 #include "app/qbClipsFolder.h"
+#include "browser/FileManager.h"
 #include "macos/FSEvents.h"
 #include "strings/LocStrings.h"
 #include "ui/QBBrowserCell.h"
@@ -90,6 +91,35 @@ TEST_F(SourceTree, TheClipsFolderWithEverythingBelowAndItsParentAloneAreWatched)
     EXPECT_TRUE(has(clips, true));
     EXPECT_TRUE(has(home->file(QStringLiteral("Documents")), false));
     EXPECT_FALSE(has(home->file(QStringLiteral("Documents")), true));
+}
+
+TEST_F(SourceTree, AnAliasToTheWatchedParentWidensItsWatchAndKeepsThePanesCallback)
+{
+    // An alias in the clips folder whose target is the folder that holds the clips folder: the
+    // scans ask for that folder with everything below, the pane for its own entries.
+    const QString documents = home->file(QStringLiteral("Documents"));
+    ASSERT_TRUE(QFile::link(documents, clips + QStringLiteral("/Up")));
+    window();
+    qint64 running = -1;
+    for (qint64 id = 0; id < watcher().watches.size(); ++id) {
+        const auto &record = watcher().watches.at(id);
+        if (!record.stopped && record.folder == documents) {
+            EXPECT_EQ(running, -1) << "one watch of the folder";
+            running = id;
+        }
+    }
+    ASSERT_NE(running, -1);
+    EXPECT_TRUE(watcher().watches.at(running).subfolders) << "widened to everything below";
+
+    // A change there still reaches the pane: a folder made behind its back shows in the tree.
+    const auto watched = std::find_if(FSEvents::f().cbegin(), FSEvents::f().cend(),
+                                      [&](const auto &w) { return w->folder() == documents; });
+    ASSERT_NE(watched, FSEvents::f().cend());
+    EXPECT_EQ((*watched)->c.size(), 2) << "the pane's callback and the scans'";
+    FileManager::folderChangedHandler = {}; // only the pane's own callback may bring the change in
+    QDir().mkpath(clips + QStringLiteral("/Gamma"));
+    ASSERT_TRUE(watcher().fire(running, clips));
+    EXPECT_NE(rowOf(QStringLiteral("Gamma")), -1);
 }
 
 class ClipsFolderPlace : public SourceBrowserFixture {};

@@ -20,6 +20,7 @@
 #include "macos/NotificationCenterModule.h"
 #include "platform/DistributedNotificationCenterDouble.h"
 #include "platform/RunningApplicationsDouble.h"
+#include "toolkit/Beep.h"
 #include "toolkit/MessageBoxService.h"
 
 #include <QDir>
@@ -209,7 +210,7 @@ protected:
         vexDB::resetForTests();
         NotificationCenterModule::resetForTests();
         FileMakerAutomation::delayVersionPluginCheck = false;
-        m_previousBeep = VEX::setBeepHandler([this] { ++beeps; });
+        m_previousBeep = toolkit::setBeepHandler([this] { ++beeps; });
         errorLog::SetLogFile(QStringLiteral("Quillbox 6"));
         VEX::vexIniProperties();
         vexDB::vexInitialiseCache();
@@ -219,7 +220,7 @@ protected:
     {
         VEX::resetForTests();
         vexDB::resetForTests();
-        VEX::setBeepHandler(m_previousBeep);
+        toolkit::setBeepHandler(m_previousBeep);
         FileMakerAutomation::delayVersionPluginCheck = true;
         errorLog::ForgetLogFile();
     }

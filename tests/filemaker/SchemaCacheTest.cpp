@@ -202,3 +202,26 @@ TEST_F(SchemaCacheTest, AReportThatCannotBeWrittenWhollyLeavesTheOldRows)
               (QStringList{"Contacts|Contacts|Contacts", "Lines|Lines|Invoices"}));
     EXPECT_EQ(recorder.count(QBNotification::kPopulateTableCache), 0);
 }
+
+TEST_F(SchemaCacheTest, AReportWhoseOldRowsCannotBeClearedLeavesThemWithoutDuplicates)
+{
+    vexDB::vexAnalyzeDataEvent(data({{"command", "tableData"}, {"fileName", "Invoices"},
+                                     {"tableData", "Lines\t1\tLines\tInvoices\t4"}}), 501);
+    vexDB::vexAnalyzeDataEvent(data({{"command", "fieldData"}, {"fileName", "Invoices"}, {"tableName", "Lines"},
+                                     {"fieldData", "Amount\rNote"}}), 501);
+    // The database refuses to delete the old rows of either slice.
+    for (const char *table : {"FileMaker_Tables", "FileMaker_Fields"}) {
+        ASSERT_TRUE(vexDB::db()->execute(QStringLiteral("CREATE TRIGGER keep_%1 BEFORE DELETE ON %1 "
+                                                        "BEGIN SELECT RAISE(ABORT, 'kept'); END")
+                                             .arg(QLatin1String(table))));
+    }
+    recorder.clear();
+    vexDB::vexAnalyzeDataEvent(data({{"command", "tableData"}, {"fileName", "Invoices"},
+                                     {"tableData", "Lines\t1\tLines\tInvoices\t4\rNew\t2\tNew\tInvoices\t1"}}), 501);
+    vexDB::vexAnalyzeDataEvent(data({{"command", "fieldData"}, {"fileName", "Invoices"}, {"tableName", "Lines"},
+                                     {"fieldData", "Amount\rNote\rTotal"}}), 501);
+    EXPECT_EQ(tableRows(501, QStringLiteral("Invoices")), QStringList{"Lines|Lines|Invoices"}) << "the old slice, once";
+    EXPECT_EQ(fieldRows(501, QStringLiteral("Invoices"), QStringLiteral("Lines")), (QStringList{"Amount", "Note"}));
+    EXPECT_EQ(recorder.count(QBNotification::kPopulateTableCache), 0);
+    EXPECT_EQ(recorder.count(QBNotification::kPopulateFieldCache), 0);
+}

@@ -39,8 +39,9 @@ TEST(FSEvents, OneWatcherPerFolderEachStoppedByItsOwnIndex)
     ASSERT_EQ(system.watches.size(), 1);
     EXPECT_EQ(system.watches[0].latencyMs, 1000) << "latency 1.0 second";
     ASSERT_TRUE(system.fire(0, QStringLiteral("/clips/sub")));
-    ASSERT_EQ(second.size(), 1) << "reported once, to the newest callback";
-    EXPECT_TRUE(first.isEmpty());
+    ASSERT_EQ(first.size(), 1) << "each caller hears the change once";
+    ASSERT_EQ(second.size(), 1);
+    EXPECT_EQ(first[0].listener, a);
     EXPECT_EQ(second[0].listener, a);
     EXPECT_EQ(second[0].path, QStringLiteral("/clips/sub"));
 
@@ -76,6 +77,50 @@ TEST(FSEvents, TheFolderOnlyFlagWatchesNoSubfolders)
     ASSERT_EQ(guard->watcher->watches.size(), 2);
     EXPECT_FALSE(guard->watcher->watches[0].subfolders);
     EXPECT_TRUE(guard->watcher->watches[1].subfolders);
+}
+
+namespace {
+QList<QString> heardByFunction;
+void recordByFunction(qint64, qint64, qint64, const QString &path, qint64, quint64)
+{
+    heardByFunction.append(path);
+}
+} // namespace
+
+TEST(FSEvents, OneWatcherServesEveryCallerAndWidensForTheFoldersBelow)
+{
+    const auto guard = platform::FolderWatcherDouble::installNew();
+    platform::FolderWatcherDouble &system = *guard->watcher;
+    heardByFunction.clear();
+    QList<Heard> pane;
+
+    // The browser pane: the parent of the clips folder, its own entries only.
+    const qint64 docs = FSEvents::ListenToFolder(toolkit::FolderItem(QStringLiteral("/docs")), recordInto(pane), -1,
+                                                 ~quint64(0), FSEvents::kCreateFlagFolderOnly, 1.0);
+    ASSERT_EQ(system.watchedFolders(), QStringList{QStringLiteral("/docs")});
+    ASSERT_FALSE(system.watches.last().subfolders);
+
+    // The folder scans: an alias whose target is that folder, asked for with everything below,
+    // on every scan, by a plain function.
+    for (int scan = 0; scan < 3; ++scan)
+        EXPECT_EQ(FSEvents::ListenToFolder(toolkit::FolderItem(QStringLiteral("/docs")), &recordByFunction), docs);
+    EXPECT_EQ(system.watchedFolders(), QStringList{QStringLiteral("/docs")}) << "still one watch of the folder";
+    ASSERT_TRUE(system.watches.last().subfolders) << "widened to the folders below";
+    ASSERT_EQ(FSEvents::f().size(), 1);
+    EXPECT_EQ(FSEvents::f().first()->c.size(), 2) << "the pane's callback kept, the function once";
+
+    // A folder-only request afterwards does not narrow it.
+    FSEvents::ListenToFolder(toolkit::FolderItem(QStringLiteral("/docs")), &recordByFunction, -1, ~quint64(0),
+                             FSEvents::kCreateFlagFolderOnly, 1.0);
+    EXPECT_TRUE(system.watches.last().subfolders);
+    EXPECT_EQ(system.watchedFolders(), QStringList{QStringLiteral("/docs")});
+
+    const qint64 running = system.watches.size() - 1;
+    ASSERT_TRUE(system.fire(running, QStringLiteral("/docs/Quillbox Clips/Sub")));
+    EXPECT_EQ(heardByFunction, QList<QString>{QStringLiteral("/docs/Quillbox Clips/Sub")}) << "once";
+    ASSERT_EQ(pane.size(), 1) << "the pane's callback kept";
+    EXPECT_EQ(pane[0].listener, docs);
+    EXPECT_EQ(pane[0].path, QStringLiteral("/docs/Quillbox Clips/Sub"));
 }
 
 TEST(FSEvents, AFileCreatedInAWatchedFolderReachesTheHandlerOnce)

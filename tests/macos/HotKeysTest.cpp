@@ -109,17 +109,26 @@ TEST_F(HotKeysTest, KeyNamesOfOneCharacterFindTheirCodeAndOthersRegisterNothing)
     EXPECT_EQ(CarbonHotKey::getKeyCode(QStringLiteral("c")), -1);
 }
 
-TEST_F(HotKeysTest, ARefusedCombinationKeepsItsIdAndStaysSilent)
+TEST_F(HotKeysTest, ARefusedCombinationTakesNoIdAndNoPlaceAndStaysSilent)
 {
+    const auto first = CarbonHotKey::create(QStringLiteral("d"), kControlOption, [](QObject *) {});
+    ASSERT_EQ(first->HotKeyID(), 0);
     system().refuse = true;
     bool ran = false;
     const auto refused = CarbonHotKey::create(QStringLiteral("c"), kControlOption, [&](QObject *) { ran = true; });
-    EXPECT_EQ(refused->HotKeyID(), 0);
+    EXPECT_EQ(refused->HotKeyID(), -1);
     EXPECT_FALSE(refused->isRegistered());
+    EXPECT_EQ(CarbonAppEvents::lastID, 0) << "lastID as it was";
+    EXPECT_EQ(CarbonAppEvents::appEvents()->hotkeys.size(), 1u) << "the registry as it was";
+    CarbonAppEvents::removeHotKey(refused); // nothing to remove: the first keeps its place
     EXPECT_EQ(CarbonAppEvents::appEvents()->hotkeys.count(0), 1u);
     system().refuse = false;
     EXPECT_FALSE(system().release(8, kControlOption));
     EXPECT_FALSE(ran);
+    const auto next = CarbonHotKey::create(QStringLiteral("c"), kControlOption, [&](QObject *) { ran = true; });
+    EXPECT_EQ(next->HotKeyID(), 1) << "the next one granted takes the next id";
+    EXPECT_TRUE(system().release(8, kControlOption));
+    EXPECT_TRUE(ran);
 }
 
 TEST_F(HotKeysTest, ApplicationEventsForwardToTheirHandlers)

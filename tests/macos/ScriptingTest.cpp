@@ -4,6 +4,7 @@
 #include "../clipboard/RecorderFixture.h"
 #include "../platform/WaitUntil.h"
 #include "app/qbClipsFolder.h"
+#include "clipboard/GetSetController.h"
 #include "clips/QBFileClip.h"
 #include "macos/AppleScriptHandler2.h"
 #include "viewer/QBClipManipulator.h"
@@ -12,6 +13,8 @@
 #include <QFile>
 #include <QUrl>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -217,6 +220,26 @@ TEST_F(ScriptingTest, SetClipboardAndSetCurrentClipWriteThroughTheirOwnControlle
     EXPECT_EQ(AppleScriptHandler2::asHandlerInstance()->theGetSetController, nullptr);
     ASSERT_TRUE(qbtest::waitUntil([&] { return board().types().contains(QStringLiteral("XMSC")); }, 5000));
     ASSERT_TRUE(qbtest::waitUntil([&] { return fileMaker->autoPasted == QStringList{QStringLiteral("XMSC")}; }, 5000));
+}
+
+TEST_F(ScriptingTest, SetCurrentClipKeepsADroppedControllerOnlyWhileItWrites)
+{
+    // Without a current clip nothing is written: each dropped controller goes at once.
+    std::vector<std::weak_ptr<GetSetController>> dropped;
+    for (int i = 0; i < 100; ++i) {
+        ASSERT_TRUE(send(QStringLiteral("getc")).handled); // makes the controller
+        dropped.push_back(AppleScriptHandler2::asHandlerInstance()->theGetSetController);
+        ASSERT_EQ(send(QStringLiteral("secc")).reply, QVariant(false));
+    }
+    EXPECT_EQ(AppleScriptHandler2::asHandlerInstance()->retiredControllers(), 0u);
+    EXPECT_TRUE(std::all_of(dropped.cbegin(), dropped.cend(), [](const auto &c) { return c.expired(); }));
+
+    // With one, the dropped controller is kept until its write has reported, then let go.
+    ASSERT_TRUE(send(QStringLiteral("seco"), direct(kFields)).handled);
+    ASSERT_EQ(send(QStringLiteral("secc")).reply, QVariant(true));
+    EXPECT_EQ(AppleScriptHandler2::asHandlerInstance()->retiredControllers(), 1u) << "its write is under way";
+    ASSERT_TRUE(qbtest::waitUntil([&] { return board().types().contains(QStringLiteral("XMFD")); }, 5000));
+    ASSERT_TRUE(qbtest::waitUntil([&] { return AppleScriptHandler2::asHandlerInstance()->retiredControllers() == 0; }, 5000));
 }
 
 TEST_F(ScriptingTest, GetClipboardTakesTheRecordedClip)

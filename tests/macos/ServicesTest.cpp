@@ -1,6 +1,7 @@
 // The small system services: the application's user defaults, the updater, the distributed
 // notifications module and the process questions.
 #include "../platform/TestFiles.h"
+#include "../platform/WaitUntil.h"
 #include "app/QBMessaging.h"
 #include "common/TestSupport.h"
 #include "macos/NotificationCenterModule.h"
@@ -12,6 +13,7 @@
 #include "platform/SoftwareUpdaterDouble.h"
 #include "platform/UserDefaultsStore.h"
 #include "platform/UserNotificationCenterDouble.h"
+#include "toolkit/Thread.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -274,4 +276,52 @@ TEST(Process, InstalledCopiesOfAnApplicationThatExist)
     EXPECT_TRUE(Process::GetBundleApplicationPaths(QStringLiteral("it's.none")).isEmpty());
     EXPECT_TRUE(Process::GetBundle(QStringLiteral("com.filemaker.client.pro12")));
     EXPECT_FALSE(Process::GetBundle(QStringLiteral("com.example.none")));
+}
+
+TEST(Process, WalksThatYieldNeverDisturbEachOther)
+{
+    const auto guard = platform::RunningApplicationsDouble::installNew();
+    platform::RunningApplicationsDouble &model = *guard;
+    Process::resetForTests();
+    for (qint64 pid = 1; pid <= 8; ++pid) {
+        RunningApplication app;
+        app.pid = pid;
+        app.name = QStringLiteral("App %1").arg(pid);
+        app.bundle.identifier = pid % 2 ? QStringLiteral("com.filemaker.client.pro12") : QStringLiteral("org.example.other");
+        model.launch(app);
+    }
+    const qint64 self = QCoreApplication::applicationPid();
+
+    // An activation walking on a thread (as auto-paste does), the front-process test on the main
+    // thread and a walk of the other cursor on a second thread, all between its steps.
+    bool activated = false;
+    QList<qint64> fileMakers;
+    toolkit::Thread activation;
+    activation.setBody([&] { activated = Process::ActivateProcess(qint64(7)); });
+    toolkit::Thread listing;
+    listing.setBody([&] { fileMakers = Process::GetProcessIDsOfBundleID(QStringLiteral("com.filemaker.client.pro12")); });
+    toolkit::Thread asking;
+    QList<qint64> fronts;
+    asking.setBody([&] {
+        for (int i = 0; i < 20; ++i) {
+            fronts.append(Process::GetFrontProcessID());
+            (void)Process::GetProcessName(2);
+            toolkit::Thread::yield();
+        }
+    });
+    activation.Run();
+    listing.Run();
+    asking.Run();
+    ASSERT_TRUE(qbtest::waitUntil([&] { return !activation.isRunning() && !listing.isRunning() && !asking.isRunning(); }, 5000));
+    EXPECT_TRUE(activated) << "the walk kept its own position";
+    EXPECT_EQ(model.frontmostPid(), 7);
+    EXPECT_EQ(fileMakers, (QList<qint64>{1, 3, 5, 7}));
+    EXPECT_TRUE(fronts.contains(self)) << "the front-process test ran between the walk's steps";
+
+    // Where a walk ends, the second cursor stays: SetFrontProcessWithOptions acts there.
+    model.bringToFront(self);
+    ASSERT_TRUE(Process::IsProcessRunning(5));
+    Process::SetFrontProcessWithOptions(0);
+    EXPECT_EQ(model.frontmostPid(), 5);
+    Process::resetForTests();
 }

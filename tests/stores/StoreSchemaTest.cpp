@@ -69,10 +69,28 @@ TEST_F(StoreSchema, NewerFileIsRefusedWithTheMessageAndLeftUnchanged)
     const QByteArray before = qbtest::readFile(historyPath());
 
     EXPECT_EQ(QBHistory::countUnread(nullptr), 1); // the store is used as the file is
-    EXPECT_EQ(messages(), QStringList{locQBHist::kNewVersion.text()});
+    EXPECT_EQ(messages(), QStringList{locQBHist::kNewVersion.text().replace("%1", "QuillboxClipDB")});
     EXPECT_EQ(quits, 0);
     QBHistory::shutdown();
     EXPECT_EQ(qbtest::readFile(historyPath()), before);
+}
+
+TEST_F(StoreSchema, TheNewerVersionMessageNamesTheStoresOwnFile)
+{
+    makeFile(snippetsPath(), "CREATE TABLE folders (_K1_ID INTEGER PRIMARY KEY, name TEXT);"
+                             "INSERT INTO folders VALUES (1, 'Kept');", 60000000);
+    const QByteArray before = qbtest::readFile(snippetsPath());
+
+    const QList<UIListBoxSourcePtr> folders = QBSnippets::getFolders(); // the store is used as the file is
+    ASSERT_EQ(folders.size(), 1);
+    EXPECT_EQ(folders.first()->title, QStringLiteral("Kept"));
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_EQ(messages().first(),
+              QStringLiteral("The database \"snippetsDB\" is designed for a newer version of Quillbox. "
+                             "Please, download the latest version of Quillbox."));
+    EXPECT_FALSE(messages().first().contains(QStringLiteral("history"))) << "not the history's file";
+    QBSnippets::shutdown();
+    EXPECT_EQ(qbtest::readFile(snippetsPath()), before);
 }
 
 TEST_F(StoreSchema, MissingColumnIsAddedAndEveryRowKept)

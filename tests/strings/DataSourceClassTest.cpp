@@ -12,7 +12,7 @@ namespace {
 
 constexpr qint64 kVersion = 7;
 const QString kNewVersionText = QStringLiteral(
-    "The history database is designed for a newer version of Quillbox. Please, download the latest version of Quillbox.");
+    "The database \"TestDB\" is designed for a newer version of Quillbox. Please, download the latest version of Quillbox.");
 
 // A data source whose hooks count their calls.
 class TestSource : public dataSourceClass {

@@ -11,7 +11,7 @@ using namespace fmstrstest;
 namespace {
 
 const QString kNewVersionText = QStringLiteral(
-    "The history database is designed for a newer version of Quillbox. Please, download the latest version of Quillbox.");
+    "The database \"FMStrs\" is designed for a newer version of Quillbox. Please, download the latest version of Quillbox.");
 
 class FMStrsDatabase : public Fixture {};
 

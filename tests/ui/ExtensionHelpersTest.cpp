@@ -13,13 +13,19 @@ namespace {
 
 using toolkit::Dictionary;
 
-TEST(ExtendsDictionary, ComparesKeySetsOnly)
+TEST(ExtendsDictionary, ComparesKeysAndWhatTheyHold)
 {
-    auto nested1 = Dictionary{{"name", "Invoices"}};
-    auto nested2 = Dictionary{{"name", "Invoices"}};
+    const Dictionary invoices{{"name", "Invoices"}, {"file", "Sales"}};
+    const Dictionary invoicesRebuilt{{"FILE", "Sales"}, {"name", "Invoices"}}; // another object, another order
+    const Dictionary invoicesMoved{{"name", "Invoices"}, {"file", "Archive"}};
     const Dictionary ab{{"a", 1}, {"b", 2}};
-    const Dictionary abOtherValues{{"a", "one"}, {"b", QVariant::fromValue(nested1)}};
-    const Dictionary ba{{"B", QVariant::fromValue(nested2)}, {"a", 1}};
+    const Dictionary abAsTexts{{"a", "1"}, {"B", "2"}};
+    const Dictionary abOtherValue{{"a", 1}, {"b", 3}};
+    const Dictionary nested{{"a", 1}, {"b", QVariant::fromValue(invoices)}};
+    const Dictionary nestedRebuilt{{"b", QVariant::fromValue(invoicesRebuilt)}, {"a", 1}};
+    const Dictionary nestedByReference{{"a", 1}, {"b", QVariant::fromValue(std::make_shared<Dictionary>(invoicesRebuilt))}};
+    const Dictionary nestedMoved{{"a", 1}, {"b", QVariant::fromValue(invoicesMoved)}};
+    const Dictionary nestedAsText{{"a", 1}, {"b", "Invoices"}};
     const Dictionary ac{{"a", 1}, {"c", 2}};
     const Dictionary abc{{"a", 1}, {"b", 2}, {"c", 3}};
     const Dictionary empty;
@@ -33,8 +39,12 @@ TEST(ExtendsDictionary, ComparesKeySetsOnly)
         {"nil second", &ab, nullptr, false},
         {"both nil", nullptr, nullptr, false},
         {"two empty", &empty, &empty, true},
-        {"same keys, other values", &ab, &abOtherValues, true},
-        {"same keys in another order and case, nested values", &abOtherValues, &ba, true},
+        {"the same values as texts, keys in another case", &ab, &abAsTexts, true},
+        {"one value differs", &ab, &abOtherValue, false},
+        {"nested dictionaries built anew alike, in another order", &nested, &nestedRebuilt, true},
+        {"a nested dictionary held by reference", &nested, &nestedByReference, true},
+        {"a nested value differs", &nested, &nestedMoved, false},
+        {"a dictionary against a text", &nested, &nestedAsText, false},
         {"a,b against a,c", &ab, &ac, false},
         {"two keys against three", &ab, &abc, false},
         {"three keys against two", &abc, &ab, false},
@@ -42,8 +52,11 @@ TEST(ExtendsDictionary, ComparesKeySetsOnly)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(ExtendsDictionary::Compare(c.first, c.second), c.expected);
+        if (c.first && c.second) {
+            EXPECT_EQ(ExtendsDictionary::Compare(c.second, c.first), c.expected) << "either way round";
+        }
     }
-    EXPECT_TRUE(ExtendsDictionary::Compare(std::make_shared<Dictionary>(ab), std::make_shared<Dictionary>(ba)));
+    EXPECT_TRUE(ExtendsDictionary::Compare(std::make_shared<Dictionary>(nested), std::make_shared<Dictionary>(nestedRebuilt)));
     EXPECT_FALSE(ExtendsDictionary::Compare(std::make_shared<Dictionary>(ab), toolkit::DictionaryPtr()));
 }
 

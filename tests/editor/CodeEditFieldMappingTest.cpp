@@ -1,0 +1,200 @@
+// Offsets and points of the field, the selection routine's rules and the scroll routine's
+// clamping and events. Coordinates come from the font's own metrics.
+#include "FieldTestSupport.h"
+#include "HighlightTestSupport.h"
+
+#include <QScrollBar>
+#include <cmath>
+
+using namespace fieldtest;
+
+namespace {
+
+// The width of the text in the tests' font, truncated as the field truncates.
+double widthOf(const QString &text)
+{
+    return std::trunc(fontMetrics().horizontalAdvance(text));
+}
+
+} // namespace
+
+TEST_F(FieldTest, PointsOfALineMapToTheNearestOffset)
+{
+    field->setText(QStringLiteral("abcd\r\rlast"));
+    const TextLinePtr first = field->lines().getLine(0);
+    const double a = widthOf(QStringLiteral("a"));
+    const double ab = widthOf(QStringLiteral("ab"));
+    const double halfB = std::trunc(fontMetrics().horizontalAdvance(QStringLiteral("b"))) / 2;
+    struct Case {
+        const char *name;
+        qint64 x;
+        TextPos offset;
+    };
+    const Case cases[] = {
+        {"left of the text", -20, 0},
+        {"the first pixel", 0, 0},
+        {"left half of b", qint64(std::ceil(ab - halfB)) - 1, 1},
+        {"the right half of b, from its middle on", qint64(std::ceil(ab - halfB)), 2},
+        {"right after a", qint64(a) + 1, 1},
+        {"past the end: before the line's ending", 500, 4},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(field->offsetForXPos(first, c.x), c.offset);
+    }
+    EXPECT_EQ(field->offsetForXPos(field->lines().getLine(1), 40), 5) << "an empty line: its first offset";
+    EXPECT_EQ(field->offsetForXPos(field->lines().getLine(2), 500), field->TextLength()) << "the last line";
+
+    EXPECT_EQ(field->XposForOffset(first, 0), 0);
+    EXPECT_FLOAT_EQ(field->XposForOffset(first, 2), float(fontMetrics().horizontalAdvance(QStringLiteral("ab"))));
+    qint64 x = -1;
+    qint64 y = -1;
+    field->XYAtCharPos(2, x, y);
+    EXPECT_EQ(x, qint64(fontMetrics().horizontalAdvance(QStringLiteral("ab"))));
+    EXPECT_EQ(y, field->TextHeight()) << "the bottom of the first row";
+    field->XYAtCharPos(7, x, y);
+    EXPECT_EQ(y, 3 * field->TextHeight());
+    EXPECT_EQ(field->CharPosAtXY(qint64(ab) + 1, field->TextHeight() + 2), 5) << "a point on the empty line";
+}
+
+TEST_F(FieldTest, VisualIndentationIsPartOfALinesX)
+{
+    field->setSyntaxDefinition(hltest::loadXmlDefinition());
+    field->setIndentVisually(true);
+    field->setText(crLines("<a>|xy|</a>"));
+    field->ReindentText();
+    const TextLinePtr line = field->lines().getLine(1);
+    ASSERT_EQ(line->indent(), 16);
+    EXPECT_EQ(field->XposForOffset(line, line->Offset()), 16);
+    EXPECT_EQ(field->offsetForXPos(line, 10), line->Offset()) << "a point in the indentation: the first offset";
+}
+
+TEST_F(FieldTest, TheSelectionStaysInsideTheTextAndOutOfLineEndings)
+{
+    field->setText(QString(100, QLatin1Char('x')));
+    struct Case {
+        const char *name;
+        TextPos start, length;
+        TextPos selStart, selLength;
+    };
+    const Case cases[] = {
+        {"backwards", 10, -3, 7, 3},
+        {"before the text", -5, 0, 0, 0},
+        {"past the text", 500, 0, 100, 0},
+        {"running past the end", 5, 1000, 5, 95},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        field->changeSelection(c.start, c.length, false);
+        EXPECT_EQ(field->SelStart(), c.selStart);
+        EXPECT_EQ(field->SelLength(), c.selLength);
+        EXPECT_NO_THROW(field->checkInvariants());
+    }
+    recordEvents();
+    field->changeSelection(10, 0, false);
+    log.clear();
+    field->changeSelection(10, 0, false);
+    EXPECT_TRUE(log.isEmpty()) << "the selection in force: nothing";
+    field->changeSelection(0, 0, false);
+    log.clear();
+    field->changeSelection(-5, 0, false);
+    EXPECT_EQ(log, QStringList{"SelChanged 1:0 (0)"}) << "clamped to the selection in force, still reported";
+
+    field->setText(QStringLiteral("ab\r\ncd"));
+    field->changeSelection(1, 0, false);
+    field->changeSelection(3, 0, false); // forward between CR and LF
+    EXPECT_EQ(field->SelStart(), 4);
+    EXPECT_EQ(field->CaretLine(), 1);
+    field->changeSelection(3, 0, false); // back onto it
+    EXPECT_EQ(field->SelStart(), 2);
+    EXPECT_EQ(field->CaretLine(), 0);
+}
+
+TEST_F(FieldTest, ACaretMovedIntoAPlaceholderSelectsItWhole)
+{
+    field->setSyntaxDefinition(hltest::loadXmlDefinition(QStringLiteral("<placeholders>\\$\\{(\\w+)\\}</placeholders>")));
+    field->setText(QStringLiteral("ab ${name} cd"));
+    ASSERT_TRUE(highlightingDone());
+    QString label;
+    field->events.PlaceholderSelected = [&label](const QString &text, LineIndex, const TextLinePtr &,
+                                                 const TextPlaceholderPtr &, bool) { label = text; };
+    field->changeSelection(5, 0, false);
+    EXPECT_EQ(field->SelStart(), 3);
+    EXPECT_EQ(field->SelLength(), 7);
+    EXPECT_EQ(label, QStringLiteral("name"));
+    EXPECT_FALSE(field->blinking()) << "a selection does not blink";
+}
+
+TEST_F(FieldTest, TheCaretIsScrolledIntoView)
+{
+    field->setText(QString(QStringLiteral("line\r")).repeated(199) + QStringLiteral("last"));
+    const qint64 fit = field->MaxVisibleLines();
+    field->changeSelection(field->LineOffset(100), 0, false);
+    EXPECT_EQ(field->ScrollPosition(), 100 - fit + 2) << "before a paint: as if the lines that fit were painted";
+    field->grab();
+    const qint64 painted = field->VisibleLineRange().Length();
+    field->changeSelection(field->LineOffset(50), 0, false);
+    EXPECT_EQ(field->ScrollPosition(), 50) << "a line above the view becomes the first";
+    field->changeSelection(field->LineOffset(52), 0, false);
+    EXPECT_EQ(field->ScrollPosition(), 50) << "a line in view: no scroll";
+    field->changeSelection(field->LineOffset(50 + painted + 5), 0, false);
+    EXPECT_EQ(field->ScrollPosition(), 50 + painted + 5 - painted + 2) << "the second-to-last painted line";
+    field->changeSelection(field->TextLength(), 0, false);
+    EXPECT_EQ(field->ScrollPosition(), 200 - fit) << "never past the last screen";
+}
+
+TEST_F(FieldTest, ScrollingClampsAndReportsWhatWasAsked)
+{
+    field->setText(QString(QStringLiteral("short\r")).repeated(99) + QStringLiteral("end"));
+    QStringList scrolls;
+    field->events.HorizontalScrollValueChanged = [&scrolls] { scrolls << QStringLiteral("H"); };
+    field->events.VerticalScrollValueChanged = [&scrolls] { scrolls << QStringLiteral("V"); };
+    field->events.ScrollValuesChanged = [&scrolls] { scrolls << QStringLiteral("both"); };
+    field->grab();
+    field->changeScrollValues(0, 0);
+    EXPECT_TRUE(scrolls.isEmpty()) << "the positions in force: nothing";
+    EXPECT_FALSE(field->RedrawRequested());
+    field->changeScrollValues(300, 0); // the longest line fits: clamped to 0, still reported
+    EXPECT_EQ(field->ScrollPositionX(), 0);
+    EXPECT_EQ(scrolls, (QStringList{"H", "both"}));
+    scrolls.clear();
+    field->changeScrollValues(0, 1000);
+    EXPECT_EQ(field->ScrollPosition(), 100 - field->MaxVisibleLines());
+    EXPECT_EQ(scrolls, (QStringList{"V", "both"}));
+    EXPECT_TRUE(field->RedrawRequested()) << "without scroll bars the field repaints itself";
+
+    QScrollBar horizontal(Qt::Horizontal);
+    QScrollBar vertical(Qt::Vertical);
+    field->SetScrollbars(&horizontal, &vertical);
+    field->CalculateMaxHorizontalSB();
+    field->CalculateMaxVerticalSB();
+    EXPECT_EQ(horizontal.maximum(), 0);
+    EXPECT_EQ(horizontal.pageStep(), 0);
+    EXPECT_FALSE(horizontal.isEnabled());
+    EXPECT_EQ(vertical.maximum(), 100 - field->MaxVisibleLines());
+    EXPECT_EQ(vertical.pageStep(), field->MaxVisibleLines() - 1);
+    field->setScrollPosition(10);
+    EXPECT_EQ(vertical.value(), 10);
+}
+
+TEST_F(FieldTest, WithBlocksFoldedAVerticalRequestOutsideTheRowsIsDropped)
+{
+    field->setSyntaxDefinition(hltest::loadXmlDefinition());
+    field->setIndentVisually(true);
+    field->setEnableLineFoldings(true);
+    QString text;
+    for (int i = 0; i < 60; ++i)
+        text += QStringLiteral("<a>\rx\r</a>\r");
+    field->setText(text + QStringLiteral("end"));
+    field->ReindentText();
+    field->ToggleLineFold(0);
+    ASSERT_EQ(field->lines().invisibleLines(), 2);
+    QStringList scrolls;
+    field->events.ScrollValuesChanged = [&scrolls] { scrolls << QStringLiteral("both"); };
+    field->changeScrollValues(0, 1000);
+    EXPECT_EQ(field->ScrollPosition(), 0);
+    EXPECT_TRUE(scrolls.isEmpty());
+    field->changeScrollValues(0, 3);
+    EXPECT_EQ(field->ScrollPosition(), 3);
+    EXPECT_EQ(field->CharPosAtXY(0, 1), field->LineOffset(3 + 2)) << "rows skip the folded lines";
+}

@@ -1,0 +1,38 @@
+// The toolkit's font names, as every drawing maps them, and its tick counter.
+#include "toolkit/Fonts.h"
+#include "toolkit/Graphics.h"
+#include "toolkit/Picture.h"
+#include "toolkit/Ticks.h"
+
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <gtest/gtest.h>
+
+TEST(Fonts, TheToolkitsNamesMapToTheDesktopsFonts)
+{
+    EXPECT_EQ(toolkit::fontNamed(QStringLiteral("System")).family(), QGuiApplication::font().family());
+    EXPECT_EQ(toolkit::fontNamed(QString()).family(), QGuiApplication::font().family());
+    const QFontMetricsF fixed(toolkit::fontNamed(QStringLiteral("monaco"))); // any case
+    EXPECT_DOUBLE_EQ(fixed.horizontalAdvance(QStringLiteral("iiii")), fixed.horizontalAdvance(QStringLiteral("MMMM")))
+        << "the fixed-pitch font";
+    EXPECT_EQ(toolkit::fontNamed(QStringLiteral("DejaVu Sans Mono")).families().value(0), QStringLiteral("DejaVu Sans Mono"));
+    EXPECT_TRUE(toolkit::isSmallSystemFontName(QStringLiteral("smallSystem")));
+
+    // Graphics draws with the same mapping: "Monaco" text is of fixed pitch.
+    toolkit::Picture picture(10, 10, 32);
+    toolkit::Graphics &g = picture.graphics();
+    g.setTextFont(QStringLiteral("Monaco"));
+    g.setTextSize(12);
+    EXPECT_DOUBLE_EQ(g.StringWidth(QStringLiteral("iiii")), g.StringWidth(QStringLiteral("MMMM")));
+}
+
+TEST(Ticks, TheCounterNeverStandsAtZeroAndTestsMayStepIt)
+{
+    const qint64 first = toolkit::Ticks();
+    EXPECT_GT(first, 0);
+    EXPECT_GE(toolkit::Ticks(), first);
+    const auto previous = toolkit::setTickSource([] { return qint64(42); });
+    EXPECT_EQ(toolkit::Ticks(), 42);
+    toolkit::setTickSource(previous);
+    EXPECT_GE(toolkit::Ticks(), first);
+}

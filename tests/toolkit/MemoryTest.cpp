@@ -1,0 +1,76 @@
+// Freed memory: kept while the program works, given back once it is idle.
+#include "../platform/WaitUntil.h"
+#include "toolkit/Memory.h"
+
+#include <QCoreApplication>
+#include <QObject>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+using toolkit::IdleTrimmer;
+
+namespace {
+
+constexpr std::size_t MB = 1024 * 1024;
+
+} // namespace
+
+TEST(IdleTrimmer, TrimsOnceTheHeapIsIdleAfterALargeFree)
+{
+    struct Case {
+        const char *name;
+        std::vector<IdleTrimmer::Sample> samples;
+        std::vector<bool> trims; // the answer to each sample
+    };
+    const Case cases[] = {
+        {"a large free, then two quiet seconds: once",
+         {{500 * MB, 0}, {60 * MB, 440 * MB}, {60 * MB, 440 * MB}, {60 * MB, 440 * MB}, {60 * MB, 440 * MB}},
+         {false, false, false, true, false}},
+        {"a busy heap is never trimmed",
+         {{100 * MB, 200 * MB}, {300 * MB, 50 * MB}, {120 * MB, 230 * MB}, {320 * MB, 40 * MB}, {110 * MB, 250 * MB}},
+         {false, false, false, false, false}},
+        {"a small free is left in the heap",
+         {{100 * MB, 0}, {80 * MB, 20 * MB}, {80 * MB, 20 * MB}, {80 * MB, 20 * MB}},
+         {false, false, false, false}},
+        {"movement under a megabyte counts as idle",
+         {{400 * MB, 0}, {40 * MB, 360 * MB}, {40 * MB + 300 * 1024, 360 * MB - 300 * 1024}, {40 * MB, 360 * MB}},
+         {false, false, false, true}},
+        {"work after a trim, then idle again: once more",
+         {{40 * MB, 360 * MB}, {40 * MB, 360 * MB}, {40 * MB, 360 * MB}, {300 * MB, 100 * MB}, {40 * MB, 360 * MB},
+          {40 * MB, 360 * MB}, {40 * MB, 360 * MB}},
+         {false, false, true, false, false, false, true}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        IdleTrimmer trimmer;
+        std::vector<bool> trims;
+        for (const IdleTrimmer::Sample &sample : c.samples)
+            trims.push_back(trimmer.sample(sample));
+        EXPECT_EQ(trims, c.trims);
+    }
+}
+
+TEST(IdleTrimmer, FreedMemoryInsideTheHeapGoesBackToTheSystemOnceIdle)
+{
+    // 256 MB in blocks that come from the heap, touched, then freed below a block that stays:
+    // malloc keeps the hole, since it is not at the heap's top.
+    const std::size_t before = toolkit::residentBytes();
+    ASSERT_GT(before, 0u);
+    std::vector<std::unique_ptr<char[]>> blocks;
+    for (int i = 0; i < 4097; ++i) {
+        blocks.emplace_back(new char[64 * 1024]);
+        std::memset(blocks.back().get(), i, 64 * 1024);
+    }
+    // The last block, above the others, stays.
+    const std::unique_ptr<char[]> keeper = std::move(blocks.back());
+    blocks.clear();
+    ASSERT_GT(toolkit::residentBytes(), before + 200 * MB) << "the freed blocks are still resident";
+
+    QObject owner;
+    toolkit::giveBackFreedMemoryWhenIdle(&owner);
+    EXPECT_TRUE(qbtest::waitUntil([&] { return toolkit::residentBytes() < before + 64 * MB; }, 15000))
+        << "resident " << toolkit::residentBytes() / MB << " MB, at the start " << before / MB << " MB";
+}

@@ -1,0 +1,21 @@
+// Fonts: the toolkit's font names, one mapping for every drawing of the program (graphics of
+// canvases and pictures, step previews, the code editor).
+//
+//   "System" (or an empty name)  the desktop's general font
+//   "SmallSystem"                the same family; Graphics draws it two points smaller
+//   "Monaco"                     the desktop's fixed-pitch font (the designs name the Mac's)
+//   anything else                a font family of that name
+// Names compare without regard to letter case. The answer carries the family and the desktop's
+// own size; callers set the size and the style they draw with.
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+namespace toolkit {
+
+[[nodiscard]] QFont fontNamed(const QString &name);
+[[nodiscard]] bool isSystemFontName(const QString &name);
+[[nodiscard]] bool isSmallSystemFontName(const QString &name);
+
+} // namespace toolkit
