@@ -4,6 +4,7 @@
 #include "app/QBDefaultPrefs.h"
 #include "steps/QBScriptStepRenderer.h"
 #include "strings/QBXLAT.h"
+#include "viewer/QBColorSyntax.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -139,33 +140,6 @@ void ensureStepWorld()
 
 const QString &sourceViewDefinition()
 {
-    static const QString xml = QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
-<highlightDefinition version="1.2">
-<name>XML</name>
-<blockStartMarker indent="1">^\s*(&lt;[^!?%/](?!.+?(/&gt;|&lt;/.+?&gt;))|&lt;[!%]--(?!.+?--%?&gt;)|&lt;%[!]?(?!.+?%&gt;)|\{\s*(?:$|//|/\*|\\)|\s*/\*\*?\s*$)</blockStartMarker>
-<blockEndMarker>^[^\r|^&lt;]*(&lt;/[^&gt;]+&gt;|[/%]&gt;|--&gt;)\s*$|^\s*\}|^\s*\*\*?/}</blockEndMarker>
-<symbols>
-<symbol type="Fields" hide="False"><entryRegEx>&lt;Field [^&gt;]*&gt;</entryRegEx></symbol>
-<symbol type="Tables" hide="False"><entryRegEx>&lt;BaseTable[^&gt;]*&gt;</entryRegEx></symbol>
-<symbol type="Scripts" hide="False"><entryRegEx>&lt;Script [^&gt;]*&gt;</entryRegEx></symbol>
-<symbol type="Custom functions" hide="False"><entryRegEx>&lt;CustomFunction[^&gt;]*&gt;</entryRegEx></symbol>
-<symbol type="Themes" hide="False"><entryRegEx>&lt;Theme [^&gt;]*&gt;</entryRegEx></symbol>
-<symbol type="Value Lists" hide="False"><entryRegEx>&lt;ValueList [^&gt;]*&gt;</entryRegEx></symbol>
-<symbol type="Custom Menus" hide="False"><entryRegEx>&lt;CustomMenu [^&gt;]*&gt;</entryRegEx></symbol>
-<symbol type="Custom Menu Sets" hide="False"><entryRegEx>&lt;CustomMenuSet [^&gt;]*&gt;</entryRegEx></symbol>
-</symbols>
-<contexts defaultColor="#E0E6F0" caseSensitive="no">
-<highlightContext name="tags" highlightColor="#7FB2F0"><entryRegEx>(?!&lt;\?)(&lt;[^&gt;]*&gt;)</entryRegEx>
-<highlightContext name="attributes" highlightColor="#9BD4A6"><entryRegEx>([\w-]*)[ \t]*=(?=[ \t]*"[^"&gt;&lt;]*")</entryRegEx></highlightContext>
-<highlightContext name="stringsInTags" highlightColor="#E8C77A"><entryRegEx>("[^"&gt;&lt;]*")|('[^'&gt;&lt;]*')</entryRegEx></highlightContext>
-</highlightContext>
-<highlightContext name="comment" highlightColor="#7A8290"><startRegEx>&lt;!--</startRegEx><endRegEx>--&gt;</endRegEx></highlightContext>
-<highlightContext name="cssComment" highlightColor="#7A8290"><startRegEx>/\*</startRegEx><endRegEx>\*/</endRegEx></highlightContext>
-<highlightContext name="cComment" highlightColor="#7A8290"><startRegEx>//</startRegEx><endRegEx>[\n\r]</endRegEx></highlightContext>
-<highlightContext name="escape" highlightColor="#C792EA"><startRegEx>&lt;\?</startRegEx><endRegEx>\?&gt;</endRegEx></highlightContext>
-<highlightContext name="Entities" highlightColor="#F78C6C"><entryRegEx>(&amp;\w{1,8};)</entryRegEx></highlightContext>
-</contexts>
-</highlightDefinition>
-)");
+    static const QString xml = QBColorSyntax::colorSyntax(0);
     return xml;
 }

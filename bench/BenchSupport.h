@@ -152,8 +152,8 @@ private:
 };
 
 // The source view's highlight definition for a clip without a type (the markers, the catch-all
-// symbol rules and the six contexts, in the built-in dark colours), as XML. Until the XML viewer
-// generates its definitions, it is written out here.
+// symbol rules and the six contexts, in the built-in dark colours), as XML, as the XML view
+// generates it.
 const QString &sourceViewDefinition();
 
 // The world the step renderer needs, set up once per run: the FileMaker strings (English), the

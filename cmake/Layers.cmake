@@ -31,7 +31,7 @@ target_compile_definitions(qb_filemaker PUBLIC QB_HELPER_REQUEST_NOTIFICATION="$
 qb_library(mainwindow DEPS qb_macos)
 qb_library(browser DEPS qb_clips qb_ui qb_strings qb_app qb_platform qb_macos qb_mainwindow)
 # The clip viewer; its text manipulator serves the scripting interface below it (through the
-# interface that macos/ owns).
+# interface that macos/ owns). The XML source view stands on the code editor.
 qb_library(viewer DEPS qb_macos qb_clips qb_mainwindow qb_editor)
 
 # Shared test support: the test main (Qt application, temporary HOME) and fixtures helpers.

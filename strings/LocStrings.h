@@ -233,7 +233,7 @@ inline constexpr LocString kLine{"locSourceView.kLine", u"Line:"};
 inline constexpr LocString kOneLine{"locSourceView.kOneLine", u"Treat target as one line"};
 inline constexpr LocString kRegEx{"locSourceView.kRegEx", u"Use RegEx"};
 inline constexpr LocString kScripts{"locSourceView.kScripts", u"Scripts"};
-inline constexpr LocString kScriptsGroups{"locSourceView.kScriptsGroups", u"Scripts"};
+inline constexpr LocString kScriptsGroups{"locSourceView.kScriptsGroups", u"Script Folders"}; // the symbol type of script folders; kept apart from kScripts, by which the symbol bar tells folders from scripts
 inline constexpr LocString kStartAtTop{"locSourceView.kStartAtTop", u"Start at top"};
 inline constexpr LocString kTables{"locSourceView.kTables", u"Tables"};
 inline constexpr LocString kThemes{"locSourceView.kThemes", u"Themes"};

@@ -1,6 +1,7 @@
 #include "toolkit/DialogService.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QWidget>
 
@@ -92,6 +93,18 @@ FolderItem QtDialogService::chooseFolder(const ChooseFolderRequest &request)
     return chosenItem(dialog);
 }
 
+QColor QtDialogService::chooseColor(const ChooseColorRequest &request)
+{
+    QColorDialog dialog(request.initial.isValid() ? request.initial : QColor(Qt::black), request.parent.data());
+    dialog.setWindowTitle(request.prompt.isEmpty() ? QGuiApplication::applicationDisplayName() : request.prompt);
+    dialog.setWindowModality(request.parent ? Qt::WindowModal : Qt::ApplicationModal);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    QColor chosen = dialog.selectedColor();
+    chosen.setAlpha(255);
+    return chosen;
+}
+
 FolderItem DialogServiceDouble::saveFile(const SaveFileRequest &request)
 {
     saveRequests.append(request);
@@ -102,6 +115,12 @@ FolderItem DialogServiceDouble::chooseFolder(const ChooseFolderRequest &request)
 {
     folderRequests.append(request);
     return scriptedFolders.isEmpty() ? FolderItem() : scriptedFolders.takeFirst();
+}
+
+QColor DialogServiceDouble::chooseColor(const ChooseColorRequest &request)
+{
+    colorRequests.append(request);
+    return scriptedColors.isEmpty() ? QColor() : scriptedColors.takeFirst();
 }
 
 DialogServiceDouble::Guard::~Guard()

@@ -1,20 +1,22 @@
-// DialogService: where every file dialog of Quillbox goes: the save-file dialog and the
-// choose-folder dialog.
+// DialogService: where every standard dialog of Quillbox goes: the save-file dialog, the
+// choose-folder dialog and the colour chooser.
 //
-// The application uses the Qt implementation (QFileDialog); tests install DialogServiceDouble,
-// which records each request and answers from a script. Code that asks for a file or a folder
-// calls DialogService::instance(), never QFileDialog directly.
+// The application uses the Qt implementation (QFileDialog, QColorDialog); tests install
+// DialogServiceDouble, which records each request and answers from a script. Code that asks for
+// a file, a folder or a colour calls DialogService::instance(), never the Qt dialogs directly.
 //
 // Promises
 // - Each call is modal (a sheet of `parent` when one is given, else application-modal) and
 //   returns only when the user has chosen or cancelled.
-// - A cancelled dialog answers the null item; nothing is changed on disk by the dialog.
+// - A cancelled file dialog answers the null item; nothing is changed on disk by the dialog.
+// - A cancelled colour chooser answers the invalid colour; a chosen colour is opaque.
 // - The save dialog itself asks before a chosen existing file may be replaced; answering no
 //   there keeps the dialog open.
 #pragma once
 
 #include "toolkit/FolderItem.h"
 
+#include <QColor>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -42,6 +44,12 @@ struct ChooseFolderRequest {
     QPointer<QWidget> parent;
 };
 
+struct ChooseColorRequest {
+    QString prompt;         // the chooser's title
+    QColor initial;         // the colour the chooser starts from
+    QPointer<QWidget> parent;
+};
+
 class DialogService {
 public:
     virtual ~DialogService() = default;
@@ -49,6 +57,8 @@ public:
     virtual FolderItem saveFile(const SaveFileRequest &request) = 0;
     // The folder the user chose, or the null item.
     virtual FolderItem chooseFolder(const ChooseFolderRequest &request) = 0;
+    // The colour the user chose, or the invalid colour when the chooser was cancelled.
+    virtual QColor chooseColor(const ChooseColorRequest &request) = 0;
 
     // The installed service; the Qt implementation until one is installed.
     static DialogService &instance();
@@ -60,24 +70,29 @@ public:
     [[nodiscard]] static QStringList nameFilters(const QString &fileType);
 };
 
-// The Qt implementation: QFileDialog with the request's texts.
+// The Qt implementation: QFileDialog and QColorDialog with the request's texts.
 class QtDialogService : public DialogService {
 public:
     FolderItem saveFile(const SaveFileRequest &request) override;
     FolderItem chooseFolder(const ChooseFolderRequest &request) override;
+    QColor chooseColor(const ChooseColorRequest &request) override;
 };
 
 // The test double: records each request and answers from its script, front first. An empty
-// script or a null item in it answers as a cancelled dialog. Install it with installNew().
+// script, a null item or an invalid colour in it answers as a cancelled dialog. Install it with
+// installNew().
 class DialogServiceDouble : public DialogService {
 public:
     FolderItem saveFile(const SaveFileRequest &request) override;
     FolderItem chooseFolder(const ChooseFolderRequest &request) override;
+    QColor chooseColor(const ChooseColorRequest &request) override;
 
     QList<SaveFileRequest> saveRequests;       // every save dialog, in order
     QList<ChooseFolderRequest> folderRequests; // every folder dialog, in order
+    QList<ChooseColorRequest> colorRequests;   // every colour chooser, in order
     QList<FolderItem> scriptedFiles;           // answers of the save dialogs
     QList<FolderItem> scriptedFolders;         // answers of the folder dialogs
+    QList<QColor> scriptedColors;              // answers of the colour choosers
 
     // Installs a fresh double for the life of the returned guard.
     struct Guard {

@@ -1,8 +1,12 @@
 #include "toolkit/MenuItem.h"
 
+#include "toolkit/Picture.h"
+
 #include <QCursor>
 #include <QHash>
+#include <QIcon>
 #include <QMenu>
+#include <QPixmap>
 #include <QPointer>
 #include <QStringList>
 
@@ -81,6 +85,14 @@ void MenuItem::setChecked(bool on)
     if (m_checked == on)
         return;
     m_checked = on;
+    emit changed();
+}
+
+void MenuItem::setIcon(std::shared_ptr<Picture> icon)
+{
+    if (m_icon == icon)
+        return;
+    m_icon = std::move(icon);
     emit changed();
 }
 
@@ -198,6 +210,8 @@ void fillMenu(QMenu &menu, const MenuItem &item, QHash<QAction *, QPointer<MenuI
             continue;
         }
         QAction *action = menu.addAction(child->text());
+        if (child->icon())
+            action->setIcon(QIcon(QPixmap::fromImage(child->icon()->image())));
         action->setEnabled(child->enabled());
         action->setCheckable(child->checked());
         action->setChecked(child->checked());

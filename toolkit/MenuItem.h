@@ -34,8 +34,11 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <memory>
 
 namespace toolkit {
+
+class Picture;
 
 class MenuItem : public QObject {
     Q_OBJECT
@@ -69,6 +72,9 @@ public:
     void setEnabled(bool on);
     [[nodiscard]] bool checked() const { return m_checked; }
     void setChecked(bool on);
+    // The picture shown beside the text (drawn at its size in points); null for none.
+    [[nodiscard]] const std::shared_ptr<Picture> &icon() const { return m_icon; }
+    void setIcon(std::shared_ptr<Picture> icon);
 
     // The Qt key sequence of the shortcut string; empty when there is none or it cannot be read.
     [[nodiscard]] QKeySequence keySequence() const { return keySequenceFor(m_shortcut); }
@@ -132,6 +138,7 @@ private:
     bool m_visible = true;
     bool m_enabled = true;
     bool m_checked = false;
+    std::shared_ptr<Picture> m_icon; // shared with whoever made it
     QList<MenuItem *> m_children; // owned (QObject children), in order
 };
 

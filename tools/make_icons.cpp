@@ -1,8 +1,10 @@
 // Draws the glyphs of Quillbox's icon theme into ui/images/ (128 x 128 PNGs, black on a
-// transparent ground; the theme tints them through their opacity), with QPainter.
-// Build and run once (the PNGs are kept in the repository):
+// transparent ground; the theme tints them through their opacity), with QPainter, and the
+// symbol bar's pop-up knob into viewer/images/ (a BMP: the knob in its left half, its mask in
+// the right half).
+// Build and run once (the pictures are kept in the repository):
 //   g++ -std=c++20 -fPIC tools/make_icons.cpp -o /tmp/make_icons \
-//       $(pkg-config --cflags --libs Qt6Gui) && QT_QPA_PLATFORM=offscreen /tmp/make_icons ui/images
+//       $(pkg-config --cflags --libs Qt6Gui) && QT_QPA_PLATFORM=offscreen /tmp/make_icons ui/images viewer/images
 #include <QDir>
 #include <QFont>
 #include <QGuiApplication>
@@ -42,11 +44,120 @@ void fillWithHoles(QPainter &p, const QPainterPath &shape, const QPainterPath &h
 
 } // namespace
 
+// A calendar page: a frame whose top is its binding bar.
+void calendarPage(QPainter &p)
+{
+    QPainterPath page;
+    page.addRoundedRect(QRectF(8, 12, 112, 108), 10, 10);
+    QPainterPath inner;
+    inner.addRect(QRectF(20, 44, 88, 64));
+    fillWithHoles(p, page, inner);
+}
+
+// The field-type shapes: each must still read at 11 x 11 pixels, where the symbol bar and the
+// field lists show them, so they are bold and have few parts.
+void saveFieldTypeShapes(const QString &out)
+{
+    // A calculation: an equals sign.
+    save(out, "typeCalculation", [](QPainter &p) {
+        p.fillRect(QRectF(14, 34, 100, 22), Qt::black);
+        p.fillRect(QRectF(14, 72, 100, 22), Qt::black);
+    });
+
+    // A summary: a capital sigma.
+    save(out, "typeSummary", [](QPainter &p) {
+        const QPolygonF sigma({{16, 8}, {112, 8}, {112, 30}, {48, 30}, {82, 64}, {48, 98}, {112, 98}, {112, 120},
+                               {16, 120}, {16, 102}, {54, 64}, {16, 26}});
+        p.drawPolygon(sigma);
+    });
+
+    // A container: a framed picture of a mountain.
+    save(out, "dataContainer", [](QPainter &p) {
+        QPainterPath frame;
+        frame.addRect(QRectF(6, 14, 116, 100));
+        QPainterPath inner;
+        inner.addRect(QRectF(20, 28, 88, 72));
+        fillWithHoles(p, frame, inner);
+        QPolygonF mountain;
+        mountain << QPointF(20, 100) << QPointF(58, 48) << QPointF(80, 76) << QPointF(92, 62) << QPointF(108, 84)
+                 << QPointF(108, 100);
+        p.drawPolygon(mountain);
+    });
+
+    // A date: a calendar page with its binding bar and days.
+    save(out, "dataDate", [](QPainter &p) {
+        calendarPage(p);
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < 3; ++c)
+                p.fillRect(QRectF(28 + c * 28, 52 + r * 28, 16, 16), Qt::black);
+    });
+
+    // A number: a hash sign.
+    save(out, "dataNumber", [](QPainter &p) {
+        p.fillRect(QRectF(34, 8, 20, 112), Qt::black);
+        p.fillRect(QRectF(74, 8, 20, 112), Qt::black);
+        p.fillRect(QRectF(8, 34, 112, 20), Qt::black);
+        p.fillRect(QRectF(8, 74, 112, 20), Qt::black);
+    });
+
+    // Text: a capital T.
+    save(out, "dataText", [](QPainter &p) {
+        p.fillRect(QRectF(10, 10, 108, 26), Qt::black);
+        p.fillRect(QRectF(51, 10, 26, 108), Qt::black);
+    });
+
+    // A time: a clock.
+    save(out, "dataTime", [](QPainter &p) {
+        QPainterPath ring;
+        ring.addEllipse(QRectF(4, 4, 120, 120));
+        QPainterPath face;
+        face.addEllipse(QRectF(20, 20, 88, 88));
+        fillWithHoles(p, ring, face);
+        p.setPen(pen(16));
+        p.drawLine(QPointF(64, 64), QPointF(64, 30));
+        p.drawLine(QPointF(64, 64), QPointF(90, 78));
+    });
+
+    // A timestamp: a calendar page with a clock's hands on it.
+    save(out, "dataTimestamp", [](QPainter &p) {
+        calendarPage(p);
+        p.setPen(pen(14));
+        p.drawLine(QPointF(64, 78), QPointF(64, 54));
+        p.drawLine(QPointF(64, 78), QPointF(86, 90));
+    });
+}
+
+// The symbol bar's knob: two small triangles, up and down, as the desktop marks a pop-up
+// menu; 7 x 9 pixels, the grey knob on the left, its mask (black shows it) on the right.
+void saveKnob(const QString &out)
+{
+    const int w = 7, h = 9;
+    QImage image(2 * w, h, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setPen(Qt::NoPen);
+    p.fillRect(QRectF(0, 0, w, h), QColor(0x44, 0x44, 0x44));
+    p.setBrush(Qt::black);
+    for (int half = 0; half < 2; ++half) {
+        // Row by row, so each triangle has exact pixel edges: 1, 3, 5, 7 pixels wide.
+        for (int row = 0; row < 4; ++row) {
+            const int y = half == 0 ? row : h - 1 - row;
+            p.fillRect(QRect(w + 3 - row, y, 2 * row + 1, 1), Qt::black);
+        }
+    }
+    p.end();
+    image.save(QDir(out).filePath(QStringLiteral("knobImage.bmp")), "BMP");
+}
+
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    const QString knobOut = argc > 2 ? QString::fromLocal8Bit(argv[2]) : out;
     QDir().mkpath(out);
+    QDir().mkpath(knobOut);
+    saveFieldTypeShapes(out);
+    saveKnob(knobOut);
 
     // Fields: an entry field with a text caret in it.
     save(out, "iconXMFD", [](QPainter &p) {

@@ -133,8 +133,10 @@ namespace QBTheme {
 [[nodiscard]] toolkit::PicturePtr glyphPicture(const toolkit::Picture &glyph, int side, const QImage &fill);
 
 // -- the artwork
-// A glyph of the resources by name ("iconXMFD", "iconFavorites", "iconSelectedClip", ...),
-// loaded once and kept; null when there is none of that name.
+// A glyph of the resources by name ("iconXMFD", "iconFavorites", "iconSelectedClip", ..., and
+// the field-type shapes "typeCalculation", "typeSummary", "dataContainer", "dataDate",
+// "dataNumber", "dataText", "dataTime", "dataTimestamp"), loaded once and kept; null when there
+// is none of that name.
 [[nodiscard]] toolkit::PicturePtr glyph(const QString &name);
 // The folder image and the alias badge (a square whose lower left holds the badge).
 [[nodiscard]] QString genericFolderIconFile();

@@ -60,6 +60,7 @@
 class QBClip;
 class QBClipManipulator;
 class QBClipSearchHeader;
+class QBSourceView;
 
 class clipContainer : public QBClipViewerPane {
 public:
@@ -79,6 +80,9 @@ public:
 
     // The pane's clip text manipulator, made on first use and kept for the pane's life.
     [[nodiscard]] QBClipManipulator &clipManipulator();
+    // The pane's XML source view (XML_Viewer's source viewer control); none while the pane has
+    // not built it. The Colors pane recolours it through this.
+    [[nodiscard]] virtual QBSourceView *XML_Viewer() const { return nullptr; }
 
     // -- operations of the pane that its views, headers and dialogs call
     // The shown clip's dirty handler: the window's modified mark, isDirtyClipView, the menus.
@@ -137,6 +141,10 @@ public:
     virtual void SearchAgain(QBClipSearchHeader &bar) = 0;
     virtual void Replace(QBClipSearchHeader &bar) = 0;
     virtual void ReplaceAll(QBClipSearchHeader &bar) = 0;
+    // Builds the highlight definition of the clip type (QBColorSyntax::colorSyntax) with the
+    // colours of the moment, applies the editor colours and sets the symbol bar's clip type. A
+    // view without colours (the plain-text stand-in) ignores it.
+    virtual void loadColorSyntax(int clipType) {}
 };
 
 namespace clipContainerViews {

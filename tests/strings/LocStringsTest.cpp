@@ -148,7 +148,8 @@ TEST_F(LocStrings, TrickyTextsReadExactly)
     EXPECT_EQ(locCFInstaller::kButtonMoveRight.text().toUtf8(), QByteArray("\xC2\xBBMove\xC2\xBB"));
     EXPECT_EQ(locCFInstaller::kButtonMoveRight.text().toUtf8().size(), 8);
     EXPECT_EQ(locMenu::KHelpHTML.key(), QStringLiteral("locMenu.KHelpHTML"));
-    EXPECT_EQ(locSourceView::kScripts.text(), locSourceView::kScriptsGroups.text());
+    // The symbol bar tells script folders from scripts by these two texts alone.
+    EXPECT_NE(locSourceView::kScripts.text(), locSourceView::kScriptsGroups.text());
     EXPECT_NE(locSourceView::kScripts.key(), locSourceView::kScriptsGroups.key());
     EXPECT_EQ(locDataSource::kErr_CouldNotCreateBrandFolder.text(), locDataSource::kErr_CouldNotCreateProductFolder.text());
 }

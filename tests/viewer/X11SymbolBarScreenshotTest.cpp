@@ -1,0 +1,150 @@
+// The symbol bar and the Colors pane on the X server (the xcb platform under Xvfb), photographed
+// for a look: the bar over a script clip's XML, coloured by the clip type's generated definition
+// in the built-in colours, with its symbol menu open; and the Colors pane. The pictures are kept
+// in qbtest::screenshotDir(). Skipped on other platforms.
+#include "SymbolBarTestSupport.h"
+#include "common/TestSupport.h"
+#include "editor/HighlightTestSupport.h"
+
+#include "strings/LocStrings.h"
+#include "toolkit/Canvas.h"
+#include "toolkit/DialogService.h"
+#include "toolkit/Graphics.h"
+#include "toolkit/Window.h"
+#include "viewer/QBColorSyntax.h"
+#include "viewer/QBEditFieldControls.h"
+#include "viewer/prefColorsPane.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kScripts = QStringLiteral(R"xml(<fmxmlsnippet type="FMObjectList">
+	<Group id="1" name="Invoices">
+		<Script includeInMenu="True" runFullAccess="False" id="2" name="Print Invoice">
+			<Step enable="True" id="89" name="# (comment)">
+				<Text>Prints the current invoice &amp; its lines</Text>
+			</Step>
+		</Script>
+		<Group id="3" name="Monthly">
+			<Script includeInMenu="True" runFullAccess="False" id="4" name="Export Totals">
+				<!-- one file per month -->
+			</Script>
+		</Group>
+	</Group>
+	<Script includeInMenu="True" runFullAccess="False" id="5" name="Close Window"></Script>
+</fmxmlsnippet>)xml");
+
+// The clip's XML, each line's runs in the colours of the definition, on the editor's background.
+class ColouredXml : public toolkit::Canvas {
+public:
+    using toolkit::Canvas::Canvas;
+    std::shared_ptr<HighlightDefinition> definition;
+    QStringList lines;
+
+protected:
+    void Event_Paint(toolkit::Graphics &g, const QList<QRect> &) override
+    {
+        g.setForeColor(QColor::fromRgb(QBColorSyntax::colorBackground() | 0xFF000000u));
+        g.FillRect(0, 0, g.Width(), g.Height());
+        g.setTextFont(QStringLiteral("DejaVu Sans Mono"));
+        g.setTextSize(12);
+        HighlightContextPtr open;
+        for (int i = 0; i < lines.size(); ++i) {
+            const QString line = QString(lines[i]).replace(QLatin1Char('\t'), QStringLiteral("  "));
+            HighlightContextPtr next;
+            double x = 6;
+            for (const hltest::Seg &s : hltest::runs(*definition, line, open, &next)) {
+                const QString piece = line.mid(s.offset, s.length);
+                g.setForeColor(QColor::fromRgb((s.color ? s.color : QBColorSyntax::colorDefaultText()) | 0xFF000000u));
+                g.DrawString(piece, x, 16 + i * 16);
+                x += g.StringWidth(piece);
+            }
+            open = next;
+        }
+    }
+};
+
+// Runs show() and grabs the window together with the pop-up that show() opens, then closes it.
+QPixmap grabWithPopup(QWidget &window, const std::function<void()> &show)
+{
+    QPixmap shot;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget *popup = QApplication::activePopupWidget();
+        if (!popup || !popup->windowHandle() || !popup->windowHandle()->isExposed())
+            return;
+        poll.stop();
+        QCoreApplication::processEvents();
+        const QRect frame = window.frameGeometry().united(popup->geometry());
+        shot = window.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+        popup->close();
+    });
+    poll.start();
+    show();
+    return shot;
+}
+
+} // namespace
+
+TEST(X11SymbolBar, TheBarOverAScriptClipWithItsMenuOpen)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs the X server";
+    QBColorSyntax::resetForTesting();
+    toolkit::Window window(620, 300);
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    window.setTitle(QStringLiteral("Symbol bar"));
+    auto *bar = new QBEditFieldControls(&window);
+    bar->setBounds(0, 0, 620, 16);
+    bar->setLocks(true, true, true, false);
+    auto *xml = new ColouredXml(&window);
+    xml->setBounds(0, 16, 620, 284);
+    xml->definition = std::make_shared<HighlightDefinition>();
+    ASSERT_TRUE(xml->definition->LoadFromXml(QBColorSyntax::colorSyntax(2)));
+    xml->lines = kScripts.split(QLatin1Char('\n'));
+
+    const QList<DocumentSymbolPtr> symbols = symboltest::symbolsOf(kScripts, 2);
+    bar->setClipType(2);
+    bar->GetSymbols = [&] { return symbols; };
+    bar->setTextSelectionInfo(QStringLiteral("9:3"));
+    bar->setCurrentSymbol(symbols.at(3)); // Export Totals
+    window.ensureOpen();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(bar->Text(), QStringLiteral("Export Totals"));
+
+    const QPixmap plain = window.grab();
+    ASSERT_TRUE(plain.save(QDir(qbtest::screenshotDir()).filePath(QStringLiteral("symbol-bar.png"))));
+    bool shown = false;
+    const QPixmap withMenu = grabWithPopup(window, [&] { shown = bar->showSymbolMenu(); });
+    EXPECT_TRUE(shown);
+    ASSERT_FALSE(withMenu.isNull());
+    ASSERT_TRUE(withMenu.save(QDir(qbtest::screenshotDir()).filePath(QStringLiteral("symbol-bar-menu.png"))));
+    window.close();
+}
+
+TEST(X11SymbolBar, TheColorsPane)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs the X server";
+    QBColorSyntax::resetForTesting();
+    toolkit::Window window(568, 454);
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    window.setTitle(QStringLiteral("Colors"));
+    auto *pane = new prefColorsPane(&window);
+    pane->setBounds(0, 0, 568, 454);
+    window.ensureOpen();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QPixmap shot = window.grab();
+    ASSERT_TRUE(shot.save(QDir(qbtest::screenshotDir()).filePath(QStringLiteral("colors-pane.png"))));
+    window.close();
+}
