@@ -496,6 +496,40 @@ TEST_F(InputTest, TheGutterSelectsLinesAndTheWheelScrolls)
     EXPECT_EQ(field->ScrollPosition(), 3) << "three notches down, three lines";
 }
 
+TEST_F(InputTest, DraggingPastTheEdgesScrolls)
+{
+    QStringList rows;
+    for (int i = 0; i < 200; ++i)
+        rows << (i == 0 ? QString(300, QLatin1Char('w')) : QStringLiteral("line %1").arg(i));
+    field->setText(rows.join(QLatin1Char('\r')));
+    const int h = field->height();
+    const int pitch = int(field->TextHeight());
+    const auto dragTo = [this](const QPoint &at) {
+        QMouseEvent move(QEvent::MouseMove, at, field->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(field.get(), &move);
+    };
+    QTest::mousePress(field.get(), Qt::LeftButton, {}, QPoint(10, 2 * pitch + 2));
+    dragTo(QPoint(10, h + pitch / 2));
+    EXPECT_EQ(field->ScrollPosition(), 0) << "within the first row below the edge: no scroll";
+    ticks += 6;
+    dragTo(QPoint(10, h + 2 * pitch + 1));
+    EXPECT_EQ(field->ScrollPosition(), 2) << "a row per row of distance";
+    dragTo(QPoint(10, h + 2 * pitch + 3));
+    EXPECT_EQ(field->ScrollPosition(), 2) << "at most once in 6 ticks";
+    ticks += 6;
+    dragTo(QPoint(10, h + 2 * pitch + 3));
+    EXPECT_EQ(field->ScrollPosition(), 4);
+    EXPECT_EQ(field->LineNumAtCharPos(field->CaretPos()), 2) << "the press point stays the anchor";
+
+    dragTo(QPoint(field->width() + 50, 10));
+    EXPECT_EQ(field->ScrollPositionX(), 50) << "right of the field: at once by the overshoot";
+    dragTo(QPoint(-20, 10));
+    EXPECT_EQ(field->ScrollPositionX(), 30);
+    dragTo(QPoint(-100, 10));
+    EXPECT_EQ(field->ScrollPositionX(), 0) << "not below 0";
+    QTest::mouseRelease(field.get(), Qt::LeftButton, {}, QPoint(10, 10));
+}
+
 TEST_F(InputTest, TheFoldStripOutlinesAndFoldsBlocks)
 {
     field->setSyntaxDefinition(hltest::loadXmlDefinition());
