@@ -1,6 +1,8 @@
 // Helpers shared by the benchmark files.
 #pragma once
 
+class CodeEditField;
+
 #include "toolkit/MessageBoxService.h"
 
 #include <QByteArray>
@@ -155,6 +157,10 @@ private:
 // symbol rules and the six contexts, in the built-in dark colours), as XML, as the XML view
 // generates it.
 const QString &sourceViewDefinition();
+
+// An editor field set up as the XML view sets it up (its colour syntax, visual indentation kept
+// for the whole text, folding, the font, line numbers), opened at the size given, without text.
+std::unique_ptr<CodeEditField> xmlViewField(int width, int height);
 
 // The world the step renderer needs, set up once per run: the FileMaker strings (English), the
 // preferences with their defaults, and the renderer plugged into the step objects.

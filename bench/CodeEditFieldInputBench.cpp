@@ -21,6 +21,7 @@
 #include <QKeyEvent>
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <memory>
 
 #ifdef QB_HAVE_QSCINTILLA
@@ -78,21 +79,7 @@ void sendKey(QWidget *target, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt:
 CodeEditField &field()
 {
     static const std::unique_ptr<CodeEditField> f = [] {
-        auto definition = std::make_shared<HighlightDefinition>();
-        if (!definition->LoadFromXml(sourceViewDefinition()))
-            qFatal("The source view's definition did not load");
-        auto made = std::make_unique<CodeEditField>();
-        made->resize(Width, Height);
-        made->raiseOpen();
-        made->setIgnoreRepaint(false);
-        made->setSyntaxDefinition(definition);
-        made->setTabWidth(4);
-        made->setIndentVisually(true);
-        made->setKeepEntireTextIndented(true);
-        made->setEnableLineFoldings(definition->SupportsCodeBlocks());
-        made->setTextFont(QStringLiteral("Monaco"));
-        made->setTextSize(12);
-        made->setDisplayLineNumbers(true);
+        std::unique_ptr<CodeEditField> made = xmlViewField(Width, Height);
         made->setText(clipText());
         while (made->HighLighterTaskBusy())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -121,38 +108,52 @@ void placeField(CodeEditField &f, Case c)
         f.setScrollPosition(0);
 }
 
-void BM_FieldKeyToPaintedView(benchmark::State &state)
+// The measuring loop of both editors: the key and the paint measured, the check that the key
+// did what it should, and the way back, unmeasured.
+void measureKeys(benchmark::State &state, QWidget &editor, const std::function<void()> &place,
+                 const std::function<void()> &press, const std::function<qint64()> &observed,
+                 const std::function<void()> &restore, qint64 lines)
 {
-    const auto c = Case(state.range(0));
-    CodeEditField &f = field();
     QImage surface(Width, Height, QImage::Format_ARGB32_Premultiplied);
-    placeField(f, c);
-    f.render(&surface);
+    place();
+    editor.render(&surface);
     double sumMs = 0;
     for (auto _ : state) {
+        const qint64 before = observed();
         QElapsedTimer clock;
         clock.start();
-        const TextPos lengthBefore = f.TextLength();
-        sendKey(&f, keyOf(c));
-        f.render(&surface);
+        press();
+        editor.render(&surface);
         const double ms = double(clock.nsecsElapsed()) / 1e6;
-        if (scrolls(c) ? f.ScrollPosition() == 0 : f.TextLength() == lengthBefore) {
+        if (observed() == before) {
             state.SkipWithError("the key changed nothing");
             break;
         }
         state.SetIterationTime(ms / 1000);
         sumMs += ms;
         benchmark::DoNotOptimize(surface.constBits());
-        // Back to the same text and view, unmeasured.
-        if (scrolls(c))
-            f.setScrollPosition(0);
-        else
-            f.Undo();
-        placeField(f, c);
-        f.render(&surface);
+        restore();
+        place();
+        editor.render(&surface);
     }
     state.counters["ms"] = sumMs / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
-    state.counters["lines"] = double(f.LineCount());
+    state.counters["lines"] = double(lines);
+}
+
+void BM_FieldKeyToPaintedView(benchmark::State &state)
+{
+    const auto c = Case(state.range(0));
+    CodeEditField &f = field();
+    measureKeys(
+        state, f, [&] { placeField(f, c); }, [&] { sendKey(&f, keyOf(c)); },
+        [&] { return scrolls(c) ? f.ScrollPosition() : f.TextLength(); },
+        [&] {
+            if (scrolls(c))
+                f.setScrollPosition(0);
+            else
+                f.Undo();
+        },
+        f.LineCount());
 }
 
 void cases(benchmark::internal::Benchmark *b)
@@ -201,34 +202,18 @@ void BM_QScintillaKeyToPaintedView(benchmark::State &state)
 {
     const auto c = Case(state.range(0));
     QsciScintilla &e = scintilla();
-    QImage surface(Width, Height, QImage::Format_ARGB32_Premultiplied);
-    placeScintilla(e, c);
-    e.render(&surface);
-    double sumMs = 0;
-    for (auto _ : state) {
-        QElapsedTimer clock;
-        clock.start();
-        const int lengthBefore = e.length();
+    measureKeys(
+        state, e, [&] { placeScintilla(e, c); },
         // QScintilla scrolls to the end with Ctrl+End (its End goes to the end of the line).
-        sendKey(&e, keyOf(c), c == Case::End ? Qt::ControlModifier : Qt::NoModifier);
-        e.render(&surface);
-        const double ms = double(clock.nsecsElapsed()) / 1e6;
-        if (scrolls(c) ? e.firstVisibleLine() == 0 : e.length() == lengthBefore) {
-            state.SkipWithError("the key changed nothing");
-            break;
-        }
-        state.SetIterationTime(ms / 1000);
-        sumMs += ms;
-        benchmark::DoNotOptimize(surface.constBits());
-        if (scrolls(c))
-            e.setFirstVisibleLine(0);
-        else
-            e.undo();
-        placeScintilla(e, c);
-        e.render(&surface);
-    }
-    state.counters["ms"] = sumMs / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
-    state.counters["lines"] = double(e.lines());
+        [&] { sendKey(&e, keyOf(c), c == Case::End ? Qt::ControlModifier : Qt::NoModifier); },
+        [&] { return qint64(scrolls(c) ? e.firstVisibleLine() : e.length()); },
+        [&] {
+            if (scrolls(c))
+                e.setFirstVisibleLine(0);
+            else
+                e.undo();
+        },
+        e.lines());
 }
 BENCHMARK(BM_QScintillaKeyToPaintedView)->Apply(cases);
 #endif
