@@ -243,6 +243,18 @@ TEST_F(InputTest, SelectLineTakesTheLineWithoutItsEnding)
     field->SelectLine(3, true);
     EXPECT_EQ(beeps, 2);
     EXPECT_EQ(selected(), QStringLiteral("last"));
+    field->setSyntaxDefinition(hltest::loadXmlDefinition());
+    field->setIndentVisually(true);
+    field->setEnableLineFoldings(true);
+    field->setText(QStringLiteral("<a>\r<b>\rx\r</b>\r</a>"));
+    field->ReindentText();
+    ASSERT_TRUE(highlightingDone());
+    field->FoldAllLines();
+    ASSERT_FALSE(field->lines().getLine(2)->visible);
+    field->SelectLine(2, true);
+    EXPECT_EQ(selected(), QStringLiteral("x")) << "a line inside folded blocks is shown first";
+    EXPECT_TRUE(field->lines().getLine(2)->visible);
+
     field->setText(QStringLiteral("abc"));
     field->changeSelection(2, 0, false);
     field->SelectAll();
@@ -334,6 +346,23 @@ TEST_F(InputTest, ControlKeysAndBracketsAndReadOnly)
     EXPECT_EQ(field->Text(), text);
     EXPECT_EQ(undoDepth(*field), depth);
     EXPECT_EQ(beeps, 2);
+}
+
+TEST_F(InputTest, ReturnIndentsTheNewLine)
+{
+    field->setSyntaxDefinition(hltest::loadXmlDefinition());
+    field->setText(QStringLiteral("<a>"));
+    field->ReindentText(); // the lines know their blocks, as after the first paint
+    field->changeSelection(3, 0, false);
+    key(Qt::Key_Return);
+    EXPECT_EQ(field->Text(), QStringLiteral("<a>\r\t")) << "the new line is indented inside the block";
+    EXPECT_EQ(field->CaretPos(), 5);
+
+    field->setIndentVisually(true);
+    field->setText(QStringLiteral("<a>"));
+    field->changeSelection(3, 0, false);
+    key(Qt::Key_Return);
+    EXPECT_EQ(field->Text(), QStringLiteral("<a>\r")) << "visual indentation leaves the text alone";
 }
 
 TEST_F(InputTest, BackspaceAndDeleteTakePlaceholdersAndWords)
