@@ -483,6 +483,7 @@ TEST_F(InputTest, DoubleClicksOnBracketsWhiteSpaceAndPlaceholders)
     const Case cases[] = {
         {"before an opening bracket: its inside", 1, "a, b"},
         {"before a closing bracket: its inside", 6, "a, b"},
+        {"at a word's first letter: that word alone", 2, "a"},
         {"in a run of white space: the run", 16, "  "},
         {"in a placeholder: the placeholder", 11, "${name}"},
     };
