@@ -376,6 +376,19 @@ TEST_F(X11CodeEditFieldPaint, ScreenshotOfAFieldWithItsGutterAndOverlays)
     EXPECT_TRUE(shot.save(qbtest::screenshotDir() + QStringLiteral("/code-edit-field-gutter.png")));
     EXPECT_TRUE(holds(shot, QRect(0, 0, gutter(), 260), 0xBBBBBB));
 
+    // The block under the mouse, a circled partner bracket and the right margin.
+    field->setDisplayRightMarginMarker(true);
+    field->setRightMarginAtPixel(480);
+    field->MouseOverBlock = std::make_shared<toolkit::Dictionary>(
+        toolkit::Dictionary{{QStringLiteral("x"), 2}, {QStringLiteral("y"), pitch()},
+                            {QStringLiteral("w"), 420}, {QStringLiteral("h"), 6 * pitch()}});
+    qint64 x = 0, y = 0;
+    field->XYAtCharPos(field->LineOffset(0) + 1, 0, x, y);
+    field->blockBeginPosX = x;
+    field->blockBeginPosY = y;
+    EXPECT_TRUE(field->grab().toImage().save(qbtest::screenshotDir() + QStringLiteral("/code-edit-field-hover.png")));
+    field->MouseOverBlock.reset();
+
     // The suggestion window, filled as the field fills it, over the field: the screen's pixels.
     auto *window = new SuggestionWindow;
     window->loadSuggestions({QStringLiteral("FieldName"), QStringLiteral("FieldType"), QStringLiteral("FieldId")});
