@@ -279,6 +279,26 @@ TEST_F(PaintTest, TheCaretShowsOnEverySecondPassAndNeverOverASelection)
     EXPECT_FALSE(holds(shot(), row(0, 0, 400), Caret)) << "no caret without the focus";
 }
 
+TEST_F(PaintTest, TheCaretIsNotDrawnUnderTheGutterAndAnEmptyTextGetsOne)
+{
+    field->setText(QString(300, QLatin1Char('w')));
+    field->Event_GotFocus();
+    field->setScrollPositionX(120);
+    ASSERT_EQ(field->ScrollPositionX(), 120);
+    EXPECT_FALSE(holds(shot(), row(0, 0, 400), Caret));
+    EXPECT_FALSE(holds(shot(), row(0, 0, 400), Caret)) << "scrolled under the gutter";
+
+    field->setText(QString());
+    field->setScrollPositionX(0);
+    field->setEnableLineFoldings(true);
+    field->setDisplayDirtyLines(true);
+    const QImage first = shot();
+    const QImage second = shot();
+    EXPECT_TRUE(holds(first, row(0, gutter(), gutter() + 3), Caret) || holds(second, row(0, gutter(), gutter() + 3), Caret));
+    EXPECT_TRUE(inked(first, row(0, 0, gutter() - int(field->FoldingOffset())))) << "line 1's number";
+    EXPECT_EQ(rgb(first, gutter() + 20, rowMiddle(3)), Back);
+}
+
 TEST_F(PaintTest, TheBracketMarksShowInOnePassOnly)
 {
     field->setText(crLines("(abc)|def"));
