@@ -96,6 +96,10 @@ void CodeEditField::paintGutterCell(toolkit::Graphics &g, LineIndex index, const
             g.DrawPicture(*marker, int(gutter - marker->Width() - 2), int(y));
         }
     }
+    // The separation line again beside this row: a rounded range's last line starts 10 points
+    // left of the text area and would otherwise cover it (the cells above leave it out).
+    g.setForeColor(colourOf(mGutterSeparationLineColor));
+    g.DrawLine(int(gutter - 1), int(top), int(gutter - 1), int(top + pitch - 1));
     g.setBold(false);
 }
 
@@ -123,7 +127,8 @@ void CodeEditField::paintLineRanges(toolkit::Graphics &g, LineIndex index, const
         qint64 x = 0;
         qint64 y = 0;
         if (r.StartLine < index && index < r.EndLine) {
-            fill(gutter, width - line.VisualIndent(mIndentVisually));
+            // A middle line is square even in a rounded range: it joins the lines around it.
+            g.FillRect(int(gutter), int(top), int(width - line.VisualIndent(mIndentVisually)), pitch);
         } else if (index == r.StartLine && r.EndLine != r.StartLine) {
             XYAtCharPos(r.Offset(), index, x, y);
             fill(x, width - x + (r.Rounded ? 10 : 0));

@@ -256,6 +256,38 @@ TEST_F(PaintTest, HostRangesWordsAndTheLineBackgroundPaintUnderTheText)
     EXPECT_EQ(rgb(image, int(x1) - 2, below), Back);
 }
 
+TEST_F(PaintTest, ARoundedRangeCurvesOnlyInsideTheTextArea)
+{
+    field->setText(crLines("abcdef|ghijkl|mnopqr|stuvwx"));
+    const QRgb found = 0xFFCC00;
+    field->HighlightCharacterRange(2, 16, found, true); // "cdef" to "mn"
+    field->HighlightCharacterRange(22, 3, found, true); // "tuv": one line
+    const QImage image = shot();
+    const int g = gutter();
+    qint64 start = 0, end = 0, y = 0;
+    field->XYAtCharPos(2, 0, start, y);
+    field->XYAtCharPos(18, 2, end, y);
+    // First line: the left corners curve, the right ones lie past the edge.
+    EXPECT_NE(rgb(image, int(start), 0), found);
+    EXPECT_EQ(rgb(image, int(start) + 4, pitch() - 1), found);
+    EXPECT_EQ(rgb(image, 399, 0), found);
+    // Middle line: square, from the text area's left edge across.
+    EXPECT_EQ(rgb(image, g, pitch()), found);
+    EXPECT_EQ(rgb(image, 399, 2 * pitch() - 1), found);
+    // Last line: square at the text area's left edge, curved at its end; the gutter stays.
+    EXPECT_EQ(rgb(image, g, 2 * pitch()), found);
+    EXPECT_NE(rgb(image, int(end) - 1, 2 * pitch()), found);
+    EXPECT_EQ(rgb(image, g - 1, rowMiddle(2)), Separator);
+    EXPECT_EQ(rgb(image, 1, rowMiddle(2)), Gutter);
+    // One line: curved at both ends.
+    qint64 a = 0, b = 0;
+    field->XYAtCharPos(22, 3, a, y);
+    field->XYAtCharPos(25, 3, b, y);
+    EXPECT_NE(rgb(image, int(a), 3 * pitch()), found);
+    EXPECT_NE(rgb(image, int(b) - 1, 3 * pitch()), found);
+    EXPECT_EQ(rgb(image, int(a) + 4, 4 * pitch() - 1), found);
+}
+
 TEST_F(PaintTest, TheCaretShowsOnEverySecondPassAndNeverOverASelection)
 {
     field->setText(crLines("abc|def"));
