@@ -3,6 +3,8 @@
 
 #include "toolkit/MessageBoxService.h"
 
+class CodeEditField;
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QWidget>
@@ -155,6 +157,11 @@ private:
 // symbol rules and the six contexts, in the built-in dark colours), as XML, as the XML view
 // generates it.
 const QString &sourceViewDefinition();
+
+// An editor field set up as the XML view sets it up (that definition, tab width 4, visual
+// indentation kept for the whole text, folding, "Monaco" 12, line numbers), opened, width x
+// height, repaints let through; no text yet.
+std::unique_ptr<CodeEditField> xmlViewField(int width, int height);
 
 // The world the step renderer needs, set up once per run: the FileMaker strings (English), the
 // preferences with their defaults, and the renderer plugged into the step objects.
