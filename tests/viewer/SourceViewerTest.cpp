@@ -9,6 +9,7 @@
 #include "platform/PasteboardDouble.h"
 #include "platform/PdfDocument.h"
 #include "strings/LocStrings.h"
+#include "toolkit/MenuHandlers.h"
 #include "toolkit/Xml.h"
 
 #include <QPrinter>
@@ -453,4 +454,54 @@ TEST_F(SourceView, PrintingToAPdfFileFramesEveryPageAndPrintsTheSecondPass)
     }
     EXPECT_GT(frame, 500) << "the page's frame";
     EXPECT_GT(tags, 50) << "the tags in their colour";
+}
+
+TEST_F(SourceView, ARegularExpressionFindMapsItsOffsetsBackOverCrLfLineEnds)
+{
+    showClip(panetest::fieldXml());
+    field->setText(QStringLiteral("one\r\ntwo\r\nname=\"x\"\r\nname=\"y\""));
+    struct Case {
+        const char *name;
+        QString pattern;
+        TextPos start;
+        TextPos selStart;
+        QString selected;
+    };
+    const Case cases[] = {
+        {"after two CR LF", QStringLiteral("name=\"\\w\""), 0, 10, QStringLiteral("name=\"x\"")},
+        {"from inside the first match", QStringLiteral("name=\"\\w\""), 11, 20, QStringLiteral("name=\"y\"")},
+        {"a line start with ^", QStringLiteral("^two$"), 0, 5, QStringLiteral("two")},
+        {"across a line end", QStringLiteral("two\\nname"), 0, 5, QStringLiteral("two\r\nname")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(field->FindRegEx(c.pattern, true, false, false, true, false, false, c.start), c.selStart);
+        EXPECT_EQ(field->SelText(), c.selected);
+    }
+}
+
+TEST_F(SourceView, UndoRedoAndTheDiagnosticFindAllAnswerTheirMenuCommands)
+{
+    showClip(viewtest::commentedFieldsXml());
+    const QString before = field->Text();
+    field->Replace(0, 0, QStringLiteral(" "), false);
+    const toolkit::MenuHandler undo = toolkit::MenuHandlers::handler(view, QStringLiteral("EditUndo"));
+    const toolkit::MenuHandler redo = toolkit::MenuHandlers::handler(view, QStringLiteral("EditRedo"));
+    ASSERT_TRUE(undo && redo);
+    EXPECT_TRUE(undo());
+    EXPECT_EQ(field->Text(), before);
+    EXPECT_TRUE(redo());
+    EXPECT_TRUE(field->Text().startsWith(u' '));
+
+    const LineIndex last = lineHolding(QStringLiteral("Month"));
+    EXPECT_EQ(field->FindAll(QStringLiteral("ID"), true),
+              QString::number(last + 1) + QStringLiteral(" : ") + field->GetLine(last))
+        << "the line of the last match, numbered from 1";
+    EXPECT_EQ(field->FindAll(QStringLiteral("nowhere"), true), QString());
+    const toolkit::MenuHandler findAll = toolkit::MenuHandlers::handler(view, QStringLiteral("debugFindAll"));
+    ASSERT_TRUE(findAll);
+    EXPECT_TRUE(findAll());
+    ASSERT_TRUE(qbtest::spinUntil([this] { return !boxTexts().isEmpty(); }));
+    EXPECT_TRUE(boxTexts().first().startsWith(QStringLiteral("OK: ")));
+    EXPECT_TRUE(boxTexts().first().endsWith(QStringLiteral(" : ") + field->GetLine(last)));
 }
