@@ -153,6 +153,10 @@ private:
     long m_peak = 0;
 };
 
+// Writes the bytes into a file of that name in the run's temporary folder (made once, removed at
+// exit) and answers its path; the file a reference program reads.
+QString writeBenchFile(const QString &name, const QByteArray &bytes);
+
 // The source view's highlight definition for a clip without a type (the markers, the catch-all
 // symbol rules and the six contexts, in the built-in dark colours), as XML, as the XML view
 // generates it.
