@@ -10,6 +10,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTemporaryDir>
 #include <chrono>
 
 #include <fcntl.h>
@@ -138,6 +139,16 @@ void ensureStepWorld()
         Prefs::LoadPrefs("Orvenna", "Quillbox 6", "Quillbox 5", std::make_shared<QBDefaultPrefs>());
     }
     QBScriptStepRenderer::install();
+}
+
+QString writeBenchFile(const QString &name, const QByteArray &bytes)
+{
+    static QTemporaryDir dir;
+    const QString file = dir.filePath(name);
+    QFile out(file);
+    if (out.open(QIODevice::WriteOnly))
+        out.write(bytes);
+    return file;
 }
 
 const QString &sourceViewDefinition()

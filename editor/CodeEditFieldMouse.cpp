@@ -9,6 +9,7 @@
 // desktop's.
 #include "CodeEditField.h"
 
+#include "DragImage.h"
 #include "GapBuffer.h"
 #include "LineManager.h"
 #include "TextPlaceholder.h"
@@ -276,8 +277,10 @@ void CodeEditField::HandleHorizontalMouseDrag(qint64 x, qint64)
 void CodeEditField::HandleTextDrag(qint64, qint64)
 {
     DragTextSelection = DataRange(SelStart(), SelLength());
+    const std::shared_ptr<toolkit::Picture> picture = SelectedTextDragImage();
     toolkit::DragItem item;
     item.setText(SelText());
+    DragImage::SetImage(item, picture.get());
     DragSource = this;
     QPointer<CodeEditField> self(this);
     item.Drag(this);
