@@ -1,13 +1,14 @@
 // Keys on the editor field with a 100,000-line clip (the first 100,000 lines of the big script
-// document) in the source view's colours, fully coloured before the first measure: a character
+// document, EditorClip.h) in the source view's colours, fully coloured before the first measure: a character
 // typed at the start, the middle and the end of the text, a Return, a Backspace that joins two
 // lines, Page Down and End (Ctrl+End in QScintilla), each from the key event sent to the widget to the painted viewport
-// (the widget rendered into a picture of its size); and QScintilla doing the same on the same
-// text in the same run, when Debian's QScintilla is installed.
+// (the widget rendered into a picture of its size); and QScintilla, coloured by its XML lexer,
+// doing the same on the same text in the same run, when Debian's QScintilla is installed.
 //
 // Each iteration's edit is taken back (Undo) or its scroll reset outside the measured time, so
 // every iteration starts from the same text and view. Counter: ms, the mean per key.
 #include "BenchSupport.h"
+#include "EditorClip.h"
 #include "editor/CodeEditField.h"
 #include "editor/HighlightDefinition.h"
 #include "editor/LineManager.h"
@@ -30,22 +31,8 @@
 
 namespace {
 
-constexpr int Width = 900;
-constexpr int Height = 700;
-constexpr int ClipLines = 100000;
-
-// The first 100,000 lines of the script document.
-const QString &clipText()
-{
-    static const QString text = [] {
-        const QString whole = QString::fromUtf8(scriptDocument());
-        qsizetype end = 0;
-        for (int line = 0; line < ClipLines && end >= 0; ++line)
-            end = whole.indexOf(QLatin1Char('\n'), end + (line > 0 ? 1 : 0));
-        return end < 0 ? whole : whole.left(end);
-    }();
-    return text;
-}
+using editorclip::Height;
+using editorclip::Width;
 
 // What a case does: where the caret goes first, the key, and how the text or view is put back.
 enum class Case { TypeStart, TypeMiddle, TypeEnd, Return, JoinLines, PageDown, End };
@@ -75,19 +62,9 @@ void sendKey(QWidget *target, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt:
     QApplication::sendEvent(target, &release);
 }
 
-// The field as the XML view sets it up, with the clip loaded and every line coloured.
 CodeEditField &field()
 {
-    static const std::unique_ptr<CodeEditField> f = [] {
-        std::unique_ptr<CodeEditField> made = xmlViewField(Width, Height);
-        made->setText(clipText());
-        while (made->HighLighterTaskBusy())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QImage surface(Width, Height, QImage::Format_ARGB32_Premultiplied);
-        made->render(&surface);
-        return made;
-    }();
-    return *f;
+    return editorclip::colouredField();
 }
 
 // Puts the caret where the case types, with the view where a user would have it.
@@ -168,19 +145,7 @@ BENCHMARK(BM_FieldKeyToPaintedView)->Apply(cases);
 #ifdef QB_HAVE_QSCINTILLA
 QsciScintilla &scintilla()
 {
-    static const std::unique_ptr<QsciScintilla> editor = [] {
-        auto made = std::make_unique<QsciScintilla>();
-        made->resize(Width, Height);
-        QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        font.setPixelSize(12);
-        made->setFont(font);
-        made->setMarginLineNumbers(0, true);
-        made->setText(clipText());
-        QImage surface(Width, Height, QImage::Format_ARGB32_Premultiplied);
-        made->render(&surface);
-        return made;
-    }();
-    return *editor;
+    return editorclip::colouredScintilla();
 }
 
 void placeScintilla(QsciScintilla &e, Case c)
