@@ -276,8 +276,11 @@ void CFIWindow::Event_Close()
 
 void CFIWindow::Event_Deactivate()
 {
+    // The window floats above FileMaker (stays on top); taking the keyboard back each time
+    // another program is activated would keep the user from every other window, so it only
+    // comes to the top again.
     if (isVisible())
-        becomeKeyWindow();
+        raise();
 }
 
 void CFIWindow::show()

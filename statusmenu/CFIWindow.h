@@ -27,6 +27,9 @@
 // isDirty (a custom-function clip arrived while hidden) is cleared once the left list has been
 // refreshed for it, so later returns to FileMaker keep the user's choice.
 //
+// The window stays on top of every window; show() makes it the active window, and when another
+// program is activated it comes to the top again without taking the keyboard.
+//
 // At most one window exists (instance); closing it deletes it. Main thread only.
 #pragma once
 

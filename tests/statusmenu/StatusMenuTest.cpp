@@ -3,6 +3,7 @@
 // debug window); and the status item's pictures.
 #include "StatusMenuTestSupport.h"
 
+#include "statusmenu/StatusMenuServices.h"
 #include "ui/UITheme.h"
 
 #include <QTimer>
@@ -346,4 +347,20 @@ TEST_F(StatusMenuTest, StatusIconPictures)
         EXPECT_EQ(qAlpha(image.pixel(0, c.side - 1)), 0);
     }
     UITheme::setScalingFactor(1.0f);
+}
+
+TEST_F(StatusMenuTest, StartUpMakesTheMenuWithTheApplicationsServices)
+{
+    StatusMenuServices::install(application.services());
+    QStringList calls;
+    application.services().showPalette = [&calls] { calls << "palette"; };
+    application.initStatusMenu();
+    auto *m = dynamic_cast<QBStatusMenu *>(application.statusMenu.get());
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->count(), 12);
+    EXPECT_EQ(statusBar->items.size(), 1);
+    m->item(6)->raiseAction();
+    EXPECT_EQ(calls, QStringList{"palette"});
+    application.statusMenu.reset();
+    EXPECT_TRUE(statusBar->items.isEmpty()) << "the status item leaves with the menu";
 }
