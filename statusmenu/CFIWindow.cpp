@@ -20,6 +20,7 @@
 
 #include <QDeadlineTimer>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QPainter>
 
 namespace {
@@ -281,6 +282,20 @@ void CFIWindow::Event_Deactivate()
     // comes to the top again.
     if (isVisible())
         raise();
+}
+
+void CFIWindow::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    if (key == Qt::Key_Escape || (key == Qt::Key_Period && (event->modifiers() & Qt::ControlModifier))) {
+        cancelButton->click();
+        return;
+    }
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && installButton->isEnabled()) {
+        installButton->click();
+        return;
+    }
+    Window::keyPressEvent(event);
 }
 
 void CFIWindow::show()

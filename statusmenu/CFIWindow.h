@@ -137,6 +137,8 @@ protected:
     void Event_Open() override;
     void Event_Close() override;
     void Event_Deactivate() override;
+    // Escape and Ctrl+. press Cancel; Return and Enter press Install while it is enabled.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void GotNotification(const platform::Notification &notification);

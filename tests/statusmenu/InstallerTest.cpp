@@ -7,6 +7,7 @@
 #include "toolkit/PushButton.h"
 
 #include <QRegularExpression>
+#include <QTest>
 
 using namespace smtest;
 using Function = fmtest::SimulatedFileMaker::CustomFunction;
@@ -238,4 +239,29 @@ TEST_F(InstallerTest, TheStatusMenuCommandOpensTheWindow)
     CFIWindow::existing()->cancelButton_Action();
     EXPECT_EQ(CFIWindow::existing(), nullptr);
     EXPECT_TRUE(Prefs::GetPref(QStringLiteral("customfunctionWindowScreen0Width")).isValid());
+}
+
+TEST_F(InstallerTest, EscapeCancelsAndReturnInstallsOnlyWhileEnabled)
+{
+    CFIWindow &w = openWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QTest::keyClick(&w, Qt::Key_Return);
+    EXPECT_TRUE(CFIWindow::existing()) << "Install is disabled while nothing is chosen";
+    QTest::keyClick(&w, Qt::Key_Escape); // the button's shortcut presses it as a click would
+    EXPECT_TRUE(qbtest::waitUntil([] { return CFIWindow::existing() == nullptr; }, 2000));
+}
+
+TEST_F(InstallerTest, ReturningToFileMakerElsewhereThanManageCustomFunctionsChangesNothing)
+{
+    CFIWindow &w = openWindow();
+    w.hide();
+    fileMaker->open(fmtest::SimulatedFileMaker::Kind::ManageDatabase);
+    QBNotification::postNotification(QBNotification::kBecameSelectedFileMaker);
+    EXPECT_EQ(CFIWindow::existing(), &w);
+    EXPECT_FALSE(w.isVisible());
+    // With Manage Custom Functions in front but a clip of another kind, the window closes.
+    fileMaker->closeFront();
+    copyInFileMaker(QStringLiteral("XMFD"), kFieldXml);
+    QBNotification::postNotification(QBNotification::kBecameSelectedFileMaker);
+    EXPECT_EQ(CFIWindow::existing(), nullptr);
 }
