@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QMenu>
+#include <QPainter>
 #include <QTest>
 
 using namespace smtest;
@@ -52,6 +53,21 @@ TEST_F(X11StatusMenuScreenshot, TheOpenedMenuAndTheInstaller)
     if (QScreen *screen = QGuiApplication::primaryScreen())
         EXPECT_TRUE(screen->grabWindow(0, 0, 0, 900, 500).toImage().save(dir.filePath(QStringLiteral("status-menu-open.png"))));
     qmenu.close();
+    // The status item's two images, enlarged eight times, on a mid-grey bar.
+    ASSERT_TRUE(m.statusMenu);
+    QImage bar(2 * 16 * 8 + 8, 16 * 8, QImage::Format_ARGB32_Premultiplied);
+    bar.fill(QColor(0xBD, 0xBD, 0xBD));
+    {
+        QPainter painter(&bar);
+        QImage normal = m.statusMenu->image();
+        normal.setDevicePixelRatio(1);
+        QImage alternate = m.statusMenu->alternateImage();
+        alternate.setDevicePixelRatio(1);
+        painter.drawImage(QRect(0, 0, 128, 128), normal);
+        painter.fillRect(QRect(136, 0, 128, 128), QColor(0x2F, 0x6F, 0xD0));
+        painter.drawImage(QRect(136, 0, 128, 128), alternate);
+    }
+    EXPECT_TRUE(bar.save(dir.filePath(QStringLiteral("status-item-icons.png"))));
 
     CFIWindow &w = CFIWindow::instance();
     w.show();
