@@ -249,6 +249,13 @@ TEST_F(InstallerTest, EscapeCancelsAndReturnInstallsOnlyWhileEnabled)
     EXPECT_TRUE(CFIWindow::existing()) << "Install is disabled while nothing is chosen";
     QTest::keyClick(&w, Qt::Key_Escape); // the button's shortcut presses it as a click would
     EXPECT_TRUE(qbtest::waitUntil([] { return CFIWindow::existing() == nullptr; }, 2000));
+
+    CFIWindow &again = openWindow();
+    EXPECT_TRUE(again.toInstall.isEmpty()) << "a fresh window";
+    again.MoveAllButton_Action();
+    QTest::keyClick(&again, Qt::Key_Return);
+    ASSERT_TRUE(qbtest::waitUntil([] { return CFIWindow::existing() == nullptr; }, 10000));
+    EXPECT_EQ(fileMakerFunctions(), (QStringList{"Double", "Other", "Sum", "Pi4"}));
 }
 
 TEST_F(InstallerTest, ReturningToFileMakerElsewhereThanManageCustomFunctionsChangesNothing)
