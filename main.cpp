@@ -21,6 +21,7 @@
 #include "toolkit/Memory.h"
 #include "ui/UIDock.h"
 #include "viewer/QBClipManipulator.h"
+#include "viewer/QBSourceViewerControl.h"
 
 #include <QStringList>
 #include <cstdio>
@@ -89,6 +90,8 @@ int main(int argc, char **argv)
     ClipListPanes::install();
     // The source browser in the main window's left pane.
     QBBrowserListControl::install();
+    // The clip viewer's XML source view: the code editor with the clip's colours and symbols.
+    QBSourceViewerControl::install();
     // The status-bar menu (the tray) with its hot keys, submenus and the custom function installer.
     StatusMenuServices::install(services);
 
