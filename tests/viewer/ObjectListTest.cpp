@@ -7,7 +7,6 @@
 #include "clips/QBTableDefinitionObject.h"
 #include "mainwindow/QBDragItem.h"
 #include "toolkit/DragItem.h"
-#include "common/ListDrag.h"
 #include "viewer/QBFieldDefinitionObjectListbox.h"
 #include "viewer/XMFDContainer.h"
 #include "viewer/XMSSContainer.h"

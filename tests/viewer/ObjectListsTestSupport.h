@@ -3,6 +3,7 @@
 #pragma once
 
 #include "PaneTestSupport.h"
+#include "common/ListDrag.h"
 
 #include "clips/QBGetClip.h"
 #include "steps/QBScriptStepRenderer.h"
