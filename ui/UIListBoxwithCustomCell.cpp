@@ -58,9 +58,14 @@ bool UIListBoxwithCustomCell::Event_CellBackgroundPaint(toolkit::Graphics &g, in
 void UIListBoxwithCustomCell::paintSelection(toolkit::Graphics &g, int row, int column)
 {
     if (row < ListCount() && Selected(row) && cellAt(row, column)) {
-        g.setForeColor(isFocus ? palette().color(QPalette::Active, QPalette::Highlight) : QColor(0xA3, 0xA3, 0xA3));
+        g.setForeColor(selectionColour());
         g.FillRect(0, 0, g.Width(), g.Height());
     }
+}
+
+QColor UIListBoxwithCustomCell::selectionColour() const
+{
+    return isFocus ? palette().color(QPalette::Active, QPalette::Highlight) : QColor(0xA3, 0xA3, 0xA3);
 }
 
 bool UIListBoxwithCustomCell::CellClick(int row, int column, int x, int y)

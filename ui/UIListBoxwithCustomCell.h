@@ -36,6 +36,8 @@ public:
     // over it (marks and texts in white, pictures on clear ground): the highlight while the list
     // has the focus, a grey without it. The list paints none there by itself.
     void paintSelection(toolkit::Graphics &g, int row, int column);
+    // The colour of that selection: the highlight with the focus, a grey without it.
+    [[nodiscard]] QColor selectionColour() const;
 
 protected:
     // -- hooks for ordinary cells

@@ -5,6 +5,7 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/QBDragItem.h"
 #include "toolkit/DragItem.h"
+#include "toolkit/Graphics.h"
 #include "toolkit/MenuHandlers.h"
 #include "toolkit/MenuItem.h"
 #include "toolkit/RuntimeException.h"
@@ -264,6 +265,13 @@ void QBObjectListbox::reloadAfterReorder(const QList<qint64> &order, int positio
 
 bool QBObjectListbox::Event_CellBackgroundPaint(toolkit::Graphics &g, int row, int column)
 {
+    // The text cells of a selected row take the pictures' selection colour, so that a row reads
+    // as one band whether the list has the focus or not.
+    if (row < ListCount() && Selected(row) && !cellAt(row, column)) {
+        g.setForeColor(selectionColour());
+        g.FillRect(0, 0, g.Width(), g.Height());
+        return true;
+    }
     paintSelection(g, row, column);
     return UIListBoxwithCustomCell::Event_CellBackgroundPaint(g, row, column);
 }

@@ -2,9 +2,12 @@
 
 #include "clips/QBClip.h"
 #include "clips/QBScriptStepsObject.h"
+#include "toolkit/Graphics.h"
 #include "toolkit/RuntimeException.h"
 #include "ui/UIPictureCellWithInvert.h"
 #include "viewer/clipContainer.h"
+
+#include <QPainter>
 
 namespace {
 
@@ -61,6 +64,17 @@ void QBScriptStepsObjectListbox::customOpen()
         setColumnResizable(column, false);
     }
     Open();
+}
+
+bool QBScriptStepsObjectListbox::Event_CellTextPaint(toolkit::Graphics &g, int row, int column, int, int y)
+{
+    if (column != 0 || row >= ListCount())
+        return false;
+    QPainter &p = g.painter();
+    p.setFont(font());
+    p.setPen(palette().color(Selected(row) ? QPalette::HighlightedText : QPalette::Text));
+    p.drawText(QPoint(4, y), Cell(row, 0));
+    return true;
 }
 
 void QBScriptStepsObjectListbox::SetRowItems(const UIListBoxSourcePtr &source)

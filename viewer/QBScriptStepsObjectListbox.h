@@ -19,6 +19,9 @@ public:
 
 protected:
     void customOpen() override;
+    // The row numbers start at the cell's edge: the list is hierarchical, but its rows never open,
+    // so the room of the disclosure triangle would only cut two-digit numbers off.
+    bool Event_CellTextPaint(toolkit::Graphics &g, int row, int column, int x, int y) override;
     // Raised at the end of the opening set-up; nothing handles it here.
     virtual void Open() {}
 };
