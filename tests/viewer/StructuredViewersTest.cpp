@@ -304,6 +304,17 @@ TEST_F(Viewers, DroppingTablesReordersTheClipsTables)
     EXPECT_TRUE(clip->isDirty());
 }
 
+TEST_F(Viewers, ASelectionReachingATableViewerThatShowsNoClipChangesNothing)
+{
+    auto &v = viewer<XMTBContainer>();
+    auto row = std::make_shared<UIListBoxSource>(QStringLiteral("Contacts"));
+    v.handleSelection({row});
+    EXPECT_EQ(v.selectedID, 0);
+    EXPECT_TRUE(v.Detail()->FieldList()->ListCount() == 0);
+    v.Render(pane, false); // the pane shows no clip: nothing to list, nothing raised
+    EXPECT_EQ(v.TableList()->ListCount(), 0);
+}
+
 // -- layout objects
 
 TEST_F(Viewers, TheLayoutObjectViewerShowsThePreviewOrSaysWhyNot)
