@@ -15,6 +15,7 @@
 #include "stores/QBHistory.h"
 #include "platform/LinuxApplicationEvents.h"
 #include "platform/TerminationSignals.h"
+#include "prefswindow/PrefsWindow.h"
 #include "statusmenu/StatusMenuServices.h"
 #include "toolkit/Application.h"
 #include "toolkit/GuardedApplication.h"
@@ -97,6 +98,8 @@ int main(int argc, char **argv)
     QBSourceViewerControl::install();
     // The status-bar menu (the tray) with its hot keys, submenus and the custom function installer.
     StatusMenuServices::install(services);
+    // The preferences window: the Preferences command and the toolbar's history button.
+    PrefsWindow::install(services);
 
     return _Main(std::move(services));
 }
