@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QIcon>
 #include <QPainter>
 #include <QSettings>
@@ -179,7 +180,7 @@ void prefEditorPane::Event_Open()
     } else {
         // A font that is not installed: clip text is drawn in the system's fixed font, which the
         // popup shows, without storing it, until the user chooses a font.
-        const int fallback = int(families.indexOf(QFontDatabase::systemFont(QFontDatabase::FixedFont).family()));
+        const int fallback = int(families.indexOf(QFontInfo(QFontDatabase::systemFont(QFontDatabase::FixedFont)).family()));
         const auto change = std::exchange(Popup_Font->Change, nullptr);
         Popup_Font->setListIndex(fallback);
         Popup_Font->Change = change;
