@@ -12,6 +12,8 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QIcon>
+#include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QShortcut>
 #include <QStyle>
@@ -25,16 +27,16 @@ const QString kFrameName = QStringLiteral("prefsWindow");
 struct PaneInfo {
     const char *name;          // the toolbar button's name
     const char *themeIcon;     // the desktop theme's icon
-    QStyle::StandardPixmap fallback; // when the theme has none
+    QStyle::StandardPixmap fallback; // when the theme has none (SP_CustomBase: drawn here)
     int width, height;
 };
 
 // In toolbar order; the index is the one stored under prefs_lastPane.
 constexpr PaneInfo kPanes[] = {
-    {"General", "preferences-system", QStyle::SP_ComputerIcon, 501, 296},
+    {"General", "preferences-system", QStyle::SP_FileDialogInfoView, 501, 296},
     {"History", "document-open-recent", QStyle::SP_FileDialogDetailedView, 448, 300},
     {"Editor", "accessories-text-editor", QStyle::SP_FileDialogContentsView, 649, 317},
-    {"Colors", "preferences-desktop-color", QStyle::SP_DesktopIcon, 568, 456},
+    {"Colors", "preferences-desktop-color", QStyle::SP_CustomBase, 568, 456},
     {"Growl", "preferences-desktop-notification", QStyle::SP_MessageBoxInformation, 450, 350},
     {"Updates", "system-software-update", QStyle::SP_BrowserReload, 528, 247},
     {"Advanced", "preferences-other", QStyle::SP_FileDialogListView, 546, 350},
@@ -54,13 +56,31 @@ QString caption(int index)
     }
 }
 
+// Four swatches of the editor's colours, for a desktop theme without a colour icon.
+QIcon swatchesIcon()
+{
+    QPixmap picture(32, 32);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0x55, 0x55, 0x55), 1));
+    const QColor colours[] = {QColor(0xC0, 0x39, 0x2B), QColor(0x27, 0x80, 0xC5), QColor(0x27, 0xAE, 0x60), QColor(0xF3, 0x9C, 0x12)};
+    for (int i = 0; i < 4; ++i) {
+        painter.setBrush(colours[i]);
+        painter.drawRoundedRect(QRectF(2.5 + (i % 2) * 15, 2.5 + (i / 2) * 15, 12, 12), 2, 2);
+    }
+    return QIcon(picture);
+}
+
 // Loaded once and kept for the life of the application.
 QIcon paneIcon(int index)
 {
     static QList<QIcon> icons;
     if (icons.isEmpty()) {
-        for (const PaneInfo &info : kPanes)
-            icons << QIcon::fromTheme(QLatin1String(info.themeIcon), qApp->style()->standardIcon(info.fallback));
+        for (const PaneInfo &info : kPanes) {
+            const QIcon fallback = info.fallback == QStyle::SP_CustomBase ? swatchesIcon() : qApp->style()->standardIcon(info.fallback);
+            icons << QIcon::fromTheme(QLatin1String(info.themeIcon), fallback);
+        }
     }
     return icons.value(index);
 }
@@ -88,6 +108,10 @@ PrefsWindow::PrefsWindow() : toolkit::Window(953, 633, Frame::Document)
     m_toolbar->setFloatable(false);
     m_toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     m_toolbar->setIconSize(QSize(32, 32));
+    // Tight buttons, so that all seven fit over the narrowest pane.
+    m_toolbar->setStyleSheet(QStringLiteral("QToolBar { spacing: 0px; padding: 0px; margin: 0px; border: none; }"
+                                              "QToolButton { padding: 2px 0px; margin: 0px; }"));
+    m_toolbar->setContentsMargins(0, 0, 0, 0);
     m_toolbar->toggleViewAction()->setEnabled(false);
     setContextMenuPolicy(Qt::NoContextMenu);
     m_buttons = new QActionGroup(this);
