@@ -19,6 +19,7 @@
 #include "toolkit/GuardedApplication.h"
 #include "toolkit/Memory.h"
 #include "ui/UIDock.h"
+#include "viewer/ClipViewerPane.h"
 #include "viewer/QBClipManipulator.h"
 
 #include <QStringList>
@@ -88,6 +89,8 @@ int main(int argc, char **argv)
     ClipListPanes::install();
     // The source browser in the main window's left pane.
     QBBrowserListControl::install();
+    // The clip viewer in the main window's right pane.
+    ClipViewerPane::install();
 
     return _Main(std::move(services));
 }
