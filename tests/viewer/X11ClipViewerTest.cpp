@@ -5,6 +5,7 @@
 // clip with its header, the symbol bar and the find bar, and of the go-to-line dialog, kept in
 // qbtest::screenshotDir() for a look.
 #include "SymbolBarTestSupport.h"
+#include "PaneTestSupport.h"
 #include "ViewerPaneTestSupport.h"
 
 #include "clips/QBHistoryClip.h"
@@ -25,7 +26,7 @@ namespace {
 
 // A source view with the symbol bar under its text, as the XML viewer lays them out; the text
 // is the clip's XML, the bar lists its symbols. (The program's own XML viewer plugs in later.)
-class BarredSourceView : public toolkit::ContainerControl, public QBSourceView {
+class BarredSourceView : public toolkit::ContainerControl, public panetest::QuietSourceView {
 public:
     explicit BarredSourceView(QWidget *parent)
         : ContainerControl(parent)
@@ -57,16 +58,6 @@ public:
         if (!m_symbols.isEmpty())
             m_bar->setCurrentSymbol(m_symbols.first());
     }
-    void Reset() override {}
-    bool updateClipForce(bool) override { return true; }
-    void loseFocus() override {}
-    bool showLineNumbers() override { return true; }
-    bool showInvisibleCharacters() override { return true; }
-    void SelectLine(int, bool) override {}
-    void Search(QBClipSearchHeader &) override {}
-    void SearchAgain(QBClipSearchHeader &) override {}
-    void Replace(QBClipSearchHeader &) override {}
-    void ReplaceAll(QBClipSearchHeader &) override {}
 
 private:
     toolkit::TextArea *m_text;
