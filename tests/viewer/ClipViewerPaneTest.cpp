@@ -150,12 +150,27 @@ TEST_F(ClipViewerPaneTest, SwitchingToTheClipViewWritesTheSourceTextIntoTheClip)
     EXPECT_TRUE(viewerLog.isEmpty());
     ASSERT_TRUE(analysed());
     EXPECT_EQ(viewerLog, QStringList{"XMFD Render"});
-    // Back to the source view: the editor keeps its text (it is the clip's).
+    // The clip view asked for again is drawn again.
+    p.switchView(1);
+    EXPECT_EQ(viewerLog, (QStringList{"XMFD Render", "XMFD Render"}));
+    // Back to the source view: the editor keeps its text (it is the clip's) and its undo.
     p.switchView(0);
     EXPECT_TRUE(sourceText()->toPlainText().contains(QStringLiteral("name=\"New\"")));
-    // The header's bar draws the mode pressed; clean clears the window's mark.
+    EXPECT_TRUE(sourceText()->document()->isUndoAvailable());
+    // The source view asked for again writes pending text and draws nothing.
+    typeSource(fieldXml(QStringLiteral("Newer")));
+    p.switchView(0);
+    EXPECT_FALSE(p.isDirtySourceView);
+    EXPECT_TRUE(clip->clipBoardAsClipBoardString().contains(QStringLiteral("name=\"Newer\"")));
+    EXPECT_TRUE(sourceText()->document()->isUndoAvailable());
+    // Clean clears the window's mark and the clip view's; changed sets the mark only.
+    p.isDirtyClipView = true;
+    clip->setIsDirty(true);
+    EXPECT_TRUE(window().isWindowModified());
+    EXPECT_TRUE(p.isDirtyClipView);
     clip->setIsDirty(false);
     EXPECT_FALSE(window().isWindowModified());
+    EXPECT_FALSE(p.isDirtyClipView);
 }
 
 TEST_F(ClipViewerPaneTest, RefusedSourceTextKeepsItsMarkSoCopyAndSaveKeepRefusing)
