@@ -21,6 +21,7 @@
 #include "ui/UIDock.h"
 #include "viewer/ClipViewerPane.h"
 #include "viewer/QBClipManipulator.h"
+#include "viewer/QBSourceViewerControl.h"
 
 #include <QStringList>
 #include <cstdio>
@@ -89,8 +90,10 @@ int main(int argc, char **argv)
     ClipListPanes::install();
     // The source browser in the main window's left pane.
     QBBrowserListControl::install();
-    // The clip viewer in the main window's right pane.
+    // The clip viewer in the main window's right pane, and its XML source view: the code editor
+    // with the clip's colours and symbols.
     ClipViewerPane::install();
+    QBSourceViewerControl::install();
 
     return _Main(std::move(services));
 }
