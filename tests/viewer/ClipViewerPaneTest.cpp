@@ -8,6 +8,7 @@
 #include "clips/QBHistoryClip.h"
 #include "ui/DirtyTextField.h"
 #include "viewer/QBClipInfoHeaderBar.h"
+#include "viewer/QBSourceViewerControl.h"
 
 using viewertest::ViewerPaneFixture;
 
@@ -249,4 +250,42 @@ TEST_F(ClipViewerPaneTest, TheInspectorIsHandedEveryClipShown)
     EXPECT_EQ(inspector->clips, QList<std::shared_ptr<QBClip>>{clip});
     MainWindow::discard();
     MainWindowPanes::setInspectorFactory(previous);
+}
+
+// With the program's XML source view in the pane: typed text marks the pane, goes into the clip
+// when it is valid, and invalid text is refused on save with the edit kept.
+TEST_F(ClipViewerPaneTest, TheXmlSourceViewWritesItsEditsThroughThePane)
+{
+    useXmlSourceView();
+    ClipViewerPane &p = pane();
+    auto *view = dynamic_cast<QBSourceViewerControl *>(p.XML_Viewer());
+    ASSERT_NE(view, nullptr);
+    QBXMLField *field = view->xmlField();
+    auto clip = storedHistoryClip(QStringLiteral("Before"));
+    window().OpenClip(clip);
+    EXPECT_TRUE(field->Text().contains(QStringLiteral("name=\"Before\"")));
+    EXPECT_FALSE(p.isDirtySourceView);
+
+    const auto typeAll = [field](const QString &text) { field->Replace(0, field->TextLength(), text, false); };
+    typeAll(fieldXml(QStringLiteral("After")));
+    EXPECT_TRUE(p.isDirtySourceView);
+    EXPECT_TRUE(clip->isDirty());
+    EXPECT_TRUE(p.SaveClip());
+    EXPECT_FALSE(p.isDirtySourceView);
+    EXPECT_TRUE(QBHistory::getClipAsHistoryClip(clip->id)->clipBoardAsClipBoardString().contains(
+        QStringLiteral("name=\"After\"")));
+
+    const QString invalid = QStringLiteral("<fmxmlsnippet><Field name=\"x\"></fmxmlsnippet>");
+    typeAll(invalid);
+    EXPECT_FALSE(p.SaveClip());
+    ASSERT_EQ(boxes->box->shown.size(), 1) << shownMessages();
+    EXPECT_EQ(boxes->box->shown.first().message, QStringLiteral("The clip does not appear to be an XML document."));
+    EXPECT_TRUE(p.isDirtySourceView);
+    EXPECT_EQ(field->Text(), invalid);
+    EXPECT_TRUE(QBHistory::getClipAsHistoryClip(clip->id)->clipBoardAsClipBoardString().contains(
+        QStringLiteral("name=\"After\"")));
+    // Don't Save drops the edit with the clip when another is opened.
+    boxes->box->scriptedAnswers = {toolkit::MessageBoxAnswer::Alternate};
+    window().OpenClip(storedHistoryClip(QStringLiteral("Other")));
+    EXPECT_TRUE(field->Text().contains(QStringLiteral("name=\"Other\"")));
 }

@@ -17,12 +17,14 @@
 #include "viewer/ClipViewerPane.h"
 #include "viewer/QBClipInfoHeader.h"
 #include "viewer/QBClipSearchHeader.h"
+#include "viewer/QBSourceViewerControl.h"
 #include "viewer/XMLContainer.h"
 
 #include <QDir>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTest>
+#include <optional>
 
 namespace viewertest {
 
@@ -84,6 +86,8 @@ protected:
                 clipContainerViews::setViewerFactory(QBClipTypeViewer::Slot(factory.first), factory.second);
         }
         MainWindow::discard();
+        if (previousSourceView)
+            clipContainerViews::setSourceViewFactory(*previousSourceView);
         MainWindowPanes::setViewerFactory({});
         ClipViewerPane::setEditorPaneUpdate({});
         workspace.reset();
@@ -115,6 +119,13 @@ protected:
                                         return new RecordingViewer(p, name, viewerLog);
                                     })});
         }
+    }
+
+    // The program's XML source view in the panes made from now on (before pane()).
+    void useXmlSourceView()
+    {
+        previousSourceView = clipContainerViews::setSourceViewFactory({});
+        QBSourceViewerControl::install();
     }
 
     // The source view's text control (the plain-text view until the XML viewer is plugged).
@@ -184,6 +195,7 @@ protected:
     QString clipsFolder;
     QStringList viewerLog;
     QList<std::pair<int, clipContainerViews::ViewerFactory>> previousViewers;
+    std::optional<clipContainerViews::SourceViewFactory> previousSourceView;
 };
 
 } // namespace viewertest

@@ -4,8 +4,6 @@
 // saved as a clip file that xmllint accepts. Then pictures of the main window showing a script
 // clip with its header, the symbol bar and the find bar, and of the go-to-line dialog, kept in
 // qbtest::screenshotDir() for a look.
-#include "SymbolBarTestSupport.h"
-#include "PaneTestSupport.h"
 #include "ViewerPaneTestSupport.h"
 
 #include "clips/QBHistoryClip.h"
@@ -14,7 +12,7 @@
 #include "ui/DirtyTextField.h"
 #include "ui/UIRoundBezelButton.h"
 #include "viewer/GoToLineDialog.h"
-#include "viewer/QBEditFieldControls.h"
+#include "viewer/QBSourceViewerControl.h"
 
 #include <QDir>
 #include <QFocusEvent>
@@ -23,48 +21,6 @@
 using viewertest::ViewerPaneFixture;
 
 namespace {
-
-// A source view with the symbol bar under its text, as the XML viewer lays them out; the text
-// is the clip's XML, the bar lists its symbols. (The program's own XML viewer plugs in later.)
-class BarredSourceView : public toolkit::ContainerControl, public panetest::QuietSourceView {
-public:
-    explicit BarredSourceView(QWidget *parent)
-        : ContainerControl(parent)
-    {
-        setBounds(0, 0, 731, 522);
-        m_text = new toolkit::TextArea(this);
-        m_text->setFrameShape(QFrame::NoFrame);
-        m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
-        m_text->setFont(QFont(QStringLiteral("DejaVu Sans Mono"), 11));
-        m_text->setBounds(0, 0, 731, 506);
-        m_text->setLocks(true, true, true, true);
-        m_bar = new QBEditFieldControls(this);
-        m_bar->setBounds(0, 506, 731, 16);
-        m_bar->setLocks(true, false, true, true);
-        m_bar->GetSymbols = [this] { return m_symbols; };
-    }
-    QWidget *control() override { return this; }
-    void bindPane(clipContainer *pane) override { m_pane = pane; }
-    void setContent() override
-    {
-        const std::shared_ptr<QBClip> clip = m_pane ? m_pane->clip() : nullptr;
-        if (!clip)
-            return;
-        const QString xml = clip->clipBoardAsString();
-        m_text->setPlainText(xml);
-        m_symbols = symboltest::symbolsOf(xml, int(clip->clipType()));
-        m_bar->setClipType(int(clip->clipType()));
-        m_bar->setTextSelectionInfo(QStringLiteral("3:5"));
-        if (!m_symbols.isEmpty())
-            m_bar->setCurrentSymbol(m_symbols.first());
-    }
-
-private:
-    toolkit::TextArea *m_text;
-    QBEditFieldControls *m_bar;
-    QList<DocumentSymbolPtr> m_symbols;
-    QPointer<clipContainer> m_pane;
-};
 
 void leave(QWidget *field)
 {
@@ -85,15 +41,19 @@ class X11ClipViewer : public ViewerPaneFixture {};
 
 TEST_F(X11ClipViewer, AHistoryClipIsShownEditedAndSavedAsAFile)
 {
+    useXmlSourceView();
     ClipViewerPane &p = pane();
+    auto *view = dynamic_cast<QBSourceViewerControl *>(p.XML_Viewer());
+    ASSERT_NE(view, nullptr);
+    QBXMLField *field = view->xmlField();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
     const qint64 id = storedHistoryClip(QStringLiteral("Invoice Total"))->id;
     QBHistoryClipPtr clip = QBHistory::getClipAsHistoryClip(id); // as the history list opens it
     ASSERT_NE(clip, nullptr);
     window().OpenClip(clip);
     EXPECT_EQ(p.clip(), clip);
-    EXPECT_TRUE(sourceText()->isVisible());
-    EXPECT_TRUE(sourceText()->toPlainText().contains(QStringLiteral("name=\"Invoice Total\"")));
+    EXPECT_TRUE(field->isVisible());
+    EXPECT_TRUE(field->Text().contains(QStringLiteral("name=\"Invoice Total\"")));
 
     // The author, typed into the header and left, is in the history row.
     DirtyTextField *author = p.infoHeader()->authorField();
@@ -103,7 +63,7 @@ TEST_F(X11ClipViewer, AHistoryClipIsShownEditedAndSavedAsAFile)
     EXPECT_EQ(QBHistory::getClipAsHistoryClip(id)->clipAuthor, QStringLiteral("Ann Baker"));
 
     // XML typed into the source view, then File > Save As: a clip file that holds the edit.
-    typeSource(fieldXml(QStringLiteral("Invoice Grand Total")));
+    field->Replace(0, field->TextLength(), fieldXml(QStringLiteral("Invoice Grand Total")), false);
     EXPECT_TRUE(window().isWindowModified());
     const QString path = clipsFolder + QStringLiteral("/Invoice.xmfd");
     dialogs->dialogs->scriptedFiles = {toolkit::FolderItem(path)};
@@ -120,7 +80,8 @@ TEST_F(X11ClipViewer, ScreenshotOfAScriptClipWithHeaderSymbolBarAndFindBar)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         GTEST_SKIP() << "runs on the xcb platform";
-    const auto previous = clipContainerViews::setSourceViewFactory([](QWidget *parent) { return new BarredSourceView(parent); });
+    useXmlSourceView(); // the program's XML source view, with its symbol bar
+    Prefs::SetPref(QStringLiteral("source_font"), QStringLiteral("DejaVu Sans Mono"));
     ClipViewerPane &p = pane();
     window().setContentSize(1200, 760);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
@@ -142,13 +103,18 @@ TEST_F(X11ClipViewer, ScreenshotOfAScriptClipWithHeaderSymbolBarAndFindBar)
     QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
     QApplication::sendEvent(find, &in); // the bar takes typed text only while its field has the focus
     find->setPlainText(QStringLiteral("Set Field"));
+    auto *view = dynamic_cast<QBSourceViewerControl *>(p.XML_Viewer());
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(qbtest::spinUntil([view] { return !view->xmlField()->HighLighterTaskBusy(); }));
+    view->xmlField()->SelectLine(3, true);
+    view->xmlField()->SelectLine(2, true); // the caret in the script's line: its symbol in the bar
     QCoreApplication::processEvents();
     EXPECT_TRUE(p.searchHeader()->searchButton()->isEnabled());
     const QImage shot = window().grab().toImage();
     EXPECT_TRUE(shot.save(QDir(qbtest::screenshotDir()).filePath(QStringLiteral("main-window-script-clip.png"))));
 
     // The go-to-line dialog over the source view.
-    clipContainerViews::setSourceViewFactory(previous);
+    clipContainerViews::setSourceViewFactory(*previousSourceView);
     MainWindow::discard();
     controller.reset();
     ClipViewerPane &plain = pane();
