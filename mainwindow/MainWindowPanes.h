@@ -23,13 +23,12 @@ class QBClipListBox;
 class QBClipListController;
 class SmartSplitter;
 
-// The inspector: the window only shows, hides and measures it; the viewer hands it each clip it
-// shows.
+// The inspector: the window shows, hides and measures it; the clip viewer pane hands it each clip
+// it shows.
 class QBInspectorPane : public toolkit::ContainerControl {
 public:
     using ContainerControl::ContainerControl;
-    // The clip the viewer now shows (kept weakly by the inspector, which rebuilds its detail
-    // panel for the clip's type); null changes nothing. The empty stand-in ignores it.
+    // The clip the viewer pane shows now (InfoPanel.Clip); null changes nothing. Ignored here.
     virtual void setClip(const std::shared_ptr<QBClip> &clip) {}
 };
 
