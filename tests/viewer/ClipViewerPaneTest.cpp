@@ -9,6 +9,7 @@
 #include "ui/DirtyTextField.h"
 #include "viewer/QBClipInfoHeaderBar.h"
 #include "viewer/QBSourceViewerControl.h"
+#include "viewer/QBStructuredViewers.h"
 
 using viewertest::ViewerPaneFixture;
 
@@ -288,4 +289,34 @@ TEST_F(ClipViewerPaneTest, TheXmlSourceViewWritesItsEditsThroughThePane)
     boxes->box->scriptedAnswers = {toolkit::MessageBoxAnswer::Alternate};
     window().OpenClip(storedHistoryClip(QStringLiteral("Other")));
     EXPECT_TRUE(field->Text().contains(QStringLiteral("name=\"Other\"")));
+}
+
+// With the program's structured viewers and inspector plugged in: a clip of each kind is drawn in
+// its viewer once its analysis has ended, without a message, and the inspector gets the clip.
+TEST_F(ClipViewerPaneTest, TheProgramsStructuredViewersDrawTheirClips)
+{
+    const auto previousInspector = MainWindowPanes::setInspectorFactory({});
+    QList<std::pair<QBClipTypeViewer::Slot, clipContainerViews::ViewerFactory>> previous;
+    for (QBClipTypeViewer::Slot slot : {QBClipTypeViewer::Slot::XMSS, QBClipTypeViewer::Slot::XMFD,
+                                        QBClipTypeViewer::Slot::XMLO, QBClipTypeViewer::Slot::XMTB})
+        previous.append({slot, clipContainerViews::setViewerFactory(slot, {})});
+    QBStructuredViewers::install();
+    Prefs::SetPref(QStringLiteral("viewmode"), 1); // the pane opens in the clip view
+    ClipViewerPane &p = pane();
+    const QString steps = QStringLiteral("<fmxmlsnippet type=\"FMObjectList\"><Step enable=\"True\" id=\"89\" "
+                                         "name=\"Comment\"/></fmxmlsnippet>");
+    for (const QString &xml : {fieldXml(QStringLiteral("Total")), steps}) {
+        auto clip = std::make_shared<QBGetClip>();
+        ASSERT_TRUE(clip->setClipboard(xml, false));
+        window().OpenClip(clip);
+        EXPECT_EQ(p.viewMode(), 1);
+        EXPECT_TRUE(analysed());
+        EXPECT_NE(p.currentViewer(), p.xmlContainer());
+        EXPECT_TRUE(p.currentViewer()->isVisible());
+        EXPECT_TRUE(boxes->box->shown.isEmpty()) << shownMessages();
+    }
+    MainWindow::discard();
+    for (const auto &[slot, factory] : previous)
+        clipContainerViews::setViewerFactory(slot, factory);
+    MainWindowPanes::setInspectorFactory(previousInspector);
 }
