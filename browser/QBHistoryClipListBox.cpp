@@ -193,6 +193,7 @@ void QBHistoryClipListBox::openClip(const UIListBoxSourcePtr &row, int index)
     handleOpen(clip);
     if (!QBHistory::markAsUnread(clip, false))
         return;
+    clip->unread = false; // the clip shown says what its row now says
     row->extendedInfo->setValue(QStringLiteral("unread"), false);
     setListBoxSource(row, index);
     // The cell was made at the load; it loses its dot now, before the badge refresh reloads.
