@@ -112,6 +112,7 @@ public:
     // class, data, comment, version, plain text, list settings and author; no name. In one
     // transaction: on a failure nothing is imported and the failure is logged.
     void UpgradeDatabase() override;
+    [[nodiscard]] QString storeName() const override { return QStringLiteral("history"); }
 
 private:
     QBHistory();

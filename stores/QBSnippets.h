@@ -88,6 +88,7 @@ public:
     // version, plain text and list settings; no author. In one transaction: on a failure
     // nothing is imported and the failure is logged.
     void UpgradeDatabase() override;
+    [[nodiscard]] QString storeName() const override { return QStringLiteral("snippet library"); }
 
 private:
     QBSnippets();
