@@ -11,6 +11,8 @@
 #include "stores/QBHistory.h"
 #include "strings/LocStrings.h"
 
+#include <utility>
+
 std::unique_ptr<HistoryController> HistoryController::HistoryControllerInstance;
 
 namespace {
@@ -185,7 +187,15 @@ void HistoryController::handleScanner(const QBClipBoardObjectPtr &snapshot)
     historyClipNew->unread = true;
 
     const QString flavour = historyClipNew->clipFlavor();
+    const bool firstClip = !std::exchange(tookFirstClip, true);
     if (boolPref(kRecordClipHistory)) {
+        if (const QBHistoryClipPtr recorded = firstClip ? alreadyRecorded(*historyClipNew) : nullptr) {
+            lastRecordedClipID = recorded->id;
+            lastRecordedGetClip.reset();
+            historyClip = recorded;
+            lastHistoryClipIsUpdated();
+            return;
+        }
         if (historyClipNew->saveClip(true)) {
             historyClipNew->setIsDirty(false);
             lastRecordedClipID = historyClipNew->id;
@@ -212,6 +222,18 @@ void HistoryController::handleScanner(const QBClipBoardObjectPtr &snapshot)
     }
     historyClip = historyClipNew;
     lastHistoryClipIsUpdated();
+}
+
+QBHistoryClipPtr HistoryController::alreadyRecorded(const QBHistoryClip &clip)
+{
+    const qint64 newest = QBHistory::newestClipId();
+    if (newest <= 0)
+        return nullptr;
+    QBHistoryClipPtr stored = QBHistory::getClipAsHistoryClip(newest);
+    if (!stored || stored->clipClass() != clip.clipClass()
+        || stored->clipBoardAsClipBoardString() != clip.clipBoardAsClipBoardString())
+        return nullptr;
+    return stored;
 }
 
 void HistoryController::storeTextWhenAnalysed(const std::shared_ptr<QBHistoryClip> &clip)
