@@ -171,6 +171,24 @@ void MainWindow::AddMenuHandlers()
     };
     for (const auto &b : bindings)
         toolkit::MenuHandlers::bind(this, QLatin1String(b.name), [this, h = b.handler] { return (this->*h)(); });
+    // Copy reaches the viewer from wherever the focus is: the viewer is a sibling of the lists,
+    // so a choice made while a list has the focus never passes through it on its own.
+    toolkit::MenuHandlers::bind(this, QStringLiteral("EditCopy"), [this] { return _EditCopy_Action(false); });
+    toolkit::MenuHandlers::bind(this, QStringLiteral("EditCopyAutoPaste"), [this] { return _EditCopy_Action(true); });
+}
+
+bool MainWindow::_EditCopy_Action(bool autoPaste)
+{
+    if (!m_viewer || !m_viewer->currentClip())
+        return false;
+    m_viewer->Copy(autoPaste);
+    return true;
+}
+
+bool MainWindow::viewerOnMenuChain() const
+{
+    const QWidget *focus = focusWidget();
+    return focus && m_viewer && (focus == m_viewer || m_viewer->isAncestorOf(focus));
 }
 
 // -- Open
@@ -381,6 +399,12 @@ void MainWindow::Event_Resizing()
 void MainWindow::Event_EnableMenuItems()
 {
     const bool visible = isVisible();
+    // The viewer enables Get, Copy and the toolbar's Get segment; off the focus chain (a list or
+    // the browser has the focus) its pass runs from here.
+    if (m_viewer && !viewerOnMenuChain()) {
+        if (const toolkit::EnableMenuItemsHandler viewerPass = toolkit::MenuHandlers::enableMenuItems(m_viewer))
+            viewerPass();
+    }
     if (!m_viewer->currentViewer() || !m_viewer->currentViewer()->isVisible()) {
         for (toolkit::MenuItem *item : {EditCopy(), EditCopyAutoPaste()}) {
             if (item)

@@ -18,6 +18,10 @@
 // inspector's visibility (at every toggle), the toolbar's visibility (at every close), the frame
 // under "MainWindowScreen<n>..." (after every move and resize, and when it really closes).
 //
+// Get (EditPaste), Copy (EditCopy) and Copy and Paste into FileMaker (EditCopyAutoPaste) reach
+// the viewer pane through the window whatever has the focus, and the window's enabling pass runs
+// the viewer's when the focus lies elsewhere (a list, the browser).
+//
 // Clips reach the viewer through OpenClip (fresh: appended to the navigation history) and
 // OpenClipfromSession (back and forward). Failures of the operations it calls are not caught
 // here; the toolkit's event boundary hands them to the application. Main thread only.
@@ -123,6 +127,10 @@ protected:
 private:
     void _CreateControls0();
     void AddMenuHandlers();
+    // Copy, or Copy and Paste into FileMaker, of the shown clip (EditCopy, EditCopyAutoPaste).
+    bool _EditCopy_Action(bool autoPaste);
+    // The focus lies in the viewer, so the viewer takes part in menu choices by itself.
+    [[nodiscard]] bool viewerOnMenuChain() const;
     void HandleSave(bool reload);
     void loadSearchField();
     void RestoreSplitterPositions();
