@@ -180,3 +180,17 @@ TEST_F(Toolbar, GetAndCopyReachTheViewerWhereverTheFocusIs)
     EXPECT_TRUE(app.dispatchMenuChoice(EditPaste(), w.theQBClipListController()));
     EXPECT_EQ(QBSession::sessionList().size(), opened + 1);
 }
+
+TEST_F(Toolbar, TheControlsHaveTheirDesignedFrames)
+{
+    NSToolbar &t = *window().MainToolbar;
+    EXPECT_EQ(t.backforward->size(), QSize(57, 24));
+    EXPECT_EQ(t.getset->size(), QSize(83, 24));
+    for (QWidget *button : QList<QWidget *>{t.history, t.leftPane, t.inspector})
+        EXPECT_EQ(button->size(), QSize(24, 24));
+    // The segments fill their frame.
+    int segments = 0;
+    for (int i = 0; i < t.getset->segmentCount(); ++i)
+        segments += t.getset->segment(i)->width();
+    EXPECT_EQ(segments, 83);
+}
