@@ -533,14 +533,16 @@ void MainWindow::OpenClip(const std::shared_ptr<QBClip> &clip)
         m_clipList->refreshList(nullptr, -1);
 }
 
-void MainWindow::OpenClipfromSession(const std::shared_ptr<QBClip> &clip)
+bool MainWindow::OpenClipfromSession(const std::shared_ptr<QBClip> &clip)
 {
     if (!clip)
-        return;
+        return false;
     setWindowModified(false);
     const int mode = m_viewer->viewMode() == QBClipViewerPane::XMLView ? QBClipViewerPane::XMLView : QBClipViewerPane::ClipView;
-    if (m_viewer->LoadClip(clip, mode, false))
-        m_clipList->refreshList(nullptr, -1);
+    if (!m_viewer->LoadClip(clip, mode, false))
+        return false;
+    m_clipList->refreshList(nullptr, -1);
+    return true;
 }
 
 void MainWindow::convertClip(const std::shared_ptr<QBClip> &clip)

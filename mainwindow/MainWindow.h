@@ -91,7 +91,8 @@ public:
     void HandleGet(const std::shared_ptr<QBClip> &clip);
     void HandleSet(bool success, const QString &flavour);
     void OpenClip(const std::shared_ptr<QBClip> &clip);
-    void OpenClipfromSession(const std::shared_ptr<QBClip> &clip);
+    // Shows a clip of the navigation history; false when the viewer kept its clip (or none).
+    bool OpenClipfromSession(const std::shared_ptr<QBClip> &clip);
     void Paste();
     void refreshClipList();
     void updateHistoryBadges(bool reload);
