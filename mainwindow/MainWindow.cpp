@@ -18,6 +18,8 @@
 
 #include <QEvent>
 
+#include <algorithm>
+
 namespace {
 
 const QString kFrameName = QStringLiteral("MainWindow");
@@ -270,6 +272,7 @@ void MainWindow::Event_Open()
         item->setChecked(!m_inspector->isHidden());
     if (m_inspector->isHidden())
         m_viewer->setWidth(m_viewer->Width() + kInspectorWidth);
+    keepPanesVisible();
     MainToolbar->inspector->updateButton();
 }
 
@@ -348,6 +351,7 @@ bool MainWindow::toggleInspectorVisible()
         m_inspector->show();
         m_viewer->setWidth(m_viewer->Width() - kInspectorWidth);
     }
+    keepPanesVisible();
     const bool visible = !m_inspector->isHidden();
     Prefs::SetPref(QStringLiteral("inspector_visible"), visible);
     if (toolkit::MenuItem *item = ViewInspector())
@@ -387,6 +391,7 @@ void MainWindow::Event_Moved()
 
 void MainWindow::Event_Resized()
 {
+    keepPanesVisible();
     Prefs::SaveWindowPositionPrefs(this, kFrameName);
 }
 
@@ -394,6 +399,40 @@ void MainWindow::Event_Resizing()
 {
     m_splitterBrowser->behave();
     m_splitterList->behave();
+    keepPanesVisible();
+}
+
+void MainWindow::setVisible(bool visible)
+{
+    toolkit::Window::setVisible(visible);
+    if (visible)
+        keepPanesVisible();
+}
+
+void MainWindow::keepPanesVisible()
+{
+    // A window off screen keeps its resizes for its showing, which lays out the panes first;
+    // setVisible comes back here then.
+    if (!isVisible() || !m_splitterBrowser || !m_splitterList || !m_viewer)
+        return;
+    // What lies left of the inspector (or of the content's edge while it is hidden).
+    const QWidget *content = m_viewer->parentWidget();
+    if (!content)
+        return;
+    const qint64 right = content->width() - (m_inspector && !m_inspector->isHidden() ? kInspectorWidth : 0);
+    const qint64 listMost = right - kMinViewerWidth - 1; // the list splitter is 1 point wide
+    if (m_splitterList->position() > listMost) {
+        // The list yields down to its least width, then the browser (a collapsed one stays so).
+        const qint64 browserLeast = m_splitterBrowser->MinLimit + m_splitterBrowser->MinLimitOffset;
+        const qint64 browserMost = std::max(browserLeast, listMost - m_splitterList->MinLimitOffset);
+        if (m_splitterBrowser->position() > browserMost)
+            m_splitterBrowser->setPosition(browserMost);
+        m_splitterList->setPosition(listMost);
+    }
+    // The viewer fills what the list leaves, whatever a narrower window did to it before.
+    const qint64 viewerLeft = m_splitterList->position() + 1;
+    m_viewer->setLeft(int(viewerLeft));
+    m_viewer->setWidth(int(std::max<qint64>(right - viewerLeft, 0)));
 }
 
 void MainWindow::Event_EnableMenuItems()

@@ -3,7 +3,8 @@
 //
 // Content (1040 x 700 points at creation, minimum 700 x 140), left to right: the source browser
 // (0..175), SmartSplitterBrowser (1 point at 175), the clip list (175..445), SmartSplitterList
-// (1 point at 445, painted 7F7F7F), the clip viewer (446..770, all edges anchored) and the
+// (1 point at 445, painted 7F7F7F), the clip viewer (446..770, all edges anchored; never
+// narrower than kMinViewerWidth: a narrow window moves the splitters left) and the
 // inspector (270 points at the right edge, shown or hidden whole: hidden, the viewer covers its
 // place). The toolbar sits above the content; the search-scope bar lies across the top of the
 // content while a search of two or more characters runs, and the six controls below it move
@@ -50,6 +51,7 @@ public:
     static constexpr int kDesignHeight = 700;
     static constexpr int kInspectorWidth = 270;
     static constexpr int kSearchBarHeight = 25;
+    static constexpr int kMinViewerWidth = 150; // the viewer's least width, however small the window
 
     // The single main window, made (and shown) on first use.
     static MainWindow &instance();
@@ -82,6 +84,7 @@ public:
     [[nodiscard]] QBInspectorPane *infoView() const { return m_inspector; }
 
     // -- layout
+    void setVisible(bool visible) override;
     void RestoreWindowPosition();
     bool toggleBrowserView();
     bool toggleInspectorVisible();
@@ -138,6 +141,10 @@ private:
     void RestoreToolbarPosition();
     void SmartSplitterBrowser_Moved(qint64 distance);
     void SmartSplitterList_Moved(qint64 distance);
+    // Keeps every pane visible at the window's present width: the list splitter stays far
+    // enough left for the viewer's least width (the browser splitter yields when the list would
+    // become narrower than its least), and the viewer fills the rest up to the inspector.
+    void keepPanesVisible();
     // The six controls below the search-scope bar, in the order they are moved.
     [[nodiscard]] QList<toolkit::RectControl *> controlsBelowSearchBar() const;
 
