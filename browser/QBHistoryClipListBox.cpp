@@ -206,6 +206,12 @@ void QBHistoryClipListBox::openClip(const UIListBoxSourcePtr &row, int index)
     updateBadges(false);
 }
 
+void QBHistoryClipListBox::duplicated(const QBClip &clip)
+{
+    if (const auto *history = dynamic_cast<const QBHistoryClip *>(&clip); history && history->unread)
+        updateBadges(false);
+}
+
 void QBHistoryClipListBox::setMarks(const Rows &rows, bool on, bool (*store)(const QBHistoryClipPtr &, bool))
 {
     for (const UIListBoxSourcePtr &row : rows) {
