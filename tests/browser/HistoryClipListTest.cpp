@@ -15,6 +15,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTest>
 #include <QUrl>
 
 using namespace cltest;
@@ -339,23 +340,7 @@ TEST_F(HistoryClipList, DragsCarryTheRowsAndForOneRowAPrivateUniqueClipFile)
 TEST_F(HistoryClipList, ALongHistoryShowsItsFirstPageAtOnceAndKeepsThePlaceOnReload)
 {
     const int total = QBHistoryClipListBox::kFirstPage + 2 * QBHistoryClipListBox::kPageSize + 7;
-    {
-        toolkit::Database db;
-        recordCopy(mwtest::fieldXml(QStringLiteral("Seed")), true); // creates the file
-        db.open(QDir::homePath() + QStringLiteral("/.local/share/Orvenna/Quillbox 6/QuillboxClipDB"));
-        toolkit::Transaction transaction(db);
-        toolkit::Statement insert = db.prepare(QStringLiteral(
-            "INSERT INTO cliphistory (flag, unread, preview, window, timestamp, class, data, comment, version, "
-            "clipboardAsText, author, name) VALUES (0, 0, '', 'W', datetime('now', 'localtime'), 'XMFD', ?, '', '1', "
-            "?, 'test', ?)"));
-        for (int i = 2; i <= total; ++i) {
-            insert.bindAll({mwtest::fieldXml(QStringLiteral("F%1").arg(i)).toUtf8(), QString(5000, u'x'),
-                            QStringLiteral("F%1").arg(i)});
-            insert.exec();
-            insert.reset();
-        }
-        transaction.commit();
-    }
+    storeFieldClips(total);
     MainWindow &w = window();
     w.Show();
     w.theQBClipListController()->setSource(historyFolder());
@@ -386,4 +371,26 @@ TEST_F(HistoryClipList, ALongHistoryShowsItsFirstPageAtOnceAndKeepsThePlaceOnRel
     // Another folder starts at its newest clips, wherever the user was.
     w.theQBClipListController()->setSource(historyFolder({{"class", "XMFD"}}));
     EXPECT_EQ(list.ListCount(), QBHistoryClipListBox::kFirstPage);
+}
+
+TEST_F(HistoryClipList, AFolderOpensAtItsTopAfterTheEndOfAnotherWasShown)
+{
+    const int total = QBHistoryClipListBox::kFirstPage + QBHistoryClipListBox::kPageSize + 7;
+    storeFieldClips(total);
+    MainWindow &w = window();
+    w.Show();
+    QBHistoryClipListBox &list = showHistory();
+    ASSERT_EQ(list.ListCount(), total);
+    list.setFocus();
+    QTest::keyClick(list.viewport(), Qt::Key_End);
+    QTest::keyClick(&list, Qt::Key_End);
+    ASSERT_GT(list.ScrollPosition(), total / 2) << "at the end of the list";
+
+    // Another folder with as many clips opens at its newest clips, not scrolled down.
+    w.theQBClipListController()->setSource(historyFolder({{"class", "XMFD"}}));
+    list.finishLoading();
+    ASSERT_EQ(list.ListCount(), total);
+    EXPECT_EQ(list.ScrollPosition(), 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list.ScrollPosition(), 0) << "also once the list has been laid out";
 }
