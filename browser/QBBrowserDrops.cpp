@@ -217,7 +217,11 @@ void QBBrowserDrops::overCursor(QBBrowserListBox &list, int x, int y, int action
             QBCursor::notAllowedIcon();
         return;
     case kHistoryRow:
-        if (offers({"furl"})) {
+        // History rows never drop on the history; one dragged row also carries its clip file,
+        // which must not make it look welcome there.
+        if (offers({"qbhi"}))
+            QBCursor::notAllowedIcon();
+        else if (offers({"furl"})) {
             if (model->type == 0 && offersClipFile())
                 QBCursor::copyIcon();
             else

@@ -225,12 +225,14 @@ TEST_F(BrowserDrops, EachKindOfDragOverEachKindOfRowGivesItsCursorAndItsDrop)
         {"HISTORY", {"qbsn"}, C, MouseCursor::ArrowCopy, "dropQBSN 1"},
         {"HISTORY", {"qbcl"}, L, MouseCursor::ArrowCopy, "dropQBCL 1"},
         {"HISTORY", {"qbhi"}, C, MouseCursor::NotAllowed, ""},
+        {"HISTORY", {"qbhi", furlClip}, C, MouseCursor::NotAllowed, ""}, // one history row carries its file too
         // A smart folder takes nothing.
         {"Today", {furlClip}, C, MouseCursor::NotAllowed, ""},
         {"Today", {"qbfi"}, C, MouseCursor::NotAllowed, ""},
         {"Today", {"qbsn"}, C, MouseCursor::NotAllowed, ""},
         {"Today", {"qbcl"}, C, MouseCursor::NotAllowed, ""},
         {"Today", {"qbhi"}, C, MouseCursor::NotAllowed, ""},
+        {"Today", {"qbhi", furlClip}, M, MouseCursor::NotAllowed, ""},
         // A snippet folder: snippets are moved or copied, never aliased ...
         {"Library", {"qbsn"}, C, MouseCursor::ArrowCopy, "dropQBSN 1"},
         {"Library", {"qbsn"}, M, MouseCursor::StandardPointer, "dropQBSN 2"},
