@@ -145,9 +145,18 @@ void QBClipListController::updateOnClipSaved(bool flag)
         refreshList(nullptr, -1);
 }
 
+void QBClipListController::reloadFollowingSearch()
+{
+    if (searchActive)
+        handleSearch(searchString, true);
+    else
+        reloadList(nullptr, -1);
+}
+
 void QBClipListController::handleSearch(const QString &text, bool active)
 {
     searchString = text;
+    searchActive = active;
     if (!active) {
         reloadList(nullptr, -1);
         return;
