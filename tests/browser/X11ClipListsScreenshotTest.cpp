@@ -46,9 +46,10 @@ TEST_F(X11ClipLists, TheHistoryListAfterAFewRecordedCopies)
         EXPECT_EQ(mwtest::pixelsLike(mark, QColor(0x73, 0xAE, 0xEB)) > 10, row < 2) << "the unread dot";
         // The clip shown is the selected row: its mark is white on the grey selection; no other
         // row has a mark.
-        if (row == 2)
+        if (row == 2) {
             EXPECT_GT(mwtest::pixelsLike(mark, Qt::white, 30), 6) << "the mark of the clip shown";
-        else
+        } else {
             EXPECT_EQ(mwtest::pixelsLike(mark, QColor(0x3A, 0x98, 0x55), 50), 0);
+        }
     }
 }

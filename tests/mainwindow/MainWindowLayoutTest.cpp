@@ -206,8 +206,9 @@ TEST_F(MainWindowLayout, EveryPaneStaysVisibleAtTheSmallestWindow)
             EXPECT_GE(viewer->Width(), 100);
             EXPECT_LE(list->Left() + list->Width(), viewer->Left());
             EXPECT_EQ(viewer->Left() + viewer->Width(), right) << "the viewer reaches the inspector or the edge";
-            if (!w.infoView()->isHidden())
+            if (!w.infoView()->isHidden()) {
                 EXPECT_EQ(w.infoView()->Left() + w.infoView()->Width(), w.Width());
+            }
         }
         restart();
     }
