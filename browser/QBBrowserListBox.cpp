@@ -544,9 +544,9 @@ void QBBrowserListBox::fisCreateFolder(const UIListBoxSourcePtr &model, int row)
     if (FileManager::CreateFolder(created, true, true) != 0)
         return;
     rebuild(true);
-    const QString path = created.nativePath();
-    refreshChildrenAndEdit(row, [&path](const UIListBoxSourcePtr &candidate) {
-        return itemOf(candidate, QStringLiteral("folder")).nativePath().compare(path, Qt::CaseInsensitive) == 0;
+    // Folder names differ by letter case on this file system: only the very folder made is edited.
+    refreshChildrenAndEdit(row, [&created](const UIListBoxSourcePtr &candidate) {
+        return FileManager::sameFolder(itemOf(candidate, QStringLiteral("folder")), created);
     });
 }
 

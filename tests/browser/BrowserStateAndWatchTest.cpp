@@ -3,6 +3,10 @@
 // list, and changes made on disk by others, seen through the real folder watcher.
 #include "SourceBrowserFixture.h"
 
+#include "browser/ClipListPanes.h"
+#include "browser/QBFileClipListBox.h"
+#include "clips/QBFileClip.h"
+#include "macos/spotlightSearch.h"
 #include "platform/NativeButton.h"
 
 #include <QElapsedTimer>
@@ -129,6 +133,54 @@ TEST_F(BrowserWatch, AFolderMadeOutsideShowsWithinThreeSeconds)
     qbtest::spinUntil([&] { return rowOf(QStringLiteral("Alpha")) == -1 || timer.elapsed() > 3000; }, 100000000, 5);
     EXPECT_EQ(rowOf(QStringLiteral("Alpha")), -1);
     EXPECT_EQ(Prefs::GetPref(QStringLiteral("clipsPath")).toString(), stored);
+}
+
+TEST_F(BrowserWatch, ASearchInAClipFolderFollowsTheFolderWhenItChangesOnDisk)
+{
+    struct FilePanes {
+        MainWindowPanes::ClipListFactory previous = ClipListPanes::install();
+        ~FilePanes() { MainWindowPanes::setClipListFactory(previous); }
+    } filePanes;
+    const auto writeClip = [this](const QString &name, const QString &comment) {
+        auto clip = std::make_shared<QBFileClip>();
+        clip->setClipBoardAsClipBoardString(
+            QStringLiteral("<fmxmlsnippet type=\"FMObjectList\"><Step enable=\"True\" id=\"89\" name=\"# (comment)\">"
+                           "<Text>%1</Text></Step></fmxmlsnippet>").arg(comment));
+        clip->theFile = toolkit::FolderItem(clips + QStringLiteral("/Alpha/") + name);
+        EXPECT_TRUE(clip->saveClip(true)) << qPrintable(name);
+    };
+    writeClip(QStringLiteral("Billing.xmss"), QStringLiteral("Print the invoice"));
+    writeClip(QStringLiteral("Other.xmss"), QStringLiteral("nothing here"));
+    window();
+    expand(QStringLiteral("Alpha"));
+    select(QStringLiteral("Alpha"));
+    QBClipListController &controller = *window().theQBClipListController();
+    auto *files = dynamic_cast<QBFileClipListBox *>(controller.listOf(1));
+    ASSERT_NE(files, nullptr);
+    const auto titles = [files] {
+        QStringList out;
+        for (int r = 0; r < files->ListCount(); ++r)
+            out << files->getListBoxSource(r)->title;
+        out.sort();
+        return out;
+    };
+    const auto searchSettled = [files] { return !files->spotlight || !files->spotlight->isGathering(); };
+    ASSERT_EQ(titles(), (QStringList{"Billing", "Other"}));
+
+    // The search, as the search field and the scope bar start it: this folder, every kind.
+    controller.searchString = QStringLiteral("invoice");
+    controller.setSearchProperties(QString(), 2);
+    ASSERT_TRUE(qbtest::spinUntil([&] { return searchSettled() && titles() == QStringList{"Billing.xmss"}; }));
+
+    // Others change the folder: the watcher reloads the tree and the list, and the list keeps
+    // showing what the search finds.
+    writeClip(QStringLiteral("Late.xmss"), QStringLiteral("Invoice again"));
+    writeClip(QStringLiteral("Plain.xmss"), QStringLiteral("plain"));
+    ASSERT_TRUE(QDir().mkdir(clips + QStringLiteral("/Alpha/Fresh")));
+    ASSERT_TRUE(qbtest::spinUntil([&] { return rowOf(QStringLiteral("Fresh")) != -1; }));
+    qbtest::spinUntil([&] { return searchSettled() && titles() == QStringList{"Billing.xmss", "Late.xmss"}; });
+    EXPECT_EQ(titles(), (QStringList{"Billing.xmss", "Late.xmss"}));
+    EXPECT_EQ(controller.searchString, QStringLiteral("invoice"));
 }
 
 TEST_F(BrowserState, NoRowSelectedTurnsTheAddButtonOff)

@@ -521,6 +521,18 @@ TEST_F(X11FileClipList, TheMainWindowShowingAClipFolder)
     const QPixmap shot = w.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
     ASSERT_FALSE(shot.isNull());
     ASSERT_TRUE(shot.save(QDir(qbtest::screenshotDir()).filePath(QStringLiteral("main-window-clip-files.png"))));
+
+    // Every row's name stands out from its background; the clip shown has its green mark.
+    QWidget &port = *list.viewport();
+    ASSERT_GE(list.ListCount(), 4);
+    for (int row = 0; row < list.ListCount(); ++row) {
+        SCOPED_TRACE(list.getListBoxSource(row)->title.toStdString());
+        const QRect band = list.visualRect(list.model()->index(row, 0));
+        EXPECT_GT(mwtest::inkPixels(mwtest::onScreen(port, QRect(band.left() + 20, band.top() + 4, 120, 18)), 64), 30);
+        const QImage mark = mwtest::onScreen(port, QRect(band.left() + 5, band.top() + 6, 14, 14));
+        EXPECT_EQ(mwtest::pixelsLike(mark, QColor(0x3A, 0x98, 0x55), 50) > 6,
+                  list.getListBoxSource(row)->title == QStringLiteral("Invoices"));
+    }
 }
 
 } // namespace
