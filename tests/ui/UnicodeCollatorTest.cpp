@@ -2,6 +2,8 @@
 // counted, and a total order that answers 0 only for identical texts.
 #include "ui/UnicodeCollator.h"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <gtest/gtest.h>
 
