@@ -268,3 +268,21 @@ TEST_F(LogTest, BuildingAnExceptionEntryLetsOtherThreadsRunBetweenStackLines)
 }
 
 } // namespace
+
+TEST_F(LogTest, TheFileIsSetAsideWhenItWouldGrowBeyondItsBound)
+{
+    errorLog::SetLogFile(kAppName);
+    errorLog::Log(errorLog::kLevelMessage, QStringLiteral("first"));
+    {
+        // Just below the bound, without the disk space: the file made sparse.
+        QFile file(logPath());
+        ASSERT_TRUE(file.resize(errorLog::kLargestLogBytes - 10));
+    }
+    errorLog::Log(errorLog::kLevelMessage, QStringLiteral("the entry that would cross the bound"));
+    EXPECT_EQ(QFileInfo(logPath() + QStringLiteral(".1")).size(), errorLog::kLargestLogBytes - 10);
+    EXPECT_TRUE(logText().endsWith(QStringLiteral("\t1001\tthe entry that would cross the bound\n")));
+    EXPECT_EQ(logText().count(u'\n'), 1) << "a new file begins";
+    errorLog::Log(errorLog::kLevelMessage, QStringLiteral("next"));
+    EXPECT_EQ(logText().count(u'\n'), 2);
+    EXPECT_FALSE(QFileInfo::exists(logPath() + QStringLiteral(".2"))) << "one older file is kept";
+}
