@@ -20,6 +20,7 @@
 #include "toolkit/Memory.h"
 #include "ui/UIDock.h"
 #include "viewer/QBClipManipulator.h"
+#include "viewer/QBSourceViewerControl.h"
 
 #include <QStringList>
 #include <cstdio>
@@ -88,6 +89,8 @@ int main(int argc, char **argv)
     ClipListPanes::install();
     // The source browser in the main window's left pane.
     QBBrowserListControl::install();
+    // The clip viewer's XML source view: the code editor with the clip's colours and symbols.
+    QBSourceViewerControl::install();
 
     return _Main(std::move(services));
 }

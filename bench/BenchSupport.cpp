@@ -2,12 +2,15 @@
 
 #include "app/Prefs.h"
 #include "app/QBDefaultPrefs.h"
+#include "editor/CodeEditField.h"
+#include "editor/HighlightDefinition.h"
 #include "steps/QBScriptStepRenderer.h"
 #include "strings/QBXLAT.h"
 #include "viewer/QBColorSyntax.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTemporaryDir>
 #include <chrono>
 
 #include <fcntl.h>
@@ -138,8 +141,38 @@ void ensureStepWorld()
     QBScriptStepRenderer::install();
 }
 
+QString writeBenchFile(const QString &name, const QByteArray &bytes)
+{
+    static QTemporaryDir dir;
+    const QString file = dir.filePath(name);
+    QFile out(file);
+    if (out.open(QIODevice::WriteOnly))
+        out.write(bytes);
+    return file;
+}
+
 const QString &sourceViewDefinition()
 {
     static const QString xml = QBColorSyntax::colorSyntax(0);
     return xml;
+}
+
+std::unique_ptr<CodeEditField> xmlViewField(int width, int height)
+{
+    auto definition = std::make_shared<HighlightDefinition>();
+    if (!definition->LoadFromXml(sourceViewDefinition()))
+        qFatal("The source view's definition did not load");
+    auto field = std::make_unique<CodeEditField>();
+    field->resize(width, height);
+    field->raiseOpen();
+    field->setIgnoreRepaint(false);
+    field->setSyntaxDefinition(definition);
+    field->setTabWidth(4);
+    field->setIndentVisually(true);
+    field->setKeepEntireTextIndented(true);
+    field->setEnableLineFoldings(definition->SupportsCodeBlocks());
+    field->setTextFont(QStringLiteral("Monaco"));
+    field->setTextSize(12);
+    field->setDisplayLineNumbers(true);
+    return field;
 }

@@ -3,6 +3,8 @@
 
 #include "toolkit/MessageBoxService.h"
 
+class CodeEditField;
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QWidget>
@@ -151,10 +153,19 @@ private:
     long m_peak = 0;
 };
 
+// Writes the bytes into a file of that name in the run's temporary folder (made once, removed at
+// exit) and answers its path; the file a reference program reads.
+QString writeBenchFile(const QString &name, const QByteArray &bytes);
+
 // The source view's highlight definition for a clip without a type (the markers, the catch-all
 // symbol rules and the six contexts, in the built-in dark colours), as XML, as the XML view
 // generates it.
 const QString &sourceViewDefinition();
+
+// An editor field set up as the XML view sets it up (that definition, tab width 4, visual
+// indentation kept for the whole text, folding, "Monaco" 12, line numbers), opened, width x
+// height, repaints let through; no text yet.
+std::unique_ptr<CodeEditField> xmlViewField(int width, int height);
 
 // The world the step renderer needs, set up once per run: the FileMaker strings (English), the
 // preferences with their defaults, and the renderer plugged into the step objects.

@@ -11,11 +11,9 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
 
-#include <QFile>
 #include <memory>
 
 namespace {
@@ -75,14 +73,7 @@ BENCHMARK(BM_AnalyseScriptStepClip)->Unit(benchmark::kMillisecond);
 // The clip's text as the file the reference programs read (UTF-8, as on the pasteboard).
 const QString &scriptStepFile()
 {
-    static QTemporaryDir dir;
-    static const QString path = [] {
-        const QString file = dir.filePath(QStringLiteral("steps.xml"));
-        QFile out(file);
-        if (out.open(QIODevice::WriteOnly))
-            out.write(scriptStepText().toUtf8());
-        return file;
-    }();
+    static const QString path = writeBenchFile(QStringLiteral("steps.xml"), scriptStepText().toUtf8());
     return path;
 }
 

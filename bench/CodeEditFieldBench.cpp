@@ -51,30 +51,9 @@ void report(benchmark::State &state, double loadMs, double paintMs)
     state.SetBytesProcessed(state.iterations() * scriptDocument().size());
 }
 
-// A field set up as the XML view sets it up (its colour syntax, then its font).
-std::unique_ptr<CodeEditField> xmlViewField()
-{
-    auto definition = std::make_shared<HighlightDefinition>();
-    if (!definition->LoadFromXml(sourceViewDefinition()))
-        qFatal("The source view's definition did not load");
-    auto field = std::make_unique<CodeEditField>();
-    field->resize(Width, Height);
-    field->raiseOpen();
-    field->setIgnoreRepaint(false);
-    field->setSyntaxDefinition(definition);
-    field->setTabWidth(4);
-    field->setIndentVisually(true);
-    field->setKeepEntireTextIndented(true);
-    field->setEnableLineFoldings(definition->SupportsCodeBlocks());
-    field->setTextFont(QStringLiteral("Monaco"));
-    field->setTextSize(12);
-    field->setDisplayLineNumbers(true);
-    return field;
-}
-
 void BM_FieldLoadAndFirstPaint(benchmark::State &state)
 {
-    std::unique_ptr<CodeEditField> field = xmlViewField();
+    std::unique_ptr<CodeEditField> field = xmlViewField(Width, Height);
     QImage surface(Width, Height, QImage::Format_ARGB32_Premultiplied);
     double loadMs = 0;
     double paintMs = 0;
@@ -94,7 +73,7 @@ BENCHMARK(BM_FieldLoadAndFirstPaint)->Unit(benchmark::kMillisecond)->MinTime(2.0
 // again. coloured_ms: from the end of the load to the end of the coloured paint.
 void BM_FieldLoadAndFirstColouredPaint(benchmark::State &state)
 {
-    std::unique_ptr<CodeEditField> field = xmlViewField();
+    std::unique_ptr<CodeEditField> field = xmlViewField(Width, Height);
     QImage surface(Width, Height, QImage::Format_ARGB32_Premultiplied);
     double loadMs = 0;
     double paintMs = 0;

@@ -80,6 +80,7 @@ class Timer;
 
 class CaretBlinker;
 class CodeEditFieldLink;
+class CodeEditFieldPrinter;
 
 class CodeEditField : public toolkit::Canvas, public MessageReceiver {
 public:
@@ -400,6 +401,29 @@ public:
     [[nodiscard]] static std::shared_ptr<toolkit::Picture> BlockFoldedImage();
     [[nodiscard]] static std::shared_ptr<toolkit::Picture> BookmarkImage();
 
+    // ---- bookmarks, line marks, drag pictures and printing ---------------------------------------
+    // (CodeEditFieldBookmarks.cpp, CodeEditFieldDragImage.cpp)
+    // Bookmarks sit on line indices, not on text: a line inserted above a bookmarked line leaves
+    // the bookmark on its index. Indices are not checked against the line count.
+    void AddBookmark(LineIndex line);
+    // Nothing at all, not even a repaint, for a line without a bookmark.
+    void ClearBookmark(LineIndex line);
+    void ClearBookmarks();
+    // The bookmarked line indices, ascending.
+    [[nodiscard]] QList<LineIndex> BookmarkList();
+    // Drops every line's gutter icon and marks all lines; the next repaint shows it.
+    void ClearLineIcons();
+    // Inserts at the end of the text, as any insertion: one undoable step.
+    void AppendText(const QString &text);
+    // Sets g to the field's font in plain style and makes a printer over the field's text and
+    // lines (shared, not copied: the text must not change while it prints).
+    [[nodiscard]] std::unique_ptr<::CodeEditFieldPrinter> CodeEditFieldPrinter(toolkit::Graphics &g);
+    // A picture of the selected text (its first 200 characters), wrapped at the field's width,
+    // for the pointer of a text drag.
+    [[nodiscard]] std::shared_ptr<toolkit::Picture> SelectedTextDragImage();
+    // The shared 1 x 1 picture of the right-margin line: red, mostly transparent.
+    [[nodiscard]] static std::shared_ptr<toolkit::Picture> RightMarginLineImage();
+
     // -- MessageReceiver
     void receiveMessage(Message &message) override;
 
@@ -418,6 +442,24 @@ protected:
 
     // Paints the whole field into g.
     virtual void drawContents(toolkit::Graphics &g);
+
+    // ---- painting around the text (CodeEditFieldOverlays.cpp) ------------------------------------
+    // Each draws into the paint pass's context at the pass's positions.
+    // The caret at the offset (the caret itself, or the drop point of a text drag); flips the
+    // blink phase and draws on every second call.
+    void PaintCaret(TextPos offset, toolkit::Graphics &g, qint64 gutterWidth);
+    // Circles the partner bracket at blockBeginPosX/Y, shifted right by indentOffset.
+    void PaintHighlightedBlock(toolkit::Graphics &g, qint64 indentOffset);
+    void paintGutterBackground(toolkit::Graphics &g);
+    // The gutter cell of a drawn line: number or marker picture, changed-line mark, fold marker.
+    void paintGutterCell(toolkit::Graphics &g, LineIndex index, const TextLine &line, qint64 top);
+    void paintRightMarginMarker(toolkit::Graphics &g);
+    // Dims the text area but for the MouseOverBlock rectangle.
+    void paintMouseOverBlock(toolkit::Graphics &g);
+    // The coloured ranges of one drawn line: host ranges, coloured words, the selection, the
+    // matching bracket; later ones over earlier ones.
+    void paintLineRanges(toolkit::Graphics &g, LineIndex index, const TextLine &line, qint64 top,
+                         const CharSelection &selection);
     // A small picture whose graphics measure text in the field's font (plain style).
     [[nodiscard]] toolkit::Picture &tmpPicture();
 

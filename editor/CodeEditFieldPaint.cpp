@@ -1,12 +1,16 @@
 // The paint pass: every request ends in one pass that draws the whole visible content under the
-// lines lock, after re-indenting the lines waiting for it. This pass draws the line backgrounds
-// and the lines' text in their colours, the gutter's background and the area below the last
-// line, and keeps the bookkeeping that the rest of the field reads (the lines painted, the
-// request marks); and the scratch picture on which the field measures text between passes.
+// lines lock, after re-indenting the lines waiting for it: per line its background, its coloured
+// ranges and the selection, its text, a folded block's closing line, the inline suggestion and
+// its gutter cell; then the area below the last line, the frame, the partner bracket's circle,
+// the right margin, the caret and the mouse-over block (CodeEditFieldOverlays.cpp draws those
+// around the text). It keeps the bookkeeping that the rest of the field reads (the lines
+// painted, the request marks); and the scratch picture on which the field measures text
+// between passes.
 #include "CodeEditField.h"
 
 #include "GapBuffer.h"
 #include "LineManager.h"
+#include "EditFieldGlobals.h"
 #include "LinesLock.h"
 #include "toolkit/Picture.h"
 
@@ -16,7 +20,7 @@ namespace {
 
 QColor colourOf(QRgb rgb)
 {
-    return QColor(qRed(rgb), qGreen(rgb), qBlue(rgb));
+    return EditFieldGlobals::ColourOf(rgb);
 }
 
 } // namespace
@@ -45,17 +49,26 @@ void CodeEditField::drawContents(toolkit::Graphics &g)
 
     const qint64 gutter = LineNumOffset();
     if (mDisplayLineNumbers) {
-        g.setForeColor(colourOf(mGutterBackgroundColor));
-        g.FillRect(0, 0, int(gutter), g.Height());
+        paintGutterBackground(g);
         lastDrawnTopLine = mscrollPosition;
     }
+
+    // The selection of this pass: no lines at all when nothing is selected.
+    LineManager &table = lines();
+    auto selection = std::make_shared<CharSelection>(-1, -1, -1, -1, mTextselectioncolor);
+    if (mSelLength > 0) {
+        selection->setOffset(mSelStart);
+        selection->setLength(mSelLength);
+        selection->StartLine = table.getLineNumberForOffset(mSelStart, 0);
+        selection->EndLine = table.getLineNumberForOffset(mSelStart + mSelLength, 0);
+    }
+
     g.setTextSize(double(mTextSize));
     g.setTextFont(mTextFont);
     const qint64 pitch = TextHeight();
     const double ascent = g.TextAscent();
     const double textX = double(mLeftMarginOffset + gutter - mScrollPositionX);
 
-    LineManager &table = lines();
     LineIndex first;
     LineIndex last;
     if (mEnablelinefoldings) {
@@ -72,17 +85,36 @@ void CodeEditField::drawContents(toolkit::Graphics &g)
         const TextLinePtr line = table.getLine(i);
         if (!line || !line->visible)
             continue;
+        const double baseline = double(top) + ascent;
         QRgb background = mBackColor;
         if (!(events.UseBackgroundColorForLine && events.UseBackgroundColorForLine(i, background)))
             background = mBackColor;
         g.setForeColor(colourOf(background));
         g.FillRect(int(gutter), int(top), g.Width() - int(gutter), int(pitch));
+        paintLineRanges(g, i, *line, top, *selection);
         if (events.PaintBelowLine)
             events.PaintBelowLine(i, g, int(gutter), int(top), g.Width() - int(gutter) - 1, int(pitch));
-        line->Paint(TextStorage(), g, textX, double(top) + ascent, mTextColor, mDisplayInvisibleCharacters, mSelStart,
-                    mSelLength, true, mIndentVisually);
+        line->Paint(TextStorage(), g, textX, baseline, mTextColor, mDisplayInvisibleCharacters, mSelStart, mSelLength,
+                    true, mIndentVisually);
         if (events.PaintAboveLine)
             events.PaintAboveLine(i, g, int(gutter), int(top), g.Width() - int(gutter) - 1, int(pitch));
+        if (line->folded) {
+            // The block's closing line, in italics, after the folded line's text and trail picture.
+            if (const TextLinePtr closing = table.getLine(table.nextBlockEndLine(i, false))) {
+                const std::shared_ptr<toolkit::Picture> trail = EditFieldGlobals::BlockFoldedTrailImage();
+                const double x = textX + double(line->TotalWidth()) + (trail ? trail->Width() : 0) + 6;
+                closing->Italic = true;
+                closing->Paint(TextStorage(), g, x, baseline, mTextColor, false, mSelStart, mSelLength, false,
+                               mIndentVisually);
+                closing->Italic = false;
+            }
+        }
+        if (mSelLength == 0 && mCaretline == i && !trailingSuggestion.isEmpty()) {
+            g.setForeColor(colourOf(0xAAAAAA));
+            g.DrawString(trailingSuggestion, double(AutocompleteSuggestionInsertionX), baseline);
+        }
+        if (mDisplayLineNumbers)
+            paintGutterCell(g, i, *line, top);
         top += pitch;
         if (top > g.Height())
             break;
@@ -97,15 +129,24 @@ void CodeEditField::drawContents(toolkit::Graphics &g)
 
     invalidLines().clear();
     fullRefresh = false;
-    MatchingBlockHighlight = nullptr;
-    blockBeginPosX = -1;
-    blockBeginPosY = -1;
+    previouslyDrawnSelection = selection;
+    MatchingBlockHighlight = nullptr; // a matching bracket shows in one pass only
     if (mDrawFrame) {
         g.setForeColor(colourOf(mFrameColor));
         g.DrawRect(0, 0, g.Width(), g.Height());
     }
+    if (blockBeginPosX >= 0) {
+        // blockBeginPosX is a field x that holds the partner line's visual indentation already.
+        PaintHighlightedBlock(g, 0);
+        blockBeginPosX = -1;
+        blockBeginPosY = -1;
+    }
+    paintRightMarginMarker(g);
+    PaintCaret(DragSource ? DragTextPos : mCaretPos, g, gutter);
     if (events.PaintOver)
         events.PaintOver(g, int(gutter));
+    if (MouseOverBlock)
+        paintMouseOverBlock(g);
     mRedrawEverything = false;
     mRedrawCaret = false;
 }

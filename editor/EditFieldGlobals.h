@@ -13,6 +13,7 @@
 
 #include "TextPos.h"
 
+#include <QColor>
 #include <QRgb>
 #include <QString>
 #include <QStringConverter>
@@ -26,6 +27,8 @@ class EditFieldGlobals {
 public:
     EditFieldGlobals() = delete;
 
+    // The opaque colour of a 0xRRGGBB value (the top byte ignored), for drawing.
+    [[nodiscard]] static QColor ColourOf(QRgb rgb) { return QColor(qRed(rgb), qGreen(rgb), qBlue(rgb)); }
     // Each of red, green and blue lowered by amount, floored at 0 (amount is 0 or more).
     [[nodiscard]] static QRgb DarkerColor(QRgb color, qint64 amount);
     // Each channel raised by amount, capped at 255.

@@ -548,6 +548,14 @@ void LineManager::clearDirtyLines()
     });
 }
 
+void LineManager::clearLineIcons()
+{
+    m_slots.forRange(0, Count(), [](LineSlot &slot) {
+        if (slot.line && slot.line->icon())
+            slot.line->setIcon(nullptr);
+    });
+}
+
 void LineManager::MarkAllLinesAsChanged()
 {
     NotifyLineChangedRange(0, Count());

@@ -90,6 +90,8 @@ public:
     void rescanLengths();
     void MarkAllLinesAsChanged();
     void clearDirtyLines();
+    // Drops the gutter icon of every line made so far (a line never made has none).
+    void clearLineIcons();
     [[nodiscard]] qint64 TabWidth() const { return mTabwidth; }
     void setTabWidth(qint64 tabWidth);
     // The line ending of the text: CR before any text, then the first ending met by the last

@@ -42,7 +42,7 @@ int fontKey(const QString &name)
 
 QColor colourOf(QRgb rgb)
 {
-    return QColor(qRed(rgb), qGreen(rgb), qBlue(rgb));
+    return EditFieldGlobals::ColourOf(rgb);
 }
 
 // The colour of the symbols for blanks and line breaks: a shade of the platform's colour behind

@@ -2,6 +2,7 @@
 
 #include <QDrag>
 #include <QMimeData>
+#include <QPixmap>
 #include <QUrl>
 #include <QWidget>
 
@@ -203,6 +204,12 @@ QMimeData *DragItem::toMimeData() const
     return mime;
 }
 
+void DragItem::setDragImage(const QImage &image, QPointF offset)
+{
+    m_image = image;
+    m_imageOffset = offset;
+}
+
 int DragItem::Drag(QWidget *source) const
 {
     QMimeData *mime = toMimeData();
@@ -210,6 +217,10 @@ int DragItem::Drag(QWidget *source) const
         return runner(mime, source);
     auto *drag = new QDrag(source);
     drag->setMimeData(mime);
+    if (!m_image.isNull()) {
+        drag->setPixmap(QPixmap::fromImage(m_image));
+        drag->setHotSpot(QPoint(int(-m_imageOffset.x()), int(-m_imageOffset.y())));
+    }
     return actionOf(drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::CopyAction));
 }
 

@@ -19,6 +19,8 @@
 #include "toolkit/FolderItem.h"
 
 #include <QByteArray>
+#include <QImage>
+#include <QPointF>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -62,6 +64,13 @@ public:
     void setFolder(const FolderItem &item);
     [[nodiscard]] bool FolderAvailable() const;
 
+    // -- the picture under the pointer while the drag runs (none: the desktop's default)
+    // offset: where the picture's top-left corner lies from the pointer (negative half its size
+    // centres it).
+    void setDragImage(const QImage &image, QPointF offset);
+    [[nodiscard]] const QImage &DragImage() const { return m_image; }
+    [[nodiscard]] QPointF DragImageOffset() const { return m_imageOffset; }
+
     // -- on the desktop
     // What a drop or drag-over offers. Private data only when mime is a drag of this process.
     [[nodiscard]] static DragItem fromMimeData(const QMimeData *mime);
@@ -85,6 +94,8 @@ private:
     };
     QList<Item> m_items;
     int m_current = 0;
+    QImage m_image;        // the drag's picture; null for the default
+    QPointF m_imageOffset; // of its top-left corner from the pointer
 };
 
 } // namespace toolkit

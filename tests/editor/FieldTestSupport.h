@@ -56,6 +56,9 @@ public:
     using CodeEditField::private_remove;
     using CodeEditField::private_replace;
     using CodeEditField::tmpPicture;
+    // -- what the painting tests set
+    using CodeEditField::AutocompleteSuggestionInsertionX;
+    using CodeEditField::trailingSuggestion;
 
     // Whether the caret blinker runs.
     [[nodiscard]] bool blinking() const

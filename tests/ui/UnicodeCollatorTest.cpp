@@ -3,7 +3,6 @@
 #include "ui/UnicodeCollator.h"
 
 #include <QStringList>
-
 #include <algorithm>
 #include <gtest/gtest.h>
 

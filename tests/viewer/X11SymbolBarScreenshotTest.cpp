@@ -71,27 +71,6 @@ protected:
     }
 };
 
-// Runs show() and grabs the window together with the pop-up that show() opens, then closes it.
-QPixmap grabWithPopup(QWidget &window, const std::function<void()> &show)
-{
-    QPixmap shot;
-    QTimer poll;
-    poll.setInterval(20);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        QWidget *popup = QApplication::activePopupWidget();
-        if (!popup || !popup->windowHandle() || !popup->windowHandle()->isExposed())
-            return;
-        poll.stop();
-        QCoreApplication::processEvents();
-        const QRect frame = window.frameGeometry().united(popup->geometry());
-        shot = window.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
-        popup->close();
-    });
-    poll.start();
-    show();
-    return shot;
-}
-
 } // namespace
 
 TEST(X11SymbolBar, TheBarOverAScriptClipWithItsMenuOpen)
@@ -124,7 +103,7 @@ TEST(X11SymbolBar, TheBarOverAScriptClipWithItsMenuOpen)
     const QPixmap plain = window.grab();
     ASSERT_TRUE(plain.save(QDir(qbtest::screenshotDir()).filePath(QStringLiteral("symbol-bar.png"))));
     bool shown = false;
-    const QPixmap withMenu = grabWithPopup(window, [&] { shown = bar->showSymbolMenu(); });
+    const QPixmap withMenu = symboltest::grabWithPopup(window, [&] { shown = bar->showSymbolMenu(); });
     EXPECT_TRUE(shown);
     ASSERT_FALSE(withMenu.isNull());
     ASSERT_TRUE(withMenu.save(QDir(qbtest::screenshotDir()).filePath(QStringLiteral("symbol-bar-menu.png"))));

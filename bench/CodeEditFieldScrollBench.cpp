@@ -1,0 +1,187 @@
+// Paging through a big clip in the editor field: the first 100,000 lines of the ~10 MB script
+// document, shown as the XML view shows it (its generated colour syntax, visual indentation,
+// folding, line numbers) and fully coloured before the clock runs. Page Down (the first row a
+// page further, as the Page Down key does) and scrolling to the end, each up to the painted
+// viewport; beside QScintilla doing the same on the same text, fully coloured by its XML lexer,
+// in the same run, when Debian's QScintilla is installed.
+// Counter: painted_ms, the mean time of the paint alone.
+#include "BenchSupport.h"
+#include "editor/CodeEditField.h"
+#include "editor/HighlightDefinition.h"
+#include "editor/LineManager.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFont>
+#include <QFontDatabase>
+#include <QImage>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+
+#ifdef QB_HAVE_QSCINTILLA
+#include <Qsci/qscilexerxml.h>
+#include <Qsci/qsciscintilla.h>
+#endif
+
+namespace {
+
+constexpr int Width = 900;
+constexpr int Height = 700;
+constexpr int Lines = 100000;
+
+// The first 100,000 lines of the script document.
+const QString &clipText()
+{
+    static const QString text = [] {
+        const QString all = QString::fromUtf8(scriptDocument());
+        qsizetype at = 0;
+        for (int line = 0; line < Lines && at >= 0; ++line) {
+            at = all.indexOf(QLatin1Char('\n'), at);
+            if (at >= 0)
+                ++at;
+        }
+        return at > 0 ? all.left(at - 1) : all;
+    }();
+    return text;
+}
+
+// The field as the XML view sets it up, the clip loaded, every line coloured and indented.
+CodeEditField &colouredField()
+{
+    static std::unique_ptr<CodeEditField> field = [] {
+        std::unique_ptr<CodeEditField> f = xmlViewField(Width, Height);
+        f->setText(clipText());
+        while (f->HighLighterTaskBusy())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        for (int i = 0; i < 200; ++i) // the indentation slices after the load
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return f;
+    }();
+    return *field;
+}
+
+// Runs the step (scroll and paint) for each iteration, after the reset (not timed); reports the
+// time of the whole step and, as painted_ms, of the paint alone.
+template <typename Reset, typename Scroll, typename Paint>
+void measure(benchmark::State &state, Reset reset, Scroll scroll, Paint paint)
+{
+    double paintedMs = 0;
+    for (auto _ : state) {
+        reset();
+        QElapsedTimer clock;
+        clock.start();
+        scroll();
+        const qint64 scrolled = clock.nsecsElapsed();
+        paint();
+        const qint64 total = clock.nsecsElapsed();
+        paintedMs += double(total - scrolled) / 1e6;
+        state.SetIterationTime(double(total) / 1e9);
+    }
+    state.counters["painted_ms"] = paintedMs / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+}
+
+void BM_FieldPageDown(benchmark::State &state)
+{
+    CodeEditField &field = colouredField();
+    QImage surface(Width, Height, QImage::Format_ARGB32_Premultiplied);
+    field.setScrollPosition(0);
+    field.render(&surface);
+    measure(
+        state,
+        [&] {
+            // From the last page back to the top, outside the clock.
+            if (field.ScrollPosition() + 2 * field.MaxVisibleLines() >= field.LineCount() - field.lines().invisibleLines()) {
+                field.setScrollPosition(0);
+                field.render(&surface);
+            }
+        },
+        [&] { field.setScrollPosition(std::min(field.LineCount(), field.ScrollPosition() + field.MaxVisibleLines())); },
+        [&] { field.render(&surface); });
+    state.counters["lines"] = double(field.LineCount());
+}
+BENCHMARK(BM_FieldPageDown)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void BM_FieldScrollToEnd(benchmark::State &state)
+{
+    CodeEditField &field = colouredField();
+    QImage surface(Width, Height, QImage::Format_ARGB32_Premultiplied);
+    measure(
+        state,
+        [&] {
+            field.setScrollPosition(0);
+            field.render(&surface);
+        },
+        [&] { field.setScrollPosition(field.LineCount()); },
+        [&] { field.render(&surface); });
+    state.counters["first_row"] = double(field.ScrollPosition());
+}
+BENCHMARK(BM_FieldScrollToEnd)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+#ifdef QB_HAVE_QSCINTILLA
+// QScintilla with the same text, font size and line numbers, every line coloured by its lexer.
+QsciScintilla &colouredScintilla()
+{
+    static QsciLexerXML lexer;
+    static std::unique_ptr<QsciScintilla> editor = [] {
+        auto e = std::make_unique<QsciScintilla>();
+        e->resize(Width, Height);
+        QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        font.setPixelSize(12);
+        lexer.setDefaultFont(font);
+        e->setLexer(&lexer);
+        e->setMarginLineNumbers(0, true);
+        e->setMarginWidth(0, QStringLiteral("000000"));
+        e->setFolding(QsciScintilla::BoxedTreeFoldStyle);
+        e->setText(clipText());
+        e->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0, -1);
+        return e;
+    }();
+    return *editor;
+}
+
+int firstVisibleLine(QsciScintilla &editor)
+{
+    return int(editor.SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE));
+}
+
+void BM_QScintillaPageDown(benchmark::State &state)
+{
+    QsciScintilla &editor = colouredScintilla();
+    QImage surface(Width, Height, QImage::Format_ARGB32_Premultiplied);
+    editor.setFirstVisibleLine(0);
+    editor.render(&surface);
+    const int page = int(editor.SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN));
+    measure(
+        state,
+        [&] {
+            if (firstVisibleLine(editor) + 2 * page >= editor.lines()) {
+                editor.setFirstVisibleLine(0);
+                editor.render(&surface);
+            }
+        },
+        [&] { editor.setFirstVisibleLine(firstVisibleLine(editor) + page); },
+        [&] { editor.render(&surface); });
+    state.counters["lines"] = double(editor.lines());
+}
+BENCHMARK(BM_QScintillaPageDown)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void BM_QScintillaScrollToEnd(benchmark::State &state)
+{
+    QsciScintilla &editor = colouredScintilla();
+    QImage surface(Width, Height, QImage::Format_ARGB32_Premultiplied);
+    measure(
+        state,
+        [&] {
+            editor.setFirstVisibleLine(0);
+            editor.render(&surface);
+        },
+        [&] { editor.setFirstVisibleLine(editor.lines()); },
+        [&] { editor.render(&surface); });
+    state.counters["first_row"] = double(firstVisibleLine(editor));
+}
+BENCHMARK(BM_QScintillaScrollToEnd)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+#endif
+
+} // namespace

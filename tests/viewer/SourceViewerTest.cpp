@@ -1,0 +1,507 @@
+// The XML source view: a clip's XML shown coloured in the user's editor colours and recoloured
+// when a colour changes, the text bound to the clip (changed flags, writing back, pasting a
+// clip), the caret report and the symbol bar, bookmarks, find, replace and Replace All over the
+// clip's XML, and printing to a PDF file.
+#include "SourceViewerTestSupport.h"
+
+#include "app/QBMessaging.h"
+#include "clips/ClipTools.h"
+#include "platform/PasteboardDouble.h"
+#include "platform/PdfDocument.h"
+#include "strings/LocStrings.h"
+#include "toolkit/MenuHandlers.h"
+#include "toolkit/Xml.h"
+
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+using viewtest::SourceViewFixture;
+
+namespace {
+
+int countOf(const QString &text, const QString &word)
+{
+    return int(text.count(word, Qt::CaseInsensitive));
+}
+
+bool wellFormed(const QString &xml)
+{
+    try {
+        toolkit::XmlDocument doc(xml);
+        return !doc.documentElement().isNull();
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+} // namespace
+
+class SourceView : public SourceViewFixture {};
+
+// -- colours ----------------------------------------------------------------------------------------
+
+TEST_F(SourceView, AClipsXmlIsShownInTheColoursOfThePreferences)
+{
+    showClip(viewtest::commentedFieldsXml());
+    EXPECT_EQ(view->fieldInfo()->clipType(), 5) << "the bar follows the clip type";
+    EXPECT_EQ(field->TextFont(), QStringLiteral("DejaVu Sans Mono"));
+    const LineIndex comment = lineHolding(QStringLiteral("<!--"));
+    const LineIndex tag = lineHolding(QStringLiteral("name=\"Month\""));
+    ASSERT_GE(comment, 0);
+    ASSERT_GE(tag, 0);
+    field->changeSelection(field->LineOffset(tag), 0, false); // the caret on the tag's line
+    const QImage image = shot();
+    EXPECT_GT(pixelsOf(image, comment, viewtest::Comment), 0) << "the comment in its colour";
+    EXPECT_EQ(pixelsOf(image, comment, viewtest::Tags), 0) << "no part of the comment is a tag";
+    EXPECT_GT(pixelsOf(image, comment, viewtest::Background), 0) << "on the editor's background";
+    EXPECT_GT(pixelsOf(image, tag, viewtest::Tags), 0) << "the tag in its colour";
+    EXPECT_GT(pixelsOf(image, tag, viewtest::Strings), 0) << "its attribute values in theirs";
+    EXPECT_GT(pixelsOf(image, tag, viewtest::LineHighLight), 0) << "the caret line in the highlight colour";
+    EXPECT_EQ(pixelsOf(image, tag, viewtest::Background), 0);
+    const QRgb frame = EditFieldGlobals::DarkerColor(viewtest::LineHighLight, 30);
+    EXPECT_GT(pixelsOf(image, tag, frame), 0) << "framed in a darker shade of it";
+    EXPECT_EQ(field->CaretColor(), QRgb(0x000000)) << "a light caret line gets a black caret";
+}
+
+TEST_F(SourceView, AChangedColourPreferenceRecoloursTheShownXml)
+{
+    showClip(viewtest::commentedFieldsXml());
+    const LineIndex comment = lineHolding(QStringLiteral("<!--"));
+    ASSERT_GT(pixelsOf(shot(), comment, viewtest::Comment), 0);
+
+    // What the Colors pane does with a picked colour: store it, recolour the main window's view.
+    constexpr QRgb green = 0x10A050;
+    QBColorSyntax::setColorComment(green);
+    EXPECT_EQ(Prefs::GetPref(QStringLiteral("color_xml_Comment")).toString(), QStringLiteral("10A050"));
+    view->loadColorSyntax(int(pane->clip()->clipType()));
+    ASSERT_TRUE(coloured());
+    const QImage image = shot();
+    EXPECT_GT(pixelsOf(image, comment, green), 0);
+    EXPECT_EQ(pixelsOf(image, comment, viewtest::Comment), 0) << "the old colour is gone";
+}
+
+TEST_F(SourceView, TheCaretColourFollowsTheBrightnessOfTheLineHighlight)
+{
+    struct Case {
+        const char *name;
+        QRgb highlight;
+        QRgb caret;
+    };
+    const Case cases[] = {{"dark default", 0x12181F, 0xFFFFFF},
+                          {"brightness 130", 0x828282, 0x000000},
+                          {"brightness 129", 0x818181, 0xFFFFFF}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QBColorSyntax::setColorLineHighLight(c.highlight);
+        view->loadColorSyntax(0);
+        EXPECT_EQ(field->CaretColor(), c.caret);
+    }
+}
+
+// -- the clip's text --------------------------------------------------------------------------------
+
+TEST_F(SourceView, EditsKeepTheChangedFlagsAndReachTheClipOnlyWhenAsked)
+{
+    const std::shared_ptr<QBClip> clip = showClip(panetest::fieldXml());
+    EXPECT_TRUE(view->updateClipForce(false)) << "nothing to write";
+    EXPECT_FALSE(clip->isDirty());
+
+    const LineIndex line = lineHolding(QStringLiteral("Surname"));
+    const TextPos at = field->LineOffset(line) + field->GetLine(line).indexOf(QStringLiteral("Surname"));
+    field->Replace(at, 7, QStringLiteral("Forename"), false);
+    EXPECT_TRUE(clip->isDirtyClipBoard());
+    EXPECT_TRUE(pane->isDirtySourceView);
+    EXPECT_FALSE(ClipTools::XmlText(clip->clipBoard()).contains(QStringLiteral("Forename")));
+    field->Undo();
+    EXPECT_FALSE(clip->isDirtyClipBoard()) << "undoing every edit clears the flags";
+    EXPECT_FALSE(pane->isDirtySourceView);
+
+    field->Replace(at, 7, QStringLiteral("Forename"), false);
+    EXPECT_TRUE(view->updateClipForce(true));
+    EXPECT_TRUE(ClipTools::XmlText(clip->clipBoard()).contains(QStringLiteral("Forename")));
+
+    // Text that is not XML is refused: the clip keeps its XML, the field its text.
+    field->Replace(0, 1, QStringLiteral("x"), false);
+    EXPECT_FALSE(view->updateClipForce(true));
+    EXPECT_TRUE(ClipTools::XmlText(clip->clipBoard()).contains(QStringLiteral("Forename")));
+    EXPECT_TRUE(field->Text().startsWith(u'x'));
+
+    view->Reset();
+    EXPECT_FALSE(field->CanUndo()) << "Reset after a save empties the undo history";
+}
+
+TEST_F(SourceView, AnEmptyClipShowsNoTextAndKeepsTheColouring)
+{
+    showClip(panetest::fieldXml());
+    auto empty = std::make_shared<QBClip>();
+    pane->show(empty);
+    view->setContent();
+    EXPECT_EQ(field->Text(), QString());
+    EXPECT_EQ(view->fieldInfo()->clipType(), 5);
+}
+
+TEST_F(SourceView, PastingAClipDocumentOverAnUnknownClipOpensItAsANewClip)
+{
+    const std::shared_ptr<QBClip> unknown = std::make_shared<QBClip>();
+    pane->show(unknown);
+    view->setContent();
+    auto board = std::make_shared<platform::PasteboardDouble>();
+    const auto previous = platform::Pasteboard::install(board);
+    platform::PasteboardContents contents;
+    contents.setText(viewtest::valuesXml());
+    board->publish(contents);
+    field->Paste();
+    ASSERT_NE(pane->clip(), unknown) << "the pane loaded the pasted clip";
+    EXPECT_EQ(pane->clip()->clipType(), QBClip::clipTypes::XMVL);
+
+    // Into a clip of a known type the same text is inserted as it is.
+    showClip(panetest::fieldXml());
+    const std::shared_ptr<QBClip> shown = pane->clip();
+    field->changeSelection(0, 0, false);
+    field->Paste();
+    EXPECT_EQ(pane->clip(), shown);
+    EXPECT_TRUE(field->Text().startsWith(viewtest::valuesXml()));
+    platform::Pasteboard::install(previous);
+}
+
+TEST_F(SourceView, TheSettingTogglesFlipTheStoredPreference)
+{
+    const bool before = Prefs::GetPref(QStringLiteral("source_linenumbers")).toBool();
+    EXPECT_TRUE(view->showLineNumbers());
+    EXPECT_EQ(field->DisplayLineNumbers(), !before);
+    EXPECT_EQ(Prefs::GetPref(QStringLiteral("source_linenumbers")).toBool(), !before);
+    EXPECT_TRUE(view->showLineNumbers());
+    EXPECT_EQ(field->DisplayLineNumbers(), before);
+    EXPECT_TRUE(view->showInvisibleCharacters());
+    EXPECT_TRUE(field->DisplayInvisibleCharacters());
+}
+
+// -- caret, symbols and bookmarks -------------------------------------------------------------------
+
+TEST_F(SourceView, TheCaretReportAndTheCurrentSymbolReachTheBar)
+{
+    EXPECT_EQ(QBSourceViewerControl::selectionInfo(12, 5, 0), QStringLiteral("12:5"));
+    EXPECT_EQ(QBSourceViewerControl::selectionInfo(12, 5, 7), QStringLiteral("12:5 (7)"));
+
+    showClip(viewtest::commentedFieldsXml());
+    ASSERT_GT(field->SymbolCount(), 0);
+    const LineIndex month = lineHolding(QStringLiteral("Month"));
+    field->changeSelection(field->LineOffset(month) + 3, 4, false);
+    EXPECT_EQ(view->fieldInfo()->TextSelectionInfo(), QStringLiteral("%1:3 (4)").arg(month + 1));
+    ASSERT_TRUE(view->fieldInfo()->currentSymbol());
+    EXPECT_EQ(view->fieldInfo()->Text(), QStringLiteral("Month"));
+
+    // The bar's choice selects the symbol's whole line.
+    const QList<DocumentSymbolPtr> symbols = view->fieldInfo()->GetSymbols();
+    ASSERT_EQ(symbols.size(), 2);
+    view->fieldInfo()->SymbolSelected(symbols.first());
+    const LineIndex total = lineHolding(QStringLiteral("Total"));
+    EXPECT_EQ(field->SelText() + u'\n', field->GetLine(total));
+    EXPECT_EQ(view->fieldInfo()->Text(), QStringLiteral("Total"));
+    view->fieldInfo()->SymbolSelected(nullptr); // nothing happens
+    EXPECT_EQ(field->CaretLine(), total);
+}
+
+TEST_F(SourceView, SymbolAtLineNotHiddenClimbsToTheEnclosingSymbol)
+{
+    showClip(viewtest::commentedFieldsXml());
+    EXPECT_EQ(field->SymbolAtLineNotHidden(-1), nullptr);
+    const LineIndex month = lineHolding(QStringLiteral("Month"));
+    const DocumentSymbolPtr symbol = field->SymbolAtLineNotHidden(month);
+    ASSERT_TRUE(symbol);
+    EXPECT_EQ(symbol->Offset, field->LineOffset(month) + field->GetLine(month).indexOf(u'<'))
+        << "the offset counts from the start of the text";
+}
+
+TEST_F(SourceView, AClickAtTheGuttersLeftEdgeTogglesTheBookmark)
+{
+    showClip(panetest::fieldXml());
+    field->changeSelection(field->LineOffset(1), 0, false);
+    ASSERT_TRUE(field->events.GutterClicked);
+    field->events.GutterClicked(1, 9, 5);
+    EXPECT_TRUE(field->LineHasBookmark(1));
+    field->events.GutterClicked(1, 10, 5);
+    EXPECT_TRUE(field->LineHasBookmark(1)) << "further right a click only selects the line";
+    field->events.GutterClicked(1, 9, 5);
+    EXPECT_FALSE(field->LineHasBookmark(1));
+}
+
+TEST_F(SourceView, SelectLineSelectsTheLineWithoutItsEndOrBeeps)
+{
+    showClip(panetest::fieldXml());
+    view->SelectLine(1, true);
+    EXPECT_EQ(field->SelStart(), field->LineOffset(1));
+    EXPECT_EQ(field->SelText() + QStringLiteral("\n"), field->GetLine(1));
+    view->SelectLine(int(field->LineCount()), true);
+    view->SelectLine(-1, true);
+    EXPECT_EQ(beeps, 2);
+    EXPECT_EQ(field->SelStart(), field->LineOffset(1));
+}
+
+// -- find -------------------------------------------------------------------------------------------
+
+TEST_F(SourceView, SearchSelectsTheNextMatchAndTellsAMiss)
+{
+    showClip(viewtest::commentedFieldsXml());
+    bar().findString = QStringLiteral("field");
+    bar().startFromTop = true;
+    bar().wrapAround = false;
+    view->Search(bar());
+    const TextPos first = field->SelStart();
+    EXPECT_EQ(field->SelText(), QStringLiteral("Field"));
+    view->SearchAgain(bar());
+    EXPECT_GT(field->SelStart(), first);
+    view->Search(bar());
+    EXPECT_EQ(field->SelStart(), first) << "start at top finds the first match again";
+
+    bar().ignoreCase = false;
+    bar().startFromTop = false;
+    bar().findString = QStringLiteral("FIELD");
+    view->Search(bar());
+    EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("\"FIELD\" was not found.")});
+    EXPECT_EQ(beeps, 0);
+
+    bar().findString = QStringLiteral("field");
+    bar().ignoreCase = true;
+    bar().wrapAround = true;
+    field->changeSelection(field->TextLength(), 0, false);
+    view->Search(bar());
+    EXPECT_EQ(beeps, 1) << "a wrap around beeps once";
+    EXPECT_EQ(field->SelStart(), first);
+}
+
+TEST_F(SourceView, ARegularExpressionFindSelectsItsMatchAndRemembersIt)
+{
+    showClip(viewtest::commentedFieldsXml());
+    bar().regExSearch = true;
+    bar().findString = QStringLiteral("name=\"M\\w+\"");
+    view->Search(bar());
+    EXPECT_EQ(field->SelText(), QStringLiteral("name=\"Month\""));
+    EXPECT_EQ(view->lastRegExResult(), QStringLiteral("name=\"Month\""));
+
+    bar().findString = QStringLiteral("(unclosed");
+    view->Search(bar());
+    EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("\"(unclosed\" was not found.")})
+        << "a pattern that does not compile finds nothing";
+}
+
+TEST_F(SourceView, AMissWithXmlCharactersOffersTheirEscapedForm)
+{
+    showClip(QStringLiteral("<fmxmlsnippet type=\"FMObjectList\"><Field id=\"1\" dataType=\"Text\" "
+                            "fieldType=\"Normal\" name=\"Tom &amp; Jerry\"/></fmxmlsnippet>"));
+    bar().findString = QStringLiteral("Tom & Jerry");
+    view->Search(bar()); // the double presses the default button
+    ASSERT_EQ(boxTexts().size(), 1);
+    EXPECT_EQ(boxTexts().first(), QStringLiteral("\"Tom & Jerry\" was not found.\rDo you mean \"Tom &amp; Jerry\"?"));
+    EXPECT_EQ(bar().findString, QStringLiteral("Tom &amp; Jerry"));
+    EXPECT_EQ(field->SelText(), QStringLiteral("Tom &amp; Jerry")) << "the accepted suggestion is searched";
+
+    EXPECT_FALSE(QBXMLField::suggestSearch(bar(), {})) << "no further form of an escaped text";
+}
+
+// -- replace ----------------------------------------------------------------------------------------
+
+TEST_F(SourceView, ReplaceReplacesTheSelectedMatchAndWritesTheClip)
+{
+    const std::shared_ptr<QBClip> clip = showClip(panetest::fieldXml(QStringLiteral("Cats")));
+    bar().startFromTop = true;
+    bar().findString = QStringLiteral("Cats");
+    bar().replaceString = QStringLiteral("Tom & Jerry");
+    view->Replace(bar());
+    EXPECT_TRUE(field->Text().contains(QStringLiteral("name=\"Tom &amp; Jerry\"")));
+    EXPECT_TRUE(ClipTools::XmlText(clip->clipBoard()).contains(QStringLiteral("Tom &amp; Jerry")));
+
+    // A replacement the clip refuses: a beep and the message; the field keeps the text.
+    bar().findString = QStringLiteral("Tom &amp; Jerry");
+    bar().replaceString = QStringLiteral("a<b");
+    view->Replace(bar());
+    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(boxTexts(), QStringList{locQBClipStrings::kClipInvalid.text()});
+    EXPECT_TRUE(field->Text().contains(QStringLiteral("a<b")));
+    EXPECT_TRUE(ClipTools::XmlText(clip->clipBoard()).contains(QStringLiteral("Tom &amp; Jerry")));
+}
+
+TEST_F(SourceView, ReplaceAllInAValuesClipLeavesWellFormedXmlAndReportsTheTrueCount)
+{
+    const std::shared_ptr<QBClip> clip = showClip(viewtest::valuesXml());
+    const QString before = field->Text();
+    field->changeSelection(field->LineOffset(2) + 1, 0, false);
+    bar().findString = QStringLiteral("open");
+    bar().replaceString = QStringLiteral("Pending");
+    view->ReplaceAll(bar());
+
+    const QString xml = ClipTools::XmlText(clip->clipBoard());
+    EXPECT_TRUE(wellFormed(xml));
+    EXPECT_EQ(countOf(xml, QStringLiteral("Pending")), 3) << "the name, a value and a value's inside";
+    EXPECT_EQ(countOf(xml, QStringLiteral("open")), 0);
+    EXPECT_EQ(clip->clipType(), QBClip::clipTypes::XMVL);
+    EXPECT_TRUE(wellFormed(field->Text())) << "the field shows the new XML";
+    EXPECT_EQ(countOf(field->Text(), QStringLiteral("Pending")), 3);
+    EXPECT_EQ(field->CaretLine(), 2) << "the caret's line is selected again";
+    ASSERT_EQ(notifications->centre->shown.size(), 1);
+    EXPECT_EQ(notifications->centre->shown.first().informativeText,
+              QStringLiteral("3 occurence(s) of \"open\" were replaced with \"Pending\"."));
+    EXPECT_TRUE(boxTexts().isEmpty());
+
+    field->Undo();
+    EXPECT_EQ(field->Text(), before) << "Replace All is one undoable step";
+}
+
+TEST_F(SourceView, ReplaceAllThatWouldMakeTheXmlInvalidSaysSo)
+{
+    const std::shared_ptr<QBClip> clip = showClip(viewtest::valuesXml());
+    const QString text = field->Text();
+    bar().findString = QStringLiteral("Closed");
+    bar().replaceString = QStringLiteral("a<b");
+    view->ReplaceAll(bar());
+    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(boxTexts(), QStringList{QStringLiteral(
+                              "\"Closed\"could not be replaced. The replace would result in an invalid XML format.")});
+    const QString xml = ClipTools::XmlText(clip->clipBoard());
+    EXPECT_TRUE(xml.contains(QStringLiteral("Closed")) && !xml.contains(QStringLiteral("a<b")))
+        << "the clip keeps its XML";
+    EXPECT_EQ(field->Text(), text) << "the field is not reloaded";
+    EXPECT_TRUE(notifications->centre->shown.isEmpty());
+}
+
+TEST_F(SourceView, ReplaceAllOverEditedTextTheClipRefusesKeepsTheEdit)
+{
+    const std::shared_ptr<QBClip> clip = showClip(viewtest::valuesXml());
+    const QString xml = ClipTools::XmlText(clip->clipBoard());
+    field->Replace(0, 1, QStringLiteral("x"), false); // no longer XML
+    const QString edited = field->Text();
+    bar().findString = QStringLiteral("Closed");
+    bar().replaceString = QStringLiteral("Done");
+    view->ReplaceAll(bar());
+    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(boxTexts(), QStringList{locQBClipStrings::kClipInvalid.text()});
+    EXPECT_EQ(field->Text(), edited) << "the edit is not replaced by the clip's older XML";
+    EXPECT_EQ(ClipTools::XmlText(clip->clipBoard()), xml);
+}
+
+TEST_F(SourceView, ReplaceAllWithNothingToReplaceSaysSo)
+{
+    showClip(viewtest::valuesXml());
+    bar().findString = QStringLiteral("Missing");
+    bar().replaceString = QStringLiteral("x");
+    view->ReplaceAll(bar());
+    EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("\"Missing\" was not found.")});
+    bar().findString = QStringLiteral("(unclosed");
+    bar().regExSearch = true;
+    view->ReplaceAll(bar());
+    EXPECT_EQ(boxTexts().size(), 2) << "a pattern that does not compile finds nothing";
+}
+
+TEST(SourceViewReplaceHelpers, CleanupAndRegExReplace)
+{
+    EXPECT_EQ(QBSourceViewerControl::cleanupReplaceString(QStringLiteral("a&b &AMP; &lt;")),
+              QStringLiteral("a&amp;b &amp; &amp;lt;"));
+    EXPECT_EQ(QBSourceViewerControl::cleanupReplaceString(QString()), QString());
+    EXPECT_EQ(QBSourceViewerControl::regExReplace(QStringLiteral("a\r\nb"), QStringLiteral("z"), QStringLiteral("y"),
+                                                  true, false, false, false),
+              QStringLiteral("a\nb"))
+        << "line ends come back as LF even when nothing else changed";
+    EXPECT_EQ(QBSourceViewerControl::regExReplace(QStringLiteral("x"), QStringLiteral("x"), QString(), true, false,
+                                                  false, false),
+              QStringLiteral("x"))
+        << "an empty result leaves the text as it was";
+    EXPECT_EQ(QBSourceViewerControl::regExReplace(QStringLiteral("id=\"12\""), QStringLiteral("(\\d+)"),
+                                                  QStringLiteral("<\\1>"), true, false, true, false),
+              QStringLiteral("id=\"<12>\""));
+}
+
+// -- printing ---------------------------------------------------------------------------------------
+
+TEST_F(SourceView, PrintingToAPdfFileFramesEveryPageAndPrintsTheSecondPass)
+{
+    QTemporaryDir dir;
+    const auto pagesFor = [&](const QString &xml, const QString &name) {
+        showClip(xml);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath(name));
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        EXPECT_TRUE(view->print(printer));
+        const std::unique_ptr<platform::PdfDocument> pdf = platform::PdfDocument::load(qbtest::readFile(dir.filePath(name)));
+        return pdf ? pdf->pageCount() : -1;
+    };
+    EXPECT_EQ(pagesFor(panetest::fieldXml(), QStringLiteral("short.pdf")), 2) << "one page, then the caption's";
+
+    QString many = QStringLiteral("<fmxmlsnippet type=\"FMObjectList\">");
+    for (int i = 0; i < 150; ++i)
+        many += QStringLiteral("<Field id=\"%1\" dataType=\"Text\" fieldType=\"Normal\" name=\"F%1\"/>").arg(i);
+    many += QStringLiteral("</fmxmlsnippet>");
+    const int pages = pagesFor(many, QStringLiteral("long.pdf"));
+    EXPECT_GE(pages, 6) << "152 lines run over several pages in each pass";
+
+    // The first page: its frame in light grey and the text in the editor's colours.
+    const std::unique_ptr<platform::PdfDocument> pdf = platform::PdfDocument::load(qbtest::readFile(dir.filePath("long.pdf")));
+    ASSERT_TRUE(pdf);
+    QImage page(595, 842, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    ASSERT_TRUE(pdf->drawPage(1, page, page.rect()));
+    int frame = 0;
+    int tags = 0;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            const QRgb p = page.pixel(x, y) & 0xFFFFFF;
+            frame += p == 0xCCCCCC;
+            tags += qAbs(qRed(p) - qRed(viewtest::Tags)) < 40 && qAbs(qGreen(p) - qGreen(viewtest::Tags)) < 40
+                    && qAbs(qBlue(p) - qBlue(viewtest::Tags)) < 40;
+        }
+    }
+    EXPECT_GT(frame, 500) << "the page's frame";
+    EXPECT_GT(tags, 50) << "the tags in their colour";
+}
+
+TEST_F(SourceView, ARegularExpressionFindMapsItsOffsetsBackOverCrLfLineEnds)
+{
+    showClip(panetest::fieldXml());
+    field->setText(QStringLiteral("one\r\ntwo\r\nname=\"x\"\r\nname=\"y\""));
+    struct Case {
+        const char *name;
+        QString pattern;
+        TextPos start;
+        TextPos selStart;
+        QString selected;
+    };
+    const Case cases[] = {
+        {"after two CR LF", QStringLiteral("name=\"\\w\""), 0, 10, QStringLiteral("name=\"x\"")},
+        {"from inside the first match", QStringLiteral("name=\"\\w\""), 11, 20, QStringLiteral("name=\"y\"")},
+        {"a line start with ^", QStringLiteral("^two$"), 0, 5, QStringLiteral("two")},
+        {"across a line end", QStringLiteral("two\\nname"), 0, 5, QStringLiteral("two\r\nname")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(field->FindRegEx(c.pattern, true, false, false, true, false, false, c.start), c.selStart);
+        EXPECT_EQ(field->SelText(), c.selected);
+    }
+}
+
+TEST_F(SourceView, UndoRedoAndTheDiagnosticFindAllAnswerTheirMenuCommands)
+{
+    showClip(viewtest::commentedFieldsXml());
+    const QString before = field->Text();
+    field->Replace(0, 0, QStringLiteral(" "), false);
+    const toolkit::MenuHandler undo = toolkit::MenuHandlers::handler(view, QStringLiteral("EditUndo"));
+    const toolkit::MenuHandler redo = toolkit::MenuHandlers::handler(view, QStringLiteral("EditRedo"));
+    ASSERT_TRUE(undo && redo);
+    EXPECT_TRUE(undo());
+    EXPECT_EQ(field->Text(), before);
+    EXPECT_TRUE(redo());
+    EXPECT_TRUE(field->Text().startsWith(u' '));
+
+    const LineIndex last = lineHolding(QStringLiteral("Month"));
+    EXPECT_EQ(field->FindAll(QStringLiteral("ID"), true),
+              QString::number(last + 1) + QStringLiteral(" : ") + field->GetLine(last))
+        << "the line of the last match, numbered from 1";
+    EXPECT_EQ(field->FindAll(QStringLiteral("nowhere"), true), QString());
+    const toolkit::MenuHandler findAll = toolkit::MenuHandlers::handler(view, QStringLiteral("debugFindAll"));
+    ASSERT_TRUE(findAll);
+    EXPECT_TRUE(findAll());
+    ASSERT_TRUE(qbtest::spinUntil([this] { return !boxTexts().isEmpty(); }));
+    EXPECT_TRUE(boxTexts().first().startsWith(QStringLiteral("OK: ")));
+    EXPECT_TRUE(boxTexts().first().endsWith(QStringLiteral(" : ") + field->GetLine(last)));
+}

@@ -1,0 +1,261 @@
+// The XML text field: opening with the stored settings, the clip's text in and out, the
+// colouring per clip type, pasting a clip document, the settings toggles and the symbol at a
+// line. Find and replace are in QBXMLFieldFind.cpp.
+#include "viewer/QBXMLField.h"
+
+#include "app/Prefs.h"
+#include "clips/QBClip.h"
+#include "clips/ClipTools.h"
+#include "editor/LineManager.h"
+#include "platform/Pasteboard.h"
+#include "toolkit/Beep.h"
+#include "ui/extendCanvas.h"
+#include "viewer/QBColorSyntax.h"
+#include "viewer/QBEditFieldControls.h"
+#include "viewer/QBSourceViewerControl.h"
+#include "viewer/clipContainer.h"
+
+#include <QColor>
+
+namespace {
+
+const QString kLineNumbers = QStringLiteral("source_linenumbers");
+const QString kHiddenCharacters = QStringLiteral("source_hiddencharacters");
+const QString kFont = QStringLiteral("source_font");
+const QString kFontSize = QStringLiteral("source_fontsize");
+
+bool hasContent(const QBClip &clip)
+{
+    return clip.clipBoard().childCount() > 0;
+}
+
+// The first symbol of a line, or null.
+DocumentSymbolPtr firstSymbol(const TextLinePtr &line)
+{
+    if (!line || !line->LineSymbols || line->LineSymbols->isEmpty())
+        return nullptr;
+    return line->LineSymbols->valueAt(0).value<DocumentSymbolPtr>();
+}
+
+// The symbol taken at its line: offset from the start of the text.
+DocumentSymbolPtr takenAt(const DocumentSymbol &symbol, const TextLine &line)
+{
+    return std::make_shared<DocumentSymbol>(symbol.Name, line.Offset() + symbol.Offset, symbol.Type, symbol.hide);
+}
+
+} // namespace
+
+QBXMLField::QBXMLField(QWidget *parent)
+    : CodeEditField(parent)
+{
+    events.Open = [this] { Event_FieldOpen(); };
+    events.TextChanged = [this] { Event_TextChanged(); };
+}
+
+QBXMLField::~QBXMLField() = default;
+
+std::shared_ptr<QBClip> QBXMLField::shownClip() const
+{
+    return parentContainer ? parentContainer->clip() : nullptr;
+}
+
+// -- opening ---------------------------------------------------------------------------------------
+
+void QBXMLField::Event_FieldOpen()
+{
+    QBColorSyntax::init();
+    setDisplayLineNumbers(Prefs::GetPref(kLineNumbers).toBool());
+    setDisplayInvisibleCharacters(Prefs::GetPref(kHiddenCharacters).toBool());
+    SetFont(Prefs::GetPref(kFont).toString());
+    SetFontSize(Prefs::GetPref(kFontSize).toLongLong());
+    EnableAutocomplete = false;
+    HighlightMatchingBrackets = false;
+    AutoCloseBrackets = false;
+    setDisplayRightMarginMarker(false);
+    setBorder(true);
+    setThickInsertionPoint(true);
+    setEnableLineFoldings(true);
+    if (Opened)
+        Opened();
+}
+
+void QBXMLField::SetFont(const QString &name)
+{
+    setTextFont(name);
+    setLineNumbersTextFont(name);
+    Prefs::SetPref(kFont, name);
+}
+
+void QBXMLField::SetFontSize(qint64 size)
+{
+    setTextSize(size);
+    setLineNumbersTextSize(size);
+    Prefs::SetPref(kFontSize, size);
+}
+
+bool QBXMLField::showLineNumbers()
+{
+    const bool on = !Prefs::GetPref(kLineNumbers).toBool();
+    setDisplayLineNumbers(on);
+    Prefs::SetPref(kLineNumbers, on);
+    return true;
+}
+
+bool QBXMLField::showInvisibleCharacters()
+{
+    const bool on = !Prefs::GetPref(kHiddenCharacters).toBool();
+    setDisplayInvisibleCharacters(on);
+    Prefs::SetPref(kHiddenCharacters, on);
+    return true;
+}
+
+// -- colouring -------------------------------------------------------------------------------------
+
+bool QBXMLField::loadColorSyntax(int clipType)
+{
+    auto definition = std::make_shared<HighlightDefinition>();
+    const QString text = QBColorSyntax::colorSyntax(clipType);
+    // The bar follows the clip type even when the definition does not load.
+    if (sourceViewContainer && sourceViewContainer->fieldInfo())
+        sourceViewContainer->fieldInfo()->setClipType(clipType);
+    if (!definition->LoadFromXml(text))
+        return false;
+    setSyntaxDefinition(definition);
+    setTabWidth(4);
+    setIndentVisually(true);
+    setKeepEntireTextIndented(true);
+    setEnableLineFoldings(definition->SupportsCodeBlocks());
+    setBackColor(QBColorSyntax::colorBackground());
+    setTextColor(QBColorSyntax::colorDefaultText());
+    setTextSelectionColor(QBColorSyntax::colorTextSelection());
+    const int brightness = extendCanvas::Brightness(QColor::fromRgb(QBColorSyntax::colorLineHighLight()));
+    setCaretColor(brightness < 130 ? 0xFFFFFF : 0x000000);
+    InvalidateAllLines();
+    Redraw(false);
+    return true;
+}
+
+// -- the clip's text -------------------------------------------------------------------------------
+
+void QBXMLField::getTextFromClip()
+{
+    loseFocus();
+    const std::shared_ptr<QBClip> clip = shownClip();
+    if (!clip)
+        return;
+    if (!hasContent(*clip)) {
+        setText(QString());
+        return;
+    }
+    loadColorSyntax(int(clip->clipType()));
+    setText(clip->clipBoardAsString());
+}
+
+void QBXMLField::getTextFromClipAfterReplace()
+{
+    loseFocus();
+    const TextPos length = TextLength();
+    const std::shared_ptr<QBClip> clip = shownClip();
+    if (!clip)
+        return;
+    const QString text = hasContent(*clip) ? ClipTools::AutoIndent(clip->clipBoardAsClipBoardString()) : QString();
+    Replace(0, length, text, true);
+}
+
+bool QBXMLField::updateClipForce(bool force)
+{
+    if (!IsDirty() && !force)
+        return true;
+    const std::shared_ptr<QBClip> clip = shownClip();
+    if (!clip)
+        return true;
+    if (clip->isDirtyClipBoardSet() && !force)
+        return true;
+    return clip->setClipboard(Text(), true);
+}
+
+void QBXMLField::Event_TextChanged()
+{
+    const std::shared_ptr<QBClip> clip = shownClip();
+    if (!clip)
+        return;
+    const bool dirty = IsDirty();
+    clip->setIsDirtyClipBoard(dirty);
+    parentContainer->isDirtySourceView = dirty;
+}
+
+// -- the editor's operations -----------------------------------------------------------------------
+
+void QBXMLField::Paste()
+{
+    platform::Pasteboard &pasteboard = platform::Pasteboard::general();
+    if (!pasteboard.hasText())
+        return;
+    const QString text = pasteboard.text();
+    const std::shared_ptr<QBClip> clip = shownClip();
+    if (clip && clip->clipType() == QBClip::clipTypes::unknown && SelText().size() == Text().size()) {
+        auto pasted = std::make_shared<QBClip>();
+        if (pasted->setClipboard(QString::fromUtf8(text.toUtf8()), true)
+            && parentContainer->LoadClip(pasted, QBClipViewerPane::XMLView, true))
+            return;
+    }
+    setSelText(text);
+    InvalidateAllLines();
+    Redraw(false);
+}
+
+void QBXMLField::Undo()
+{
+    CodeEditField::Undo();
+}
+
+// -- the symbol bar --------------------------------------------------------------------------------
+
+DocumentSymbolPtr QBXMLField::SymbolAtLineNotHidden(LineIndex line)
+{
+    // Each round moves to the line above the block that holds the line: the search climbs to the
+    // top of the text at the latest, as a loop rather than a recursion.
+    LineManager &table = lines();
+    for (;;) {
+        if (line < 0)
+            return nullptr;
+        const TextLinePtr own = table.getLine(line);
+        const DocumentSymbolPtr ownSymbol = firstSymbol(own);
+        if (ownSymbol && !ownSymbol->hide)
+            return takenAt(*ownSymbol, *own);
+        if (!ownSymbol && own && own->isBlockStart()) {
+            const TextLinePtr previous = table.getLine(line - 1);
+            if (const DocumentSymbolPtr above = firstSymbol(previous); above && !above->hide)
+                return takenAt(*above, *previous);
+        }
+        const LineIndex opening = OpeningBlockLineForLine(line);
+        const TextLinePtr openingLine = opening >= 0 ? table.getLine(opening) : nullptr;
+        if (!openingLine)
+            return nullptr;
+        if (const DocumentSymbolPtr symbol = firstSymbol(openingLine))
+            return symbol->hide ? nullptr : takenAt(*symbol, *openingLine);
+        const TextLinePtr header = table.getLine(opening - 1);
+        const DocumentSymbolPtr headerSymbol = firstSymbol(header);
+        if (headerSymbol)
+            return headerSymbol->hide ? nullptr : takenAt(*headerSymbol, *header);
+        if (opening - 1 >= line)
+            return nullptr; // no progress: the block's opening line is this line or below
+        line = opening - 1;
+    }
+}
+
+void QBXMLField::SelectLine(LineIndex line, bool redraw)
+{
+    if (line < 0 || line >= LineCount()) {
+        toolkit::beep();
+        return;
+    }
+    const TextLinePtr textLine = lines().getLine(line);
+    if (!textLine)
+        return;
+    if (!textLine->visible)
+        lines().revealLine(line);
+    changeSelection(textLine->Offset(), textLine->Length() - textLine->delimiterLength(), false);
+    if (redraw)
+        Redraw(false);
+}
