@@ -15,12 +15,14 @@
 #include "stores/QBHistory.h"
 #include "platform/LinuxApplicationEvents.h"
 #include "platform/TerminationSignals.h"
+#include "statusmenu/StatusMenuServices.h"
 #include "toolkit/Application.h"
 #include "toolkit/GuardedApplication.h"
 #include "toolkit/Memory.h"
 #include "ui/UIDock.h"
 #include "viewer/QBClipManipulator.h"
 #include "viewer/QBSourceViewerControl.h"
+#include "viewer/QBStructuredViewers.h"
 
 #include <QStringList>
 #include <cstdio>
@@ -79,6 +81,8 @@ int main(int argc, char **argv)
     // replace works through the clip viewer's text manipulator.
     MacosServices::install(services);
     QBClipManipulator::install();
+    // The structured views of script-step, field, layout-object and table clips, and the inspector.
+    QBStructuredViewers::install();
     // FileMaker tracking, the schema cache and the companion plug-in's channel; the clip
     // recorder's source window is the current FileMaker's context file.
     FileMakerServices::install(services);
@@ -91,6 +95,8 @@ int main(int argc, char **argv)
     QBBrowserListControl::install();
     // The clip viewer's XML source view: the code editor with the clip's colours and symbols.
     QBSourceViewerControl::install();
+    // The status-bar menu (the tray) with its hot keys, submenus and the custom function installer.
+    StatusMenuServices::install(services);
 
     return _Main(std::move(services));
 }
