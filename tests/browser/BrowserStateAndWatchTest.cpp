@@ -195,3 +195,47 @@ TEST_F(BrowserState, NoRowSelectedTurnsTheAddButtonOff)
     pane().addFolder();
     EXPECT_FALSE(QFileInfo::exists(clips + QStringLiteral("/Untitled Folder")));
 }
+
+// Folders on disk that any program may make: a link back up never opens inside itself, and
+// closing (as the quit does) opens no folder on disk to prune what it remembers.
+TEST_F(BrowserState, ALinkBackUpNeverOpensAndClosingWalksNoFolderOnDisk)
+{
+    QDir().mkpath(clips + QStringLiteral("/Alpha/Inner/Deeper"));
+    QDir().mkpath(clips + QStringLiteral("/Alpha/Old/Older"));
+    ASSERT_TRUE(QFile::link(clips + QStringLiteral("/Alpha"), clips + QStringLiteral("/Alpha/self")));
+    ASSERT_TRUE(QFile::link(clips, clips + QStringLiteral("/Beta/up")));
+    window();
+    expand(QStringLiteral("Alpha"));
+    expand(QStringLiteral("Beta"));
+    for (const char *loop : {"self", "up"}) {
+        SCOPED_TRACE(loop);
+        const int row = rowOf(QString::fromLatin1(loop));
+        ASSERT_NE(row, -1) << "listed";
+        EXPECT_FALSE(list().RowIsFolder(row)) << "but it never opens";
+        list().setExpanded(row, true);
+        EXPECT_FALSE(list().Expanded(row));
+    }
+    EXPECT_TRUE(list().RowIsFolder(rowOf(QStringLiteral("Inner"))));
+    expand(QStringLiteral("Inner"));
+    expand(QStringLiteral("Old"));
+    list().setExpanded(rowOf(QStringLiteral("Alpha")), false);
+    ASSERT_TRUE(QDir(clips + QStringLiteral("/Alpha/Old")).removeRecursively());
+
+    list().raiseClose();
+    EXPECT_EQ(rowOf(QStringLiteral("Inner")), -1) << "the collapsed folder stayed unread";
+    EXPECT_EQ(rowOf(QStringLiteral("Deep")), -1) << "no folder was read to close";
+    const QStringList stored = [] {
+        QStringList keys;
+        for (const QVariant &key : Prefs::GetPref(QStringLiteral("QBBrowserListBoxState")).value<toolkit::Dictionary>().keys())
+            keys.append(key.toString());
+        return keys;
+    }();
+    EXPECT_TRUE(stored.contains(clips + QStringLiteral("/Alpha/Inner"))) << "remembered below a closed folder that is there";
+    EXPECT_FALSE(stored.contains(clips + QStringLiteral("/Alpha/Old"))) << "a removed folder is forgotten";
+    EXPECT_FALSE(stored.contains(clips + QStringLiteral("/Alpha")));
+
+    restart();
+    window();
+    expand(QStringLiteral("Alpha"));
+    EXPECT_NE(rowOf(QStringLiteral("Deeper")), -1) << "Inner opens again by itself";
+}

@@ -219,6 +219,28 @@ TEST_F(FileClipList, MissingFolderEmptiesTheListAndARowWithoutFolderKeepsIt)
     EXPECT_EQ(Prefs::GetPref(QStringLiteral("lastPath")).toString(), gone);
 }
 
+TEST_F(FileClipList, AFolderWithoutReadRightsShowsNothingAndSaysWhy)
+{
+    writeClip(QStringLiteral("A.xmsc"), QStringLiteral("a"));
+    const QString closed = clips + QStringLiteral("/Closed");
+    QDir().mkpath(closed);
+    ASSERT_TRUE(QFile::setPermissions(closed, QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    const bool readable = QDir(closed).isReadable();
+    if (readable) {
+        QFile::setPermissions(closed, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        GTEST_SKIP() << "the permission bits do not bind this user (root)";
+    }
+    QBFileClipListBox &list = showFolder(clips);
+    ASSERT_EQ(list.ListCount(), 1);
+    box().shown.clear();
+    window().theQBClipListController()->setSource(folderRow(closed));
+    EXPECT_EQ(list.ListCount(), 0) << "not the files of the folder shown before";
+    ASSERT_EQ(box().shown.size(), 1);
+    EXPECT_TRUE(box().shown.first().message.contains(closed)) << box().shown.first().message.toStdString();
+    EXPECT_TRUE(box().shown.first().message.contains(QStringLiteral("Permission denied")));
+    QFile::setPermissions(closed, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
 TEST_F(FileClipList, OpeningAClipMarksItsRowOnTheNextLoad)
 {
     writeClip(QStringLiteral("A.xmss"), QStringLiteral("a"));
