@@ -21,6 +21,7 @@
 #include "ui/UIDock.h"
 #include "viewer/QBClipManipulator.h"
 #include "viewer/QBSourceViewerControl.h"
+#include "viewer/QBStructuredViewers.h"
 
 #include <QStringList>
 #include <cstdio>
@@ -79,6 +80,8 @@ int main(int argc, char **argv)
     // replace works through the clip viewer's text manipulator.
     MacosServices::install(services);
     QBClipManipulator::install();
+    // The structured views of script-step, field, layout-object and table clips, and the inspector.
+    QBStructuredViewers::install();
     // FileMaker tracking, the schema cache and the companion plug-in's channel; the clip
     // recorder's source window is the current FileMaker's context file.
     FileMakerServices::install(services);

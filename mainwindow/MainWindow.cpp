@@ -91,6 +91,17 @@ void MainWindow::discard()
     delete singleton();
 }
 
+void MainWindow::putOnPasteboard(const QWidget *from, const std::shared_ptr<QBClip> &clip)
+{
+    MainWindow *window = from ? dynamic_cast<MainWindow *>(from->window()) : nullptr;
+    if (!window)
+        window = existing();
+    if (!clip || !window || !window->WindowGetSetController)
+        return;
+    window->WindowGetSetController->autopaste = false;
+    window->WindowGetSetController->set(clip);
+}
+
 MainWindow::MainWindow()
     : toolkit::Window(kDesignWidth, kDesignHeight, Frame::Document)
 {

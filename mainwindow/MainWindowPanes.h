@@ -23,10 +23,13 @@ class QBClipListBox;
 class QBClipListController;
 class SmartSplitter;
 
-// The inspector: the window only shows, hides and measures it.
+// The inspector: the window shows, hides and measures it; the clip viewer pane hands it each clip
+// it shows.
 class QBInspectorPane : public toolkit::ContainerControl {
 public:
     using ContainerControl::ContainerControl;
+    // The clip the viewer pane shows now (InfoPanel.Clip); null changes nothing. Ignored here.
+    virtual void setClip(const std::shared_ptr<QBClip> &clip) {}
 };
 
 // The clip viewer (clipContainer).
