@@ -1,8 +1,11 @@
 #include "viewer/QBViewerControls.h"
 
 #include "app/Debugger.h"
+#include "app/Prefs.h"
 #include "clips/QBClip.h"
 #include "toolkit/RuntimeException.h"
+#include "ui/UIListBoxSource.h"
+#include "ui/UISplitter.h"
 #include "viewer/QBObjectListbox.h"
 #include "viewer/clipContainer.h"
 
@@ -109,6 +112,61 @@ void renderObjectRows(const char *className, QBObjectListbox &list, const clipCo
         if (after)
             after();
     });
+}
+
+bool selectOne(const QList<std::shared_ptr<UIListBoxSource>> &rows, QBViewerPreviewCanvas &preview, int &selectedID)
+{
+    if (rows.size() == 1) {
+        selectedID = rows.first() ? int(rows.first()->id) : -1;
+        return true;
+    }
+    selectedID = -1;
+    preview.setVisible(true);
+    preview.showLabelNow(rows.isEmpty() ? QStringLiteral("No Selection") : QStringLiteral("Multiple Selection"));
+    return false;
+}
+
+void setUpSplitter(UISplitter &splitter, int left, int height, const QString &prefsName)
+{
+    splitter.setName(QStringLiteral("SmartSplitterBrowser"));
+    splitter.setBounds(left, 0, 1, height);
+    splitter.setLocks(true, true, false, true);
+    splitter.prefsName = prefsName;
+    splitter.MinLimit = 1;
+    splitter.MinLimitOffset = 20;
+    splitter.MaxLimit = 0;
+    splitter.MaxLimitOffset = 13;
+    splitter.StopAtMinOffset = true;
+    splitter.StopAtMaxOffset = true;
+    splitter.DoubleClickable = true;
+    splitter.HandleType = 5;
+    splitter.handleCount = 1;
+    splitter.handleDimple = true;
+    splitter.handleLarge = false;
+    splitter.AutoAttachEdge = 5;
+}
+
+void setSourceFont(QWidget &area, const QString &name)
+{
+    QFont font = area.font();
+    font.setFamily(name);
+    area.setFont(font);
+    Prefs::SetPref(QStringLiteral("source_font"), name);
+}
+
+void setSourceFontSize(QWidget &area, int size)
+{
+    QFont font = area.font();
+    if (size > 0)
+        font.setPointSize(size);
+    area.setFont(font);
+    Prefs::SetPref(QStringLiteral("source_fontsize"), size);
+}
+
+void applySourceFontPrefs(QWidget &area)
+{
+    setSourceFont(area, Prefs::GetPref(QStringLiteral("source_font")).toString());
+    setSourceFontSize(area, Prefs::GetPref(QStringLiteral("source_fontsize")).toInt());
 }
 
 void throwNotA(const char *what)
