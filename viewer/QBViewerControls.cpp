@@ -4,7 +4,11 @@
 #include "app/Prefs.h"
 #include "clips/QBClip.h"
 #include "toolkit/RuntimeException.h"
+#include "ui/QBTheme.h"
 #include "ui/UIListBoxSource.h"
+#include "ui/UITheme.h"
+#include "toolkit/Graphics.h"
+#include "toolkit/Picture.h"
 #include "ui/UISplitter.h"
 #include "viewer/QBObjectListbox.h"
 #include "viewer/clipContainer.h"
@@ -124,6 +128,25 @@ bool selectOne(const QList<std::shared_ptr<UIListBoxSource>> &rows, QBViewerPrev
     preview.setVisible(true);
     preview.showLabelNow(rows.isEmpty() ? QStringLiteral("No Selection") : QStringLiteral("Multiple Selection"));
     return false;
+}
+
+toolkit::PicturePtr makeGlyphIcon(toolkit::PicturePtr &slot, const QString &glyphName, int side, const QRect &box,
+                                  const QColor &colour)
+{
+    const int s = UITheme::WholeScalingFactor();
+    slot = std::make_shared<toolkit::Picture>(side * s, side * s, 32);
+    toolkit::Graphics &colours = slot->graphics();
+    colours.setForeColor(colour);
+    colours.FillRect(0, 0, side * s, side * s);
+    toolkit::Graphics &mask = slot->Mask().graphics();
+    mask.setForeColor(Qt::white);
+    mask.FillRect(0, 0, side * s, side * s);
+    const toolkit::PicturePtr artwork = QBTheme::glyph(glyphName);
+    if (!artwork)
+        throw toolkit::NilObjectException(QStringLiteral("The artwork %1 is missing.").arg(glyphName));
+    mask.DrawPicture(*artwork, box.x() * s, box.y() * s, box.width() * s, box.height() * s, 0, 0, artwork->Width(),
+                     artwork->Height());
+    return slot;
 }
 
 void setUpSplitter(UISplitter &splitter, int left, int height, const QString &prefsName)

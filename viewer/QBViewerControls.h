@@ -5,6 +5,9 @@
 #include "clips/QBClipObject.h"
 #include "ui/UIPreviewCanvas.h"
 
+#include <QColor>
+#include <QRect>
+
 #include <QString>
 #include <functional>
 
@@ -86,6 +89,13 @@ TitleOf titleOf(const char *what)
 // that object's detail).
 [[nodiscard]] bool selectOne(const QList<std::shared_ptr<UIListBoxSource>> &rows, QBViewerPreviewCanvas &preview,
                              int &selectedID);
+
+// An icon of the object lists: a picture of side x s pixels square (s the screen's whole scale
+// factor) in the colour, seen through the artwork glyphName (QBTheme::glyph) used as a stencil and
+// stretched into box (in points). The picture is stored in slot before anything is drawn, so a
+// missing artwork (a nil-object error) leaves a clear picture of the right size in the slot.
+toolkit::PicturePtr makeGlyphIcon(toolkit::PicturePtr &slot, const QString &glyphName, int side, const QRect &box,
+                                  const QColor &colour);
 
 // The splitter between a viewer's list and its detail: a one-point bar at left, as tall as the
 // viewer, locked left, top and bottom, its position kept under prefsName, stopping 20 points
