@@ -15,6 +15,7 @@
 #include "stores/QBHistory.h"
 #include "platform/LinuxApplicationEvents.h"
 #include "platform/TerminationSignals.h"
+#include "statusmenu/StatusMenuServices.h"
 #include "toolkit/Application.h"
 #include "toolkit/GuardedApplication.h"
 #include "toolkit/Memory.h"
@@ -94,6 +95,8 @@ int main(int argc, char **argv)
     QBBrowserListControl::install();
     // The clip viewer's XML source view: the code editor with the clip's colours and symbols.
     QBSourceViewerControl::install();
+    // The status-bar menu (the tray) with its hot keys, submenus and the custom function installer.
+    StatusMenuServices::install(services);
 
     return _Main(std::move(services));
 }

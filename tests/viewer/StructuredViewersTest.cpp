@@ -9,6 +9,7 @@
 #include "toolkit/Appearance.h"
 #include "ui/UIPictureCellWithInvert.h"
 #include "ui/UITheme.h"
+#include "ui/UISplitter.h"
 #include "viewer/InfoPanel.h"
 #include "viewer/QBFieldDefinitionObjectListbox.h"
 #include "viewer/QBScriptStepsObjectListbox.h"
@@ -302,6 +303,32 @@ TEST_F(Viewers, DroppingTablesReordersTheClipsTables)
     EXPECT_EQ(v.selectedID, 0) << "the moved table stays selected under its new id";
     EXPECT_EQ(rowsOf(*v.Detail()->FieldList()), (QStringList{"Issued:0"}));
     EXPECT_TRUE(clip->isDirty());
+}
+
+TEST_F(Viewers, ASelectionReachingATableViewerThatShowsNoClipChangesNothing)
+{
+    auto &v = viewer<XMTBContainer>();
+    auto row = std::make_shared<UIListBoxSource>(QStringLiteral("Contacts"));
+    v.handleSelection({row});
+    EXPECT_EQ(v.selectedID, 0);
+    EXPECT_TRUE(v.Detail()->FieldList()->ListCount() == 0);
+    v.Render(pane, false); // the pane shows no clip: nothing to list, nothing raised
+    EXPECT_EQ(v.TableList()->ListCount(), 0);
+}
+
+TEST_F(Viewers, TheTwoFieldListsKeepTheirColumnWidthsApartAndTheSplitterItsPlace)
+{
+    auto &tables = viewer<XMTBContainer>();
+    auto &fields = viewer<XMFDContainer>();
+    QBTableFieldDefinitionObjectListbox &tableFields = *tables.Detail()->FieldList();
+    EXPECT_EQ(tables.SmartSplitterBrowser()->prefsName, QStringLiteral("XMTBViewer_Splitter1Position"));
+    EXPECT_EQ(tables.TableList()->columnWidthPrefsName, QStringLiteral("XMTB_ColumnWidths"));
+    tableFields.setColumnWidths(QStringLiteral("20,30,150,*"));
+    window->Close();
+    EXPECT_EQ(Prefs::GetPref(QStringLiteral("Tables_SubView_ColumnWidths")).toString(), QStringLiteral("20,30,150,*"));
+    EXPECT_EQ(Prefs::GetPref(QStringLiteral("FieldList_ColumnWidths")).toString(), fields.FieldList()->ColumnWidths());
+    EXPECT_NE(fields.FieldList()->ColumnWidths(), QStringLiteral("20,30,150,*"));
+    EXPECT_TRUE(Prefs::GetPref(QStringLiteral("XMTBViewer_Splitter1Position")).isValid());
 }
 
 // -- layout objects

@@ -3,6 +3,7 @@
 #include "ObjectListsTestSupport.h"
 
 #include "clips/ClipTools.h"
+#include "viewer/InfoPanel.h"
 #include "viewer/QBScriptStepsObjectListbox.h"
 #include "viewer/XMSSContainer.h"
 #include "viewer/QBTableFieldDefinitionObjectListbox.h"
@@ -67,4 +68,12 @@ TEST_F(X11ObjectViewersScreenshot, AScriptStepClipAndATableClip)
 
     table.TableList()->setSelected(1, true);
     save(QStringLiteral("table-viewer-multiple.png"));
+
+    // The inspector beside them, at the main window's inspector width.
+    InfoPanel inspector;
+    inspector.setBounds(0, 0, 270, 500);
+    inspector.setClip(tables);
+    inspector.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&inspector));
+    EXPECT_TRUE(inspector.grab().toImage().save(QDir(qbtest::screenshotDir()).filePath(QStringLiteral("inspector.png"))));
 }
