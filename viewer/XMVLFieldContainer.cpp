@@ -52,7 +52,10 @@ XMVLFieldContainer::XMVLFieldContainer(QWidget *parent)
 
     m_related = new QBCheckBox(this, QStringLiteral("Show only related values starting from:"));
     m_related->setName(QStringLiteral("CheckBoxRelatedValues"));
-    m_related->setBounds(10, 364, 290, 20);
+    // As wide as the fields below it and growing with them: at the larger heading size the
+    // caption would be cut at the layout's 290 points.
+    m_related->setBounds(10, 364, 399, 20);
+    m_related->setLocks(true, true, true, false);
     headingSize(m_related);
     m_table3 = textField<QBTextField>(30, 387);
     m_table3->setName(QStringLiteral("valuelistTable3"));
