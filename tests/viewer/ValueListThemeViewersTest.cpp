@@ -20,22 +20,11 @@ using namespace objtest;
 namespace {
 
 // A small PNG in Base64, a plain swatch of the colour.
-QString pngBase64(const QColor &colour)
+QString swatch(const QColor &colour)
 {
     QImage image(40, 30, QImage::Format_ARGB32);
     image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return QString::fromLatin1(bytes.toBase64());
-}
-
-QString theme(const QString &name, const QString &preview)
-{
-    return QStringLiteral("<Theme name=\"%1\" internalName=\"com.example.%1\" platform=\"Desktop\"><Metadata>"
-                          "<previewImage imageType=\".png\">%2</previewImage></Metadata></Theme>")
-        .arg(name, preview);
+    return pngBase64(image);
 }
 
 QString customList(const QString &name, const QString &values, int id = 1)
@@ -76,9 +65,9 @@ class ThemeValueListViewers : public ObjectListFixture {};
 
 TEST_F(ThemeValueListViewers, TheThemeViewShowsThePreviewOfOneThemeOrALabel)
 {
-    auto clip = analysed(snippet(theme(QStringLiteral("Cool"), pngBase64(Qt::blue)) +
-                                 theme(QStringLiteral("Warm"), pngBase64(Qt::red)) +
-                                 theme(QStringLiteral("Plain"), QStringLiteral("not a picture"))));
+    auto clip = analysed(snippet(themeXml(QStringLiteral("Cool"), swatch(Qt::blue)) +
+                                 themeXml(QStringLiteral("Warm"), swatch(Qt::red)) +
+                                 themeXml(QStringLiteral("Plain"), QStringLiteral("not a picture"))));
     show(clip);
     auto &v = viewer<XMTHContainer>();
     v.Render(pane, false);

@@ -18,23 +18,7 @@ using namespace objtest;
 
 namespace {
 
-class X11StructuredViewsScreenshot : public ObjectListFixture {
-protected:
-    void SetUp() override
-    {
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            GTEST_SKIP() << "runs on the xcb platform";
-        ObjectListFixture::SetUp();
-    }
-
-    void save(const QString &name)
-    {
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-        qbtest::spinUntil([] { return false; }, 50);
-        const QImage shot = window->grab().toImage();
-        EXPECT_TRUE(shot.save(QDir(qbtest::screenshotDir()).filePath(name)));
-    }
-};
+using X11StructuredViewsScreenshot = ViewerScreenshotFixture;
 
 // A theme preview: a layout-like picture in the theme's colour, as PNG in Base64.
 QString themePreview(const QColor &colour)
@@ -48,27 +32,16 @@ QString themePreview(const QColor &colour)
     p.fillRect(16, 100, 208, 18, QColor(0xDD, 0xDD, 0xDD));
     p.fillRect(150, 130, 74, 20, colour);
     p.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return QString::fromLatin1(bytes.toBase64());
-}
-
-QString theme(const QString &name, const QString &preview)
-{
-    return QStringLiteral("<Theme name=\"%1\" internalName=\"com.example.%1\" platform=\"Desktop\"><Metadata>"
-                          "<previewImage imageType=\".png\">%2</previewImage></Metadata></Theme>")
-        .arg(name, preview);
+    return pngBase64(image);
 }
 
 } // namespace
 
 TEST_F(X11StructuredViewsScreenshot, AThemeClipAndAValueListClip)
 {
-    auto themes = analysed(snippet(theme(QStringLiteral("Apex Blue"), themePreview(QColor(0x2B, 0x5C, 0x9E))) +
-                                   theme(QStringLiteral("Cool Gray"), themePreview(QColor(0x70, 0x78, 0x80))) +
-                                   theme(QStringLiteral("Enlightened"), themePreview(QColor(0xC0, 0x6A, 0x2B)))));
+    auto themes = analysed(snippet(themeXml(QStringLiteral("Apex Blue"), themePreview(QColor(0x2B, 0x5C, 0x9E))) +
+                                   themeXml(QStringLiteral("Cool Gray"), themePreview(QColor(0x70, 0x78, 0x80))) +
+                                   themeXml(QStringLiteral("Enlightened"), themePreview(QColor(0xC0, 0x6A, 0x2B)))));
     show(themes);
     auto &themeView = viewer<XMTHContainer>();
     themeView.Render(pane, false);
