@@ -93,11 +93,14 @@ void XMSCContainer::handleSelection(const UIListBoxSourceArray &rows)
 {
     m_detail->setVisible(false);
     m_preview->setVisible(false);
-    int id = -1;
-    const bool one = QBViewerControls::selectOne(rows, *m_preview, id);
-    selectedID = one && rows.first() ? rows.first()->id : -1;
-    if (one)
-        refreshDetail();
+    // selectOne keeps the row's id as an int; the script ids are kept whole here.
+    int position = -1;
+    if (!QBViewerControls::selectOne(rows, *m_preview, position)) {
+        selectedID = -1;
+        return;
+    }
+    selectedID = rows.first() ? rows.first()->id : -1;
+    refreshDetail();
 }
 
 void XMSCContainer::refreshDetail()
