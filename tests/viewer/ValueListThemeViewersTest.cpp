@@ -6,6 +6,7 @@
 #include "toolkit/GroupBox.h"
 #include "toolkit/Label.h"
 #include "viewer/QBViewerControls.h"
+#include "viewer/XMFNContainer.h"
 #include "viewer/XMTHContainer.h"
 #include "viewer/XMVLContainer.h"
 #include "viewer/XMVLCustomContainer.h"
@@ -307,4 +308,20 @@ TEST_F(ThemeValueListViewers, TheExternalEditorWritesThroughAndPutsTheStoredPath
     EXPECT_TRUE(clip->isDirty());
     EXPECT_TRUE(pane->isDirtyClipView);
     EXPECT_EQ(editor.labelTitelValues()->font().pointSize(), 13);
+}
+
+TEST_F(ThemeValueListViewers, TheValuesAndTheCalculationOpenInTheSourceFont)
+{
+    Prefs::SetPref(QStringLiteral("source_font"), QStringLiteral("DejaVu Sans Mono"));
+    Prefs::SetPref(QStringLiteral("source_fontsize"), 14);
+    auto &values = viewer<XMVLContainer>();
+    auto &functions = viewer<XMFNContainer>();
+    for (QWidget *area : {static_cast<QWidget *>(values.customContainer()->Detail()),
+                          static_cast<QWidget *>(functions.Detail())}) {
+        EXPECT_EQ(area->font().family(), QStringLiteral("DejaVu Sans Mono"));
+        EXPECT_EQ(area->font().pointSize(), 14);
+    }
+    functions.SetFontSize(16);
+    EXPECT_EQ(functions.Detail()->font().pointSize(), 16);
+    EXPECT_EQ(Prefs::GetPref(QStringLiteral("source_fontsize")).toInt(), 16);
 }
