@@ -47,7 +47,7 @@ void QBValueListEditor::clipViewDirty(bool markClipView)
 
 toolkit::Label *QBValueListEditor::label(int left, int top, int width, const QString &text, int extraSize)
 {
-    auto *label = new toolkit::Label(this, text);
+    auto *label = new toolkit::Label(controlHost, text);
     label->setBounds(left, top, width, 20);
     label->setLocks(true, true, true, false);
     QFont font = label->font();
@@ -58,7 +58,7 @@ toolkit::Label *QBValueListEditor::label(int left, int top, int width, const QSt
 
 toolkit::Separator *QBValueListEditor::separator(int top)
 {
-    auto *line = new toolkit::Separator(this);
+    auto *line = new toolkit::Separator(controlHost);
     line->setBounds(0, top, 436, 4);
     line->setLocks(true, true, true, false);
     line->setEnabled(false);

@@ -47,11 +47,14 @@ protected:
     // True when a change handler may write (not loading, a value list present).
     [[nodiscard]] bool editable() const { return !loading && ValueList() != nullptr; }
 
-    // -- layout helpers (system font at 11 points; locked left, top and right)
+    // -- layout helpers (system font at 11 points; locked left, top and right), placing the
+    // controls on controlHost (the editor itself unless a subclass gives another panel)
     toolkit::Label *label(int left, int top, int width, const QString &text, int extraSize = 0);
     toolkit::Separator *separator(int top);
     template <class Field>
     Field *textField(int left, int top, int width = 379, int height = 22);
+
+    QWidget *controlHost = this; // not owned: the editor or a child of it
 
 private:
     std::weak_ptr<QBValueListObject> mValueList;
@@ -60,7 +63,7 @@ private:
 template <class Field>
 Field *QBValueListEditor::textField(int left, int top, int width, int height)
 {
-    auto *field = new Field(this);
+    auto *field = new Field(controlHost);
     field->setBounds(left, top, width, height);
     field->setLocks(true, true, true, false);
     QFont font = field->font();

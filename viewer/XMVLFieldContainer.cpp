@@ -5,6 +5,8 @@
 #include "toolkit/Label.h"
 #include "toolkit/Separator.h"
 
+#include <QScrollArea>
+
 namespace {
 
 // A section heading (check box or group box): two points larger than the 11-point labels.
@@ -20,6 +22,18 @@ void headingSize(QWidget *control)
 XMVLFieldContainer::XMVLFieldContainer(QWidget *parent)
     : QBValueListEditor(parent, 433, 329)
 {
+    m_scroll = new QScrollArea(this);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_panel = new toolkit::ContainerControl;
+    m_panel->setName(QStringLiteral("Rectangle1"));
+    m_panel->setBackColor(BackColor());
+    m_panel->setMinimumHeight(525);
+    m_panel->resize(433, 525);
+    controlHost = m_panel;
+
     label(30, 2, 394, QStringLiteral("Name"))->setName(QStringLiteral("labelName"));
     m_name = textField<QBTextField>(30, 24);
     m_name->setName(QStringLiteral("valuelistName"));
@@ -35,7 +49,7 @@ XMVLFieldContainer::XMVLFieldContainer(QWidget *parent)
     m_field1->setName(QStringLiteral("valuelistField1"));
     separator(185)->setName(QStringLiteral("Separator2"));
 
-    m_checkField2 = new QBCheckBox(this, QStringLiteral("Second Field"));
+    m_checkField2 = new QBCheckBox(m_panel, QStringLiteral("Second Field"));
     m_checkField2->setName(QStringLiteral("CheckBoxField2"));
     m_checkField2->setBounds(10, 191, 168, 20);
     headingSize(m_checkField2);
@@ -45,12 +59,12 @@ XMVLFieldContainer::XMVLFieldContainer(QWidget *parent)
     label(30, 258, 82, QStringLiteral("Field"))->setName(QStringLiteral("labelField2"));
     m_field2 = textField<QBTextField>(30, 280);
     m_field2->setName(QStringLiteral("valuelistField2"));
-    m_hideField1 = new QBCheckBox(this, QStringLiteral("Show values only from second field"));
+    m_hideField1 = new QBCheckBox(m_panel, QStringLiteral("Show values only from second field"));
     m_hideField1->setName(QStringLiteral("CheckBoxHideField1"));
     m_hideField1->setBounds(30, 314, 290, 20);
     separator(348)->setName(QStringLiteral("Separator3"));
 
-    m_related = new QBCheckBox(this, QStringLiteral("Show only related values starting from:"));
+    m_related = new QBCheckBox(m_panel, QStringLiteral("Show only related values starting from:"));
     m_related->setName(QStringLiteral("CheckBoxRelatedValues"));
     // As wide as the fields below it and growing with them: at the larger heading size the
     // caption would be cut at the layout's 290 points.
@@ -61,7 +75,7 @@ XMVLFieldContainer::XMVLFieldContainer(QWidget *parent)
     m_table3->setName(QStringLiteral("valuelistTable3"));
     separator(429)->setName(QStringLiteral("Separator4"));
 
-    m_group = new toolkit::GroupBox(this, QStringLiteral("Sort values using:"));
+    m_group = new toolkit::GroupBox(m_panel, QStringLiteral("Sort values using:"));
     m_group->setName(QStringLiteral("GroupBox1"));
     m_group->setBounds(30, 445, 377, 68);
     m_group->setLocks(true, true, true, false);
@@ -78,6 +92,11 @@ XMVLFieldContainer::XMVLFieldContainer(QWidget *parent)
         font.setPointSize(QWidget::font().pointSize());
         radio->setFont(font);
     }
+
+    // Into the scroll area once every control stands where the layout puts it in the 433-point
+    // panel, so that their locks follow the panel's later widths from there.
+    m_scroll->setWidget(m_panel);
+    m_scroll->setGeometry(rect());
 
     // Text fields: the whole text into the property; the value list ignores an empty text and one
     // equal but for letter case.
@@ -130,6 +149,18 @@ XMVLFieldContainer::XMVLFieldContainer(QWidget *parent)
         ValueList()->setSortfield(m_radio2->Value() ? 2 : 1);
         setClipViewDirty();
     };
+}
+
+void XMVLFieldContainer::Event_Open()
+{
+    QBValueListEditor::Event_Open();
+    m_panel->setBackColor(BackColor());
+}
+
+void XMVLFieldContainer::resizeEvent(QResizeEvent *event)
+{
+    QBValueListEditor::resizeEvent(event);
+    m_scroll->setGeometry(rect());
 }
 
 void XMVLFieldContainer::reload()

@@ -9,12 +9,16 @@
 // - "Show values only from second field" checked: "Second Field" chosen, buttons disabled;
 //   unchecked: buttons enabled.
 // - the related-values table is enabled exactly while its check box is checked.
+// The controls stand on a panel 525 points high that scrolls vertically when the editor is lower,
+// so that the sort section stays within reach in a small window.
 // A reload moves the shown sort choice by these rules but writes nothing; outside a reload a
 // moved choice writes the sort field like a click.
 #pragma once
 
 #include "viewer/QBHandledControls.h"
 #include "viewer/QBValueListEditor.h"
+
+class QScrollArea;
 
 namespace toolkit {
 class GroupBox;
@@ -41,6 +45,10 @@ public:
     [[nodiscard]] QBRadioButton *RadioButtonField2() const { return m_radio2; }
     [[nodiscard]] toolkit::Label *labelTitelField1() const { return m_titleField1; }
 
+protected:
+    void Event_Open() override;
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void enableDisableField1();
     void enableDisableField2();
@@ -62,4 +70,6 @@ private:
     QBRadioButton *m_radio1;        // child of m_group
     QBRadioButton *m_radio2;        // child of m_group
     toolkit::Label *m_titleField1;  // child
+    QScrollArea *m_scroll;          // child: holds m_panel
+    toolkit::ContainerControl *m_panel; // the controls' panel (Rectangle1), owned by m_scroll
 };

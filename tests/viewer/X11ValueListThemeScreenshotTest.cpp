@@ -8,10 +8,13 @@
 #include "viewer/XMSCContainer.h"
 #include "viewer/XMTHContainer.h"
 #include "viewer/XMVLContainer.h"
+#include "viewer/XMVLFieldContainer.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace objtest;
@@ -65,6 +68,11 @@ TEST_F(X11StructuredViewsScreenshot, AThemeClipAndAValueListClip)
     save(QStringLiteral("value-list-viewer-custom.png"));
     listView.valuelistListbox()->setListIndex(1);
     save(QStringLiteral("value-list-viewer-field.png"));
+    // In a low pane the field editor scrolls to its sort section.
+    auto *scroll = listView.FieldContainer()->findChild<QScrollArea *>();
+    ASSERT_TRUE(scroll);
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    save(QStringLiteral("value-list-viewer-field-sort.png"));
     listView.valuelistListbox()->setListIndex(2);
     save(QStringLiteral("value-list-viewer-external.png"));
 }
