@@ -20,6 +20,7 @@
 #include "toolkit/GuardedApplication.h"
 #include "toolkit/Memory.h"
 #include "ui/UIDock.h"
+#include "viewer/ClipViewerPane.h"
 #include "viewer/QBClipManipulator.h"
 #include "viewer/QBSourceViewerControl.h"
 #include "viewer/QBStructuredViewers.h"
@@ -93,7 +94,9 @@ int main(int argc, char **argv)
     ClipListPanes::install();
     // The source browser in the main window's left pane.
     QBBrowserListControl::install();
-    // The clip viewer's XML source view: the code editor with the clip's colours and symbols.
+    // The clip viewer in the main window's right pane, and its XML source view: the code editor
+    // with the clip's colours and symbols.
+    ClipViewerPane::install();
     QBSourceViewerControl::install();
     // The status-bar menu (the tray) with its hot keys, submenus and the custom function installer.
     StatusMenuServices::install(services);

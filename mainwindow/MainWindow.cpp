@@ -107,7 +107,8 @@ MainWindow::MainWindow()
 {
     setAttribute(Qt::WA_DeleteOnClose, false); // closing hides; only quitting ends the window
     setObjectName(kFrameName);
-    setTitle(QStringLiteral("Quillbox"));
+    // "[*]": where the desktop shows the document-modified mark of the clip shown.
+    setTitle(QStringLiteral("Quillbox[*]"));
     setMinSize(700, 140);
     setMaxSize(32000, 32000);
     setResizeable(true);
@@ -392,6 +393,7 @@ void MainWindow::Event_Resizing()
 void MainWindow::Event_EnableMenuItems()
 {
     const bool visible = isVisible();
+    m_viewer->EnableMenuItems();
     if (!m_viewer->currentViewer() || !m_viewer->currentViewer()->isVisible()) {
         for (toolkit::MenuItem *item : {EditCopy(), EditCopyAutoPaste()}) {
             if (item)

@@ -70,6 +70,8 @@ public:
     bool searchMode = false;              // the last search text had two or more characters
     toolbarDelegate updateInspectorPane;  // the toolbar's inspector button follows the menu
     toolbarDelegate updateLeftPane;       // the toolbar's browser button follows the menu
+    toolbarDelegate saveClipHandler;      // the viewer's Save; set by the viewer when it opens
+    toolbarDelegate saveAsClipHandler;    // the viewer's Save As; likewise
     bool visibleOnActivate = false;       // the window is meant to be on screen
 
     // -- controls
