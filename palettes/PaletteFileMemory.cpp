@@ -3,6 +3,8 @@
 #include "filemaker/FileMakerApp.h"
 #include "filemaker/FileMakerFile.h"
 #include "filemaker/VEX.h"
+#include "toolkit/PopupMenu.h"
+#include "toolkit/Text.h"
 
 namespace PaletteFileMemory {
 
@@ -32,6 +34,34 @@ QString baseTableLabel(const QString &baseTable, const QString &baseFile, const 
             file.truncate(close);
     }
     return baseTable + kOpen + file + u')';
+}
+
+void addBaseTableRow(toolkit::PopupMenu &popup, const QString &baseTable, const QString &baseFile,
+                     const QString &fileName)
+{
+    popup.AddRow(baseTableLabel(baseTable, baseFile, fileName));
+    toolkit::Dictionary tag;
+    tag.setValue(QStringLiteral("BaseTableName"), baseTable);
+    tag.setValue(QStringLiteral("BaseFileName"), baseFile);
+    popup.setRowTag(popup.ListCount() - 1, QVariant::fromValue(tag));
+}
+
+bool baseTableOfRow(const toolkit::PopupMenu &popup, int row, QString &baseTable, QString &baseFile)
+{
+    if (row < 0 || row >= popup.ListCount())
+        return false;
+    const QVariant tag = popup.RowTag(row);
+    if (!tag.canConvert<toolkit::Dictionary>())
+        return false;
+    const toolkit::Dictionary filter = tag.value<toolkit::Dictionary>();
+    baseTable = filter.lookup(QStringLiteral("BaseTableName")).toString();
+    baseFile = filter.lookup(QStringLiteral("BaseFileName")).toString();
+    return true;
+}
+
+bool sameBaseTable(const QString &table, const QString &file, const QString &filterTable, const QString &filterFile)
+{
+    return toolkit::sameText(table, filterTable) && toolkit::sameText(file, filterFile);
 }
 
 bool matchesSearch(const QString &name, const QString &search)

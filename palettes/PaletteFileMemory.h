@@ -17,6 +17,10 @@
 class FileMakerApp;
 class FileMakerFile;
 
+namespace toolkit {
+class PopupMenu;
+}
+
 namespace PaletteFileMemory {
 
 // The current FileMaker (null when none) and its context file (null without one).
@@ -27,6 +31,18 @@ namespace PaletteFileMemory {
 // for an empty base file; the base table alone when the base file (up to its first " (") is
 // fileName; otherwise "table (file)", where a base file "Stock (Warehouse)" gives "Warehouse".
 [[nodiscard]] QString baseTableLabel(const QString &baseTable, const QString &baseFile, const QString &fileName);
+
+// Appends a base table's row to a base-table popup: its label, and as its tag a dictionary of
+// "BaseTableName" and "BaseFileName" (the base file as reported, not as shown).
+void addBaseTableRow(toolkit::PopupMenu &popup, const QString &baseTable, const QString &baseFile,
+                     const QString &fileName);
+// The base table and file of the popup's row (from its tag); false for a row without one (the
+// all-tables row, the separator) and for no row.
+bool baseTableOfRow(const toolkit::PopupMenu &popup, int row, QString &baseTable, QString &baseFile);
+// Whether an occurrence's record (base table, base file) passes a base-table filter: both equal
+// in any letter case.
+[[nodiscard]] bool sameBaseTable(const QString &table, const QString &file, const QString &filterTable,
+                                 const QString &filterFile);
 
 // Whether name passes the search text: an empty search passes everything, otherwise the name
 // holds the text anywhere (literally, ignoring case).

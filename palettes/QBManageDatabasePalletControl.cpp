@@ -282,13 +282,8 @@ void QBManageDatabasePalletControl::RefreshBaseTablePopup()
         popupBaseTables->AddRow(QStringLiteral("-"));
         const toolkit::Dictionary &bases = *file->basetables;
         for (int i = 0; i < bases.count(); ++i) {
-            const QString baseTable = bases.key(i).toString();
-            const QString baseFile = bases.valueAt(i).toString();
-            popupBaseTables->AddRow(PaletteFileMemory::baseTableLabel(baseTable, baseFile, file->name));
-            toolkit::Dictionary tag;
-            tag.setValue(kBaseTableName, baseTable);
-            tag.setValue(kBaseFileName, baseFile);
-            popupBaseTables->setRowTag(popupBaseTables->ListCount() - 1, QVariant::fromValue(tag));
+            PaletteFileMemory::addBaseTableRow(*popupBaseTables, bases.key(i).toString(), bases.valueAt(i).toString(),
+                                               file->name);
         }
         // A stored row that names no base table any more (the file lost some since) falls back
         // on "All Tables", so the list stays complete.
@@ -305,18 +300,9 @@ void QBManageDatabasePalletControl::RefreshOccurrenceList()
     const FileMakerFilePtr file = fileWithTables();
     if (!file)
         return;
-    bool filtered = false;
     QString filterTable, filterFile;
     const int chosen = popupBaseTables->ListIndex();
-    if (chosen != -1 && chosen != 0) {
-        const QVariant tag = popupBaseTables->RowTag(chosen);
-        if (tag.canConvert<toolkit::Dictionary>()) {
-            const toolkit::Dictionary filter = tag.value<toolkit::Dictionary>();
-            filtered = true;
-            filterTable = filter.lookup(kBaseTableName).toString();
-            filterFile = filter.lookup(kBaseFileName).toString();
-        }
-    }
+    const bool filtered = chosen != 0 && PaletteFileMemory::baseTableOfRow(*popupBaseTables, chosen, filterTable, filterFile);
     const QString search = searchFieldController->View()->StringValue();
     const toolkit::Dictionary &tables = *file->tables;
     for (int i = 0; i < tables.count(); ++i) {
@@ -324,8 +310,9 @@ void QBManageDatabasePalletControl::RefreshOccurrenceList()
         if (!PaletteFileMemory::matchesSearch(name, search))
             continue;
         const toolkit::Dictionary record = tables.valueAt(i).value<toolkit::Dictionary>();
-        if (filtered && (!toolkit::sameText(record.lookup(kBaseTableName).toString(), filterTable)
-                         || !toolkit::sameText(record.lookup(kBaseFileName).toString(), filterFile)))
+        if (filtered && !PaletteFileMemory::sameBaseTable(record.lookup(kBaseTableName).toString(),
+                                                          record.lookup(kBaseFileName).toString(), filterTable,
+                                                          filterFile))
             continue;
         occurrenceList->AddRow(name);
         occurrenceList->setRowTag(occurrenceList->LastIndex(), tables.valueAt(i));

@@ -10,6 +10,7 @@
 #include "app/QBDefaultPrefs.h"
 #include "palettes/PalletWindow.h"
 #include "palettes/QBManageDatabasePalletControl.h"
+#include "palettes/vexWindow.h"
 #include "toolkit/Listbox.h"
 #include "toolkit/PopupMenu.h"
 
@@ -55,6 +56,8 @@ protected:
     {
         if (PalletWindow *window = PalletWindow::existing())
             delete window;
+        if (vexWindow *window = vexWindow::existing())
+            delete window;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // closed windows go
         Prefs::DiscardStore();
         AutomationTest::TearDown();
@@ -66,6 +69,14 @@ protected:
         receive(kPid, fmtest::report(QStringLiteral("dataEvent"), {{"command", "tableData"},
                                                                    {"fileName", fileName},
                                                                    {"tableData", lines}}));
+    }
+    // The plug-in's fields of a table occurrence of the file Invoices.
+    void fieldReport(const QString &table, const QString &lines)
+    {
+        receive(kPid, fmtest::report(QStringLiteral("dataEvent"), {{"command", "fieldData"},
+                                                                   {"fileName", "Invoices"},
+                                                                   {"tableName", table},
+                                                                   {"fieldData", lines}}));
     }
     // FileMaker in front with Manage Database open over its document window.
     void openManageDatabase()
