@@ -216,6 +216,30 @@ vexWindow::vexWindow()
     btnCurrentLayoutOccurrence->setFont(small);
 }
 
+void vexWindow::placePageControls()
+{
+    // The design's places at 244 x 521; the lists grow with the window, the fields widen.
+    const int dW = Width() - 244, dH = Height() - 521;
+    occurrenceList->setBounds(6, 121, 232 + dW, 385 + dH);
+    for (toolkit::Listbox *list : {fieldList, layoutFieldsList, layoutObjectsList})
+        list->setBounds(7, 103, 230 + dW, 401 + dH);
+    popupBaseTables->setBounds(6, 96, 231, 16);
+    for (vexSearchController *field : {searchFieldController00, searchFieldController01, searchFieldController02,
+                                       searchFieldController03})
+        field->setBounds(7, 64, 231 + dW, 22);
+}
+
+void vexWindow::showEvent(QShowEvent *event)
+{
+    Window::showEvent(event);
+    // A hidden tab panel lays its pages out only when it first shows; the controls on its pages
+    // are placed again then, so they keep their distances to the pages' edges from then on.
+    if (!m_placedShown) {
+        m_placedShown = true;
+        placePageControls();
+    }
+}
+
 vexWindow::~vexWindow()
 {
     QBNotification::removeObserver(&observer);

@@ -123,9 +123,11 @@ protected:
     void Event_Open() override;
     bool Event_CancelClose(bool appQuitting) override;
     void Event_Close() override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void place();
+    void placePageControls(); // the tabs' controls at their places for the window's size
     void applyPresence();
     void recordHide(const QString &prefKey);
     void fillNames(toolkit::Listbox &list, const QStringList &names, const QString &filter);
@@ -135,4 +137,5 @@ private:
     bool m_parked = false;       // moved off the screen
     bool m_fillingPopup = false; // the popup's changes are the code's own
     bool m_closed = false;
+    bool m_placedShown = false; // the tabs' controls placed again at the first show
 };

@@ -231,3 +231,41 @@ TEST_F(PaletteControlTest, ADoubleClickSelectsTheOccurrenceInFileMaker)
     c.commitSearchAction(QString(QChar(13)), QString());
     EXPECT_EQ(fileMaker->selectedTableRow, -1) << "Enter and an empty field do nothing";
 }
+
+TEST(PaletteTabBar, AClickStrictlyInsideATabTurnsThePage)
+{
+    PalletTabPanel bar;
+    toolkit::TabPanel pages;
+    pages.Append(QStringLiteral("A"));
+    pages.Append(QStringLiteral("B"));
+    const auto tab = [](int width, int index) {
+        auto t = std::make_shared<toolkit::Dictionary>();
+        t->setValue(QStringLiteral("width"), width);
+        t->setValue(QStringLiteral("index"), index);
+        return t;
+    };
+    bar.buttons = {tab(50, 0), nullptr, tab(0, 1), tab(40, 1)};
+    struct Case {
+        const char *name;
+        int x;
+        int index; // -1: no tab
+    };
+    const Case cases[] = {
+        {"left of the first tab", 5, -1}, {"on the first tab's left edge", 10, -1}, {"inside the first", 11, 0},
+        {"on the boundary", 60, -1},      {"inside the second (width 0 skipped)", 61, 1},
+        {"right of the last", 100, -1},   {"on the last's right edge", 100, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const toolkit::DictionaryPtr hit = bar.buttonAt(c.x);
+        EXPECT_EQ(hit ? hit->lookup(QStringLiteral("index")).toInt() : -1, c.index);
+    }
+    bar.resize(300, 20);
+    bar.show();
+    QTest::mouseClick(&bar, Qt::LeftButton, {}, QPoint(61, 5));
+    EXPECT_EQ(bar.selectedIndex, 0) << "without a panel a click turns nothing";
+    bar.panel = &pages;
+    QTest::mouseClick(&bar, Qt::LeftButton, {}, QPoint(61, 5));
+    EXPECT_EQ(bar.selectedIndex, 1);
+    EXPECT_EQ(pages.Value(), 1);
+}
