@@ -21,8 +21,10 @@
 #include "toolkit/GuardedApplication.h"
 #include "toolkit/Memory.h"
 #include "ui/UIDock.h"
+#include "viewer/ClipViewerPane.h"
 #include "viewer/QBClipManipulator.h"
 #include "viewer/QBSourceViewerControl.h"
+#include "viewer/QBStructuredViewers.h"
 
 #include <QStringList>
 #include <cstdio>
@@ -81,6 +83,8 @@ int main(int argc, char **argv)
     // replace works through the clip viewer's text manipulator.
     MacosServices::install(services);
     QBClipManipulator::install();
+    // The structured views of script-step, field, layout-object and table clips, and the inspector.
+    QBStructuredViewers::install();
     // FileMaker tracking, the schema cache and the companion plug-in's channel; the clip
     // recorder's source window is the current FileMaker's context file.
     FileMakerServices::install(services);
@@ -91,7 +95,9 @@ int main(int argc, char **argv)
     ClipListPanes::install();
     // The source browser in the main window's left pane.
     QBBrowserListControl::install();
-    // The clip viewer's XML source view: the code editor with the clip's colours and symbols.
+    // The clip viewer in the main window's right pane, and its XML source view: the code editor
+    // with the clip's colours and symbols.
+    ClipViewerPane::install();
     QBSourceViewerControl::install();
     // The status-bar menu (the tray) with its hot keys, submenus and the custom function installer.
     StatusMenuServices::install(services);

@@ -279,7 +279,7 @@ bool QBFileClipListBox::CompareRows(int, int, int, int &)
 
 bool QBFileClipListBox::Event_CellBackgroundPaint(toolkit::Graphics &g, int row, int column)
 {
-    ClipListRows::paintSelection(*this, g, row, column);
+    paintSelection(g, row, column);
     return QBClipListBox::Event_CellBackgroundPaint(g, row, column);
 }
 

@@ -62,7 +62,7 @@ std::shared_ptr<QBClipListCell> QBStoreClipListBox::newCell(const UIListBoxSourc
 
 bool QBStoreClipListBox::Event_CellBackgroundPaint(toolkit::Graphics &g, int row, int column)
 {
-    ClipListRows::paintSelection(*this, g, row, column);
+    paintSelection(g, row, column);
     return QBClipListBox::Event_CellBackgroundPaint(g, row, column);
 }
 

@@ -96,7 +96,7 @@ if(TARGET tests_filemaker)
   add_dependencies(tests_filemaker quillbox_helper_standin)
 endif()
 qb_tests(editor DEPS qb_editor Qt6::Test)
-qb_tests(viewer DEPS qb_viewer Qt6::Test)
+qb_tests(viewer DEPS qb_viewer qb_steps Qt6::Test)
 qb_tests(statusmenu DEPS qb_statusmenu qb_simulatedfilemaker Qt6::Test)
 qb_tests(palettes DEPS qb_palettes qb_statusmenu qb_simulatedfilemaker Qt6::Test)
 # The tests on the real X server (suites named X11...: the clipboard, screenshots of windows) run

@@ -91,12 +91,24 @@ void MainWindow::discard()
     delete singleton();
 }
 
+void MainWindow::putOnPasteboard(const QWidget *from, const std::shared_ptr<QBClip> &clip)
+{
+    MainWindow *window = from ? dynamic_cast<MainWindow *>(from->window()) : nullptr;
+    if (!window)
+        window = existing();
+    if (!clip || !window || !window->WindowGetSetController)
+        return;
+    window->WindowGetSetController->autopaste = false;
+    window->WindowGetSetController->set(clip);
+}
+
 MainWindow::MainWindow()
     : toolkit::Window(kDesignWidth, kDesignHeight, Frame::Document)
 {
     setAttribute(Qt::WA_DeleteOnClose, false); // closing hides; only quitting ends the window
     setObjectName(kFrameName);
-    setTitle(QStringLiteral("Quillbox"));
+    // "[*]": where the desktop shows the document-modified mark of the clip shown.
+    setTitle(QStringLiteral("Quillbox[*]"));
     setMinSize(700, 140);
     setMaxSize(32000, 32000);
     setResizeable(true);
@@ -381,6 +393,7 @@ void MainWindow::Event_Resizing()
 void MainWindow::Event_EnableMenuItems()
 {
     const bool visible = isVisible();
+    m_viewer->EnableMenuItems();
     if (!m_viewer->currentViewer() || !m_viewer->currentViewer()->isVisible()) {
         for (toolkit::MenuItem *item : {EditCopy(), EditCopyAutoPaste()}) {
             if (item)

@@ -53,6 +53,10 @@ public:
     [[nodiscard]] static MainWindow *existing();
     // Deletes the single window (tests; the program keeps it until quit).
     static void discard();
+    // Puts the clip on the pasteboard through the get/set controller of the main window that
+    // holds from (else the single one), never pasting it into FileMaker: the controller's
+    // autopaste is left false. Nothing without a window or a clip.
+    static void putOnPasteboard(const QWidget *from, const std::shared_ptr<QBClip> &clip);
 
     MainWindow();
     ~MainWindow() override;
@@ -66,6 +70,8 @@ public:
     bool searchMode = false;              // the last search text had two or more characters
     toolbarDelegate updateInspectorPane;  // the toolbar's inspector button follows the menu
     toolbarDelegate updateLeftPane;       // the toolbar's browser button follows the menu
+    toolbarDelegate saveClipHandler;      // the viewer's Save; set by the viewer when it opens
+    toolbarDelegate saveAsClipHandler;    // the viewer's Save As; likewise
     bool visibleOnActivate = false;       // the window is meant to be on screen
 
     // -- controls

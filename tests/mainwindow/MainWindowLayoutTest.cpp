@@ -23,7 +23,7 @@ TEST_F(MainWindowLayout, FirstStartOpensAtTheDesignedSizeWithThePanesInPlace)
 {
     MainWindow &w = window();
     EXPECT_TRUE(w.isVisible());
-    EXPECT_EQ(w.Title(), QStringLiteral("Quillbox"));
+    EXPECT_EQ(w.Title(), QStringLiteral("Quillbox[*]")); // shown as "Quillbox", with "*" while the clip is changed
     EXPECT_EQ(w.Width(), 1040);
     EXPECT_EQ(w.Height(), 700);
     EXPECT_EQ(w.theQBBrowserListControl()->Left(), 0);
