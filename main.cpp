@@ -9,6 +9,7 @@
 #include "filemaker/FileMakerServices.h"
 #include "macos/MacosServices.h"
 #include "mainwindow/MainWindowServices.h"
+#include "palettes/PaletteServices.h"
 #include "platform/Cocoa.h"
 #include "steps/QBScriptStepRenderer.h"
 #include "stores/ClipStoreRegistration.h"
@@ -100,6 +101,8 @@ int main(int argc, char **argv)
     QBSourceViewerControl::install();
     // The status-bar menu (the tray) with its hot keys, submenus and the custom function installer.
     StatusMenuServices::install(services);
+    // The Manage Database palette: at start-up when ShowPalletPref is on, and from the menu.
+    PaletteServices::install(services);
 
     return _Main(std::move(services));
 }
