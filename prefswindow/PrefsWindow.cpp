@@ -6,6 +6,7 @@
 #include "prefswindow/PaneControls.h"
 #include "prefswindow/PrefsPanes.h"
 #include "strings/LocStrings.h"
+#include "viewer/ClipViewerPane.h"
 #include "viewer/prefColorsPane.h"
 
 #include <QAction>
@@ -185,6 +186,10 @@ void PrefsWindow::install(AppServices &services)
         if (PrefsWindow *window = existing())
             window->UpdateHistoryCheckbox();
     };
+    ClipViewerPane::setEditorPaneUpdate([] {
+        if (PrefsWindow *window = existing())
+            window->UpdateEditorPane();
+    });
 }
 
 QWidget *PrefsWindow::pane(int index) const

@@ -46,7 +46,8 @@ public:
     // Shows the window (making it first when there is none) and brings it to the front.
     static void showWindow();
 
-    // Plugs the window into the application's menu command and the toolbar's history button.
+    // Plugs the window into the application's menu command, the toolbar's history button and the
+    // clip viewer's View menu (line numbers, invisible characters).
     static void install(AppServices &services);
 
     // True only while UpdateHistoryCheckbox sets the recording check box.

@@ -12,8 +12,10 @@
 #include "toolkit/Graphics.h"
 #include "toolkit/GroupBox.h"
 #include "toolkit/Label.h"
+#include "viewer/ClipViewerPane.h"
 #include "viewer/QBSourceViewerControl.h"
 #include "viewer/QBXMLField.h"
+#include "viewer/XMFNContainer.h"
 #include "viewer/clipContainer.h"
 
 #include <QApplication>
@@ -49,6 +51,14 @@ QBXMLField *existingXmlField()
 {
     auto *control = dynamic_cast<QBSourceViewerControl *>(existingSourceView());
     return control ? control->xmlField() : nullptr;
+}
+
+// The custom-function view of the main window's clip viewer, when both exist.
+XMFNContainer *existingFunctionView()
+{
+    MainWindow *window = MainWindow::existing();
+    auto *viewer = window ? dynamic_cast<ClipViewerPane *>(window->clipViewer()) : nullptr;
+    return viewer ? dynamic_cast<XMFNContainer *>(viewer->viewer(QBClipTypeViewer::Slot::XMFN)) : nullptr;
 }
 
 bool isDefaultEditor(const QString &path)
@@ -231,11 +241,17 @@ void prefEditorPane::applySize()
     if (row < 0)
         return;
     const double size = Popup_Size->itemText(row).toDouble();
+    bool applied = false;
     if (QBXMLField *field = existingXmlField()) {
         field->SetFontSize(qint64(size));
-        return;
+        applied = true;
     }
-    Prefs::SetPref(kFontSize, size);
+    if (XMFNContainer *functions = existingFunctionView()) {
+        functions->SetFontSize(int(size));
+        applied = true;
+    }
+    if (!applied)
+        Prefs::SetPref(kFontSize, size);
 }
 
 void prefEditorPane::applyFont()
@@ -244,11 +260,17 @@ void prefEditorPane::applyFont()
     if (row < 0)
         return;
     const QString name = Popup_Font->itemText(row);
+    bool applied = false;
     if (QBXMLField *field = existingXmlField()) {
         field->SetFont(name);
-        if (MainWindow *window = MainWindow::existing())
-            window->update();
-        return;
+        applied = true;
     }
-    Prefs::SetPref(kFont, name);
+    if (XMFNContainer *functions = existingFunctionView()) {
+        functions->SetFont(name);
+        applied = true;
+    }
+    if (MainWindow *window = MainWindow::existing())
+        window->update();
+    if (!applied)
+        Prefs::SetPref(kFont, name);
 }

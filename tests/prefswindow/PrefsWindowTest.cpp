@@ -4,6 +4,7 @@
 
 #include "app/AppServices.h"
 #include "clipboard/HistoryController.h"
+#include "viewer/ClipViewerPane.h"
 #include "viewer/prefColorsPane.h"
 
 #include <QAction>
@@ -135,6 +136,27 @@ TEST_F(PrefsWindowTest, TheHistoryCheckboxFollowsTheRecorderWithoutSwitchingIt)
     box->click();
     EXPECT_EQ(HistoryController::state(), 1);
     EXPECT_TRUE(box->Value());
+}
+
+TEST_F(PrefsWindowTest, TheViewMenuRefreshesTheEditorBoxesOfAnOpenWindowOnly)
+{
+    AppServices services;
+    PrefsWindow::install(services);
+    Prefs::SetPref(QStringLiteral("source_linenumbers"), false);
+    // What the View menu runs after flipping a setting: the hook the window plugged.
+    const ClipViewerPane::EditorPaneUpdate hook = ClipViewerPane::setEditorPaneUpdate({});
+    ClipViewerPane::setEditorPaneUpdate(hook);
+    ASSERT_TRUE(hook);
+    hook();
+    EXPECT_EQ(PrefsWindow::existing(), nullptr);
+    EXPECT_FALSE(prefs().editorPane()->CheckBox_ShowLineNumbers->Value()) << "a new window reads the setting";
+
+    Prefs::SetPref(QStringLiteral("source_linenumbers"), true);
+    Prefs::SetPref(QStringLiteral("source_hiddencharacters"), true);
+    hook();
+    EXPECT_TRUE(prefs().editorPane()->CheckBox_ShowLineNumbers->Value());
+    EXPECT_TRUE(prefs().editorPane()->CheckBox_ShowInvisibleChars->Value());
+    ClipViewerPane::setEditorPaneUpdate({});
 }
 
 TEST_F(PrefsWindowTest, TheMenuCommandShowsTheOneWindow)
