@@ -16,6 +16,9 @@
 #include "toolkit/Label.h"
 #include "toolkit/Listbox.h"
 #include "viewer/PaneTestSupport.h"
+#include "viewer/QBSourceViewerControl.h"
+#include "viewer/QBXMLField.h"
+#include "viewer/ViewerPaneTestSupport.h"
 
 #include <QFile>
 #include <QFontDatabase>
@@ -431,6 +434,35 @@ TEST_F(PrefsWindowFixture, ResetButtonsAskAndResetOnlyOnReset)
     pane->Button_ResetWindowPrefs->click();
     EXPECT_EQ(quits, 1);
     Prefs::setQuitHandler(previous);
+}
+
+} // namespace
+
+// -- Editor pane with the program's clip viewer and XML source view ----------------------------------
+
+namespace {
+
+class EditorPaneWithViews : public viewertest::ViewerPaneFixture {
+protected:
+    void TearDown() override
+    {
+        pwtest::closePrefsWindow();
+        ViewerPaneFixture::TearDown();
+    }
+};
+
+TEST_F(EditorPaneWithViews, SizeAndFontGoToTheSourceViewWhichStoresThem)
+{
+    useXmlSourceView();
+    auto *control = dynamic_cast<QBSourceViewerControl *>(pane().XML_Viewer());
+    ASSERT_NE(control, nullptr);
+    ASSERT_NE(control->xmlField(), nullptr);
+    prefEditorPane *editor = PrefsWindow::instance().editorPane();
+    editor->Popup_Size->setListIndex(int(prefEditorPane::fontSizes().indexOf(72)));
+    EXPECT_EQ(control->xmlField()->TextSize(), 72);
+    const QVariant stored = Prefs::GetPref(QStringLiteral("source_fontsize"));
+    EXPECT_EQ(stored.typeId(), QMetaType::LongLong) << "the view stores a whole number";
+    EXPECT_EQ(stored.toLongLong(), 72);
 }
 
 } // namespace

@@ -14,6 +14,14 @@
 
 namespace pwtest {
 
+// Closes the preferences window the way its close button does, and lets it go.
+inline void closePrefsWindow()
+{
+    if (PrefsWindow *window = PrefsWindow::existing())
+        window->Close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 class PrefsWindowFixture : public mwtest::MainWindowFixture {
 protected:
     void SetUp() override
@@ -27,13 +35,7 @@ protected:
         dialogs.reset();
         MainWindowFixture::TearDown();
     }
-    // Closes the preferences window the way its close button does, and lets it go.
-    static void closePrefs()
-    {
-        if (PrefsWindow *window = PrefsWindow::existing())
-            window->Close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    static void closePrefs() { closePrefsWindow(); }
     static PrefsWindow &prefs() { return PrefsWindow::instance(); }
     static qint64 lastPane() { return Prefs::GetPref(QStringLiteral("prefs_lastPane")).toLongLong(); }
 
