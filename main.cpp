@@ -6,6 +6,7 @@
 #include "browser/QBBrowserListControl.h"
 #include "clipboard/ClipboardServices.h"
 #include "clips/FileTypes.h"
+#include "diagnostics/DiagnosticsServices.h"
 #include "filemaker/FileMakerServices.h"
 #include "macos/MacosServices.h"
 #include "mainwindow/MainWindowServices.h"
@@ -97,6 +98,8 @@ int main(int argc, char **argv)
     QBSourceViewerControl::install();
     // The status-bar menu (the tray) with its hot keys, submenus and the custom function installer.
     StatusMenuServices::install(services);
+    // The diagnostic windows: the status-bar menu's debug window and the live-object viewer.
+    DiagnosticsServices::install(services);
 
     return _Main(std::move(services));
 }
