@@ -54,6 +54,16 @@ AppServices *services()
 
 } // namespace
 
+vexDebugWindow::TabPanel::TabPanel(QWidget *parent, std::function<void()> changed)
+    : toolkit::TabPanel(parent), m_changed(std::move(changed))
+{
+}
+
+void vexDebugWindow::TabPanel::Event_Change()
+{
+    m_changed();
+}
+
 // ---------------------------------------------------------------------------------------------
 // The model tree
 
@@ -99,7 +109,7 @@ bool vexDebugWindow::ObjectList::Event_CellTextPaint(toolkit::Graphics &g, int r
     if (row >= 0 && row < ListCount() && Selected(row))
         colour = m_window->colorTXTSelected;
     QFont f = font();
-    f.setPointSizeF(11);
+    f.setPixelSize(11); // the toolkit's points: one pixel each at scale 1
     f.setBold(column == 0 && RowBold(row));
     const QFontMetrics fm(f);
     QPainter &p = g.painter();
@@ -157,7 +167,7 @@ vexDebugWindow::vexDebugWindow()
     btnDebugHide->setEnabled(false);
     btnDebugShow->setEnabled(false);
 
-    TabPanel1 = new toolkit::TabPanel(this);
+    TabPanel1 = new TabPanel(this, [this] { showTabLists(); });
     TabPanel1->setName(QStringLiteral("TabPanel1"));
     TabPanel1->setBounds(0, 0, 312, 640);
     TabPanel1->setLocks(true, true, true, true);
@@ -176,18 +186,22 @@ vexDebugWindow::vexDebugWindow()
         list->setFocusPolicy(Qt::NoFocus);
         list->setAttribute(Qt::WA_MacShowFocusRect, false);
     };
-    debugObjects = new ObjectList(TabPanel1->page(0), this);
+    // The lists lie on the window above the panel, each shown while its tab is (the panel's pages
+    // get their size only when the panel first shows, and would shrink lists placed on them).
+    debugObjects = new ObjectList(this, this);
     debugObjects->setName(QStringLiteral("debugObjects"));
     setUpList(debugObjects);
     debugObjects->setHierarchical(true);
     debugObjects->setBorder(false);
     debugObjects->setBounds(0, 31, 312, 609);
 
-    debugHistory = new toolkit::Listbox(TabPanel1->page(1));
+    debugHistory = new toolkit::Listbox(this);
     debugHistory->setName(QStringLiteral("debugHistory"));
     setUpList(debugHistory);
     debugHistory->setBorder(true);
     debugHistory->setBounds(10, 38, 292, 592);
+
+    showTabLists();
 
     btnDebugOff1 = button(QStringLiteral("btnDebugOff1"), QStringLiteral("Test"), 144, 44, [this] { btnDebugOff1_Action(); });
 
@@ -197,6 +211,12 @@ vexDebugWindow::vexDebugWindow()
     LoadWindowPrefs();
     if (Top() < 0)
         setTop(100);
+}
+
+void vexDebugWindow::showTabLists()
+{
+    debugObjects->setVisible(TabPanel1->Value() == 0);
+    debugHistory->setVisible(TabPanel1->Value() == 1);
 }
 
 vexDebugWindow::~vexDebugWindow()

@@ -34,15 +34,16 @@
 
 #include "app/NotificationObserver.h"
 #include "toolkit/Listbox.h"
+#include "toolkit/TabPanel.h"
 #include "toolkit/Timer.h"
 #include "toolkit/Window.h"
 
 #include <QColor>
 #include <QString>
+#include <functional>
 
 namespace toolkit {
 class PushButton;
-class TabPanel;
 } // namespace toolkit
 
 class vexDebugWindow : public toolkit::Window {
@@ -67,6 +68,18 @@ public:
         vexDebugWindow *m_window; // owns the list
     };
 
+    // The tab panel: tells the window when another tab is chosen.
+    class TabPanel : public toolkit::TabPanel {
+    public:
+        TabPanel(QWidget *parent, std::function<void()> changed);
+
+    protected:
+        void Event_Change() override;
+
+    private:
+        std::function<void()> m_changed;
+    };
+
     // The open window, or a new one, shown.
     static vexDebugWindow &instance();
     // The open window; null when none is.
@@ -86,7 +99,7 @@ public:
     toolkit::Timer WindowUpdater; // 1000 ms, off, no action
     toolkit::PushButton *btnDebugHide = nullptr;
     toolkit::PushButton *btnDebugShow = nullptr;
-    toolkit::TabPanel *TabPanel1 = nullptr;
+    TabPanel *TabPanel1 = nullptr;
     ObjectList *debugObjects = nullptr;
     toolkit::Listbox *debugHistory = nullptr;
     toolkit::PushButton *btnDebugOff1 = nullptr; // "Test"
@@ -119,5 +132,8 @@ protected:
     void Event_Close() override;
 
 private:
+    // Shows the list of the tab chosen, hides the other.
+    void showTabLists();
+
     bool m_closed = false;
 };
