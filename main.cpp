@@ -7,9 +7,11 @@
 #include "clipboard/ClipboardServices.h"
 #include "clips/FileTypes.h"
 #include "diagnostics/DiagnosticsServices.h"
+#include "palettes/vexWindow.h"
 #include "filemaker/FileMakerServices.h"
 #include "macos/MacosServices.h"
 #include "mainwindow/MainWindowServices.h"
+#include "palettes/PaletteServices.h"
 #include "platform/Cocoa.h"
 #include "steps/QBScriptStepRenderer.h"
 #include "stores/ClipStoreRegistration.h"
@@ -21,6 +23,7 @@
 #include "toolkit/GuardedApplication.h"
 #include "toolkit/Memory.h"
 #include "ui/UIDock.h"
+#include "viewer/ClipViewerPane.h"
 #include "viewer/QBClipManipulator.h"
 #include "viewer/QBSourceViewerControl.h"
 #include "viewer/QBStructuredViewers.h"
@@ -94,12 +97,19 @@ int main(int argc, char **argv)
     ClipListPanes::install();
     // The source browser in the main window's left pane.
     QBBrowserListControl::install();
-    // The clip viewer's XML source view: the code editor with the clip's colours and symbols.
+    // The clip viewer in the main window's right pane, and its XML source view: the code editor
+    // with the clip's colours and symbols.
+    ClipViewerPane::install();
     QBSourceViewerControl::install();
     // The status-bar menu (the tray) with its hot keys, submenus and the custom function installer.
     StatusMenuServices::install(services);
+    // The Manage Database palette: at start-up when ShowPalletPref is on, and from the menu.
+    PaletteServices::install(services);
     // The diagnostic windows: the status-bar menu's debug window and the live-object viewer.
     DiagnosticsServices::install(services);
+    // The debug window's Show and Hide buttons: the occurrence selector through its accessor.
+    services.showOccurrenceSelector = [] { vexWindow::instance().Show(); };
+    services.hideOccurrenceSelector = [] { vexWindow::instance().Hide(); };
 
     return _Main(std::move(services));
 }

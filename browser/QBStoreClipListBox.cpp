@@ -138,8 +138,10 @@ void QBStoreClipListBox::duplicateClip(const Rows &rows, const QList<int> &)
         snippet->id = 0;
     else
         return;
-    if (clip->saveClip(true))
-        refreshList(rows.first(), -1);
+    if (!clip->saveClip(true))
+        return;
+    refreshList(rows.first(), -1);
+    duplicated(*clip);
 }
 
 void QBStoreClipListBox::deleteClip(const Rows &rows, const QList<int> &)

@@ -36,8 +36,12 @@ qb_library(viewer DEPS qb_macos qb_clips qb_mainwindow qb_editor)
 # The status-bar menu with its Snippets and History submenus, and the custom function installer
 # window it opens; at the top, under the entry point alone.
 qb_library(statusmenu DEPS qb_filemaker qb_mainwindow qb_stores qb_clipboard qb_app)
+# The Manage Database palette beside FileMaker and the occurrence selector; at the top beside the
+# status-bar menu, which reaches the palette through the application's services.
+qb_library(palettes DEPS qb_filemaker qb_app qb_ui)
 # The diagnostic windows: the FileMaker model debug window and the live-object viewer; at the
-# top, under the entry point alone.
+# top, under the entry point alone (the debug window reaches the occurrence selector through the
+# application's services).
 qb_library(diagnostics DEPS qb_filemaker qb_clipboard qb_app)
 
 # Shared test support: the test main (Qt application, temporary HOME) and fixtures helpers.
@@ -98,11 +102,12 @@ endif()
 qb_tests(editor DEPS qb_editor Qt6::Test)
 qb_tests(viewer DEPS qb_viewer qb_steps Qt6::Test)
 qb_tests(statusmenu DEPS qb_statusmenu qb_simulatedfilemaker Qt6::Test)
+qb_tests(palettes DEPS qb_palettes qb_statusmenu qb_simulatedfilemaker Qt6::Test)
 qb_tests(diagnostics DEPS qb_diagnostics qb_simulatedfilemaker Qt6::Test)
 # The tests on the real X server (suites named X11...: the clipboard, screenshots of windows) run
 # once more on the xcb platform, one at a time since they share the display and its clipboard; on
 # other platforms they skip themselves.
-foreach(name toolkit platform clipboard macos ui mainwindow browser editor viewer statusmenu diagnostics)
+foreach(name toolkit platform clipboard macos ui mainwindow browser editor viewer statusmenu palettes diagnostics)
   if(NOT TARGET tests_${name})
     continue()
   endif()

@@ -53,6 +53,9 @@ public:
     virtual void Copy(bool autoPaste) = 0;
     // Keeps the inspector (not owned; null clears it).
     virtual void setInfoView(QBInspectorPane *inspector) = 0;
+    // The viewer's part of its window's menu-enabling pass, which the window runs in every pass
+    // wherever the focus is (the viewer's commands are bound to the window).
+    virtual void EnableMenuItems() {}
 
     // Called after the shown clip was saved: true for a new clip file (Save As, or a clip that
     // was stored nowhere), false when it went back where it came from.

@@ -434,6 +434,10 @@ void Listbox::DeleteAllRows()
     m_model->clear();
     m_lastIndex = -1;
     m_expanding.clear();
+    // The scroll bar learns its new range only at the next layout, after the new rows are in:
+    // left alone, its old value would open the next rows scrolled down. Rows loaded again
+    // in place get their place back from whoever saved it.
+    verticalScrollBar()->setValue(0);
     // Clearing the model clears the selection without a word; the list says it.
     if (hadSelection)
         selectionChangedNow();

@@ -7,6 +7,7 @@
 #include "ui/QBTheme.h"
 #include "ui/UIPictureCellWithInvert.h"
 #include "ui/UITheme.h"
+#include "viewer/QBViewerControls.h"
 #include "viewer/clipContainer.h"
 
 #include <QRegularExpression>
@@ -33,22 +34,9 @@ toolkit::PicturePtr fieldTypeIcon(IconKind kind, bool inverted)
     toolkit::PicturePtr &slot = iconSlots().at(2 * kind + (inverted ? 1 : 0));
     if (slot)
         return slot;
-    const int s = UITheme::WholeScalingFactor();
-    const int side = QBFieldDefinitionObjectListbox::iconSize() * s;
-    // Kept before anything is drawn: a failure below leaves the picture as far as it got.
-    slot = std::make_shared<toolkit::Picture>(side, side, 32);
-    toolkit::Graphics &colours = slot->graphics();
-    colours.setForeColor(inverted ? kInvertedFill : kOrdinaryFill);
-    colours.FillRect(0, 0, side, side);
-    toolkit::Graphics &mask = slot->Mask().graphics();
-    mask.setForeColor(Qt::white);
-    mask.FillRect(0, 0, side, side);
-    const toolkit::PicturePtr artwork = QBTheme::glyph(QLatin1String(kArtwork[kind]));
-    if (!artwork)
-        throw toolkit::NilObjectException(QStringLiteral("The artwork %1 is missing.").arg(QLatin1String(kArtwork[kind])));
     const int size = QBFieldDefinitionObjectListbox::iconSize();
-    mask.DrawPicture(*artwork, 2 * s, 2 * s, (size - 4) * s, (size - 2) * s, 0, 0, artwork->Width(), artwork->Height());
-    return slot;
+    return QBViewerControls::makeGlyphIcon(slot, QLatin1String(kArtwork[kind]), size, QRect(2, 2, size - 4, size - 2),
+                                           inverted ? kInvertedFill : kOrdinaryFill);
 }
 
 // The ordinary and inverted picture of a data type.

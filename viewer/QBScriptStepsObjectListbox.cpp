@@ -85,6 +85,11 @@ void QBScriptStepsObjectListbox::SetRowItems(const UIListBoxSourcePtr &source)
     auto step = std::dynamic_pointer_cast<QBScriptStepsObject>(object);
     if (!step)
         throw toolkit::RuntimeException(QStringLiteral("The object of row %1 is not a script step.").arg(source->id));
+    fillStepRow(std::move(step));
+}
+
+void QBScriptStepsObjectListbox::fillStepRow(std::shared_ptr<QBScriptStepsObject> step)
+{
     const int row = LastIndex();
     setCell(row, 0, QString::number(row));
     auto cell = std::make_shared<StepPreviewCell>(std::move(step), row);

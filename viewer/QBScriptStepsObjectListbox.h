@@ -11,6 +11,8 @@
 
 #include "viewer/QBObjectListbox.h"
 
+class QBScriptStepsObject;
+
 class QBScriptStepsObjectListbox : public QBObjectListbox {
 public:
     explicit QBScriptStepsObjectListbox(QWidget *parent = nullptr);
@@ -18,6 +20,8 @@ public:
     void SetRowItems(const UIListBoxSourcePtr &source) override;
 
 protected:
+    // Fills the last added row: its number in column 0, the step's line in column 2.
+    void fillStepRow(std::shared_ptr<QBScriptStepsObject> step);
     void customOpen() override;
     // The row numbers start at the cell's edge: the list is hierarchical, but its rows never open,
     // so the room of the disclosure triangle would only cut two-digit numbers off.

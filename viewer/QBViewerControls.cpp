@@ -1,8 +1,15 @@
 #include "viewer/QBViewerControls.h"
 
 #include "app/Debugger.h"
+#include "app/Prefs.h"
 #include "clips/QBClip.h"
 #include "toolkit/RuntimeException.h"
+#include "ui/QBTheme.h"
+#include "ui/UIListBoxSource.h"
+#include "ui/UITheme.h"
+#include "toolkit/Graphics.h"
+#include "toolkit/Picture.h"
+#include "ui/UISplitter.h"
 #include "viewer/QBObjectListbox.h"
 #include "viewer/clipContainer.h"
 
@@ -109,6 +116,80 @@ void renderObjectRows(const char *className, QBObjectListbox &list, const clipCo
         if (after)
             after();
     });
+}
+
+bool selectOne(const QList<std::shared_ptr<UIListBoxSource>> &rows, QBViewerPreviewCanvas &preview, int &selectedID)
+{
+    if (rows.size() == 1) {
+        selectedID = rows.first() ? int(rows.first()->id) : -1;
+        return true;
+    }
+    selectedID = -1;
+    preview.setVisible(true);
+    preview.showLabelNow(rows.isEmpty() ? QStringLiteral("No Selection") : QStringLiteral("Multiple Selection"));
+    return false;
+}
+
+toolkit::PicturePtr makeGlyphIcon(toolkit::PicturePtr &slot, const QString &glyphName, int side, const QRect &box,
+                                  const QColor &colour)
+{
+    const int s = UITheme::WholeScalingFactor();
+    slot = std::make_shared<toolkit::Picture>(side * s, side * s, 32);
+    toolkit::Graphics &colours = slot->graphics();
+    colours.setForeColor(colour);
+    colours.FillRect(0, 0, side * s, side * s);
+    toolkit::Graphics &mask = slot->Mask().graphics();
+    mask.setForeColor(Qt::white);
+    mask.FillRect(0, 0, side * s, side * s);
+    const toolkit::PicturePtr artwork = QBTheme::glyph(glyphName);
+    if (!artwork)
+        throw toolkit::NilObjectException(QStringLiteral("The artwork %1 is missing.").arg(glyphName));
+    mask.DrawPicture(*artwork, box.x() * s, box.y() * s, box.width() * s, box.height() * s, 0, 0, artwork->Width(),
+                     artwork->Height());
+    return slot;
+}
+
+void setUpSplitter(UISplitter &splitter, int left, int height, const QString &prefsName)
+{
+    splitter.setName(QStringLiteral("SmartSplitterBrowser"));
+    splitter.setBounds(left, 0, 1, height);
+    splitter.setLocks(true, true, false, true);
+    splitter.prefsName = prefsName;
+    splitter.MinLimit = 1;
+    splitter.MinLimitOffset = 20;
+    splitter.MaxLimit = 0;
+    splitter.MaxLimitOffset = 13;
+    splitter.StopAtMinOffset = true;
+    splitter.StopAtMaxOffset = true;
+    splitter.DoubleClickable = true;
+    splitter.HandleType = 5;
+    splitter.handleCount = 1;
+    splitter.handleDimple = true;
+    splitter.handleLarge = false;
+    splitter.AutoAttachEdge = 5;
+}
+
+void setSourceFont(QWidget &area, const QString &name)
+{
+    QFont font = area.font();
+    font.setFamily(name);
+    area.setFont(font);
+    Prefs::SetPref(QStringLiteral("source_font"), name);
+}
+
+void setSourceFontSize(QWidget &area, int size)
+{
+    QFont font = area.font();
+    if (size > 0)
+        font.setPointSize(size);
+    area.setFont(font);
+    Prefs::SetPref(QStringLiteral("source_fontsize"), size);
+}
+
+void applySourceFontPrefs(QWidget &area)
+{
+    setSourceFont(area, Prefs::GetPref(QStringLiteral("source_font")).toString());
+    setSourceFontSize(area, Prefs::GetPref(QStringLiteral("source_fontsize")).toInt());
 }
 
 void throwNotA(const char *what)

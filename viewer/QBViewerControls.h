@@ -5,6 +5,9 @@
 #include "clips/QBClipObject.h"
 #include "ui/UIPreviewCanvas.h"
 
+#include <QColor>
+#include <QRect>
+
 #include <QString>
 #include <functional>
 
@@ -12,6 +15,8 @@ class QBClip;
 class QBClipTypeViewer;
 class clipContainer;
 class QBObjectListbox;
+class UISplitter;
+class UIListBoxSource;
 
 // The preview canvas of a viewer: a UIPreviewCanvas whose GotFocus and MouseDown go to its owner.
 class QBViewerPreviewCanvas : public UIPreviewCanvas {
@@ -78,6 +83,32 @@ TitleOf titleOf(const char *what)
         return typed->name();
     };
 }
+// The common part of a list viewer's handleSelection: no row or several rows show the preview
+// with "No Selection" or "Multiple Selection" (visible, repainted at once) and set selectedID to
+// -1, answering false; one row sets selectedID to its id and answers true (the viewer then shows
+// that object's detail).
+[[nodiscard]] bool selectOne(const QList<std::shared_ptr<UIListBoxSource>> &rows, QBViewerPreviewCanvas &preview,
+                             int &selectedID);
+
+// An icon of the object lists: a picture of side x s pixels square (s the screen's whole scale
+// factor) in the colour, seen through the artwork glyphName (QBTheme::glyph) used as a stencil and
+// stretched into box (in points). The picture is stored in slot before anything is drawn, so a
+// missing artwork (a nil-object error) leaves a clear picture of the right size in the slot.
+toolkit::PicturePtr makeGlyphIcon(toolkit::PicturePtr &slot, const QString &glyphName, int side, const QRect &box,
+                                  const QColor &colour);
+
+// The splitter between a viewer's list and its detail: a one-point bar at left, as tall as the
+// viewer, locked left, top and bottom, its position kept under prefsName, stopping 20 points
+// from the left and 13 from the right, double-clickable, one dimpled handle of type 5.
+void setUpSplitter(UISplitter &splitter, int left, int height, const QString &prefsName);
+
+// The source font of an editing area: sets the area's font family, or its size in points (0
+// keeps the present size), and stores it as the preference "source_font" or "source_fontsize".
+void setSourceFont(QWidget &area, const QString &name);
+void setSourceFontSize(QWidget &area, int size);
+// Both, from the preferences (what an editing area does when it opens).
+void applySourceFontPrefs(QWidget &area);
+
 // Runs body; a failure inside goes to the silent diagnostic hook (Debugger::dbMSGBOX) under the
 // class and method names, and the call returns normally.
 void guarded(const char *className, const char *methodName, const std::function<void()> &body);

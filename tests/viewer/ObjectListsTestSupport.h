@@ -10,7 +10,11 @@
 #include "toolkit/Xml.h"
 #include "viewer/QBObjectListbox.h"
 
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
 #include <QRegularExpression>
+#include <QTest>
 #include <QStringList>
 
 namespace objtest {
@@ -114,6 +118,43 @@ protected:
 
     // The pane shows the clip.
     void show(const std::shared_ptr<QBClip> &clip) { pane->show(clip); }
+};
+
+// The image as PNG in Base64, as FileMaker carries pictures in its XML.
+inline QString pngBase64(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return QString::fromLatin1(bytes.toBase64());
+}
+
+// A theme element with its preview (the Base64 text of a PNG, or anything else).
+inline QString themeXml(const QString &name, const QString &preview)
+{
+    return QStringLiteral("<Theme name=\"%1\" internalName=\"com.example.%1\" platform=\"Desktop\"><Metadata>"
+                          "<previewImage imageType=\".png\">%2</previewImage></Metadata></Theme>")
+        .arg(name, preview);
+}
+
+// The viewers on the real display (xcb only), each picture kept in the screenshot folder.
+class ViewerScreenshotFixture : public ObjectListFixture {
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "runs on the xcb platform";
+        ObjectListFixture::SetUp();
+    }
+
+    void save(const QString &name)
+    {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        qbtest::spinUntil([] { return false; }, 50);
+        const QImage shot = window->grab().toImage();
+        EXPECT_TRUE(shot.save(QDir(qbtest::screenshotDir()).filePath(name)));
+    }
 };
 
 } // namespace objtest

@@ -15,27 +15,7 @@
 
 using namespace objtest;
 
-namespace {
-
-class X11ObjectViewersScreenshot : public ObjectListFixture {
-protected:
-    void SetUp() override
-    {
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            GTEST_SKIP() << "runs on the xcb platform";
-        ObjectListFixture::SetUp();
-    }
-
-    void save(const QString &name)
-    {
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-        qbtest::spinUntil([] { return false; }, 50);
-        const QImage shot = window->grab().toImage();
-        EXPECT_TRUE(shot.save(QDir(qbtest::screenshotDir()).filePath(name)));
-    }
-};
-
-} // namespace
+using X11ObjectViewersScreenshot = ViewerScreenshotFixture;
 
 TEST_F(X11ObjectViewersScreenshot, AScriptStepClipAndATableClip)
 {
