@@ -17,6 +17,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QHash>
 #include <QLocale>
 #include <QTemporaryDir>
 
@@ -34,8 +35,8 @@ const QBDataSource::ClipRowFields *pendingRow(const UIListBoxSourcePtr &row, QDa
 }
 
 // The user's short date and time of a time stamp, as a list formats one per row: the locale's
-// two forms are read once, and the text of the day is kept while the rows (in time order) stay
-// on it.
+// two forms are read once, the text of the day is kept while the rows (in time order) stay on
+// it, and the texts of the times of day met are kept (a long history repeats them day after day).
 QString shortDateTime(const QDateTime &when)
 {
     struct Forms {
@@ -44,6 +45,7 @@ QString shortDateTime(const QDateTime &when)
         QString time = locale.timeFormat(QLocale::ShortFormat);
         QDate lastDate;
         QString lastDateText;
+        QHash<int, QString> times; // second of the day -> its text
     };
     static Forms forms;
     const QDate date = when.date();
@@ -51,7 +53,12 @@ QString shortDateTime(const QDateTime &when)
         forms.lastDate = date;
         forms.lastDateText = forms.locale.toString(date, forms.date);
     }
-    return forms.lastDateText + QStringLiteral(", ") + forms.locale.toString(when.time(), forms.time);
+    const QTime time = when.time();
+    const int second = time.isValid() ? time.msecsSinceStartOfDay() / 1000 : -1;
+    auto known = forms.times.constFind(second);
+    if (known == forms.times.cend())
+        known = forms.times.insert(second, forms.locale.toString(time, forms.time));
+    return forms.lastDateText + QStringLiteral(", ") + known.value();
 }
 
 } // namespace
