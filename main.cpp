@@ -9,18 +9,22 @@
 #include "filemaker/FileMakerServices.h"
 #include "macos/MacosServices.h"
 #include "mainwindow/MainWindowServices.h"
+#include "palettes/PaletteServices.h"
 #include "platform/Cocoa.h"
 #include "steps/QBScriptStepRenderer.h"
 #include "stores/ClipStoreRegistration.h"
 #include "stores/QBHistory.h"
 #include "platform/LinuxApplicationEvents.h"
 #include "platform/TerminationSignals.h"
+#include "statusmenu/StatusMenuServices.h"
 #include "toolkit/Application.h"
 #include "toolkit/GuardedApplication.h"
 #include "toolkit/Memory.h"
 #include "ui/UIDock.h"
+#include "viewer/ClipViewerPane.h"
 #include "viewer/QBClipManipulator.h"
 #include "viewer/QBSourceViewerControl.h"
+#include "viewer/QBStructuredViewers.h"
 
 #include <QStringList>
 #include <cstdio>
@@ -79,6 +83,8 @@ int main(int argc, char **argv)
     // replace works through the clip viewer's text manipulator.
     MacosServices::install(services);
     QBClipManipulator::install();
+    // The structured views of script-step, field, layout-object and table clips, and the inspector.
+    QBStructuredViewers::install();
     // FileMaker tracking, the schema cache and the companion plug-in's channel; the clip
     // recorder's source window is the current FileMaker's context file.
     FileMakerServices::install(services);
@@ -89,8 +95,14 @@ int main(int argc, char **argv)
     ClipListPanes::install();
     // The source browser in the main window's left pane.
     QBBrowserListControl::install();
-    // The clip viewer's XML source view: the code editor with the clip's colours and symbols.
+    // The clip viewer in the main window's right pane, and its XML source view: the code editor
+    // with the clip's colours and symbols.
+    ClipViewerPane::install();
     QBSourceViewerControl::install();
+    // The status-bar menu (the tray) with its hot keys, submenus and the custom function installer.
+    StatusMenuServices::install(services);
+    // The Manage Database palette: at start-up when ShowPalletPref is on, and from the menu.
+    PaletteServices::install(services);
 
     return _Main(std::move(services));
 }

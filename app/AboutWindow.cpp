@@ -6,6 +6,7 @@
 #include "toolkit/Appearance.h"
 #include "toolkit/Application.h"
 #include "toolkit/MenuBarView.h"
+#include "toolkit/MenuHandlers.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -57,6 +58,11 @@ void AboutWindow::Layout()
     setWindowTitle(locAbout::kWindowTitle.text());
     // The menu bar's commands work while the window is in front; a picture window shows no bar.
     toolkit::MenuBarView::addShortcuts(&MainMenuBar(), this);
+    // File > Close (and its shortcut) closes the window in front, this one included.
+    toolkit::MenuHandlers::bind(this, QStringLiteral("FileClose"), [this] {
+        close();
+        return true;
+    });
     setFixedSize(600, 400);
     setAutoFillBackground(true);
 }

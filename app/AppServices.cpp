@@ -95,6 +95,8 @@ AppServices::AppServices()
 
     newStatusMenu = [] { return std::shared_ptr<StatusMenu>(); };
     showPalette = [] {};
+    closePalette = [] {};
+    showDebugWindow = [] {};
     showPreferencesWindow = [] {};
     updateHistoryCheckbox = [] {}; // no preferences window yet
 }

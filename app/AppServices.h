@@ -92,6 +92,8 @@ struct AppServices {
     // -- status-bar menu, palette, preferences window
     std::function<std::shared_ptr<StatusMenu>()> newStatusMenu;
     std::function<void()> showPalette;
+    std::function<void()> closePalette;    // closes the palette window when it is open
+    std::function<void()> showDebugWindow; // the FileMaker model debug window, made on first use
     std::function<void()> showPreferencesWindow;
     // When the preferences window is open: its recording checkbox follows the recorder's state.
     std::function<void()> updateHistoryCheckbox;

@@ -94,8 +94,9 @@ void SaveWindowPositionPrefs(QWidget *window, const QString &name, const QList<S
 // Applies the stored frame (storing the current one when there is none), then pulls the window
 // into its screen: on a secondary screen it is shrunk to the available size; on the main
 // screen (or none) its left moves to the available left when it lies outside 0..available
-// width or left of the available left, its top moves down to the available top, and it is
-// shrunk to the available size. The fitted frame is stored at the next save.
+// width or left of the available left, its top moves down to the available top, it is shrunk
+// to the available size, and a top at or below the available bottom, on no screen, moves up
+// until the window's bottom meets the available bottom. The fitted frame is stored at the next save.
 void RestoreWindowPositionPrefs(QWidget *window, const QString &name, bool restoreBackup);
 void RestoreWindowPositionPrefs(QWidget *window, const QString &name, bool restoreBackup,
                                 const QList<ScreenArea> &screens);

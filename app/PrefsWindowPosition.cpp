@@ -3,6 +3,7 @@
 #include "app/Prefs.h"
 
 #include <QGuiApplication>
+#include <algorithm>
 #include <QScreen>
 #include <QWidget>
 
@@ -68,6 +69,15 @@ QRect fitWindowFrame(const QRect &frame, const QList<ScreenArea> &screens)
         fitted.setWidth(W);
     if (fitted.height() > H)
         fitted.setHeight(H);
+    // A top at or below the available bottom, on no screen at all, leaves nothing of the window
+    // to see (a window parked far below, a frame from a taller screen): its bottom comes up to
+    // the available bottom. A top on a screen below the main one stays where it is.
+    const auto onAScreen = [&screens](const QPoint &corner) {
+        return std::any_of(screens.cbegin(), screens.cend(),
+                           [&corner](const ScreenArea &s) { return s.frame.contains(corner); });
+    };
+    if (fitted.top() >= T + H && !onAScreen(fitted.topLeft()))
+        fitted.moveTop(std::max(T, T + H - fitted.height()));
     return fitted;
 }
 

@@ -72,11 +72,19 @@ void writeLine(const QString &line)
         const QString folder = QFileInfo(path).absolutePath();
         if (!QFileInfo::exists(folder) && !QDir().mkpath(folder))
             return;
+        QByteArray bytes = line.toUtf8();
+        bytes.append('\n');
+        const QFileInfo existing(path);
+        if (existing.exists() && existing.size() + bytes.size() > kLargestLogBytes) {
+            // Set aside whole, so its last lines stay readable beside the new file's first.
+            const QString previous = path + QStringLiteral(".1");
+            QFile::remove(previous);
+            if (!QFile::rename(path, previous))
+                QFile::remove(path);
+        }
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
             return;
-        QByteArray bytes = line.toUtf8();
-        bytes.append('\n');
         file.write(bytes);
         file.close();
     } catch (...) {

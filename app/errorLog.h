@@ -9,18 +9,25 @@
 // continues on further physical lines. Levels: 1001 message, 1003 error, 1006 opening/closing.
 // A run begins with the marker line "**********" and an empty line (newSession).
 //
+// Size: before a line would take the file above kLargestLogBytes, the file becomes "<name>.1"
+// (replacing an older one) and a new file begins, so the log never fills the disk, whoever makes
+// the program write.
+//
 // Failure policy: nothing here ever throws. Before SetLogFile names the file every entry is
 // dropped; a failed write loses that entry only, and the next one tries again. The Logs folder
 // is created when it is missing: a log that is never written would hide every later failure.
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 namespace errorLog {
 
 inline constexpr int kLevelMessage = 1001;
 inline constexpr int kLevelError = 1003;
 inline constexpr int kLevelOpenClose = 1006;
+// The size at which the log file is set aside for a new one.
+inline constexpr qint64 kLargestLogBytes = qint64(8) * 1024 * 1024;
 
 // Names the log file: the file `name` in the Logs folder. Opens and creates nothing; a second
 // call replaces the location. A name that is empty, ".", ".." or holds a "/" names no file

@@ -6,6 +6,7 @@
 // in the same run, when Debian's QScintilla is installed.
 // Counter: painted_ms, the mean time of the paint alone.
 #include "BenchSupport.h"
+#include "EditorClip.h"
 #include "editor/CodeEditField.h"
 #include "editor/HighlightDefinition.h"
 #include "editor/LineManager.h"
@@ -21,46 +22,17 @@
 #include <memory>
 
 #ifdef QB_HAVE_QSCINTILLA
-#include <Qsci/qscilexerxml.h>
 #include <Qsci/qsciscintilla.h>
 #endif
 
 namespace {
 
-constexpr int Width = 900;
-constexpr int Height = 700;
-constexpr int Lines = 100000;
-
-// The first 100,000 lines of the script document.
-const QString &clipText()
-{
-    static const QString text = [] {
-        const QString all = QString::fromUtf8(scriptDocument());
-        qsizetype at = 0;
-        for (int line = 0; line < Lines && at >= 0; ++line) {
-            at = all.indexOf(QLatin1Char('\n'), at);
-            if (at >= 0)
-                ++at;
-        }
-        return at > 0 ? all.left(at - 1) : all;
-    }();
-    return text;
-}
-
-// The field as the XML view sets it up, the clip loaded, every line coloured and indented.
-CodeEditField &colouredField()
-{
-    static std::unique_ptr<CodeEditField> field = [] {
-        std::unique_ptr<CodeEditField> f = xmlViewField(Width, Height);
-        f->setText(clipText());
-        while (f->HighLighterTaskBusy())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        for (int i = 0; i < 200; ++i) // the indentation slices after the load
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        return f;
-    }();
-    return *field;
-}
+using editorclip::colouredField;
+using editorclip::Height;
+using editorclip::Width;
+#ifdef QB_HAVE_QSCINTILLA
+using editorclip::colouredScintilla;
+#endif
 
 // Runs the step (scroll and paint) for each iteration, after the reset (not timed); reports the
 // time of the whole step and, as painted_ms, of the paint alone.
@@ -120,27 +92,6 @@ void BM_FieldScrollToEnd(benchmark::State &state)
 BENCHMARK(BM_FieldScrollToEnd)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 #ifdef QB_HAVE_QSCINTILLA
-// QScintilla with the same text, font size and line numbers, every line coloured by its lexer.
-QsciScintilla &colouredScintilla()
-{
-    static QsciLexerXML lexer;
-    static std::unique_ptr<QsciScintilla> editor = [] {
-        auto e = std::make_unique<QsciScintilla>();
-        e->resize(Width, Height);
-        QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        font.setPixelSize(12);
-        lexer.setDefaultFont(font);
-        e->setLexer(&lexer);
-        e->setMarginLineNumbers(0, true);
-        e->setMarginWidth(0, QStringLiteral("000000"));
-        e->setFolding(QsciScintilla::BoxedTreeFoldStyle);
-        e->setText(clipText());
-        e->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0, -1);
-        return e;
-    }();
-    return *editor;
-}
-
 int firstVisibleLine(QsciScintilla &editor)
 {
     return int(editor.SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE));

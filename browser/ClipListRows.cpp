@@ -178,14 +178,6 @@ void setUpList(QBClipListBox &list, int rowHeight, bool columnsResizable)
     list.AcceptRawDataDrop(QStringLiteral("furl"));
 }
 
-void paintSelection(UIListBoxwithCustomCell &list, toolkit::Graphics &g, int row, int column)
-{
-    if (row < list.ListCount() && list.Selected(row) && list.cellAt(row, column)) {
-        g.setForeColor(list.focused() ? list.palette().color(QPalette::Active, QPalette::Highlight) : QColor(0xA3, 0xA3, 0xA3));
-        g.FillRect(0, 0, g.Width(), g.Height());
-    }
-}
-
 bool isGone(const std::shared_ptr<QBClip> &clip)
 {
     return !clip || clip->clipBoard().documentElement().isNull();
@@ -265,13 +257,7 @@ toolkit::FolderItem writeDragFile(const std::shared_ptr<QBClip> &clip)
 
 void putOnPasteboard(QWidget *list, const std::shared_ptr<QBClip> &clip)
 {
-    MainWindow *window = list ? dynamic_cast<MainWindow *>(list->window()) : nullptr;
-    if (!window)
-        window = MainWindow::existing();
-    if (!window || !window->WindowGetSetController)
-        return;
-    window->WindowGetSetController->autopaste = false;
-    window->WindowGetSetController->set(clip);
+    MainWindow::putOnPasteboard(list, clip);
 }
 
 } // namespace ClipListRows

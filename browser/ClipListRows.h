@@ -18,7 +18,6 @@
 #include "toolkit/FolderItem.h"
 #include "toolkit/Picture.h"
 #include "ui/UIListBoxSource.h"
-#include "ui/UIListBoxwithCustomCell.h"
 
 #include <QList>
 #include <QString>
@@ -30,9 +29,6 @@ class QBClip;
 class QBClipListBox;
 class QBFileClip;
 class QWidget;
-namespace toolkit {
-class Graphics;
-}
 
 namespace ClipListRows {
 
@@ -64,11 +60,6 @@ namespace ClipListRows {
 // and "furl" drags accepted (the file list takes them; the other lists show the not-allowed
 // cursor). The list's own sortColumn and sortDirection are left to it.
 void setUpList(QBClipListBox &list, int rowHeight, bool columnsResizable);
-
-// Paints the selection under a selected row's custom cell, which draws its marks and texts white
-// over it: the highlight while the list has the focus, a grey without it. The list box draws
-// none under custom cells.
-void paintSelection(UIListBoxwithCustomCell &list, toolkit::Graphics &g, int row, int column);
 
 // True when the clip is missing or holds no document: its record is gone.
 [[nodiscard]] bool isGone(const std::shared_ptr<QBClip> &clip);

@@ -68,6 +68,7 @@ struct EntryLook {
     quint64 node = 0;            // the entry's own node number
     bool leadsSomewhere = false; // false only for a link whose target is missing
     bool isFolder = false;       // of what it leads to
+    bool isRegular = false;      // of what it leads to: a regular file (no pipe, device or socket)
     QDateTime modified;          // of what it leads to
     qint64 size = 0;             // of what it leads to; 0 for a folder
 };
@@ -90,6 +91,7 @@ EntryLook look(const QString &path, bool followLinks)
         return facts;
     facts.leadsSomewhere = true;
     facts.isFolder = S_ISDIR(st.st_mode);
+    facts.isRegular = S_ISREG(st.st_mode);
     facts.modified = fromTimespec(st.st_mtim);
     facts.size = facts.isFolder ? 0 : qint64(st.st_size);
     return facts;
@@ -143,9 +145,10 @@ void watchAliasTarget(const FolderItem &target)
                                    kWatchLatencyMs / 1000.0);
 }
 
-// Visits the entries of folder that a scan lists, of one kind (folders, or files), following
-// links: a hidden name, a link that leads nowhere or to a hidden name, and an excluded name
-// (".svn") are passed over. visit gets the entry, what it leads to, the facts and the display
+// Visits the entries of folder that a scan lists, of one kind (folders, or regular files),
+// following links: a hidden name, a link that leads nowhere or to a hidden name, an excluded name
+// (".svn"), and anything that is neither a folder nor a regular file (a named pipe, a device, a
+// socket: opening one could wait for ever or never end) are passed over. visit gets the entry, what it leads to, the facts and the display
 // name.
 void forEachListedEntry(const FolderItem &folder, bool folders,
                         const std::function<void(const FolderItem &entry, const FolderItem &resolved,
@@ -153,7 +156,7 @@ void forEachListedEntry(const FolderItem &folder, bool folders,
 {
     for (const FolderItem &entry : folder.children()) {
         const EntryLook facts = look(entry.nativePath(), true);
-        if (!facts.leadsSomewhere || facts.isFolder != folders || !isVisibleName(entry.name()))
+        if (!facts.leadsSomewhere || (folders ? !facts.isFolder : !facts.isRegular) || !isVisibleName(entry.name()))
             continue;
         const FolderItem resolved = resolvedEntry(entry, facts);
         if (resolved.isNull() || !isVisibleName(resolved.name()))

@@ -217,7 +217,11 @@ void QBBrowserDrops::overCursor(QBBrowserListBox &list, int x, int y, int action
             QBCursor::notAllowedIcon();
         return;
     case kHistoryRow:
-        if (offers({"furl"})) {
+        // History rows never drop on the history; one dragged row also carries its clip file,
+        // which must not make it look welcome there.
+        if (offers({"qbhi"}))
+            QBCursor::notAllowedIcon();
+        else if (offers({"furl"})) {
             if (model->type == 0 && offersClipFile())
                 QBCursor::copyIcon();
             else
@@ -393,11 +397,18 @@ void QBBrowserDrops::dropFolderInFolder(QBBrowserListBox &list, toolkit::DragIte
     const FolderItem folder = targetFolder(row);
     if (folder.isNull() || FileManager::sameFolder(parent, folder))
         return;
+    // The operation may ask first (replace?), and meanwhile the folder watcher may rebuild the
+    // list: the target is found again by its key, not by the row number it had.
+    const QString targetKey = list.getStateKey(row);
     if (!fileItemInto(item, folder, action))
         return;
-    const int target = int(list.targetRow);
     list.deselectAll();
-    list.setSelected(target, true);
+    for (int i = 0; i < list.ListCount(); ++i) {
+        if (list.getStateKey(list.getListBoxSource(i)) == targetKey) {
+            list.setSelected(i, true);
+            break;
+        }
+    }
     list.rebuild(true);
 }
 

@@ -17,7 +17,10 @@
 #include "ui/QBBrowserTitleCell.h"
 #include "ui/QBTheme.h"
 
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QSet>
+#include <limits>
 
 namespace {
 
@@ -102,16 +105,31 @@ void QBBrowserListBox::customOpen()
 void QBBrowserListBox::Event_Close()
 {
     // Closing opens every folder to keep only the remembered rows that still exist; rows that
-    // come in above the selected one are no change of the user's selection.
+    // come in above the selected one are no change of the user's selection. Folders on disk are
+    // not opened for it (a link back up would open without end, a large tree take seconds): a
+    // remembered folder row stays while its folder is there.
+    m_rememberedFolders.clear();
+    if (state) {
+        for (const QVariant &key : state->keys()) {
+            const QString path = key.toString();
+            if (path.startsWith(u'/') && QFileInfo(path).isDir())
+                m_rememberedFolders.append(path);
+        }
+    }
     isRefreshing = true;
     m_closing = true;
     UIListBoxwithCustomCell::Event_Close();
     m_closing = false;
     isRefreshing = false;
+    m_rememberedFolders.clear();
 }
 
 void QBBrowserListBox::customClose()
 {
+    if (state) {
+        for (const QString &path : std::as_const(m_rememberedFolders))
+            state->setValue(path, true);
+    }
     if (state)
         Prefs::SetPref(kState, QVariant::fromValue(*state));
     if (selectedForPrefs)
@@ -218,7 +236,8 @@ UIListBoxSourceArray *QBBrowserListBox::getChildrenForExpandRow(int row)
         return nullptr;
     switch (model->expandAction) {
     case 1:
-        model->values = fisExpandFolder(model);
+        model->values = m_closing ? UIListBoxSourceArray() : fisExpandFolder(model);
+        keepLoopsClosed(row, model->values);
         return &model->values;
     case 3:
         if (model->type != 0)
@@ -230,6 +249,32 @@ UIListBoxSourceArray *QBBrowserListBox::getChildrenForExpandRow(int row)
         return &model->values;
     default:
         return &model->values;
+    }
+}
+
+void QBBrowserListBox::keepLoopsClosed(int row, UIListBoxSourceArray &children) const
+{
+    // The real paths of the folders open at the row and above it.
+    QSet<QString> open;
+    int level = std::numeric_limits<int>::max();
+    for (int at = row; at >= 0 && level > 1; --at) {
+        const int depth = getLevel(at);
+        if (depth >= level)
+            continue;
+        level = depth;
+        const toolkit::FolderItem folder = itemOf(getListBoxSource(at), QStringLiteral("folder"));
+        const QString real = folder.isNull() ? QString() : QFileInfo(folder.nativePath()).canonicalFilePath();
+        if (!real.isEmpty())
+            open.insert(real);
+    }
+    if (open.isEmpty())
+        return;
+    // A child that leads to one of them would show the same folders again inside themselves,
+    // without end: it is listed, but never opens.
+    for (const UIListBoxSourcePtr &child : children) {
+        const toolkit::FolderItem folder = itemOf(child, QStringLiteral("folder"));
+        if (child && child->folder && !folder.isNull() && open.contains(QFileInfo(folder.nativePath()).canonicalFilePath()))
+            child->folder = false;
     }
 }
 
@@ -544,9 +589,9 @@ void QBBrowserListBox::fisCreateFolder(const UIListBoxSourcePtr &model, int row)
     if (FileManager::CreateFolder(created, true, true) != 0)
         return;
     rebuild(true);
-    const QString path = created.nativePath();
-    refreshChildrenAndEdit(row, [&path](const UIListBoxSourcePtr &candidate) {
-        return itemOf(candidate, QStringLiteral("folder")).nativePath().compare(path, Qt::CaseInsensitive) == 0;
+    // Folder names differ by letter case on this file system: only the very folder made is edited.
+    refreshChildrenAndEdit(row, [&created](const UIListBoxSourcePtr &candidate) {
+        return FileManager::sameFolder(itemOf(candidate, QStringLiteral("folder")), created);
     });
 }
 

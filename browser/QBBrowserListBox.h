@@ -160,6 +160,11 @@ private:
 
     bool m_historyChildrenStale = false; // a refresh counted a collapsed history row, not its children
     bool m_closing = false;              // Event_Close opens every folder; nothing is shown any more
+    QStringList m_rememberedFolders;     // while closing: remembered open folders that are on disk
+
+    // Marks the children of the folder row that lead to a folder open at or above it (a link
+    // back up) as rows that do not open.
+    void keepLoopsClosed(int row, UIListBoxSourceArray &children) const;
 
     // Opens the row again (collapsed and expanded, or expanded) so that its children are read
     // anew, then edits the first row from `row` down that matches.

@@ -505,5 +505,5 @@ void QBBrowserListControl::handleFolderChanged(qint64, qint64, qint64, const QSt
     QBClipListController *controller = clipListBoxController();
     if (controller && controller->listBoxType == 1 && controller->source && controller->source->extendedInfo
         && controller->source->extendedInfo->hasKey(QStringLiteral("folder")))
-        controller->reloadList(nullptr, -1);
+        controller->reloadFollowingSearch(); // a search under way stays applied
 }

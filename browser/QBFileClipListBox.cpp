@@ -116,7 +116,17 @@ void QBFileClipListBox::loadFilesInListbox()
     if (folder.isNull())
         return;
     Prefs::SetPref(QStringLiteral("lastPath"), folder.nativePath());
-    LoadSource(FileManager::scanFiles(folder), false, false);
+    QList<UIListBoxSourcePtr> rows;
+    try {
+        rows = FileManager::scanFiles(folder);
+    } catch (const toolkit::IOException &e) {
+        // A folder that cannot be read (no read rights) shows nothing, not the files of the
+        // folder shown before, and the user learns why.
+        LoadSource({}, false, false);
+        UIMsgBox::ShowMessageBox(e.message());
+        return;
+    }
+    LoadSource(rows, false, false);
 }
 
 QString QBFileClipListBox::queryString(const QString &searchText, const QString &clipClass)
@@ -279,7 +289,7 @@ bool QBFileClipListBox::CompareRows(int, int, int, int &)
 
 bool QBFileClipListBox::Event_CellBackgroundPaint(toolkit::Graphics &g, int row, int column)
 {
-    ClipListRows::paintSelection(*this, g, row, column);
+    paintSelection(g, row, column);
     return QBClipListBox::Event_CellBackgroundPaint(g, row, column);
 }
 

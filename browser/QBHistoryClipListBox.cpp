@@ -193,6 +193,7 @@ void QBHistoryClipListBox::openClip(const UIListBoxSourcePtr &row, int index)
     handleOpen(clip);
     if (!QBHistory::markAsUnread(clip, false))
         return;
+    clip->unread = false; // the clip shown says what its row now says
     row->extendedInfo->setValue(QStringLiteral("unread"), false);
     setListBoxSource(row, index);
     // The cell was made at the load; it loses its dot now, before the badge refresh reloads.
@@ -203,6 +204,12 @@ void QBHistoryClipListBox::openClip(const UIListBoxSourcePtr &row, int index)
         }
     }
     updateBadges(false);
+}
+
+void QBHistoryClipListBox::duplicated(const QBClip &clip)
+{
+    if (const auto *history = dynamic_cast<const QBHistoryClip *>(&clip); history && history->unread)
+        updateBadges(false);
 }
 
 void QBHistoryClipListBox::setMarks(const Rows &rows, bool on, bool (*store)(const QBHistoryClipPtr &, bool))

@@ -64,6 +64,8 @@ protected:
     [[nodiscard]] bool isOwnKind(const QBClip &clip) const override;
     // The badges follow, and the browser selects its history folder again.
     void deleted() override { updateBadges(true); }
+    // A copy of an unread clip is one more unread clip for the badges.
+    void duplicated(const QBClip &clip) override;
 
 private:
     // The lowest record id that must be in the list after a reload for the user's place (the

@@ -62,7 +62,7 @@ std::shared_ptr<QBClipListCell> QBStoreClipListBox::newCell(const UIListBoxSourc
 
 bool QBStoreClipListBox::Event_CellBackgroundPaint(toolkit::Graphics &g, int row, int column)
 {
-    ClipListRows::paintSelection(*this, g, row, column);
+    paintSelection(g, row, column);
     return QBClipListBox::Event_CellBackgroundPaint(g, row, column);
 }
 
@@ -138,8 +138,10 @@ void QBStoreClipListBox::duplicateClip(const Rows &rows, const QList<int> &)
         snippet->id = 0;
     else
         return;
-    if (clip->saveClip(true))
-        refreshList(rows.first(), -1);
+    if (!clip->saveClip(true))
+        return;
+    refreshList(rows.first(), -1);
+    duplicated(*clip);
 }
 
 void QBStoreClipListBox::deleteClip(const Rows &rows, const QList<int> &)

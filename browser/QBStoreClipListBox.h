@@ -52,6 +52,8 @@ protected:
     [[nodiscard]] virtual bool isOwnKind(const QBClip &clip) const = 0;
     // After at least one record was deleted and the list reloaded.
     virtual void deleted() {}
+    // After a record was duplicated as clip (the new record) and the list reloaded.
+    virtual void duplicated(const QBClip &) {}
 
     // The set-up when the list opens: one column, rows of 70 points, drags, several rows
     // selectable, no sorting by the list library, "furl" drags refused; sortColumn given.

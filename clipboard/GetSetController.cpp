@@ -51,6 +51,7 @@ void GetSetController::get()
     receiver(last);
     if (const auto history = std::dynamic_pointer_cast<QBHistoryClip>(last)) {
         if (QBHistory::markAsUnread(history, false)) {
+            history->unread = false; // the clip handed out says what its row now says
             if (const updateHistoryBadgesDelegate badges = updateHistoryBadgesHandler)
                 badges(false);
         }

@@ -11,6 +11,8 @@
 #include "stores/QBHistory.h"
 #include "strings/LocStrings.h"
 
+#include <utility>
+
 std::unique_ptr<HistoryController> HistoryController::HistoryControllerInstance;
 
 namespace {
@@ -185,7 +187,15 @@ void HistoryController::handleScanner(const QBClipBoardObjectPtr &snapshot)
     historyClipNew->unread = true;
 
     const QString flavour = historyClipNew->clipFlavor();
+    const bool firstClip = !std::exchange(tookFirstClip, true);
     if (boolPref(kRecordClipHistory)) {
+        if (const QBHistoryClipPtr recorded = firstClip ? alreadyRecorded(*historyClipNew) : nullptr) {
+            lastRecordedClipID = recorded->id;
+            lastRecordedGetClip.reset();
+            historyClip = recorded;
+            lastHistoryClipIsUpdated();
+            return;
+        }
         if (historyClipNew->saveClip(true)) {
             historyClipNew->setIsDirty(false);
             lastRecordedClipID = historyClipNew->id;
@@ -212,6 +222,18 @@ void HistoryController::handleScanner(const QBClipBoardObjectPtr &snapshot)
     }
     historyClip = historyClipNew;
     lastHistoryClipIsUpdated();
+}
+
+QBHistoryClipPtr HistoryController::alreadyRecorded(const QBHistoryClip &clip)
+{
+    const qint64 newest = QBHistory::newestClipId();
+    if (newest <= 0)
+        return nullptr;
+    QBHistoryClipPtr stored = QBHistory::getClipAsHistoryClip(newest);
+    if (!stored || stored->clipClass() != clip.clipClass()
+        || stored->clipBoardAsClipBoardString() != clip.clipBoardAsClipBoardString())
+        return nullptr;
+    return stored;
 }
 
 void HistoryController::storeTextWhenAnalysed(const std::shared_ptr<QBHistoryClip> &clip)
@@ -266,13 +288,26 @@ void HistoryController::setLastHistoryInstance(const std::shared_ptr<QBClip> &cl
 {
     if (!clip)
         return;
+    // A stored clip's copy takes its row id after the common copy: the copy is only kept here,
+    // and taking the id first would write the clip's metadata, as it was when the clip was
+    // loaded, back over its row (a clip read or flagged since would be unread or unflagged again).
     std::shared_ptr<QBClip> copy;
     if (dynamic_cast<const QBGetClip *>(clip.get())) {
         copy = getClipCopy(clip.get());
-    } else if (dynamic_cast<const QBHistoryClip *>(clip.get())) {
-        copy = QBClipExtends::Copy(clip.get(), static_cast<const QBHistoryClip *>(nullptr));
-    } else if (dynamic_cast<const QBSnippetsClip *>(clip.get())) {
-        copy = QBClipExtends::Copy(clip.get(), static_cast<const QBSnippetsClip *>(nullptr));
+    } else if (const auto *history = dynamic_cast<const QBHistoryClip *>(clip.get())) {
+        auto historyCopy = std::make_shared<QBHistoryClip>();
+        QBClipExtends::CopyInto(*clip, *historyCopy, [&] {
+            historyCopy->flag = history->flag;
+            historyCopy->unread = history->unread;
+        });
+        historyCopy->id = history->id;
+        copy = historyCopy;
+    } else if (const auto *snippet = dynamic_cast<const QBSnippetsClip *>(clip.get())) {
+        auto snippetCopy = std::make_shared<QBSnippetsClip>();
+        QBClipExtends::CopyInto(*clip, *snippetCopy, {});
+        snippetCopy->id = snippet->id;
+        snippetCopy->folderid = snippet->folderid;
+        copy = snippetCopy;
     } else if (const auto *file = dynamic_cast<const QBFileClip *>(clip.get())) {
         auto fileCopy = std::make_shared<QBFileClip>();
         // The file is taken over after the common copy, so its name step renames nothing.

@@ -15,6 +15,9 @@
 //      recorded clip and, only while clipSavedHandler is set, an optional banner
 //      ("GrowlRecordFailNotification") and clipSavedHandler(false, flavour). With recording off
 //      the copy is kept and nothing is reported;
+//      The first clip taken after the start that equals the newest history row (same class and
+//      XML: the pasteboard still holds it from before a restart) is not saved again; that row
+//      becomes the last recorded clip;
 //   5. the clip becomes the last clip, and the bus notification "QBClipboardChanged" with its
 //      class code is posted (synchronously) whether or not it was saved.
 //
@@ -112,6 +115,9 @@ private:
     // own cooperative thread after the row is saved; its text goes into the row when it ends.
     void storeTextWhenAnalysed(const std::shared_ptr<QBHistoryClip> &clip);
     void storeFinishedTexts();
+    // The newest row of the history when it holds the clip (class and XML), else none: the
+    // first clip after the start may still be on the pasteboard from before a restart.
+    [[nodiscard]] QBHistoryClipPtr alreadyRecorded(const QBHistoryClip &clip);
 
     static std::unique_ptr<HistoryController> HistoryControllerInstance;
 
@@ -124,4 +130,5 @@ private:
     qint64 theState = 0;                              // recording noted at start; read by nothing
     std::vector<std::shared_ptr<QBHistoryClip>> analysing; // saved clips whose text is not stored yet
     std::unique_ptr<QTimer> analysisTimer;                 // polls them while there are any
+    bool tookFirstClip = false;                            // a clip was taken since the start
 };

@@ -5,6 +5,7 @@
 #include "clips/QBClipExtends.h"
 #include "clips/QBXMLDictionary.h"
 #include "strings/LocStrings.h"
+#include "toolkit/BinaryStream.h"
 #include "toolkit/RuntimeException.h"
 #include "toolkit/Text.h"
 #include "ui/UIMsgBox.h"
@@ -201,8 +202,9 @@ bool QBFileClip::readFile()
         return false;
     if (!theFile.exists()) {
         lastError = kErrorMissingFile;
+        lastErrorMessage = locQBClipStrings::kClipDoesNotExist;
         if (!convertMode)
-            UIMsgBox::ShowMessageBox(locQBClipStrings::kClipDoesNotExist);
+            UIMsgBox::ShowMessageBox(lastErrorMessage);
         return false;
     }
     QString message = locQBClipStrings::kClipCorruption;
@@ -211,11 +213,15 @@ bool QBFileClip::readFile()
         return true;
     } catch (const ParseFailure &failure) {
         message += u'\n' + QString::number(failure.line) + u'\n' + failure.message;
+    } catch (const toolkit::IOException &error) {
+        // Not a regular file, too large, or not readable: the reason follows.
+        message += u'\n' + error.message();
     } catch (const Rejection &) {
     } catch (const std::exception &) {
         // Any other failure while reading (an XML operation, memory) is a file we cannot read.
     }
     lastError = kErrorNotReadable;
+    lastErrorMessage = message;
     if (!convertMode)
         UIMsgBox::ShowMessageBox(message);
     return false;
@@ -223,13 +229,9 @@ bool QBFileClip::readFile()
 
 void QBFileClip::readDocument()
 {
-    QFile in(theFile.nativePath());
-    if (!in.open(QIODevice::ReadOnly))
-        throw Rejection{};
-    const QByteArray bytes = in.readAll();
-    if (in.error() != QFileDevice::NoError)
-        throw Rejection{};
-    in.close();
+    // Only a regular file of a sane size: a named pipe would wait for a writer, a device such as
+    // /dev/zero would be read until memory runs out.
+    const QByteArray bytes = toolkit::BinaryStream::readRegularFile(theFile, kLargestFileBytes);
 
     // Layout objects keep the white space between their elements; xml2 files do not.
     const bool keepWhitespace = toolkit::sameText(FileManagerBase::getFileExtension(theFile), QStringLiteral("XMLO"));

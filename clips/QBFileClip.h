@@ -34,7 +34,10 @@
 // - Reading failures set lastError: 200 the file does not exist, 100 anything else (not
 //   well-formed XML, another root, no Version, no FileMaker XML, XML the clip does not take).
 //   Unless convertMode is on they are shown: "The clip does not exist." or "The file is not a
-//   valid Quillbox file." (with the XML error's line and message for XML that does not parse).
+//   valid Quillbox file." (with the XML error's line and message for XML that does not parse,
+//   and the reason for a file that is not a regular file, is above kLargestFileBytes or cannot
+//   be read). A named pipe or a device is never opened for reading, so no read waits or runs
+//   on without end.
 // - The constructors that take a file raise toolkit::NilObjectException when the read fails
 //   (after its message), except in convert mode; a file clip made without a file has none.
 // - A clip read from a current file counts as loaded, not as installed whole: its analysis
@@ -58,6 +61,8 @@ public:
     static constexpr qint64 kNoError = 0;
     static constexpr qint64 kErrorNotReadable = 100;
     static constexpr qint64 kErrorMissingFile = 200;
+    // The largest clip file read (a 10 MB script is a large clip); anything larger is refused.
+    static constexpr qint64 kLargestFileBytes = qint64(256) * 1024 * 1024;
 
     // Version numbers that tell the generations of the file apart.
     static constexpr qint64 kFirstElementVersion = 40010002; // the XML kept as elements
@@ -74,6 +79,7 @@ public:
     toolkit::FolderItem theFile; // the clip file; the null item when the clip has none
     bool convertMode = false;    // reading shows no message and construction does not fail
     qint64 lastError = kNoError; // outcome of the last failed read
+    QString lastErrorMessage;    // what that read showed, or would have shown in convert mode
 
     // Fills the clip from theFile. False, with lastError set, when the file is missing or
     // cannot be read as a clip file; false without a code when the clip has no file.

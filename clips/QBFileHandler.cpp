@@ -214,8 +214,15 @@ void QBFileHandler::convertFile(const std::shared_ptr<QBFileClip> &clip, const o
         return;
     }
 
-    const FolderItem clipsFolder = folderAt(qb::GetQuillboxFolder());
-    if (clipsFolder.isNull())
+    // The archive lives in the clips folder, which is made again when it was removed meanwhile;
+    // a folder that cannot be made says why (CreateFolder shows it).
+    const QString clipsPath = qb::GetQuillboxFolder();
+    if (clipsPath.isEmpty() || !QDir::isAbsolutePath(clipsPath)) {
+        UIMsgBox::ShowMessageBox(FileManagerLocalization::kErrFileNotSaved);
+        return;
+    }
+    const FolderItem clipsFolder(clipsPath);
+    if (FileManagerBase::CreateFolder(clipsFolder, true, false) != FileManagerBase::kDone)
         return;
     const FolderItem archive = clipsFolder.child(locQBClipStrings::kConvertedClipsFolder);
     if (FileManagerBase::CreateFolder(archive, true, false) != FileManagerBase::kDone)

@@ -14,7 +14,9 @@
 // under its own name (or the next free one: "Old 2.xml"), and the clip is saved as a current clip
 // file under its type's extension where the old file was ("Fields.xml" -> "Fields.xmfd", or
 // "Fields 2.xmfd" when taken). A single custom function of the old form becomes FileMaker's
-// current custom-function form and so an xmfn file, which opens as a current clip file.
+// current custom-function form and so an xmfn file, which opens as a current clip file. A clips
+// folder removed meanwhile is made again; when it cannot be, the user is told why and nothing is
+// moved or saved.
 //
 // Neighbours are reached through small hooks, so that this layer links no later one:
 // - the handlers of openClip and convertFile (the main window's OpenClip and convertClip);

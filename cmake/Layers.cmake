@@ -33,6 +33,12 @@ qb_library(browser DEPS qb_clips qb_ui qb_strings qb_app qb_platform qb_macos qb
 # The clip viewer; its text manipulator serves the scripting interface below it (through the
 # interface that macos/ owns). The XML source view stands on the code editor.
 qb_library(viewer DEPS qb_macos qb_clips qb_mainwindow qb_editor)
+# The status-bar menu with its Snippets and History submenus, and the custom function installer
+# window it opens; at the top, under the entry point alone.
+qb_library(statusmenu DEPS qb_filemaker qb_mainwindow qb_stores qb_clipboard qb_app)
+# The Manage Database palette beside FileMaker and the occurrence selector; at the top beside the
+# status-bar menu, which reaches the palette through the application's services.
+qb_library(palettes DEPS qb_filemaker qb_app qb_ui)
 
 # Shared test support: the test main (Qt application, temporary HOME) and fixtures helpers.
 add_library(qb_testsupport STATIC tests/common/TestMain.cpp tests/common/TestSupport.cpp tests/common/TestSupport.h)
@@ -41,6 +47,12 @@ target_link_libraries(qb_testsupport PUBLIC qb_toolkit GTest::gtest)
 # Where the sources and the shared FileMaker corpus are; the environment may override both.
 target_compile_definitions(qb_testsupport PRIVATE QB_SOURCE_DIR_DEFAULT="${CMAKE_SOURCE_DIR}"
                            QB_CORPUS_DIR_DEFAULT="${CMAKE_SOURCE_DIR}/../shared/corpus")
+
+# The simulated FileMaker (an Accessibility tree that reacts to menu presses, keys and clicks),
+# shared by the tests of every folder that drives FileMaker.
+add_library(qb_simulatedfilemaker STATIC tests/common/SimulatedFileMaker.cpp tests/common/SimulatedFileMaker.h)
+target_include_directories(qb_simulatedfilemaker PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+target_link_libraries(qb_simulatedfilemaker PUBLIC qb_platform)
 
 add_executable(quillbox main.cpp)
 target_link_libraries(quillbox PRIVATE qb_all)
@@ -71,7 +83,7 @@ if(TARGET tests_macos)
   target_compile_definitions(tests_macos PRIVATE QB_QUILLBOX_BINARY="$<TARGET_FILE:quillbox>")
   add_dependencies(tests_macos quillbox)
 endif()
-qb_tests(filemaker DEPS qb_filemaker)
+qb_tests(filemaker DEPS qb_filemaker qb_simulatedfilemaker)
 if(TARGET tests_filemaker)
   # The companion plug-in of the tests: a program of its own on the session bus, which answers
   # requests and sends the reports it is told to.
@@ -84,11 +96,13 @@ if(TARGET tests_filemaker)
   add_dependencies(tests_filemaker quillbox_helper_standin)
 endif()
 qb_tests(editor DEPS qb_editor Qt6::Test)
-qb_tests(viewer DEPS qb_viewer Qt6::Test)
+qb_tests(viewer DEPS qb_viewer qb_steps Qt6::Test)
+qb_tests(statusmenu DEPS qb_statusmenu qb_simulatedfilemaker Qt6::Test)
+qb_tests(palettes DEPS qb_palettes qb_statusmenu qb_simulatedfilemaker Qt6::Test)
 # The tests on the real X server (suites named X11...: the clipboard, screenshots of windows) run
 # once more on the xcb platform, one at a time since they share the display and its clipboard; on
 # other platforms they skip themselves.
-foreach(name toolkit platform clipboard macos ui mainwindow browser editor viewer)
+foreach(name toolkit platform clipboard macos ui mainwindow browser editor viewer statusmenu palettes)
   if(NOT TARGET tests_${name})
     continue()
   endif()
@@ -124,7 +138,8 @@ endif()
 add_library(qb_all INTERFACE)
 get_property(qb_targets DIRECTORY PROPERTY BUILDSYSTEM_TARGETS)
 foreach(t IN LISTS qb_targets)
-  if(t MATCHES "^qb_" AND NOT t STREQUAL "qb_testsupport" AND NOT t STREQUAL "qb_all")
+  if(t MATCHES "^qb_" AND NOT t STREQUAL "qb_testsupport" AND NOT t STREQUAL "qb_simulatedfilemaker"
+     AND NOT t STREQUAL "qb_all")
     target_link_libraries(qb_all INTERFACE ${t})
   endif()
 endforeach()

@@ -44,6 +44,8 @@ CodeEditField::CodeEditField(QWidget *parent)
     , m_link(std::make_shared<CodeEditFieldLink>(*this))
 {
     setIgnoreRepaint(true); // the host lowers it once with its initial property values
+    setAttribute(Qt::WA_InputMethodEnabled, true); // composed characters arrive as committed text
+    bindEditMenu();
 }
 
 CodeEditField::~CodeEditField()

@@ -14,6 +14,11 @@
 //   CodeEditFieldMapping.cpp      offsets and pixels, selection and scrolling
 //   CodeEditFieldFind.cpp         literal find and the pattern test
 //   CodeEditFieldPaint.cpp        the paint pass and the scratch picture for measuring
+//   CodeEditFieldCaretMotion.cpp  caret motion, the character scans, paging, whole selections
+//   CodeEditFieldKeys.cpp         the key event, key handling with its undo grouping, deletion
+//   CodeEditFieldMouse.cpp        presses, drags, releases, multiple clicks, wheel, block hover
+//   CodeEditFieldClipboard.cpp    the Edit menu, the contextual menu, copying, drops of text
+//   CodeEditFieldAutocomplete.cpp the host's completions, the grey completion, placeholders
 //
 // Units: offsets, lengths and columns count characters (code points, TextPos.h) from the start
 // of the text; line indices count from 0; x and y are points from the field's top-left corner;
@@ -62,6 +67,7 @@
 #include <optional>
 
 class QElapsedTimer;
+class QInputMethodEvent;
 class QScrollBar;
 class GapBuffer;
 class LineHighlighter;
@@ -71,6 +77,7 @@ class SuggestionWindow;
 class UndoManager;
 
 namespace toolkit {
+class DragItem;
 class FolderItem;
 class Graphics;
 class MenuItem;
@@ -276,6 +283,72 @@ public:
     [[nodiscard]] static QString literalPattern(const QString &text);
     // Whether the pattern matches anywhere in the text (the scanning tests' one search).
     [[nodiscard]] static bool matchesRegex(const QString &pattern, const QString &text);
+
+    // ---- input: caret motion, scrolling commands, keys, mouse, menus, clipboard, drops, autocomplete
+    // (implemented in CodeEditFieldCaretMotion.cpp, CodeEditFieldKeys.cpp, CodeEditFieldMouse.cpp,
+    // CodeEditFieldClipboard.cpp and CodeEditFieldAutocomplete.cpp)
+
+    // -- caret motion: one step by character, word (Option), line end (Command), page (Option)
+    // or to the text's ends (Command); Shift grows the selection from the caret, its anchor.
+    void moveCaretLeft(bool lineBoundary);
+    void moveCaretRight(bool lineBoundary);
+    void moveCaretUp(bool page, bool far);
+    void moveCaretDown(bool page, bool far);
+    // -- character classes (one character: a word character, white space) and the scans. A
+    // forward scan never looks at the character at the offset, a backward one never at the one
+    // before it; forward scans answer the text length, backward ones 0, when nothing passes.
+    [[nodiscard]] static bool IsAlpha(const QString &text);
+    [[nodiscard]] static bool IsWhitespace(const QString &text);
+    [[nodiscard]] TextPos nextAlpha(TextPos offset);
+    [[nodiscard]] TextPos nextNonAlpha(TextPos offset);
+    [[nodiscard]] TextPos nextCharInSet(TextPos offset, const QString &pattern);
+    // Stops before limit (a negative limit: the text length).
+    [[nodiscard]] TextPos nextNonWhitespace(TextPos offset, qint64 limit);
+    [[nodiscard]] TextPos previousAlpha(TextPos offset);
+    [[nodiscard]] TextPos previousNonAlpha(TextPos offset);
+    [[nodiscard]] TextPos previousNonWhitespace(TextPos offset);
+    [[nodiscard]] TextPos previousCharInSet(TextPos offset, const QString &pattern);
+    [[nodiscard]] TextPos previousLineDelimiter(TextPos offset);
+    // The run of word characters and full stops around the caret (length 0 when none).
+    [[nodiscard]] TextSegment CurrentWord();
+
+    // -- scrolling commands (the caret stays) and whole selections
+    void PageUp();
+    void PageDown();
+    void ScrollHome();
+    void ScrollEnd();
+    void SelectAll();
+    // Selects the line without its ending, unfolding what hides it; beeps outside the lines.
+    void SelectLine(LineIndex line, bool redraw);
+
+    // -- keys: the field's own handling of one key string (see toolkit::Keyboard); true when it
+    // used the key. Also reached by the keys the suggestion window passes on.
+    bool HandleKeyDown(const QString &key);
+    // Backspace (forward false) or forward Delete: a placeholder beside the caret goes whole, a
+    // selection goes, else a character, or with Option the word run beside it.
+    void DeleteChars(bool forward);
+
+    // -- the Edit menu (bound to the items of these names while the field has the focus)
+    void Copy();
+    bool menuEditCut();
+    bool menuEditCopy();
+    bool menuEditPaste();
+    bool menuEditClear();
+    bool menuEditSelectAll();
+
+    // -- autocomplete
+    // Asks the host for the completions of the word at the caret; true when it offered some
+    // (they are then CurrentAutocompleteOptions).
+    bool fetchAutocompleteOptions();
+    // The grey completion after a caret at the end of its line's text.
+    void AutocompleteEOL();
+    // Accepts the grey completion, or opens the suggestion window below the caret.
+    void AutocompleteManual();
+    void AutocompleteOptionSelected(const QString &option);
+    // Selects the next placeholder of the text after the caret, wrapping to the start.
+    void SelectNextPlaceholder();
+    [[nodiscard]] QString TrailingSuggestion() const { return trailingSuggestion; }
+    [[nodiscard]] SuggestionWindow *CurrentSuggestionWindow() const;
 
     // ---- metrics and line queries ----------------------------------------------------------------
     [[nodiscard]] qint64 TextHeight();
@@ -490,6 +563,41 @@ protected:
     // -- metrics
     [[nodiscard]] qint64 LineNumOffset();
     void setLineNumOffset(qint64) { mlineNumOffset = 0; }
+
+    // -- input events and their helpers (see the input files named above)
+    bool Event_KeyDown(const QString &key) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+    bool Event_MouseDown(int x, int y) override;
+    void Event_MouseDrag(int x, int y) override;
+    void Event_MouseUp(int x, int y) override;
+    void Event_MouseMove(int x, int y) override;
+    void Event_MouseExit() override;
+    bool Event_MouseWheel(int x, int y, int deltaX, int deltaY) override;
+    void Event_EnableMenuItems() override;
+    bool Event_ConstructContextualMenu(toolkit::MenuItem &base, int x, int y) override;
+    bool Event_ContextualMenuAction(toolkit::MenuItem &hitItem) override;
+    bool Event_DragEnter(toolkit::DragItem &drag, int action) override;
+    bool Event_DragOver(int x, int y, toolkit::DragItem &drag, int action) override;
+    void Event_DropObject(toolkit::DragItem &drag, int action) override;
+    // Whether this release completed a double (a triple) click; the selection is then made.
+    bool checkDoubleClick(qint64 x, qint64 y);
+    bool checkTripleClick(qint64 x, qint64 y);
+    // Outlines the block that holds the line (the hover over the fold strip of the gutter).
+    void CreateMouseOverBlockHighlight(LineIndex line);
+    void handleDoubleClick();
+    void handleTripleClick();
+    void HandleDragOnGutter(qint64 x, qint64 y);
+    void HandleVerticalMouseDrag(qint64 x, qint64 y);
+    void HandleHorizontalMouseDrag(qint64 x, qint64 y);
+    // Drags the selected text away; returns when the drag has ended.
+    void HandleTextDrag(qint64 x, qint64 y);
+    // The system's double-click interval in ticks.
+    [[nodiscard]] static qint64 doubleClickTicks();
+    // Binds the Edit menu's five items to the field's handlers (while it has the focus).
+    void bindEditMenu();
+    // Clears the grey completion and, for a caret at the end of its line's text, offers a new one.
+    void updateTrailingSuggestion();
 
     // -- state for the painting and the input handling (see the member comments)
     qint64 AutocompleteSuggestionInsertionX = 0;

@@ -51,6 +51,12 @@ void CodeEditField::receiveMessage(Message &message)
         case 2:
             message.AddInfo(3, QVariant::fromValue(CurrentAutocompleteOptions()));
             break;
+        case 3:
+            HandleKeyDown(message.Info(2).toString());
+            break;
+        case 4:
+            AutocompleteOptionSelected(message.Info(2).toString());
+            break;
         default:
             break;
         }

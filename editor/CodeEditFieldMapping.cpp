@@ -262,15 +262,18 @@ void CodeEditField::changeSelection(TextPos start, TextPos length, bool flag)
         ViewToCharPos(mCaretline, mCaretPos);
     }
     enableBlinker(n == 0);
-    if (UndoMgr().IsUndoing())
-        return;
-    if (events.SelChanged)
-        events.SelChanged(L + 1, s - (line ? line->Offset() : 0), n);
-    if (selectedPlaceholder && events.PlaceholderSelected) {
-        const QString label = TextStorage().getText(line->Offset() + selectedPlaceholder->textRange.Offset(),
-                                                    selectedPlaceholder->textRange.Length());
-        events.PlaceholderSelected(label, L, line, selectedPlaceholder, flag);
+    if (!UndoMgr().IsUndoing()) {
+        if (events.SelChanged)
+            events.SelChanged(L + 1, s - (line ? line->Offset() : 0), n);
+        if (selectedPlaceholder && events.PlaceholderSelected) {
+            const QString label = TextStorage().getText(line->Offset() + selectedPlaceholder->textRange.Offset(),
+                                                        selectedPlaceholder->textRange.Length());
+            events.PlaceholderSelected(label, L, line, selectedPlaceholder, flag);
+        }
     }
+    // The grey completion follows a caret that comes to rest (also while undoing).
+    if (n == 0 && EnableAutocomplete)
+        updateTrailingSuggestion();
 }
 
 // -- scrolling -------------------------------------------------------------------------------------------

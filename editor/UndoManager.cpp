@@ -1,24 +1,8 @@
 #include "UndoManager.h"
 
 #include "toolkit/Application.h"
-#include "toolkit/Timer.h"
 
 namespace {
-
-// One pending enabling pass for all the changes of one event-loop turn: typing pushes an action
-// per key, and the pass walks the whole menu bar.
-void requestMenuRefresh()
-{
-    static bool pending = false;
-    if (pending)
-        return;
-    pending = true;
-    toolkit::Timer::callLater(0, [] {
-        pending = false;
-        if (toolkit::Application *app = toolkit::Application::instance())
-            app->refreshMenuItems();
-    });
-}
 
 // Clears the undoing flag however the action's step ends.
 struct UndoingScope {
@@ -30,7 +14,9 @@ struct UndoingScope {
 } // namespace
 
 UndoManager::UndoManager()
-    : menusChanged(requestMenuRefresh)
+    // One pass for all the changes of one event-loop turn: typing pushes an action per key, and
+    // the pass walks the whole menu bar.
+    : menusChanged(toolkit::Application::refreshMenuItemsLater)
 {
 }
 

@@ -1,6 +1,7 @@
 #include "filemaker/VEX.h"
 
 #include "app/QBNotification.h"
+#include "app/ThrottledLog.h"
 #include "app/errorLog.h"
 #include "filemaker/AXObserverInterface.h"
 #include "filemaker/FileMakerApp.h"
@@ -37,6 +38,9 @@ struct State {
     QPointer<TimerWithDelegate> axChecker; // owned by the application object
     bool handlingReport = false;           // a report is being handled now
     std::deque<platform::Notification> waitingReports; // arrived meanwhile, in order
+    // Any program of the desktop can send forged reports by the hundred thousand: their
+    // refusals are counted and logged once a second.
+    std::unique_ptr<ThrottledLog> droppedReports = std::make_unique<ThrottledLog>(errorLog::kLevelMessage);
 };
 
 State &state()
@@ -131,10 +135,9 @@ void handleReport(const platform::Notification &notification)
     }
     // The bus tells which process sent the report; only the FileMaker itself may speak for it.
     if (notification.senderPid != pid) {
-        errorLog::Log(errorLog::kLevelMessage,
-                      QStringLiteral("Report of the Quillbox Helper dropped: process %1 sent it for process %2.")
-                          .arg(notification.senderPid)
-                          .arg(pid));
+        state().droppedReports->note(QStringLiteral("Report of the Quillbox Helper dropped: process %1 sent it for process %2.")
+                                         .arg(notification.senderPid)
+                                         .arg(pid));
         return;
     }
     const std::shared_ptr<FileMakerApp> app = vexCurrentApp(); // kept alive to the end of the report
@@ -473,6 +476,12 @@ void resetForTests()
     delete s.axChecker.data();
     s.waitingReports.clear();
     s.handlingReport = false;
+    s.droppedReports = std::make_unique<ThrottledLog>(errorLog::kLevelMessage);
+}
+
+ThrottledLog &droppedReportsLog()
+{
+    return *state().droppedReports;
 }
 
 } // namespace VEX

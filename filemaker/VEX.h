@@ -25,6 +25,7 @@
 // runs on the main thread; the in-process notifications are delivered synchronously.
 #pragma once
 
+#include "app/ThrottledLog.h"
 #include "platform/Notification.h"
 #include "toolkit/Dictionary.h"
 
@@ -34,6 +35,7 @@
 #include <memory>
 
 class FileMakerApp;
+
 class FileMakerDocWindow;
 class FileMakerFile;
 class FileMakerWindow;
@@ -78,6 +80,9 @@ void axCheckObservers();
 
 // -- the plug-in's reports
 void vexHandleQuillboxHelperNotification(const platform::Notification &notification);
+// The log of the reports dropped because another process sent them for a FileMaker: counted,
+// and written at most once a second.
+[[nodiscard]] ThrottledLog &droppedReportsLog();
 
 // -- requests to the plug-in (a missing argument posts a debug message and sends nothing; a
 // failed delivery posts one too)
@@ -100,7 +105,8 @@ void vexRequestApplicationEvaluations(const std::shared_ptr<FileMakerFile> &file
 // The file of that name (any letter case).
 [[nodiscard]] std::shared_ptr<FileMakerFile> vexFindFile(const std::shared_ptr<FileMakerApp> &app, const QString &fileName);
 
-// Forgets every FileMaker, the current one, the checker and the reports waiting (tests).
+// Forgets every FileMaker, the current one, the checker, the reports waiting and the count of
+// dropped ones (tests).
 void resetForTests();
 
 } // namespace VEX

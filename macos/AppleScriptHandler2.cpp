@@ -7,8 +7,10 @@
 #include "clips/QBFileClip.h"
 #include "clips/QBHistoryClip.h"
 #include "clips/QBSnippetsClip.h"
+#include "strings/LocStrings.h"
 #include "toolkit/Application.h"
 #include "toolkit/MessageBoxService.h"
+#include "toolkit/Xml.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -55,6 +57,32 @@ public:
 private:
     std::shared_ptr<toolkit::MessageBoxService> m_previous;
 };
+
+// Why a text is no clip: the scripts get the reason with their false.
+QString whyNotAClip(const QString &text)
+{
+    if (!text.startsWith(u'<'))
+        return QStringLiteral("The text is not XML.");
+    try {
+        (void)toolkit::XmlDocument(text);
+    } catch (const toolkit::XmlException &error) {
+        return QStringLiteral("The text is not XML that can be read (line %1: %2).").arg(error.line()).arg(error.message());
+    }
+    return QStringLiteral("The XML is not FileMaker clipboard XML of a known type.");
+}
+
+// Why a clip could not be saved into the file, when the save said nothing itself.
+QString whyNotSaved(const toolkit::FolderItem &file)
+{
+    if (file.isLocked())
+        return QStringLiteral("The file \u201c%1\u201d cannot be written.").arg(file.nativePath());
+    const toolkit::FolderItem folder = file.parent();
+    if (!folder.isFolder())
+        return QStringLiteral("The folder \u201c%1\u201d does not exist.").arg(folder.nativePath());
+    if (!folder.isWritable())
+        return QStringLiteral("The folder \u201c%1\u201d cannot be written.").arg(folder.nativePath());
+    return QStringLiteral("The clip could not be saved as \u201c%1\u201d.").arg(file.nativePath());
+}
 
 // The kind of value a parameter did not have, for the error message.
 [[noreturn]] void wrongKind(const QString &keyword, const char *kind)
@@ -179,7 +207,10 @@ bool AppleScriptHandler2::guarded(bool (AppleScriptHandler2::*body)())
         failure = QStringLiteral("The command failed.");
     }
     if (currentEvent) {
+        // The failure first, then the reason a command gave for its refusal, then the boxes.
         QStringList reasons = boxes.texts;
+        if (!currentEvent->errorMessage.isEmpty())
+            reasons.prepend(currentEvent->errorMessage);
         if (!failure.isEmpty())
             reasons.prepend(failure);
         if (!reasons.isEmpty())
@@ -275,6 +306,13 @@ void AppleScriptHandler2::reply(const QVariant &value)
 {
     if (currentEvent)
         currentEvent->reply = value;
+}
+
+void AppleScriptHandler2::refuse(const QString &why)
+{
+    reply(false);
+    if (currentEvent)
+        currentEvent->errorMessage = why;
 }
 
 // -----------------------------------------------------------------------------------------------
@@ -403,7 +441,7 @@ bool AppleScriptHandler2::asSetClipContents()
     clip = std::make_shared<QBClip>();
     if (!clip->setClipboard(text, true)) {
         clip = previous;
-        reply(false);
+        refuse(whyNotAClip(text));
         return true;
     }
     reply(true);
@@ -418,6 +456,8 @@ bool AppleScriptHandler2::asSetClipboard()
     clip = std::make_shared<QBClip>();
     if (!clip->setClipboard(text, true)) {
         clip = previous;
+        if (currentEvent)
+            currentEvent->errorMessage = whyNotAClip(text);
         return true;
     }
     writer.autopaste = autopaste;
@@ -442,14 +482,18 @@ bool AppleScriptHandler2::asSetCurrentClip()
 bool AppleScriptHandler2::asOpenClip()
 {
     const std::optional<toolkit::FolderItem> file = fileParameter(QStringLiteral("----"));
-    if (!file || !file->exists()) {
-        reply(false);
+    if (!file) {
+        refuse(QStringLiteral("No clip file was given."));
+        return true;
+    }
+    if (!file->exists()) {
+        refuse(locQBClipStrings::kClipDoesNotExist);
         return true;
     }
     // A file that cannot be read as a clip file leaves the script's clip as it was.
     auto opened = std::make_shared<QBFileClip>(*file, true);
     if (opened->lastError != QBFileClip::kNoError) {
-        reply(false);
+        refuse(opened->lastErrorMessage);
         return true;
     }
     opened->convertMode = false;
@@ -462,12 +506,20 @@ bool AppleScriptHandler2::asSaveClip()
 {
     const std::optional<toolkit::FolderItem> file = fileParameter(QStringLiteral("----"));
     if (!clip) {
-        reply(false);
+        refuse(QStringLiteral("There is no clip to save."));
+        return true;
+    }
+    if (!file) {
+        refuse(QStringLiteral("No file was given to save the clip in."));
         return true;
     }
     const std::shared_ptr<QBFileClip> copy = QBClipExtends::Copy(clip, static_cast<const QBFileClip *>(nullptr));
-    copy->theFile = file.value_or(toolkit::FolderItem());
-    reply(copy->saveClip(true));
+    copy->theFile = *file;
+    if (!copy->saveClip(true)) {
+        refuse(whyNotSaved(copy->theFile));
+        return true;
+    }
+    reply(true);
     return true;
 }
 

@@ -33,7 +33,9 @@
 // Files are paths, used as the script gives them. Every command runs under one failure guard: a
 // failure (a missing required parameter, a parameter of the wrong kind, a pattern that does not
 // compile) makes it not handled, with the reason in the event's errorMessage; what it changed
-// before stays changed. A script never gets a box on the screen: what a command would have shown
+// before stays changed. A refusal (open of a file that is no clip file, seco or setc of text that
+// is no clip XML, save into a file or folder that cannot be written) answers false, or nothing
+// for setc, with its reason in errorMessage too. A script never gets a box on the screen: what a command would have shown
 // the user goes into errorMessage instead.
 //
 // State (shared, until quit): the current clip, autopaste and the five replace options (read
@@ -126,6 +128,8 @@ private:
     [[nodiscard]] std::optional<toolkit::FolderItem> fileParameter(const QString &keyword) const;
     [[nodiscard]] std::optional<QVariantList> listParameter(const QString &keyword) const;
     void reply(const QVariant &value);
+    // Answers false with the reason in the event's errorMessage.
+    void refuse(const QString &why);
     // A command that sets one flag from its direct parameter.
     bool setOption(bool &flag);
 

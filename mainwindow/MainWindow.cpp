@@ -18,6 +18,8 @@
 
 #include <QEvent>
 
+#include <algorithm>
+
 namespace {
 
 const QString kFrameName = QStringLiteral("MainWindow");
@@ -91,12 +93,24 @@ void MainWindow::discard()
     delete singleton();
 }
 
+void MainWindow::putOnPasteboard(const QWidget *from, const std::shared_ptr<QBClip> &clip)
+{
+    MainWindow *window = from ? dynamic_cast<MainWindow *>(from->window()) : nullptr;
+    if (!window)
+        window = existing();
+    if (!clip || !window || !window->WindowGetSetController)
+        return;
+    window->WindowGetSetController->autopaste = false;
+    window->WindowGetSetController->set(clip);
+}
+
 MainWindow::MainWindow()
     : toolkit::Window(kDesignWidth, kDesignHeight, Frame::Document)
 {
     setAttribute(Qt::WA_DeleteOnClose, false); // closing hides; only quitting ends the window
     setObjectName(kFrameName);
-    setTitle(QStringLiteral("Quillbox"));
+    // "[*]": where the desktop shows the document-modified mark of the clip shown.
+    setTitle(QStringLiteral("Quillbox[*]"));
     setMinSize(700, 140);
     setMaxSize(32000, 32000);
     setResizeable(true);
@@ -171,6 +185,24 @@ void MainWindow::AddMenuHandlers()
     };
     for (const auto &b : bindings)
         toolkit::MenuHandlers::bind(this, QLatin1String(b.name), [this, h = b.handler] { return (this->*h)(); });
+    // Copy reaches the viewer from wherever the focus is: the viewer is a sibling of the lists,
+    // so a choice made while a list has the focus never passes through it on its own.
+    toolkit::MenuHandlers::bind(this, QStringLiteral("EditCopy"), [this] { return _EditCopy_Action(false); });
+    toolkit::MenuHandlers::bind(this, QStringLiteral("EditCopyAutoPaste"), [this] { return _EditCopy_Action(true); });
+}
+
+bool MainWindow::_EditCopy_Action(bool autoPaste)
+{
+    if (!m_viewer || !m_viewer->currentClip())
+        return false;
+    m_viewer->Copy(autoPaste);
+    return true;
+}
+
+bool MainWindow::viewerOnMenuChain() const
+{
+    const QWidget *focus = focusWidget();
+    return focus && m_viewer && (focus == m_viewer || m_viewer->isAncestorOf(focus));
 }
 
 // -- Open
@@ -252,6 +284,7 @@ void MainWindow::Event_Open()
         item->setChecked(!m_inspector->isHidden());
     if (m_inspector->isHidden())
         m_viewer->setWidth(m_viewer->Width() + kInspectorWidth);
+    keepPanesVisible();
     MainToolbar->inspector->updateButton();
 }
 
@@ -330,6 +363,7 @@ bool MainWindow::toggleInspectorVisible()
         m_inspector->show();
         m_viewer->setWidth(m_viewer->Width() - kInspectorWidth);
     }
+    keepPanesVisible();
     const bool visible = !m_inspector->isHidden();
     Prefs::SetPref(QStringLiteral("inspector_visible"), visible);
     if (toolkit::MenuItem *item = ViewInspector())
@@ -369,6 +403,7 @@ void MainWindow::Event_Moved()
 
 void MainWindow::Event_Resized()
 {
+    keepPanesVisible();
     Prefs::SaveWindowPositionPrefs(this, kFrameName);
 }
 
@@ -376,11 +411,52 @@ void MainWindow::Event_Resizing()
 {
     m_splitterBrowser->behave();
     m_splitterList->behave();
+    keepPanesVisible();
+}
+
+void MainWindow::setVisible(bool visible)
+{
+    toolkit::Window::setVisible(visible);
+    if (visible)
+        keepPanesVisible();
+}
+
+void MainWindow::keepPanesVisible()
+{
+    // A window off screen keeps its resizes for its showing, which lays out the panes first;
+    // setVisible comes back here then.
+    if (!isVisible() || !m_splitterBrowser || !m_splitterList || !m_viewer)
+        return;
+    // What lies left of the inspector (or of the content's edge while it is hidden).
+    const QWidget *content = m_viewer->parentWidget();
+    if (!content)
+        return;
+    const qint64 right = content->width() - (m_inspector && !m_inspector->isHidden() ? kInspectorWidth : 0);
+    const qint64 listMost = right - kMinViewerWidth - 1; // the list splitter is 1 point wide
+    if (m_splitterList->position() > listMost) {
+        // The list yields down to its least width, then the browser (a collapsed one stays so).
+        const qint64 browserLeast = m_splitterBrowser->MinLimit + m_splitterBrowser->MinLimitOffset;
+        const qint64 browserMost = std::max(browserLeast, listMost - m_splitterList->MinLimitOffset);
+        if (m_splitterBrowser->position() > browserMost)
+            m_splitterBrowser->setPosition(browserMost);
+        m_splitterList->setPosition(listMost);
+    }
+    // The viewer fills what the list leaves, whatever a narrower window did to it before.
+    const qint64 viewerLeft = m_splitterList->position() + 1;
+    m_viewer->setLeft(int(viewerLeft));
+    m_viewer->setWidth(int(std::max<qint64>(right - viewerLeft, 0)));
 }
 
 void MainWindow::Event_EnableMenuItems()
 {
     const bool visible = isVisible();
+    m_viewer->EnableMenuItems();
+    // The viewer enables Get, Copy and the toolbar's Get segment; off the focus chain (a list or
+    // the browser has the focus) its pass runs from here.
+    if (m_viewer && !viewerOnMenuChain()) {
+        if (const toolkit::EnableMenuItemsHandler viewerPass = toolkit::MenuHandlers::enableMenuItems(m_viewer))
+            viewerPass();
+    }
     if (!m_viewer->currentViewer() || !m_viewer->currentViewer()->isVisible()) {
         for (toolkit::MenuItem *item : {EditCopy(), EditCopyAutoPaste()}) {
             if (item)
@@ -509,14 +585,16 @@ void MainWindow::OpenClip(const std::shared_ptr<QBClip> &clip)
         m_clipList->refreshList(nullptr, -1);
 }
 
-void MainWindow::OpenClipfromSession(const std::shared_ptr<QBClip> &clip)
+bool MainWindow::OpenClipfromSession(const std::shared_ptr<QBClip> &clip)
 {
     if (!clip)
-        return;
+        return false;
     setWindowModified(false);
     const int mode = m_viewer->viewMode() == QBClipViewerPane::XMLView ? QBClipViewerPane::XMLView : QBClipViewerPane::ClipView;
-    if (m_viewer->LoadClip(clip, mode, false))
-        m_clipList->refreshList(nullptr, -1);
+    if (!m_viewer->LoadClip(clip, mode, false))
+        return false;
+    m_clipList->refreshList(nullptr, -1);
+    return true;
 }
 
 void MainWindow::convertClip(const std::shared_ptr<QBClip> &clip)

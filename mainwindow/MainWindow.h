@@ -3,7 +3,8 @@
 //
 // Content (1040 x 700 points at creation, minimum 700 x 140), left to right: the source browser
 // (0..175), SmartSplitterBrowser (1 point at 175), the clip list (175..445), SmartSplitterList
-// (1 point at 445, painted 7F7F7F), the clip viewer (446..770, all edges anchored) and the
+// (1 point at 445, painted 7F7F7F), the clip viewer (446..770, all edges anchored; never
+// narrower than kMinViewerWidth: a narrow window moves the splitters left) and the
 // inspector (270 points at the right edge, shown or hidden whole: hidden, the viewer covers its
 // place). The toolbar sits above the content; the search-scope bar lies across the top of the
 // content while a search of two or more characters runs, and the six controls below it move
@@ -17,6 +18,10 @@
 // Stored in the preferences: the splitter positions and collapsed flags (at every move), the
 // inspector's visibility (at every toggle), the toolbar's visibility (at every close), the frame
 // under "MainWindowScreen<n>..." (after every move and resize, and when it really closes).
+//
+// Get (EditPaste), Copy (EditCopy) and Copy and Paste into FileMaker (EditCopyAutoPaste) reach
+// the viewer pane through the window whatever has the focus, and the window's enabling pass runs
+// the viewer's when the focus lies elsewhere (a list, the browser).
 //
 // Clips reach the viewer through OpenClip (fresh: appended to the navigation history) and
 // OpenClipfromSession (back and forward). Failures of the operations it calls are not caught
@@ -46,6 +51,7 @@ public:
     static constexpr int kDesignHeight = 700;
     static constexpr int kInspectorWidth = 270;
     static constexpr int kSearchBarHeight = 25;
+    static constexpr int kMinViewerWidth = 150; // the viewer's least width, however small the window
 
     // The single main window, made (and shown) on first use.
     static MainWindow &instance();
@@ -53,6 +59,10 @@ public:
     [[nodiscard]] static MainWindow *existing();
     // Deletes the single window (tests; the program keeps it until quit).
     static void discard();
+    // Puts the clip on the pasteboard through the get/set controller of the main window that
+    // holds from (else the single one), never pasting it into FileMaker: the controller's
+    // autopaste is left false. Nothing without a window or a clip.
+    static void putOnPasteboard(const QWidget *from, const std::shared_ptr<QBClip> &clip);
 
     MainWindow();
     ~MainWindow() override;
@@ -66,6 +76,8 @@ public:
     bool searchMode = false;              // the last search text had two or more characters
     toolbarDelegate updateInspectorPane;  // the toolbar's inspector button follows the menu
     toolbarDelegate updateLeftPane;       // the toolbar's browser button follows the menu
+    toolbarDelegate saveClipHandler;      // the viewer's Save; set by the viewer when it opens
+    toolbarDelegate saveAsClipHandler;    // the viewer's Save As; likewise
     bool visibleOnActivate = false;       // the window is meant to be on screen
 
     // -- controls
@@ -78,6 +90,7 @@ public:
     [[nodiscard]] QBInspectorPane *infoView() const { return m_inspector; }
 
     // -- layout
+    void setVisible(bool visible) override;
     void RestoreWindowPosition();
     bool toggleBrowserView();
     bool toggleInspectorVisible();
@@ -87,7 +100,8 @@ public:
     void HandleGet(const std::shared_ptr<QBClip> &clip);
     void HandleSet(bool success, const QString &flavour);
     void OpenClip(const std::shared_ptr<QBClip> &clip);
-    void OpenClipfromSession(const std::shared_ptr<QBClip> &clip);
+    // Shows a clip of the navigation history; false when the viewer kept its clip (or none).
+    bool OpenClipfromSession(const std::shared_ptr<QBClip> &clip);
     void Paste();
     void refreshClipList();
     void updateHistoryBadges(bool reload);
@@ -123,12 +137,20 @@ protected:
 private:
     void _CreateControls0();
     void AddMenuHandlers();
+    // Copy, or Copy and Paste into FileMaker, of the shown clip (EditCopy, EditCopyAutoPaste).
+    bool _EditCopy_Action(bool autoPaste);
+    // The focus lies in the viewer, so the viewer takes part in menu choices by itself.
+    [[nodiscard]] bool viewerOnMenuChain() const;
     void HandleSave(bool reload);
     void loadSearchField();
     void RestoreSplitterPositions();
     void RestoreToolbarPosition();
     void SmartSplitterBrowser_Moved(qint64 distance);
     void SmartSplitterList_Moved(qint64 distance);
+    // Keeps every pane visible at the window's present width: the list splitter stays far
+    // enough left for the viewer's least width (the browser splitter yields when the list would
+    // become narrower than its least), and the viewer fills the rest up to the inspector.
+    void keepPanesVisible();
     // The six controls below the search-scope bar, in the order they are moved.
     [[nodiscard]] QList<toolkit::RectControl *> controlsBelowSearchBar() const;
 

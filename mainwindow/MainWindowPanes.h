@@ -23,10 +23,13 @@ class QBClipListBox;
 class QBClipListController;
 class SmartSplitter;
 
-// The inspector: the window only shows, hides and measures it.
+// The inspector: the window shows, hides and measures it; the clip viewer pane hands it each clip
+// it shows.
 class QBInspectorPane : public toolkit::ContainerControl {
 public:
     using ContainerControl::ContainerControl;
+    // The clip the viewer pane shows now (InfoPanel.Clip); null changes nothing. Ignored here.
+    virtual void setClip(const std::shared_ptr<QBClip> &clip) {}
 };
 
 // The clip viewer (clipContainer).
@@ -50,6 +53,9 @@ public:
     virtual void Copy(bool autoPaste) = 0;
     // Keeps the inspector (not owned; null clears it).
     virtual void setInfoView(QBInspectorPane *inspector) = 0;
+    // The viewer's part of its window's menu-enabling pass, which the window runs in every pass
+    // wherever the focus is (the viewer's commands are bound to the window).
+    virtual void EnableMenuItems() {}
 
     // Called after the shown clip was saved: true for a new clip file (Save As, or a clip that
     // was stored nowhere), false when it went back where it came from.

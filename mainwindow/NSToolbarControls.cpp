@@ -34,7 +34,7 @@ QColor glyphColour(const QWidget *widget)
 
 // -- NSToolbarSegmentedControl
 
-NSToolbarSegmentedControl::NSToolbarSegmentedControl(int segments, int segmentWidth, int height, QWidget *parent)
+NSToolbarSegmentedControl::NSToolbarSegmentedControl(int segments, int frameWidth, int height, QWidget *parent)
     : QFrame(parent)
 {
     auto *layout = new QHBoxLayout(this);
@@ -42,7 +42,8 @@ NSToolbarSegmentedControl::NSToolbarSegmentedControl(int segments, int segmentWi
     layout->setSpacing(0);
     for (int i = 0; i < segments; ++i) {
         auto *button = new QToolButton(this);
-        button->setFixedSize(segmentWidth + 2, height);
+        const int width = i == segments - 1 ? frameWidth - (frameWidth / segments) * (segments - 1) : frameWidth / segments;
+        button->setFixedSize(width, height);
         button->setAutoRaise(false);
         button->setFocusPolicy(Qt::NoFocus);
         layout->addWidget(button);
@@ -56,7 +57,7 @@ NSToolbarSegmentedControl::NSToolbarSegmentedControl(int segments, int segmentWi
             });
         });
     }
-    setFixedSize((segmentWidth + 2) * segments, height);
+    setFixedSize(frameWidth, height);
 }
 
 void NSToolbarSegmentedControl::setSegmentEnabled(int index, bool enabled)
@@ -116,7 +117,7 @@ void NSToolbarSegmentedControl::tint()
 // -- NSToolbarBackForward
 
 NSToolbarBackForward::NSToolbarBackForward(QWidget *parent)
-    : NSToolbarSegmentedControl(2, 25, 24, parent)
+    : NSToolbarSegmentedControl(2, 57, 24, parent) // two segments of 25 points in their frame
 {
     setSegmentImage(0, QStringLiteral("GoLeftTemplate"), 9);
     setSegmentImage(1, QStringLiteral("GoRightTemplate"), 9);
@@ -141,7 +142,7 @@ void NSToolbarBackForward::Event_Action()
 // -- NSToolbarGetSet
 
 NSToolbarGetSet::NSToolbarGetSet(QWidget *parent)
-    : NSToolbarSegmentedControl(3, 25, 24, parent)
+    : NSToolbarSegmentedControl(3, 83, 24, parent) // three segments of 25 points in their frame
 {
     setSegmentImage(0, QStringLiteral("toolbarGetIcon.png"), 16);
     updateGetButton();
@@ -185,7 +186,7 @@ NSToolbarToggleButton::NSToolbarToggleButton(const QString &picture, int imageSi
     setCheckable(true);
     setAutoRaise(true);
     setFocusPolicy(Qt::NoFocus);
-    setFixedSize(24 + 4, 24);
+    setFixedSize(24, 24);
     setIconSize(QSize(imageSide, imageSide));
     setToolTip(toolTip);
     tint();

@@ -13,7 +13,8 @@
 
 class NSToolbarSegmentedControl : public QFrame {
 public:
-    NSToolbarSegmentedControl(int segments, int segmentWidth, int height, QWidget *parent = nullptr);
+    // A frame of frameWidth x height points shared by the segments (the last takes the rounding).
+    NSToolbarSegmentedControl(int segments, int frameWidth, int height, QWidget *parent = nullptr);
 
     [[nodiscard]] int segmentCount() const { return int(m_segments.size()); }
     [[nodiscard]] QToolButton *segment(int index) const { return m_segments.value(index); }

@@ -11,9 +11,7 @@
 #include "ui/extendCanvas.h"
 
 #include <QPainter>
-#include <QPainterPath>
 #include <QUrl>
-#include <cmath>
 
 namespace {
 
@@ -40,30 +38,15 @@ void putClipText(toolkit::DragItem &drag, const QBClip &clip)
     drag.setRawData(QStringLiteral("utxt"), QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2));
 }
 
-void drawStar(QPainter &p, int e)
+// Draws the theme's glyph of that name into the rectangle (in points, times e), scaled to it.
+std::function<void(QPainter &, int)> themeGlyph(const QString &name, const QRect &points)
 {
-    // A five-pointed star filling the 14-point square.
-    const double c = 7.0 * e, outer = 6.8 * e, inner = 2.9 * e;
-    QPainterPath star;
-    for (int i = 0; i < 10; ++i) {
-        const double r = (i % 2) ? inner : outer;
-        const double a = -M_PI / 2 + i * M_PI / 5;
-        const QPointF pt(c + r * std::cos(a), c + 0.5 * e + r * std::sin(a));
-        i ? star.lineTo(pt) : star.moveTo(pt);
-    }
-    star.closeSubpath();
-    p.fillPath(star, Qt::black);
-}
-
-void drawSelectedMark(QPainter &p, int e)
-{
-    // A rightward triangle in the box 2e, 2e, 10e x 12e.
-    QPainterPath mark;
-    mark.moveTo(2.0 * e, 2.0 * e);
-    mark.lineTo(12.0 * e, 8.0 * e);
-    mark.lineTo(2.0 * e, 14.0 * e);
-    mark.closeSubpath();
-    p.fillPath(mark, Qt::black);
+    return [name, points](QPainter &p, int e) {
+        if (const toolkit::PicturePtr glyph = QBTheme::glyph(name)) {
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.drawImage(QRect(points.topLeft() * e, points.size() * e), glyph->image());
+        }
+    };
 }
 
 } // namespace
@@ -106,15 +89,18 @@ void QBClipListBox::overCursor(toolkit::DragItem &, int)
 void QBClipListBox::createIcons()
 {
     const int e = UITheme::WholeScalingFactor();
+    // The same star and mark as the clip-list cell's: the theme's glyphs.
+    const auto star = themeGlyph(QStringLiteral("iconFavorites"), QRect(0, 0, 14, 14));
+    const auto selectedMark = themeGlyph(QStringLiteral("iconSelectedClip"), QRect(2, 2, 10, 12));
     if (!favoritesIcon)
-        favoritesIcon = maskedPicture(14, extendCanvas::CreateGradient(14 * e, 14 * e, QColor(0xFFC200), QColor(0xC75500)), drawStar);
+        favoritesIcon = maskedPicture(14, extendCanvas::CreateGradient(14 * e, 14 * e, QColor(0xFFC200), QColor(0xC75500)), star);
     if (!selectedIcon)
         selectedIcon = maskedPicture(14, extendCanvas::CreateGradient(14 * e, 14 * e, QColor(0x3A9855), QColor(0x107522)),
-                                     drawSelectedMark);
+                                     selectedMark);
     if (!selectedIconInverted) {
         QImage white(14 * e, 14 * e, QImage::Format_ARGB32_Premultiplied);
         white.fill(Qt::white);
-        selectedIconInverted = maskedPicture(14, white, drawSelectedMark);
+        selectedIconInverted = maskedPicture(14, white, selectedMark);
     }
 }
 

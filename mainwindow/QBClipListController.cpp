@@ -2,6 +2,7 @@
 
 #include "app/Debugger.h"
 #include "mainwindow/QBClipListBox.h"
+#include "toolkit/Application.h"
 #include "toolkit/RuntimeException.h"
 
 void QBClipListPane::setClipListBoxController(QBClipListController *controller)
@@ -95,8 +96,16 @@ void QBClipListController::setSource(const UIListBoxSourcePtr &row)
         loadListBox();
         if (QBClipListBox *list = listOf(listBoxType))
             list->loadList();
+    } catch (const toolkit::QuitRequested &) {
+        throw; // the application is quitting: not a failure of the list
     } catch (const toolkit::RuntimeException &e) {
         Debugger::LOG(e, QStringLiteral("UIListBoxController"), QStringLiteral("setSource"));
+    } catch (const std::exception &e) {
+        Debugger::LOG(toolkit::RuntimeException(QString::fromLocal8Bit(e.what())), QStringLiteral("UIListBoxController"),
+                      QStringLiteral("setSource"));
+    } catch (...) {
+        Debugger::LOG(toolkit::RuntimeException(QStringLiteral("An exception of unknown type")),
+                      QStringLiteral("UIListBoxController"), QStringLiteral("setSource"));
     }
 }
 
@@ -136,9 +145,18 @@ void QBClipListController::updateOnClipSaved(bool flag)
         refreshList(nullptr, -1);
 }
 
+void QBClipListController::reloadFollowingSearch()
+{
+    if (searchActive)
+        handleSearch(searchString, true);
+    else
+        reloadList(nullptr, -1);
+}
+
 void QBClipListController::handleSearch(const QString &text, bool active)
 {
     searchString = text;
+    searchActive = active;
     if (!active) {
         reloadList(nullptr, -1);
         return;

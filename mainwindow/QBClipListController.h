@@ -53,6 +53,7 @@ public:
     QString searchClass;      // "" for every type, else a four-letter class code
     qint64 searchField = 0;   // the scope chosen in the search-scope bar
     QString searchString;     // the last text given to handleSearch
+    bool searchActive = false; // the last handleSearch applied its text as a filter
     UIListBoxSourcePtr source; // the current browser row; null at first
 
     [[nodiscard]] QBClipViewerPane *clipViewer() const { return clipViewerRef.data(); }
@@ -62,6 +63,9 @@ public:
     virtual void handleSearch(const QString &text, bool active);
     virtual void refreshList(const UIListBoxSourcePtr &row, int index);
     virtual void reloadList(const UIListBoxSourcePtr &row, int index);
+    // Loads the current source again after it changed on disk: through the search while one is
+    // applied (the results follow the folder), else as reloadList.
+    void reloadFollowingSearch();
     virtual void setSource(const UIListBoxSourcePtr &row);
     virtual void updateHistorybadges();
     virtual void updateOnClipSaved(bool flag);

@@ -40,12 +40,11 @@ bool isGone(const std::shared_ptr<QBClip> &stored)
     return !stored || stored->clipBoard().documentElement().isNull();
 }
 
-void show(const std::shared_ptr<QBClip> &clip)
+bool show(const std::shared_ptr<QBClip> &clip)
 {
     if (const OpenDelegate open = state().open)
-        open(clip);
-    else
-        MainWindow::instance().OpenClipfromSession(clip);
+        return open(clip);
+    return MainWindow::instance().OpenClipfromSession(clip);
 }
 
 } // namespace
@@ -100,24 +99,29 @@ bool open(qint64 index)
     const std::shared_ptr<QBClip> clip = clipOf(s.sessionList.at(index));
     if (!clip)
         return true;
+    bool shown = false;
     if (auto file = std::dynamic_pointer_cast<QBFileClip>(clip)) {
         if (!file->theFile.exists())
             return false;
-        QBFileHandler::openClip(file->theFile, [](const std::shared_ptr<QBClip> &c) { show(c); }, nullptr);
+        QBFileHandler::openClip(file->theFile, [&shown](const std::shared_ptr<QBClip> &c) { shown = show(c); }, nullptr);
     } else if (auto history = std::dynamic_pointer_cast<QBHistoryClip>(clip)) {
         const QBHistoryClipPtr stored = QBHistory::getClipAsHistoryClip(history->id);
         if (isGone(stored))
             return false;
-        show(stored);
+        shown = show(stored);
     } else if (auto snippet = std::dynamic_pointer_cast<QBSnippetsClip>(clip)) {
         const QBSnippetsClipPtr stored = QBSnippets::getClipAsSnippetsClip(snippet->id);
         if (isGone(stored))
             return false;
-        show(stored);
+        shown = show(stored);
     } else {
         clip->setIsDirty(false);
-        show(clip);
+        shown = show(clip);
     }
+    // The viewer kept its clip (the user cancelled leaving a changed one): the walk ends here,
+    // and the current entry stays the one shown.
+    if (!shown)
+        return true;
     s.currentIndex = index;
     QBMenuTools::EnableToolbarItem(0, isPrevious());
     QBMenuTools::EnableToolbarItem(1, isNext());

@@ -48,7 +48,8 @@ void openPrevious();
 
 // Where open shows a clip; the main window's OpenClipfromSession unless a test puts another here.
 // Empty restores the main window. Returns the previous one.
-using OpenDelegate = std::function<void(const std::shared_ptr<QBClip> &)>;
+// It answers whether the clip is shown (false: the viewer kept its clip, the user cancelled).
+using OpenDelegate = std::function<bool(const std::shared_ptr<QBClip> &)>;
 OpenDelegate setOpenDelegate(OpenDelegate open);
 
 // Empties the history (tests; the program keeps it until it ends).

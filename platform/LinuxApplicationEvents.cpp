@@ -56,8 +56,10 @@ public:
         }
         if (message.member() == QLatin1String("Open") && message.signature() == QLatin1String("as")
             && m_interface == LinuxApplicationEvents::kApplicationInterface) {
-            m_events.receiveOpen(message.arguments().value(0).toStringList());
+            // Answered before the documents are handled: the second start waits for this answer,
+            // and handling a document may ask the user something first (a refused file's box).
             connection.send(message.createReply());
+            m_events.receiveOpen(message.arguments().value(0).toStringList());
             return true;
         }
         connection.send(message.createErrorReply(QDBusError::UnknownMethod,
@@ -158,7 +160,7 @@ void LinuxApplicationEvents::start(OpenDocumentHandler openDocument, AppleEventH
         // What came over the bus meanwhile, in its order of arrival by kind.
         const QList<QStringList> opens = std::exchange(m_waitingOpens, {});
         for (const QStringList &open : opens)
-            receiveOpen(open);
+            openDocuments(open);
         const QList<QDBusMessage> events = std::exchange(m_waitingEvents, {});
         for (const QDBusMessage &event : events)
             answerAppleEvent(event);
@@ -171,6 +173,12 @@ void LinuxApplicationEvents::receiveOpen(const QStringList &paths)
         m_waitingOpens.append(paths);
         return;
     }
+    // From the event loop, outside the bus's delivery of the call.
+    QTimer::singleShot(0, &m_context, [this, paths] { openDocuments(paths); });
+}
+
+void LinuxApplicationEvents::openDocuments(const QStringList &paths)
+{
     for (const QString &path : paths) {
         // Paths come from another process: only absolute paths of regular files are documents.
         const QFileInfo info(path);

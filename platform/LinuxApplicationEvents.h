@@ -13,7 +13,9 @@
 //       one) and "errs" (why a request failed, when it says). Files travel as paths.
 //   /Application  org.orvenna.Quillbox6.Application
 //       Open(as paths)  a second start hands over its documents (absolute paths; anything but
-//       an existing regular file is dropped) and the request to come forward.
+//       an existing regular file is dropped) and the request to come forward. The call is
+//       answered at once; the documents are handled afterwards, from the event loop, so a
+//       box they raise never holds the second start back.
 // Requests that arrive before start() wait (a scripting request is answered when it has run).
 //
 // A second start: claim() finds the name taken, calls Open on the running program with this
@@ -62,6 +64,8 @@ public:
 
 private:
     void answerAppleEvent(const QDBusMessage &message);
+    // Hands the documents of a second start to the open handler, then asks to come forward.
+    void openDocuments(const QStringList &paths);
 
     struct Objects;
     QStringList m_arguments;

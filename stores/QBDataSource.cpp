@@ -8,6 +8,8 @@
 #include "toolkit/RuntimeException.h"
 #include "toolkit/SpecialFolder.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <cstring>
@@ -34,6 +36,22 @@ dataSourceClass::Texts QBDataSource::locQBHistTexts()
                  locQBHist::kErr_dbCouldNotBeCreated3,
                  locQBHist::kErr_DatabaseError,
                  locQBHist::kNewVersion};
+}
+
+void QBDataSource::DatabaseDamaged(const QString &error)
+{
+    const QString kept = ReplaceDamagedFile();
+    if (kept.isEmpty()) {
+        dataSourceClass::DatabaseDamaged(error);
+        return;
+    }
+    const QFileInfo keptFile(kept);
+    Debugger::SUPERLOG(QStringLiteral("The %1 file \"%2\" could not be read (%3); it was kept as \"%4\" and a new one was made.")
+                           .arg(storeName(), databasePath(), error, kept));
+    showMessage(QStringLiteral("Your %1 file \u201C%2\u201D is damaged and could not be read.\n\n"
+                               "It was kept unchanged as \u201C%3\u201D in the folder \u201C%4\u201D, and a new, "
+                               "empty %1 was started. Quillbox goes on recording into the new one.")
+                    .arg(storeName(), kDBName, keptFile.fileName(), QDir::toNativeSeparators(keptFile.path())));
 }
 
 QBDataSource::ColumnIndex::ColumnIndex(const toolkit::Statement &query)

@@ -279,6 +279,12 @@ protected:
     // The locQBHist texts of the start sequence.
     [[nodiscard]] static Texts locQBHistTexts();
 
+    // What the store is called in a message to the user ("history", "snippet library").
+    [[nodiscard]] virtual QString storeName() const = 0;
+    // A damaged file is kept aside and a new, empty one takes its place, so recording and
+    // saving go on; the user is told in plain words which file it was and where it was kept.
+    void DatabaseDamaged(const QString &error) override;
+
 private:
     // What every store needs before its first start (the clip types' store hooks).
     static void prepareStart();

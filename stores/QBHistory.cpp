@@ -60,6 +60,12 @@ QBHistoryClipPtr QBHistory::getClipAsHistoryClip(qint64 id)
     return store().getClip(id);
 }
 
+qint64 QBHistory::newestClipId()
+{
+    toolkit::Statement query = store().db.prepare(QStringLiteral("SELECT max(_K1_ID) FROM cliphistory"));
+    return query.isValid() && query.next() ? query.integer(0) : 0;
+}
+
 bool QBHistory::Delete(const QBHistoryClip *clip)
 {
     return store().deleteClip(clip);

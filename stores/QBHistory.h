@@ -55,6 +55,8 @@ public:
     // A new clip loaded from the row; never null: for an id without a row, a new empty clip
     // whose id is the id asked for.
     static QBHistoryClipPtr getClipAsHistoryClip(qint64 id);
+    // The id of the newest clip; 0 while the history is empty.
+    [[nodiscard]] static qint64 newestClipId();
     // Deletes the clip's row; false for no clip or id 0, true when the statement ran (also when
     // the row was already gone).
     static bool Delete(const QBHistoryClip *clip);
@@ -112,6 +114,7 @@ public:
     // class, data, comment, version, plain text, list settings and author; no name. In one
     // transaction: on a failure nothing is imported and the failure is logged.
     void UpgradeDatabase() override;
+    [[nodiscard]] QString storeName() const override { return QStringLiteral("history"); }
 
 private:
     QBHistory();

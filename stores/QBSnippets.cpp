@@ -200,9 +200,16 @@ qint64 QBSnippets::addFolderToDB(const QString &name)
 
 bool QBSnippets::deleteFolderDB(qint64 id)
 {
-    const bool ok = db.execute(QStringLiteral("delete from folders where _K1_ID = ?"), {id});
-    commit();
-    return ok;
+    // The folder's snippets go to the top level with it, in one transaction: a snippet left
+    // with the id of a folder that is gone would be listed nowhere.
+    toolkit::Transaction transaction(db);
+    if (!transaction.isActive())
+        return false;
+    if (!db.execute(QStringLiteral("update snippets set _K2_FOLDERID=0 where _K2_FOLDERID = ?"), {id}))
+        return false;
+    if (!db.execute(QStringLiteral("delete from folders where _K1_ID = ?"), {id}))
+        return false;
+    return transaction.commit();
 }
 
 bool QBSnippets::renameFolderDB(const QString &name, qint64 id)

@@ -68,8 +68,8 @@ public:
     // Adds a folder of that name (stored exactly as given; names need not be unique); its new
     // id, 0 when the insert failed.
     static qint64 addFolder(const QString &name);
-    // Deletes the folder's row (not its snippets); true when the statement ran, also for an id
-    // that no folder has.
+    // Deletes the folder's row and moves its snippets to the top level (folder 0), in one
+    // transaction; true when both statements ran, also for an id that no folder has.
     static bool deleteFolder(qint64 id);
     // One row per folder, sorted by name byte by byte: title the name, type 3, expandAction 3,
     // level 2, extendedInfo "id" and "name".
@@ -88,6 +88,7 @@ public:
     // version, plain text and list settings; no author. In one transaction: on a failure
     // nothing is imported and the failure is logged.
     void UpgradeDatabase() override;
+    [[nodiscard]] QString storeName() const override { return QStringLiteral("snippet library"); }
 
 private:
     QBSnippets();

@@ -16,6 +16,7 @@ SchemaVersion::Reading SchemaVersion::compare(toolkit::Database &db, qint64 expe
     toolkit::Statement query = db.prepare(queryText());
     if (!query.isValid() || !query.next()) {
         reading.error = db.error();
+        reading.errorCode = db.errorCode();
         return reading;
     }
     // Read as text and truncated, as the version has always been read: a file whose version

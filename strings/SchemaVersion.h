@@ -28,6 +28,7 @@ public:
         Comparison comparison = Comparison::Unreadable;
         qint64 fileVersion = 0; // meaningful unless Unreadable
         QString error;          // the connection's message when Unreadable
+        int errorCode = 0;      // the connection's SQLite result code when Unreadable
     };
 
     // The query text, as messages about a failed read quote it.

@@ -8,8 +8,13 @@
 #include "toolkit/RuntimeException.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -195,6 +200,10 @@ bool dataSourceClass::CheckTableStructure()
     const SchemaVersion::Reading reading = SchemaVersion::compare(db, kDBVersion);
     switch (reading.comparison) {
     case SchemaVersion::Comparison::Unreadable:
+        if (const int primary = reading.errorCode & 0xff; primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) {
+            DatabaseDamaged(reading.error);
+            return false;
+        }
         showMessage(m_texts.sqlErrorString.text() + u'\n' + SchemaVersion::queryText() + u'\n'
                     + reading.error);
         return false;
@@ -224,6 +233,41 @@ bool dataSourceClass::CheckTableStructure()
     if (db.inTransaction())
         db.commit();
     return true;
+}
+
+void dataSourceClass::DatabaseDamaged(const QString &error)
+{
+    showMessage(m_texts.sqlErrorString.text() + u'\n' + SchemaVersion::queryText() + u'\n' + error);
+}
+
+QString dataSourceClass::ReplaceDamagedFile()
+{
+    const QFileInfo file(m_path);
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH.mm.ss"));
+    QString kept;
+    for (int n = 1; n < 1000; ++n) {
+        const QString name = file.fileName() + QStringLiteral(" (damaged ") + stamp
+                             + (n > 1 ? QStringLiteral(" ") + QString::number(n) : QString()) + u')';
+        kept = file.dir().filePath(name);
+        if (!QFileInfo::exists(kept))
+            break;
+    }
+    db.close();
+    if (QFileInfo::exists(kept) || !QFile::rename(m_path, kept)) {
+        db.open(m_path);
+        return {};
+    }
+    // A journal left beside the damaged file belongs to it: left in place, SQLite would play it
+    // into the new file.
+    for (const char *suffix : {"-journal", "-wal", "-shm"}) {
+        const QString sidecar = m_path + QLatin1String(suffix);
+        if (QFileInfo::exists(sidecar) && !QFile::rename(sidecar, kept + QLatin1String(suffix)))
+            QFile::remove(sidecar);
+    }
+    // The new file starts empty: the previous major version's import (UpgradeDatabase) belongs
+    // to the first run, not to a file put in place of a damaged one.
+    CreateDatabaseFile();
+    return kept;
 }
 
 bool dataSourceClass::CreateTable(const QString &table, const toolkit::Dictionary &columns)

@@ -112,6 +112,17 @@ protected:
     // Shows one message box (the plain box with an OK button).
     static void showMessage(const QString &text);
 
+    // The file's version could not be read because SQLite finds no database in it (it is not
+    // one, or it is damaged): error is the connection's message. The base shows the SQL error and
+    // keeps the file in use; a store that must go on working overrides this with
+    // ReplaceDamagedFile and its own words.
+    virtual void DatabaseDamaged(const QString &error);
+    // Keeps the damaged file, byte for byte, under a new name beside it ("<name> (damaged
+    // <date> <time>)", its journal files with it) and creates a new, empty file in its place
+    // (without UpgradeDatabase), which the connection then has open. Answers the path the damaged file was kept at; empty when
+    // it could not be moved (nothing changed then, the damaged file stays in use).
+    QString ReplaceDamagedFile();
+
     toolkit::Database db; // the connection; open from start() until destruction
 
 private:

@@ -225,6 +225,19 @@ void Application::refreshMenuItems(QWidget *focus)
     }
 }
 
+void Application::refreshMenuItemsLater()
+{
+    static bool pending = false;
+    if (pending)
+        return;
+    pending = true;
+    Timer::callLater(0, [] {
+        pending = false;
+        if (Application *app = instance())
+            app->refreshMenuItems();
+    });
+}
+
 bool Application::dispatchMenuChoice(const QString &itemName, QWidget *focus)
 {
     MenuItem *item = m_menuBar ? m_menuBar->find(itemName) : nullptr;

@@ -95,6 +95,9 @@ public:
     void addMenuHandler(const QString &itemName, MenuHandler handler);
     // The enabling pass for the chain of focus (nullptr: the focus of the active window).
     void refreshMenuItems(QWidget *focus = nullptr);
+    // One enabling pass at the next turn of the event loop for all the requests of this turn
+    // (nothing without an application object then).
+    static void refreshMenuItemsLater();
     // Dispatches a choice of the item of that name along the chain of focus (nullptr: the focus
     // of the active window). True when a handler took it (or the quit item quit).
     bool dispatchMenuChoice(const QString &itemName, QWidget *focus = nullptr);

@@ -4,8 +4,13 @@
 
 #include <QFile>
 #include <QtEndian>
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace toolkit {
 
@@ -22,7 +27,81 @@ void requirePath(const FolderItem &file)
         throw NilObjectException(QStringLiteral("A binary stream was asked for on a folder item without a path."));
 }
 
+// Why an item that is there is no regular file, in words.
+QString notRegular(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return QStringLiteral("it is a folder, not a file");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("it is a named pipe, not a file");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("it is a device, not a file");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("it is a socket, not a file");
+    return QStringLiteral("it is not a regular file");
+}
+
+QString tooLarge(qint64 largestBytes)
+{
+    return QStringLiteral("it is larger than %1 MB").arg(largestBytes / (1024 * 1024));
+}
+
 } // namespace
+
+QByteArray BinaryStream::readRegularFile(const FolderItem &file, qint64 largestBytes)
+{
+    requirePath(file);
+    const QByteArray path = QFile::encodeName(file.nativePath());
+    // Looked at before it is opened (opening some devices does something), and again once
+    // open, in case something else took the name meanwhile. Opened without blocking: a pipe
+    // would otherwise wait for a writer.
+    struct stat st{};
+    if (::stat(path.constData(), &st) != 0)
+        raise(QStringLiteral("Could not read"), file, QString::fromLocal8Bit(std::strerror(errno)));
+    if (!S_ISREG(st.st_mode))
+        raise(QStringLiteral("Could not read"), file, notRegular(st.st_mode));
+    if (st.st_size > largestBytes)
+        raise(QStringLiteral("Could not read"), file, tooLarge(largestBytes));
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        raise(QStringLiteral("Could not open"), file, QString::fromLocal8Bit(std::strerror(errno)));
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    if (::fstat(fd, &st) != 0)
+        raise(QStringLiteral("Could not read"), file, QString::fromLocal8Bit(std::strerror(errno)));
+    if (!S_ISREG(st.st_mode))
+        raise(QStringLiteral("Could not read"), file, notRegular(st.st_mode));
+    if (st.st_size > largestBytes)
+        raise(QStringLiteral("Could not read"), file, tooLarge(largestBytes));
+
+    // Read to the end, which may lie beyond the size seen (the file grows while read), but never
+    // beyond the limit.
+    QByteArray bytes;
+    bytes.resize(qsizetype(st.st_size));
+    qint64 filled = 0;
+    for (;;) {
+        if (filled == bytes.size()) {
+            if (filled > largestBytes)
+                raise(QStringLiteral("Could not read"), file, tooLarge(largestBytes));
+            bytes.resize(qsizetype(std::min<qint64>(largestBytes + 1, filled + 64 * 1024)));
+        }
+        const ssize_t got = ::read(fd, bytes.data() + filled, size_t(bytes.size() - filled));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            raise(QStringLiteral("Could not read"), file, QString::fromLocal8Bit(std::strerror(errno)));
+        }
+        if (got == 0)
+            break;
+        filled += got;
+    }
+    if (filled > largestBytes)
+        raise(QStringLiteral("Could not read"), file, tooLarge(largestBytes));
+    bytes.truncate(qsizetype(filled));
+    return bytes;
+}
 
 BinaryStream::BinaryStream(const FolderItem &file, std::unique_ptr<QFile> device)
     : m_file(file), m_device(std::move(device))

@@ -20,6 +20,10 @@ class BinaryStream {
 public:
     // Opens an existing file; writable also allows writing in place.
     [[nodiscard]] static BinaryStream open(const FolderItem &file, bool writable = false);
+    // The bytes of a regular file (a link to one included), read whole. Raises IOException,
+    // with the reason, for anything else (a folder, a named pipe, a device, a socket) and for a
+    // file above largestBytes, without ever waiting for a writer or reading on without end.
+    [[nodiscard]] static QByteArray readRegularFile(const FolderItem &file, qint64 largestBytes);
     // Creates the file, or empties an existing one, for reading and writing.
     [[nodiscard]] static BinaryStream create(const FolderItem &file);
 

@@ -19,6 +19,22 @@ QString ColumnWidths::text() const
     return m_edited ? m_tokens.join(QLatin1Char(',')) : m_text;
 }
 
+namespace {
+
+// Stored texts are read from the preferences, where anything may stand: widths beyond what any
+// screen shows, and weights that would overflow their sum, are held to these bounds.
+constexpr double kMaxPoints = 32000; // the widest window
+constexpr double kMaxPercent = 100;
+constexpr double kMaxWeight = 1000;
+
+// The value held within [0, most]; a value that is no number at all is 0.
+double bounded(double value, double most)
+{
+    return std::isfinite(value) || value > 0 ? std::clamp(value, 0.0, most) : 0.0;
+}
+
+} // namespace
+
 ColumnWidths::Entry ColumnWidths::parse(const QString &token)
 {
     Entry e;
@@ -28,21 +44,21 @@ ColumnWidths::Entry ColumnWidths::parse(const QString &token)
     if (token.endsWith(QLatin1Char('*'))) {
         const double weight = token.chopped(1).trimmed().toDouble(&ok);
         if (ok && weight >= 0)
-            e.value = weight;
+            e.value = bounded(weight, kMaxWeight);
         return e;
     }
     if (token.endsWith(QLatin1Char('%'))) {
         const double percent = token.chopped(1).trimmed().toDouble(&ok);
         if (ok) {
             e.kind = Entry::Kind::Percent;
-            e.value = std::max(0.0, percent);
+            e.value = bounded(percent, kMaxPercent);
         }
         return e;
     }
     const double points = token.toDouble(&ok);
     if (ok) {
         e.kind = Entry::Kind::Points;
-        e.value = std::max(0.0, points);
+        e.value = bounded(points, kMaxPoints);
     }
     return e;
 }

@@ -11,6 +11,7 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -24,6 +25,8 @@ namespace {
 
 constexpr int kTextMargin = 4;   // points between a cell's edge (or what precedes) and its text
 constexpr int kCheckSize = 14;   // the check box of a check-box cell
+// The private drag type that marks rows dragged to a new place in their own list.
+constexpr char kReorderType[] = "toolkit.listbox.reorder";
 
 using Flag = QItemSelectionModel::SelectionFlag;
 
@@ -252,7 +255,29 @@ void Listbox::setSortedColumn(int column)
 void Listbox::setColumnsResizable(bool on)
 {
     m_columnsResizable = on;
+    m_fixedColumns.clear();
     header()->setSectionResizeMode(on ? QHeaderView::Interactive : QHeaderView::Fixed);
+}
+
+bool Listbox::ColumnResizable(int column) const
+{
+    return m_columnsResizable && !m_fixedColumns.value(column, false);
+}
+
+void Listbox::setColumnResizable(int column, bool on)
+{
+    if (column < 0 || column >= ColumnCount())
+        return;
+    if (on && !m_columnsResizable) {
+        // The first column the user may resize: the others stay as they were, fixed.
+        m_fixedColumns = QList<bool>(ColumnCount(), true);
+        m_columnsResizable = true;
+    }
+    if (m_fixedColumns.size() < ColumnCount())
+        m_fixedColumns.resize(ColumnCount(), false);
+    m_fixedColumns[column] = !on;
+    for (int c = 0; c < ColumnCount(); ++c)
+        header()->setSectionResizeMode(c, ColumnResizable(c) ? QHeaderView::Interactive : QHeaderView::Fixed);
 }
 
 void Listbox::updateSortIndicator()
@@ -409,6 +434,10 @@ void Listbox::DeleteAllRows()
     m_model->clear();
     m_lastIndex = -1;
     m_expanding.clear();
+    // The scroll bar learns its new range only at the next layout, after the new rows are in:
+    // left alone, its old value would open the next rows scrolled down. Rows loaded again
+    // in place get their place back from whoever saved it.
+    verticalScrollBar()->setValue(0);
     // Clearing the model clears the selection without a word; the list says it.
     if (hadSelection)
         selectionChangedNow();
@@ -819,6 +848,11 @@ bool Listbox::Event_DragRow(DragItem &, int)
     return false;
 }
 
+bool Listbox::Event_DragReorderRows(int, int)
+{
+    return false;
+}
+
 QRect Listbox::disclosureBox(int row, const QRect &cell) const
 {
     return QRect(cell.x() + RowDepth(row) * kIndent, cell.y(), kDisclosureWidth, cell.height());
@@ -1033,6 +1067,18 @@ void Listbox::resizeEvent(QResizeEvent *event)
     layoutColumns();
 }
 
+void Listbox::setEnableDrag(bool on)
+{
+    m_enableDrag = on;
+    setDragEnabled(m_enableDrag || m_enableDragReorder);
+}
+
+void Listbox::setEnableDragReorder(bool on)
+{
+    m_enableDragReorder = on;
+    setDragEnabled(m_enableDrag || m_enableDragReorder);
+}
+
 void Listbox::startDrag(Qt::DropActions)
 {
     commit();
@@ -1041,29 +1087,113 @@ void Listbox::startDrag(Qt::DropActions)
         return;
     DragItem drag;
     bool go = false;
-    Application::runGuarded([&] { go = Event_DragRow(drag, current.row()); });
+    if (m_enableDrag)
+        Application::runGuarded([&] { go = Event_DragRow(drag, current.row()); });
+    if (m_enableDragReorder && SelCount() > 0) {
+        // The mark of a reorder: private, so it never leaves the process; the list's own address
+        // tells its own drag from another list's.
+        drag.setPrivateRawData(QString::fromLatin1(kReorderType), QByteArray::number(quintptr(this)));
+        go = true;
+    }
     if (go)
         drag.Drag(this);
 }
 
+bool Listbox::isOwnReorderDrag(const QDropEvent *event) const
+{
+    if (!m_enableDragReorder || !event->mimeData())
+        return false;
+    const DragItem drag = DragItem::fromMimeData(event->mimeData());
+    return drag.PrivateRawData(QString::fromLatin1(kReorderType)) == QByteArray::number(quintptr(this));
+}
+
+int Listbox::reorderRowAt(const QPoint &viewportPos) const
+{
+    const QModelIndex index = indexAt(QPoint(0, viewportPos.y()));
+    if (!index.isValid())
+        return ListCount();
+    const QRect rect = visualRect(index);
+    return viewportPos.y() < rect.center().y() + 1 ? index.row() : index.row() + 1;
+}
+
+void Listbox::reorderDragEvent(QEvent *event)
+{
+    const int previousLine = m_reorderLine;
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto *e = static_cast<QDragMoveEvent *>(event);
+        m_reorderLine = reorderRowAt(e->position().toPoint());
+        e->setDropAction(Qt::MoveAction);
+        e->accept();
+        break;
+    }
+    case QEvent::Drop: {
+        auto *e = static_cast<QDropEvent *>(event);
+        const int before = reorderRowAt(e->position().toPoint());
+        m_reorderLine = -1;
+        // The place among the rows that stay: the unselected rows above the drop line.
+        int newPosition = 0;
+        for (int row = 0; row < before && row < ListCount(); ++row) {
+            if (!Selected(row))
+                ++newPosition;
+        }
+        e->setDropAction(Qt::MoveAction);
+        e->accept();
+        Application::runGuarded([&] { Event_DragReorderRows(newPosition, -1); });
+        break;
+    }
+    default:
+        m_reorderLine = -1;
+        break;
+    }
+    if (m_reorderLine != previousLine)
+        viewport()->update();
+}
+
 void Listbox::dragEnterEvent(QDragEnterEvent *event)
 {
-    handleDragEvent(event, toControl(event->position().toPoint()));
+    if (isOwnReorderDrag(event))
+        reorderDragEvent(event);
+    else
+        handleDragEvent(event, toControl(event->position().toPoint()));
 }
 
 void Listbox::dragMoveEvent(QDragMoveEvent *event)
 {
-    handleDragEvent(event, toControl(event->position().toPoint()));
+    if (isOwnReorderDrag(event))
+        reorderDragEvent(event);
+    else
+        handleDragEvent(event, toControl(event->position().toPoint()));
 }
 
 void Listbox::dragLeaveEvent(QDragLeaveEvent *event)
 {
+    if (m_reorderLine >= 0)
+        reorderDragEvent(event);
     handleDragEvent(event, {});
 }
 
 void Listbox::dropEvent(QDropEvent *event)
 {
-    handleDragEvent(event, toControl(event->position().toPoint()));
+    if (isOwnReorderDrag(event))
+        reorderDragEvent(event);
+    else
+        handleDragEvent(event, toControl(event->position().toPoint()));
+}
+
+void Listbox::paintReorderLine()
+{
+    if (m_reorderLine < 0)
+        return;
+    int y = 0;
+    if (m_reorderLine < ListCount())
+        y = visualRect(m_model->index(m_reorderLine, 0)).top();
+    else if (ListCount() > 0)
+        y = visualRect(m_model->index(ListCount() - 1, 0)).bottom() + 1;
+    QPainter painter(viewport());
+    painter.setPen(QPen(palette().color(QPalette::Active, QPalette::Highlight), 2));
+    painter.drawLine(0, y, viewport()->width(), y);
 }
 
 // -- painting
@@ -1073,6 +1203,7 @@ void Listbox::paintEvent(QPaintEvent *event)
     commit();
     QTreeView::paintEvent(event);
     paintEmptyRows();
+    paintReorderLine();
 }
 
 void Listbox::paintEmptyRows()

@@ -47,6 +47,13 @@
 // Dragging rows out (EnableDrag): DragRow(drag, row) fills the DragItem and answers true to let
 // the drag go. Drops come as the controls' DragEnter, DragOver, DragExit and DropObject for the
 // types the list accepts (AcceptRawDataDrop).
+//
+// Reordering rows by dragging (EnableDragReorder, also without EnableDrag): the selected rows are
+// dragged; while they are over their own list a line shows where they would land, and the drop
+// raises DragReorderRows(newPosition, parentRow). newPosition is the place of the first moved row
+// in the order after the move, counted among the rows that do not move (0 .. rows - moved); the
+// parent row is -1 (the top level). The list itself never moves a row: the handler changes its
+// data and rebuilds the rows (answering true), or declines (false) and nothing changes.
 #pragma once
 
 #include "toolkit/ColumnWidths.h"
@@ -58,6 +65,7 @@
 #include <QTreeView>
 #include <vector>
 
+class QDropEvent;
 class QLineEdit;
 class QStyleOptionViewItem;
 
@@ -177,8 +185,13 @@ public:
     void setTextFont(const QString &name);
     [[nodiscard]] double TextSize() const { return m_textSize; }
     void setTextSize(double points);
-    [[nodiscard]] bool EnableDrag() const { return dragEnabled(); }
-    void setEnableDrag(bool on) { setDragEnabled(on); }
+    [[nodiscard]] bool EnableDrag() const { return m_enableDrag; }
+    void setEnableDrag(bool on);
+    [[nodiscard]] bool EnableDragReorder() const { return m_enableDragReorder; }
+    void setEnableDragReorder(bool on);
+    // Whether the user may resize one column (ColumnsResizable sets every column at once).
+    [[nodiscard]] bool ColumnResizable(int column) const;
+    void setColumnResizable(int column, bool on);
 
     // -- editing
     void EditCell(int row, int column);
@@ -200,6 +213,7 @@ protected:
     virtual bool Event_CompareRows(int row1, int row2, int column, int &result);
     virtual bool Event_HeaderPressed(int column);
     virtual bool Event_DragRow(DragItem &drag, int row);
+    virtual bool Event_DragReorderRows(int newPosition, int parentRow);
     virtual void Event_CellGotFocus(int row, int column) {}
     virtual void Event_CellAction(int row, int column) {}
     virtual void Event_CellLostFocus(int row, int column) {}
@@ -242,6 +256,11 @@ private:
     void paintCell(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index);
     void paintDisclosure(Graphics &g, int row, bool selected);
     void paintEmptyRows();
+    // -- reordering by dragging
+    [[nodiscard]] bool isOwnReorderDrag(const QDropEvent *event) const;
+    [[nodiscard]] int reorderRowAt(const QPoint &viewportPos) const; // the row the drop goes before
+    void reorderDragEvent(QEvent *event);
+    void paintReorderLine();
 
     ListboxModel *m_model;             // owned (QObject child)
     ListboxDelegate *m_delegate;       // owned (QObject child)
@@ -250,6 +269,9 @@ private:
     SelectionType m_selectionType = SelectionType::Single;
     bool m_hierarchical = false;
     bool m_columnsResizable = false;
+    QList<bool> m_fixedColumns;        // per column: not resizable though the columns are
+    bool m_enableDrag = false;
+    bool m_enableDragReorder = false;
     int m_defaultRowHeight = -1;
     QString m_textFont = QStringLiteral("System");
     double m_textSize = 0;
@@ -265,6 +287,7 @@ private:
     bool m_pressHandled = false;       // the list handled the press itself: no Qt handling until release
     QPointer<QLineEdit> m_editor;      // the in-place editor while a cell edits (owned by the view)
     QPersistentModelIndex m_editIndex;
+    int m_reorderLine = -1;            // while rows are dragged over the list: where they would go
     QList<ListSelectionNotificationReceiver *> m_receivers; // not owned; they remove themselves
 };
 

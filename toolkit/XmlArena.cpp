@@ -9,6 +9,21 @@
 #include <cstring>
 #include <new>
 
+// The sanitizer build (QB_ASAN) sees arena blocks as malloc's own would be seen: a block is
+// poisoned from its free until its arena goes, so a read after xmlFreeNode is reported, and a
+// second free of it stops the program at once.
+#if defined(__SANITIZE_ADDRESS__)
+#define QB_ARENA_POISON 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QB_ARENA_POISON 1
+#endif
+#endif
+#ifdef QB_ARENA_POISON
+#include <sanitizer/asan_interface.h>
+#include <cstdio>
+#endif
+
 namespace toolkit::detail {
 
 namespace {
@@ -59,6 +74,22 @@ void *heapAllocate(std::size_t size)
 // attribute come from the arena: during a parse those are the tree's own (libxml2 asks for
 // texts and buffers through the atomic allocation, and for its other structures in other
 // sizes), so nothing that outlives the document lies in its arena.
+#ifdef QB_ARENA_POISON
+// A free of an arena block: poisons its payload; a block poisoned already was freed before.
+void releaseArenaBlock(void *p, std::uint64_t tag)
+{
+    const std::size_t size = tag & ~kKindMask;
+    if (__asan_address_is_poisoned(p)) {
+        std::fprintf(stderr, "XmlArena: second free of the libxml2 block at %p (%zu bytes)\n", p, size);
+        __asan_describe_address(p);
+        std::abort();
+    }
+    ASAN_POISON_MEMORY_REGION(p, size);
+}
+#else
+void releaseArenaBlock(void *, std::uint64_t) {}
+#endif
+
 void *xmlAllocate(std::size_t size)
 {
     if (XmlArena *arena = t_arena; arena && (size == sizeof(xmlNode) || size == sizeof(xmlAttr))) {
@@ -84,8 +115,10 @@ void xmlRelease(void *p)
     if (!p)
         return;
     const std::uint64_t tag = readTag(p);
-    if ((tag & kKindMask) == kArenaKind)
-        return; // given back with its arena
+    if ((tag & kKindMask) == kArenaKind) {
+        releaseArenaBlock(p, tag); // its memory goes with its arena
+        return;
+    }
     if (tag == kHeapKind) {
         std::free(static_cast<char *>(p) - kHeapHeader);
         return;
@@ -100,8 +133,10 @@ void *xmlReallocate(void *p, std::size_t size)
     const std::uint64_t tag = readTag(p);
     if ((tag & kKindMask) == kArenaKind) {
         void *moved = heapAllocate(size);
-        if (moved)
+        if (moved) {
             std::memcpy(moved, p, std::min<std::size_t>(tag & ~kKindMask, size));
+            releaseArenaBlock(p, tag); // the old block is gone, as after realloc
+        }
         return moved;
     }
     if (tag == kHeapKind) {
@@ -128,8 +163,12 @@ char *xmlDuplicate(const char *text)
 
 XmlArena::~XmlArena()
 {
-    for (char *block : m_blocks)
-        std::free(block);
+    for (std::size_t i = 0; i < m_blocks.size(); ++i) {
+#ifdef QB_ARENA_POISON
+        ASAN_UNPOISON_MEMORY_REGION(m_blocks[i], m_blockBytes[i]);
+#endif
+        std::free(m_blocks[i]);
+    }
 }
 
 void *XmlArena::allocate(std::size_t bytes)
@@ -140,6 +179,10 @@ void *XmlArena::allocate(std::size_t bytes)
         if (!block)
             return nullptr;
         m_blocks.push_back(block);
+#ifdef QB_ARENA_POISON
+        m_blockBytes.push_back(size);
+        ASAN_POISON_MEMORY_REGION(block, size); // handed out piece by piece below
+#endif
         m_reserved += size;
         m_nextBlockBytes = std::min(2 * size, kLargestBlockBytes);
         // Tags at 8 mod 16 and sizes in multiples of 16 keep every payload 16-byte aligned.
@@ -148,6 +191,9 @@ void *XmlArena::allocate(std::size_t bytes)
     }
     char *at = m_next;
     m_next += bytes;
+#ifdef QB_ARENA_POISON
+    ASAN_UNPOISON_MEMORY_REGION(at, bytes);
+#endif
     return at;
 }
 

@@ -20,6 +20,8 @@
 //   its own parse, and destroys its arena after freeing the document. Nodes never move to
 //   another document (the wrapper refuses it; copies and imports allocate anew, outside any
 //   scope), and a removed node stays owned by its document.
+// - In the sanitizer build a freed block is poisoned until its arena goes: a read after the
+//   free is reported, a second free stops the program.
 // - Only blocks of a node's or an attribute's size, asked for as structures, come from an
 //   arena; libxml2 asks for every text through its "atomic" allocation, which never does.
 #pragma once
@@ -49,6 +51,7 @@ private:
     static constexpr std::size_t kLargestBlockBytes = std::size_t(1) << 20;
 
     std::vector<char *> m_blocks;
+    std::vector<std::size_t> m_blockBytes; // the size of each block (kept for the sanitizer build)
     std::size_t m_reserved = 0;
     std::size_t m_nextBlockBytes = kFirstBlockBytes;
     char *m_next = nullptr;

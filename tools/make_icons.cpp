@@ -149,6 +149,44 @@ void saveKnob(const QString &out)
     image.save(QDir(out).filePath(QStringLiteral("knobImage.bmp")), "BMP");
 }
 
+// The script list's marks: a folder (a script group), a page of lines (a script) and a key (a
+// script that runs with full access privileges); drawn at 16 x 16 and 18 x 20 points.
+void saveScriptListShapes(const QString &out)
+{
+    save(out, "scriptFolderIcon", [](QPainter &p) {
+        QPainterPath folder;
+        folder.moveTo(6, 22);
+        folder.lineTo(48, 22);
+        folder.lineTo(60, 36);
+        folder.lineTo(122, 36);
+        folder.lineTo(122, 110);
+        folder.lineTo(6, 110);
+        folder.closeSubpath();
+        QPainterPath inner;
+        inner.addRect(QRectF(18, 50, 92, 48));
+        fillWithHoles(p, folder, inner);
+    });
+    save(out, "scriptSourceIcon", [](QPainter &p) {
+        QPainterPath page;
+        page.addRoundedRect(QRectF(18, 6, 92, 116), 10, 10);
+        QPainterPath inner;
+        inner.addRect(QRectF(30, 18, 68, 92));
+        fillWithHoles(p, page, inner);
+        for (int i = 0; i < 4; ++i)
+            p.fillRect(QRectF(40, 32 + i * 20, i % 2 ? 36 : 48, 9), Qt::black);
+    });
+    save(out, "fullAccessIcon", [](QPainter &p) {
+        QPainterPath ring;
+        ring.addEllipse(QPointF(64, 36), 30, 30);
+        QPainterPath hole;
+        hole.addEllipse(QPointF(64, 36), 12, 12);
+        fillWithHoles(p, ring, hole);
+        p.fillRect(QRectF(56, 60, 16, 62), Qt::black);
+        p.fillRect(QRectF(72, 94, 18, 12), Qt::black);
+        p.fillRect(QRectF(72, 110, 12, 12), Qt::black);
+    });
+}
+
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
@@ -157,6 +195,7 @@ int main(int argc, char **argv)
     QDir().mkpath(out);
     QDir().mkpath(knobOut);
     saveFieldTypeShapes(out);
+    saveScriptListShapes(out);
     saveKnob(knobOut);
 
     // Fields: an entry field with a text caret in it.

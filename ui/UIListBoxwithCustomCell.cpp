@@ -1,5 +1,8 @@
 #include "ui/UIListBoxwithCustomCell.h"
 
+#include "toolkit/Graphics.h"
+
+#include <QPalette>
 #include <climits>
 
 UIListBoxwithCustomCell::UIListBoxwithCustomCell(QWidget *parent) : UIListbox(parent) {}
@@ -50,6 +53,19 @@ bool UIListBoxwithCustomCell::Event_CellBackgroundPaint(toolkit::Graphics &g, in
     else
         cell->cellPaintSelectedUnfocus(g, row);
     return true;
+}
+
+void UIListBoxwithCustomCell::paintSelection(toolkit::Graphics &g, int row, int column)
+{
+    if (row < ListCount() && Selected(row) && cellAt(row, column)) {
+        g.setForeColor(selectionColour());
+        g.FillRect(0, 0, g.Width(), g.Height());
+    }
+}
+
+QColor UIListBoxwithCustomCell::selectionColour() const
+{
+    return isFocus ? palette().color(QPalette::Active, QPalette::Highlight) : QColor(0xA3, 0xA3, 0xA3);
 }
 
 bool UIListBoxwithCustomCell::CellClick(int row, int column, int x, int y)

@@ -32,6 +32,13 @@ public:
     // True from the list's GotFocus until its LostFocus.
     [[nodiscard]] bool focused() const { return isFocus; }
 
+    // Paints the selection under a selected row's custom cell, for the lists whose cells draw
+    // over it (marks and texts in white, pictures on clear ground): the highlight while the list
+    // has the focus, a grey without it. The list paints none there by itself.
+    void paintSelection(toolkit::Graphics &g, int row, int column);
+    // The colour of that selection: the highlight with the focus, a grey without it.
+    [[nodiscard]] QColor selectionColour() const;
+
 protected:
     // -- hooks for ordinary cells
     virtual bool cellPaint(toolkit::Graphics &g, int row, int column);

@@ -8,7 +8,6 @@
 #include "clips/ClipTools.h"
 #include "editor/LineManager.h"
 #include "platform/Pasteboard.h"
-#include "toolkit/Beep.h"
 #include "ui/extendCanvas.h"
 #include "viewer/QBColorSyntax.h"
 #include "viewer/QBEditFieldControls.h"
@@ -244,18 +243,3 @@ DocumentSymbolPtr QBXMLField::SymbolAtLineNotHidden(LineIndex line)
     }
 }
 
-void QBXMLField::SelectLine(LineIndex line, bool redraw)
-{
-    if (line < 0 || line >= LineCount()) {
-        toolkit::beep();
-        return;
-    }
-    const TextLinePtr textLine = lines().getLine(line);
-    if (!textLine)
-        return;
-    if (!textLine->visible)
-        lines().revealLine(line);
-    changeSelection(textLine->Offset(), textLine->Length() - textLine->delimiterLength(), false);
-    if (redraw)
-        Redraw(false);
-}

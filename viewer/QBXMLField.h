@@ -84,9 +84,6 @@ public:
     // The symbol that applies at a line, hidden symbols skipped (see the source); its offset from
     // the start of the text. Null when none.
     [[nodiscard]] virtual DocumentSymbolPtr SymbolAtLineNotHidden(LineIndex line);
-    // Beeps for a line outside the text; otherwise reveals it and selects it without its line
-    // end, and repaints when redraw.
-    void SelectLine(LineIndex line, bool redraw);
 
     // -- find and replace (the find bar's texts and options)
     TextPos Find(const QString &text, bool ignoreCase, bool wrap, bool redraw, TextPos start) override;

@@ -2,6 +2,7 @@
 // two kinds of view the pane shows: the per-type structured viewers (QBClipTypeViewer) and the
 // XML source view (QBSourceView).
 //
+// The main window's pane is ClipViewerPane (ClipViewerPane.h); tests make small panes of their own.
 // The pane owns one find bar, one info header and nine views, made once when it opens and then
 // only shown, hidden, placed and asked to render:
 //   slot (property)  clip types in the clip view      made by

@@ -3,12 +3,15 @@
 #include "AppTestSupport.h"
 #include "PrefsTestSupport.h"
 
+#include "app/MainMenuBar.h"
 #include "strings/LocStrings.h"
+#include "toolkit/MenuBarView.h"
 
 #include <QDir>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScreen>
 
 using namespace apptest;
@@ -123,6 +126,19 @@ TEST_F(AppTest, TheAboutWindowReopensWhereItWasLeft)
     about = &AboutWindow();
     EXPECT_EQ(about->pos(), moved);
     closeAndDelete(about);
+}
+
+TEST_F(AppTest, FileCloseClosesTheAboutWindowInFront)
+{
+    start();
+    class AboutWindow *about = &AboutWindow();
+    QPointer<class AboutWindow> guard(about);
+    // The menu bar's item and its shortcut, as the window in front takes them.
+    ASSERT_NE(toolkit::MenuBarView::actionFor(about, QStringLiteral("FileClose")), nullptr);
+    EXPECT_TRUE(App().dispatchMenuChoice(MenuBarItem(QStringLiteral("FileClose")), about));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull()) << "closed and gone";
+    EXPECT_EQ(AboutWindowIfOpen(), nullptr);
 }
 
 TEST_F(AppTest, AQuitWithTheAboutWindowOpenKeepsItsPosition)

@@ -2,6 +2,7 @@
 // does not.
 #include "common/TestSupport.h"
 #include "app/Debugger.h"
+#include "app/ThrottledLog.h"
 #include "app/errorLog.h"
 #include "toolkit/Thread.h"
 
@@ -268,3 +269,58 @@ TEST_F(LogTest, BuildingAnExceptionEntryLetsOtherThreadsRunBetweenStackLines)
 }
 
 } // namespace
+
+TEST_F(LogTest, TheFileIsSetAsideWhenItWouldGrowBeyondItsBound)
+{
+    errorLog::SetLogFile(kAppName);
+    errorLog::Log(errorLog::kLevelMessage, QStringLiteral("first"));
+    {
+        // Just below the bound, without the disk space: the file made sparse.
+        QFile file(logPath());
+        ASSERT_TRUE(file.resize(errorLog::kLargestLogBytes - 10));
+    }
+    errorLog::Log(errorLog::kLevelMessage, QStringLiteral("the entry that would cross the bound"));
+    EXPECT_EQ(QFileInfo(logPath() + QStringLiteral(".1")).size(), errorLog::kLargestLogBytes - 10);
+    EXPECT_TRUE(logText().endsWith(QStringLiteral("\t1001\tthe entry that would cross the bound\n")));
+    EXPECT_EQ(logText().count(u'\n'), 1) << "a new file begins";
+    errorLog::Log(errorLog::kLevelMessage, QStringLiteral("next"));
+    EXPECT_EQ(logText().count(u'\n'), 2);
+    EXPECT_FALSE(QFileInfo::exists(logPath() + QStringLiteral(".2"))) << "one older file is kept";
+}
+
+TEST_F(LogTest, AThrottledLogWritesARefusalAtMostOnceASecondWithItsCount)
+{
+    errorLog::SetLogFile(kAppName);
+    qint64 now = 0;
+    const auto lines = [this] { return logText().split(u'\n', Qt::SkipEmptyParts); };
+    {
+        ThrottledLog log(errorLog::kLevelMessage, [&now] { return now; });
+        log.note(QStringLiteral("refused a"));
+        ASSERT_EQ(lines().size(), 1) << "the first refusal is written at once";
+        EXPECT_TRUE(lines().last().endsWith(QStringLiteral("\t1001\trefused a")));
+        // A flood within the second: counted, not written.
+        for (int i = 0; i < 100000; ++i) {
+            now = i / 200; // 500 ms in all
+            log.note(QStringLiteral("refused b"));
+        }
+        EXPECT_EQ(lines().size(), 1);
+        EXPECT_EQ(log.pending(), 100000);
+        now = 1000;
+        log.note(QStringLiteral("refused c"));
+        ASSERT_EQ(lines().size(), 2);
+        EXPECT_TRUE(lines().last().endsWith(QStringLiteral("\trefused c (100001 refused since the last entry)")));
+        EXPECT_EQ(log.pending(), 0);
+        // What comes in the rest of a second is written when that second ends.
+        now = 1100;
+        log.note(QStringLiteral("refused d"));
+        log.note(QStringLiteral("refused e"));
+        EXPECT_EQ(lines().size(), 2);
+        ASSERT_TRUE(qbtest::spinUntil([&] { return lines().size() == 3; }));
+        EXPECT_TRUE(lines().last().endsWith(QStringLiteral("\trefused e (2 refused since the last entry)")));
+        // What is still counted when the log goes is written then.
+        log.note(QStringLiteral("refused f"));
+        EXPECT_EQ(log.total(), 100005);
+    }
+    ASSERT_EQ(lines().size(), 4);
+    EXPECT_TRUE(lines().last().endsWith(QStringLiteral("\trefused f")));
+}

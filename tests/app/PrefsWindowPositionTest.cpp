@@ -54,7 +54,11 @@ TEST(PrefsWindowScreen, FittingPullsTheFrameIntoItsScreen)
         {"left beyond the available width", {kMain}, {2000, 300, 800, 600}, {0, 300, 800, 600}},
         {"negative left", {kMain}, {-50, 300, 800, 600}, {0, 300, 800, 600}},
         {"under the menu bar", {kMain}, {100, 10, 800, 600}, {100, 25, 800, 600}},
-        {"top below the main screen stays", {kMain}, {100, 2000, 800, 600}, {100, 2000, 800, 600}},
+        // A top below every screen comes back: the window's bottom meets the available bottom.
+        {"top far below the main screen", {kMain}, {100, 20000, 300, 520}, {100, 380, 300, 520}},
+        {"top just at the available bottom", {kMain}, {100, 900, 800, 600}, {100, 300, 800, 600}},
+        {"top below, taller than the screen", {kMain}, {100, 2000, 800, 1200}, {100, 25, 800, 875}},
+        {"top on the lowest row of the main screen stays", {kMain}, {100, 899, 800, 600}, {100, 899, 800, 600}},
         {"larger than the main screen", {kMain}, {100, 100, 3000, 2000}, {100, 100, 1440, 875}},
         {"larger than the secondary screen: shrunk, not moved", {kMain, kRight},
          {1500, 100, 2500, 1500}, {1500, 100, 1920, 1080}},

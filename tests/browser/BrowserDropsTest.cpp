@@ -64,6 +64,20 @@ QStringList filesIn(const QString &folder)
     return QDir(folder).entryList(QDir::Files, QDir::Name);
 }
 
+// Message boxes answered with the action button, after running what a box's time may bring.
+class AnsweringBoxes : public toolkit::MessageBoxService {
+public:
+    std::function<void()> whileShown;
+    QStringList shown;
+    toolkit::MessageBoxAnswer show(const toolkit::MessageBoxRequest &request) override
+    {
+        shown.append(request.message);
+        if (whileShown)
+            whileShown();
+        return toolkit::MessageBoxAnswer::Action;
+    }
+};
+
 class BrowserDrops : public SourceBrowserFixture {
 protected:
     void SetUp() override
@@ -225,12 +239,14 @@ TEST_F(BrowserDrops, EachKindOfDragOverEachKindOfRowGivesItsCursorAndItsDrop)
         {"HISTORY", {"qbsn"}, C, MouseCursor::ArrowCopy, "dropQBSN 1"},
         {"HISTORY", {"qbcl"}, L, MouseCursor::ArrowCopy, "dropQBCL 1"},
         {"HISTORY", {"qbhi"}, C, MouseCursor::NotAllowed, ""},
+        {"HISTORY", {"qbhi", furlClip}, C, MouseCursor::NotAllowed, ""}, // one history row carries its file too
         // A smart folder takes nothing.
         {"Today", {furlClip}, C, MouseCursor::NotAllowed, ""},
         {"Today", {"qbfi"}, C, MouseCursor::NotAllowed, ""},
         {"Today", {"qbsn"}, C, MouseCursor::NotAllowed, ""},
         {"Today", {"qbcl"}, C, MouseCursor::NotAllowed, ""},
         {"Today", {"qbhi"}, C, MouseCursor::NotAllowed, ""},
+        {"Today", {"qbhi", furlClip}, M, MouseCursor::NotAllowed, ""},
         // A snippet folder: snippets are moved or copied, never aliased ...
         {"Library", {"qbsn"}, C, MouseCursor::ArrowCopy, "dropQBSN 1"},
         {"Library", {"qbsn"}, M, MouseCursor::StandardPointer, "dropQBSN 2"},
@@ -516,6 +532,31 @@ TEST_F(BrowserDrops, ClipFilesAreCopiedMovedOrLinkedIntoFoldersAndImportedIntoTh
     onto(QStringLiteral("SNIPPETS"));
     list().dropFURL(furl, DragItem::ActionMove);
     EXPECT_EQ(snippets().last(), qMakePair(qint64(0), QFileInfo(first).completeBaseName()));
+}
+
+TEST_F(BrowserDrops, AfterTheReplaceQuestionTheTargetFolderIsSelectedWhereverTheWatcherMovedIt)
+{
+    const QString first = clipFile(home->file(QStringLiteral("Elsewhere")), QStringLiteral("first"));
+    const QString beta = clips + QStringLiteral("/Beta");
+    QFile::copy(first, beta + u'/' + QFileInfo(first).fileName()); // the name is taken: a question
+    showBrowser();
+    auto answering = std::make_shared<AnsweringBoxes>();
+    const std::shared_ptr<toolkit::MessageBoxService> previous = toolkit::MessageBoxService::install(answering);
+    // While the box is up, a folder appears above Beta and the watcher rebuilds the list.
+    answering->whileShown = [&] {
+        QDir().mkpath(clips + QStringLiteral("/Aardvark"));
+        list().rebuild(true);
+    };
+
+    DragItem furl;
+    furl.setFolder(FolderItem(first));
+    onto(QStringLiteral("Beta"));
+    list().dropFURL(furl, DragItem::ActionCopy);
+    toolkit::MessageBoxService::install(previous);
+    EXPECT_EQ(answering->shown.size(), 1) << "the replace question";
+    ASSERT_GE(list().ListIndex(), 0);
+    EXPECT_EQ(list().getListBoxSource(list().ListIndex())->title, QStringLiteral("Beta"));
+    EXPECT_GE(rowOf(QStringLiteral("Aardvark")), 0);
 }
 
 TEST_F(BrowserDrops, TheViewersClipBecomesAHistoryClipOrASnippetOrUpdatesItsOwnRecord)

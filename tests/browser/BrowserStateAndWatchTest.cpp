@@ -3,6 +3,10 @@
 // list, and changes made on disk by others, seen through the real folder watcher.
 #include "SourceBrowserFixture.h"
 
+#include "browser/ClipListPanes.h"
+#include "browser/QBFileClipListBox.h"
+#include "clips/QBFileClip.h"
+#include "macos/spotlightSearch.h"
 #include "platform/NativeButton.h"
 
 #include <QElapsedTimer>
@@ -131,6 +135,54 @@ TEST_F(BrowserWatch, AFolderMadeOutsideShowsWithinThreeSeconds)
     EXPECT_EQ(Prefs::GetPref(QStringLiteral("clipsPath")).toString(), stored);
 }
 
+TEST_F(BrowserWatch, ASearchInAClipFolderFollowsTheFolderWhenItChangesOnDisk)
+{
+    struct FilePanes {
+        MainWindowPanes::ClipListFactory previous = ClipListPanes::install();
+        ~FilePanes() { MainWindowPanes::setClipListFactory(previous); }
+    } filePanes;
+    const auto writeClip = [this](const QString &name, const QString &comment) {
+        auto clip = std::make_shared<QBFileClip>();
+        clip->setClipBoardAsClipBoardString(
+            QStringLiteral("<fmxmlsnippet type=\"FMObjectList\"><Step enable=\"True\" id=\"89\" name=\"# (comment)\">"
+                           "<Text>%1</Text></Step></fmxmlsnippet>").arg(comment));
+        clip->theFile = toolkit::FolderItem(clips + QStringLiteral("/Alpha/") + name);
+        EXPECT_TRUE(clip->saveClip(true)) << qPrintable(name);
+    };
+    writeClip(QStringLiteral("Billing.xmss"), QStringLiteral("Print the invoice"));
+    writeClip(QStringLiteral("Other.xmss"), QStringLiteral("nothing here"));
+    window();
+    expand(QStringLiteral("Alpha"));
+    select(QStringLiteral("Alpha"));
+    QBClipListController &controller = *window().theQBClipListController();
+    auto *files = dynamic_cast<QBFileClipListBox *>(controller.listOf(1));
+    ASSERT_NE(files, nullptr);
+    const auto titles = [files] {
+        QStringList out;
+        for (int r = 0; r < files->ListCount(); ++r)
+            out << files->getListBoxSource(r)->title;
+        out.sort();
+        return out;
+    };
+    const auto searchSettled = [files] { return !files->spotlight || !files->spotlight->isGathering(); };
+    ASSERT_EQ(titles(), (QStringList{"Billing", "Other"}));
+
+    // The search, as the search field and the scope bar start it: this folder, every kind.
+    controller.searchString = QStringLiteral("invoice");
+    controller.setSearchProperties(QString(), 2);
+    ASSERT_TRUE(qbtest::spinUntil([&] { return searchSettled() && titles() == QStringList{"Billing.xmss"}; }));
+
+    // Others change the folder: the watcher reloads the tree and the list, and the list keeps
+    // showing what the search finds.
+    writeClip(QStringLiteral("Late.xmss"), QStringLiteral("Invoice again"));
+    writeClip(QStringLiteral("Plain.xmss"), QStringLiteral("plain"));
+    ASSERT_TRUE(QDir().mkdir(clips + QStringLiteral("/Alpha/Fresh")));
+    ASSERT_TRUE(qbtest::spinUntil([&] { return rowOf(QStringLiteral("Fresh")) != -1; }));
+    qbtest::spinUntil([&] { return searchSettled() && titles() == QStringList{"Billing.xmss", "Late.xmss"}; });
+    EXPECT_EQ(titles(), (QStringList{"Billing.xmss", "Late.xmss"}));
+    EXPECT_EQ(controller.searchString, QStringLiteral("invoice"));
+}
+
 TEST_F(BrowserState, NoRowSelectedTurnsTheAddButtonOff)
 {
     window();
@@ -142,4 +194,48 @@ TEST_F(BrowserState, NoRowSelectedTurnsTheAddButtonOff)
     // The add button and the New Folder command do nothing without a row.
     pane().addFolder();
     EXPECT_FALSE(QFileInfo::exists(clips + QStringLiteral("/Untitled Folder")));
+}
+
+// Folders on disk that any program may make: a link back up never opens inside itself, and
+// closing (as the quit does) opens no folder on disk to prune what it remembers.
+TEST_F(BrowserState, ALinkBackUpNeverOpensAndClosingWalksNoFolderOnDisk)
+{
+    QDir().mkpath(clips + QStringLiteral("/Alpha/Inner/Deeper"));
+    QDir().mkpath(clips + QStringLiteral("/Alpha/Old/Older"));
+    ASSERT_TRUE(QFile::link(clips + QStringLiteral("/Alpha"), clips + QStringLiteral("/Alpha/self")));
+    ASSERT_TRUE(QFile::link(clips, clips + QStringLiteral("/Beta/up")));
+    window();
+    expand(QStringLiteral("Alpha"));
+    expand(QStringLiteral("Beta"));
+    for (const char *loop : {"self", "up"}) {
+        SCOPED_TRACE(loop);
+        const int row = rowOf(QString::fromLatin1(loop));
+        ASSERT_NE(row, -1) << "listed";
+        EXPECT_FALSE(list().RowIsFolder(row)) << "but it never opens";
+        list().setExpanded(row, true);
+        EXPECT_FALSE(list().Expanded(row));
+    }
+    EXPECT_TRUE(list().RowIsFolder(rowOf(QStringLiteral("Inner"))));
+    expand(QStringLiteral("Inner"));
+    expand(QStringLiteral("Old"));
+    list().setExpanded(rowOf(QStringLiteral("Alpha")), false);
+    ASSERT_TRUE(QDir(clips + QStringLiteral("/Alpha/Old")).removeRecursively());
+
+    list().raiseClose();
+    EXPECT_EQ(rowOf(QStringLiteral("Inner")), -1) << "the collapsed folder stayed unread";
+    EXPECT_EQ(rowOf(QStringLiteral("Deep")), -1) << "no folder was read to close";
+    const QStringList stored = [] {
+        QStringList keys;
+        for (const QVariant &key : Prefs::GetPref(QStringLiteral("QBBrowserListBoxState")).value<toolkit::Dictionary>().keys())
+            keys.append(key.toString());
+        return keys;
+    }();
+    EXPECT_TRUE(stored.contains(clips + QStringLiteral("/Alpha/Inner"))) << "remembered below a closed folder that is there";
+    EXPECT_FALSE(stored.contains(clips + QStringLiteral("/Alpha/Old"))) << "a removed folder is forgotten";
+    EXPECT_FALSE(stored.contains(clips + QStringLiteral("/Alpha")));
+
+    restart();
+    window();
+    expand(QStringLiteral("Alpha"));
+    EXPECT_NE(rowOf(QStringLiteral("Deeper")), -1) << "Inner opens again by itself";
 }

@@ -219,6 +219,28 @@ TEST_F(FileClipList, MissingFolderEmptiesTheListAndARowWithoutFolderKeepsIt)
     EXPECT_EQ(Prefs::GetPref(QStringLiteral("lastPath")).toString(), gone);
 }
 
+TEST_F(FileClipList, AFolderWithoutReadRightsShowsNothingAndSaysWhy)
+{
+    writeClip(QStringLiteral("A.xmsc"), QStringLiteral("a"));
+    const QString closed = clips + QStringLiteral("/Closed");
+    QDir().mkpath(closed);
+    ASSERT_TRUE(QFile::setPermissions(closed, QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    const bool readable = QDir(closed).isReadable();
+    if (readable) {
+        QFile::setPermissions(closed, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        GTEST_SKIP() << "the permission bits do not bind this user (root)";
+    }
+    QBFileClipListBox &list = showFolder(clips);
+    ASSERT_EQ(list.ListCount(), 1);
+    box().shown.clear();
+    window().theQBClipListController()->setSource(folderRow(closed));
+    EXPECT_EQ(list.ListCount(), 0) << "not the files of the folder shown before";
+    ASSERT_EQ(box().shown.size(), 1);
+    EXPECT_TRUE(box().shown.first().message.contains(closed)) << box().shown.first().message.toStdString();
+    EXPECT_TRUE(box().shown.first().message.contains(QStringLiteral("Permission denied")));
+    QFile::setPermissions(closed, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
 TEST_F(FileClipList, OpeningAClipMarksItsRowOnTheNextLoad)
 {
     writeClip(QStringLiteral("A.xmss"), QStringLiteral("a"));
@@ -521,6 +543,18 @@ TEST_F(X11FileClipList, TheMainWindowShowingAClipFolder)
     const QPixmap shot = w.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
     ASSERT_FALSE(shot.isNull());
     ASSERT_TRUE(shot.save(QDir(qbtest::screenshotDir()).filePath(QStringLiteral("main-window-clip-files.png"))));
+
+    // Every row's name stands out from its background; the clip shown has its green mark.
+    QWidget &port = *list.viewport();
+    ASSERT_GE(list.ListCount(), 4);
+    for (int row = 0; row < list.ListCount(); ++row) {
+        SCOPED_TRACE(list.getListBoxSource(row)->title.toStdString());
+        const QRect band = list.visualRect(list.model()->index(row, 0));
+        EXPECT_GT(mwtest::inkPixels(mwtest::onScreen(port, QRect(band.left() + 20, band.top() + 4, 120, 18)), 64), 30);
+        const QImage mark = mwtest::onScreen(port, QRect(band.left() + 5, band.top() + 6, 14, 14));
+        EXPECT_EQ(mwtest::pixelsLike(mark, QColor(0x3A, 0x98, 0x55), 50) > 6,
+                  list.getListBoxSource(row)->title == QStringLiteral("Invoices"));
+    }
 }
 
 } // namespace

@@ -90,6 +90,20 @@ TEST_F(FolderOperations, NewFoldersAreUntitledFolderThenNumberedAndOpenForTheirN
     finishEdit();
 }
 
+TEST_F(FolderOperations, ANewFolderBesideOneNamedAlikeButForCaseIsTheOneOpenedForItsName)
+{
+    ASSERT_TRUE(QDir().mkpath(clips + QStringLiteral("/untitled folder")));
+    window();
+    select(QStringLiteral("BROWSER"));
+    pane()._fileNewFolder_Action();
+    ASSERT_TRUE(QFileInfo(clips + QStringLiteral("/Untitled Folder")).isDir()) << "the names differ: both are made";
+    ASSERT_TRUE(list().isEdit());
+    EXPECT_EQ(list().ActiveCell()->text(), QStringLiteral("Untitled Folder"));
+    finishEdit(QStringLiteral("Made"));
+    EXPECT_TRUE(QFileInfo(clips + QStringLiteral("/Made")).isDir());
+    EXPECT_TRUE(QFileInfo(clips + QStringLiteral("/untitled folder")).isDir()) << "the other folder keeps its name";
+}
+
 TEST_F(FolderOperations, RenamingInPlaceRefusesTakenAndImpossibleNames)
 {
     window();

@@ -128,6 +128,19 @@ TEST_F(FileManagerTest, BrokenAliasesAndExcludedNamesGiveNoRows)
     EXPECT_TRUE(FileManager::scanFolder(at("Clips")).isEmpty());
 }
 
+TEST_F(FileManagerTest, OnlyRegularFilesAreListed)
+{
+    makeFile("Clips/kept.xmsc");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(work.nativePath() + "/Clips/pipe.xmsc").constData(), 0600), 0);
+    makeLink("Clips/pipe link.xmsc", work.nativePath() + "/Clips/pipe.xmsc");
+    makeLink("Clips/zero.xmsc", "/dev/zero");
+    makeLink("Clips/kept link.xmsc", work.nativePath() + "/Clips/kept.xmsc");
+    QStringList listed = titles(FileManager::scanFiles(at("Clips")));
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{"kept", "kept link"}));
+    EXPECT_TRUE(FileManager::scanFolder(at("Clips")).isEmpty());
+}
+
 TEST_F(FileManagerTest, FolderRowFieldsAndTheFolderFlag)
 {
     makeFolder("Clips/Holds a folder/inner");

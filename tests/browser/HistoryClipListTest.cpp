@@ -17,6 +17,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTest>
 #include <QUrl>
 
 using namespace cltest;
@@ -31,7 +32,42 @@ QStringList filesIn(const QString &folder)
 
 } // namespace
 
-class HistoryClipList : public ClipListsFixture {};
+class HistoryClipList : public ClipListsFixture {
+protected:
+    // A history of total field clips "F1".."F<total>" (with long plain texts), written at once.
+    static void storeFieldClips(int total)
+    {
+        toolkit::Database db;
+        recordCopy(mwtest::fieldXml(QStringLiteral("Seed")), true); // creates the file
+        db.open(QDir::homePath() + QStringLiteral("/.local/share/Orvenna/Quillbox 6/QuillboxClipDB"));
+        toolkit::Transaction transaction(db);
+        toolkit::Statement insert = db.prepare(QStringLiteral(
+            "INSERT INTO cliphistory (flag, unread, preview, window, timestamp, class, data, comment, version, "
+            "clipboardAsText, author, name) VALUES (0, 0, '', 'W', datetime('now', 'localtime'), 'XMFD', ?, '', '1', "
+            "?, 'test', ?)"));
+        for (int i = 2; i <= total; ++i) {
+            insert.bindAll({mwtest::fieldXml(QStringLiteral("F%1").arg(i)).toUtf8(), QString(5000, u'x'),
+                            QStringLiteral("F%1").arg(i)});
+            insert.exec();
+            insert.reset();
+        }
+        transaction.commit();
+    }
+
+    // Appends the unread count to badges each time the window refreshes its badges.
+    static bool recordBadgeRefreshes(QList<qint64> &badges)
+    {
+        QBClipListController &controller = *window().theQBClipListController();
+        const auto refresh = controller.updateHistoryBadgesHandler;
+        if (!refresh)
+            return false;
+        controller.updateHistoryBadgesHandler = [&badges, refresh](bool reload) {
+            badges << QBHistory::countUnread(nullptr);
+            refresh(reload);
+        };
+        return true;
+    }
+};
 
 TEST_F(HistoryClipList, ListsTheNewestFirstWithTheirMarksAndKeysRowsByRecordId)
 {
@@ -100,14 +136,8 @@ TEST_F(HistoryClipList, OpeningMarkingAndDeletingChangeExactlyTheMarksAndTheBadg
     for (int i = 1; i <= 3; ++i)
         recordCopy(mwtest::fieldXml(QStringLiteral("Field %1").arg(i)), true);
     QBHistoryClipListBox &list = showHistory();
-    QBClipListController &controller = *window().theQBClipListController();
     QList<qint64> badges; // the unread count each time the window refreshes its badges
-    const auto refresh = controller.updateHistoryBadgesHandler;
-    ASSERT_TRUE(refresh);
-    controller.updateHistoryBadgesHandler = [&](bool reload) {
-        badges << QBHistory::countUnread(nullptr);
-        refresh(reload);
-    };
+    ASSERT_TRUE(recordBadgeRefreshes(badges));
 
     // A double click opens the clip, marks it read, takes its dot away at once.
     list.setListIndex(1);
@@ -176,6 +206,26 @@ TEST_F(HistoryClipList, TheFileMenusDeleteIsForExactlyOneRowAndDuplicateKeepsNam
     selectRows(list, {1});
     EXPECT_TRUE(list._FileDelete_Action());
     EXPECT_EQ(rowIds(list), (QList<qint64>{3, 1}));
+}
+
+TEST_F(HistoryClipList, DuplicatingAnUnreadClipRaisesTheUnreadBadges)
+{
+    recordCopy(mwtest::fieldXml(QStringLiteral("Read")), false);
+    recordCopy(mwtest::fieldXml(QStringLiteral("Unread")), true);
+    QBHistoryClipListBox &list = showHistory();
+    QList<qint64> badges; // the unread count each time the window refreshes its badges
+    ASSERT_TRUE(recordBadgeRefreshes(badges));
+
+    selectRows(list, {0}); // the unread clip
+    list.duplicateClip(list.GetSelectedSource(), {});
+    ASSERT_EQ(rowIds(list), (QList<qint64>{3, 2, 1}));
+    EXPECT_EQ(storedMarks().last(), (StoredMarks{3, true, false}));
+    EXPECT_EQ(badges, QList<qint64>{2});
+
+    selectRows(list, {2}); // the read clip: nothing for the badges
+    list.duplicateClip(list.GetSelectedSource(), {});
+    EXPECT_EQ(rowIds(list), (QList<qint64>{4, 3, 2, 1}));
+    EXPECT_EQ(badges, QList<qint64>{2});
 }
 
 TEST_F(HistoryClipList, TheContextMenuOfThreeRowsOneUnreadHasTheItemsTextsAndStatesOfItsKind)
@@ -306,23 +356,7 @@ TEST_F(HistoryClipList, DragsCarryTheRowsAndForOneRowAPrivateUniqueClipFile)
 TEST_F(HistoryClipList, ALongHistoryShowsItsFirstPageAtOnceAndKeepsThePlaceOnReload)
 {
     const int total = QBHistoryClipListBox::kFirstPage + 2 * QBHistoryClipListBox::kPageSize + 7;
-    {
-        toolkit::Database db;
-        recordCopy(mwtest::fieldXml(QStringLiteral("Seed")), true); // creates the file
-        db.open(QDir::homePath() + QStringLiteral("/.local/share/Orvenna/Quillbox 6/QuillboxClipDB"));
-        toolkit::Transaction transaction(db);
-        toolkit::Statement insert = db.prepare(QStringLiteral(
-            "INSERT INTO cliphistory (flag, unread, preview, window, timestamp, class, data, comment, version, "
-            "clipboardAsText, author, name) VALUES (0, 0, '', 'W', datetime('now', 'localtime'), 'XMFD', ?, '', '1', "
-            "?, 'test', ?)"));
-        for (int i = 2; i <= total; ++i) {
-            insert.bindAll({mwtest::fieldXml(QStringLiteral("F%1").arg(i)).toUtf8(), QString(5000, u'x'),
-                            QStringLiteral("F%1").arg(i)});
-            insert.exec();
-            insert.reset();
-        }
-        transaction.commit();
-    }
+    storeFieldClips(total);
     MainWindow &w = window();
     w.Show();
     w.theQBClipListController()->setSource(historyFolder());
@@ -355,4 +389,26 @@ TEST_F(HistoryClipList, ALongHistoryShowsItsFirstPageAtOnceAndKeepsThePlaceOnRel
     // Another folder starts at its newest clips, wherever the user was.
     w.theQBClipListController()->setSource(historyFolder({{"class", "XMFD"}}));
     EXPECT_EQ(list.ListCount(), QBHistoryClipListBox::kFirstPage);
+}
+
+TEST_F(HistoryClipList, AFolderOpensAtItsTopAfterTheEndOfAnotherWasShown)
+{
+    const int total = QBHistoryClipListBox::kFirstPage + QBHistoryClipListBox::kPageSize + 7;
+    storeFieldClips(total);
+    MainWindow &w = window();
+    w.Show();
+    QBHistoryClipListBox &list = showHistory();
+    ASSERT_EQ(list.ListCount(), total);
+    list.setFocus();
+    QTest::keyClick(list.viewport(), Qt::Key_End);
+    QTest::keyClick(&list, Qt::Key_End);
+    ASSERT_GT(list.ScrollPosition(), total / 2) << "at the end of the list";
+
+    // Another folder with as many clips opens at its newest clips, not scrolled down.
+    w.theQBClipListController()->setSource(historyFolder({{"class", "XMFD"}}));
+    list.finishLoading();
+    ASSERT_EQ(list.ListCount(), total);
+    EXPECT_EQ(list.ScrollPosition(), 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list.ScrollPosition(), 0) << "also once the list has been laid out";
 }

@@ -33,4 +33,23 @@ TEST_F(X11ClipLists, TheHistoryListAfterAFewRecordedCopies)
     const QPixmap shot = w.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
     ASSERT_FALSE(shot.isNull());
     ASSERT_TRUE(shot.save(QDir(qbtest::screenshotDir()).filePath(QStringLiteral("main-window-history.png"))));
+
+    // What a user sees of each row: its title in a colour that stands out from the background,
+    // the blue unread dot on the two unread rows only, the green mark on the row shown.
+    QWidget &port = *list.viewport();
+    for (int row = 0; row < 4; ++row) {
+        SCOPED_TRACE(row);
+        const QRect band = list.visualRect(list.model()->index(row, 0));
+        EXPECT_GT(mwtest::inkPixels(mwtest::onScreen(port, QRect(band.left() + 20, band.top() + 4, 150, 18)), 64), 40)
+            << "the title is readable";
+        const QImage mark = mwtest::onScreen(port, QRect(band.left() + 5, band.top() + 7, 12, 12));
+        EXPECT_EQ(mwtest::pixelsLike(mark, QColor(0x73, 0xAE, 0xEB)) > 10, row < 2) << "the unread dot";
+        // The clip shown is the selected row: its mark is white on the grey selection; no other
+        // row has a mark.
+        if (row == 2) {
+            EXPECT_GT(mwtest::pixelsLike(mark, Qt::white, 30), 6) << "the mark of the clip shown";
+        } else {
+            EXPECT_EQ(mwtest::pixelsLike(mark, QColor(0x3A, 0x98, 0x55), 50), 0);
+        }
+    }
 }

@@ -237,6 +237,35 @@ TEST_F(GetSetControllerTest, GetHandsOutTheLastRecordedClipAndMarksItRead)
     EXPECT_EQ(badges, QList<bool>{false}) << "nothing to mark";
 }
 
+TEST_F(GetSetControllerTest, AClipGotAndPutBackStaysReadAndKeepsMarksChangedMeanwhile)
+{
+    std::shared_ptr<QBClip> got;
+    controller.getHandler = [&got](const std::shared_ptr<QBClip> &c) { got = c; };
+    // As the main window wires it: every clip put on the pasteboard becomes the last clip.
+    controller.clipSettedHandler = [](const std::shared_ptr<QBClip> &c) { HistoryController::setLastHistoryClip(c); };
+    startRecorder();
+    copy(QStringLiteral("XMFD"), kFieldsXml);
+    ASSERT_EQ(historyRows().size(), 1);
+    const qint64 id = historyRows().at(0).id;
+
+    controller.get();
+    const auto history = std::dynamic_pointer_cast<QBHistoryClip>(got);
+    ASSERT_TRUE(history);
+    EXPECT_FALSE(history->unread) << "the clip handed out says it was read";
+    ASSERT_FALSE(historyRows().at(0).unread);
+    // Flagged in the list while the clip is shown.
+    ASSERT_TRUE(QBHistory::markAsFavorite(QBHistory::getClipAsHistoryClip(id).get(), true));
+
+    controller.set(got);
+    finishWrite();
+    ASSERT_EQ(historyRows().size(), 1);
+    EXPECT_FALSE(historyRows().at(0).unread) << "Set marked the clip unread again";
+    EXPECT_TRUE(QBHistory::getClipAsHistoryClip(id)->flag) << "Set took the favourite flag away";
+    const auto last = std::dynamic_pointer_cast<QBHistoryClip>(HistoryController::clip());
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->id, id) << "the recorder keeps the clip with its row";
+}
+
 TEST_F(GetSetControllerTest, ClipAsOneItem)
 {
     EXPECT_EQ(controller.getAsClipBoardItem(nullptr), nullptr);

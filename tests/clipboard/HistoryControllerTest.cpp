@@ -211,6 +211,38 @@ TEST_F(HistoryControllerTest, SaveOutcomesReachBannersOnlyWhenAskedFor)
     EXPECT_EQ(announced.size(), 3);
 }
 
+TEST_F(HistoryControllerTest, AfterARestartTheClipStillOnThePasteboardIsNotRecordedAgain)
+{
+    startRecorder();
+    copy(QStringLiteral("XMSS"), kScriptStepsXml);
+    copy(QStringLiteral("XMFD"), kFieldsXml);
+    ASSERT_EQ(historyRows().size(), 2);
+    const qint64 newest = historyRows().last().id;
+
+    // Quit and start: the newest clip is still on the pasteboard and read at the first tick.
+    const auto restart = [this] {
+        HistoryController::shutdown();
+        ClipTools::islastChangedByHistory = false; // a new process remembers nothing
+        ClipTools::lastClipboardChangeCount = 0;
+        startRecorder();
+    };
+    restart();
+    EXPECT_EQ(historyRows().size(), 2) << "no second row of the same clip";
+    const auto last = std::dynamic_pointer_cast<QBHistoryClip>(HistoryController::lastRecordedClip());
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->id, newest) << "Get finds that row";
+
+    // Copied again later, after something else, it is recorded as any copy is.
+    copy(QStringLiteral("XMSS"), kScriptStepsXml);
+    copy(QStringLiteral("XMFD"), kFieldsXml);
+    EXPECT_EQ(historyRows().size(), 4);
+
+    // An older row on the pasteboard at the start is a new copy.
+    board().provide(contentsOf(QStringLiteral("XMSS"), kScriptStepsXml));
+    restart();
+    EXPECT_EQ(historyRows().size(), 5);
+}
+
 TEST_F(HistoryControllerTest, LayoutPreviewIsKeptWithTheClip)
 {
     startRecorder();

@@ -6,6 +6,9 @@
 #include "toolkit/Shell.h"
 #include "toolkit/Xml.h"
 
+#include <QFile>
+#include <sys/stat.h>
+
 using namespace clipfiletest;
 using toolkit::FolderItem;
 using toolkit::XmlDocument;
@@ -250,6 +253,52 @@ TEST_F(ClipFileFormatTest, FilesThatAreNoClipFilesGiveTheReadingErrorCodes)
     QByteArray current = textGenerationFile("60010000", kFieldXml);
     EXPECT_EQ(readQuietly("Text.xmfd", current)->lastError, 100);
     EXPECT_EQ(readQuietly("Empty.xmfd", "<FMClipboard><Version>60010000</Version><Clipboard></Clipboard></FMClipboard>")->lastError, 100);
+}
+
+// Names in a clips folder may be anything the user's other programs made there: reading never
+// waits for a writer nor reads on without end, and says why it refused.
+TEST_F(ClipFileFormatTest, OnlyRegularFilesOfASaneSizeAreReadAndTheRefusalSaysWhy)
+{
+    const FolderItem files = folder(QStringLiteral("Files"));
+    const FolderItem pipe = files.child("Pipe.xmss");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe.nativePath()).constData(), 0600), 0);
+    const FolderItem zero = files.child("Zero.xmss");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero.nativePath()));
+    // Above the limit by a byte, without the disk space: a sparse file.
+    const FolderItem huge = files.child("Huge.xmss");
+    {
+        QFile f(huge.nativePath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(QBFileClip::kLargestFileBytes + 1));
+    }
+    const FolderItem folderFile = folder(QStringLiteral("Files/Folder.xmss"));
+    struct Case {
+        const char *name;
+        FolderItem file;
+        const char *why;
+    };
+    const Case cases[] = {
+        {"named pipe", pipe, "named pipe"},
+        {"link to /dev/zero", zero, "device"},
+        {"above 256 MB", huge, "larger than 256 MB"},
+        {"folder", folderFile, "folder"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes().shown.clear();
+        EXPECT_THROW(QBFileClip{c.file}, toolkit::NilObjectException);
+        ASSERT_EQ(boxes().shown.size(), 1);
+        const QString message = boxes().shown.first().message;
+        EXPECT_TRUE(message.startsWith(QStringLiteral("The file is not a valid Quillbox file.\n"))) << str(message);
+        EXPECT_TRUE(message.contains(QLatin1String(c.why))) << str(message);
+        boxes().shown.clear();
+        const QBFileClip quiet(c.file, true);
+        EXPECT_EQ(quiet.lastError, 100);
+        EXPECT_EQ(quiet.lastErrorMessage, message) << "convert mode keeps what it did not show";
+        EXPECT_TRUE(boxes().shown.isEmpty());
+    }
+    const QBFileClip missing(files.child("Missing.xmss"), true);
+    EXPECT_EQ(missing.lastErrorMessage, QStringLiteral("The clip does not exist."));
 }
 
 TEST_F(ClipFileFormatTest, AValueThatHeldTheEndOfACdataSectionComesBackWhole)

@@ -187,6 +187,31 @@ TEST_F(ClipFileHandlerTest, ConvertingMovesTheOldFileToTheArchiveAndSavesTheClip
     EXPECT_TRUE(opened.isEmpty());
 }
 
+TEST_F(ClipFileHandlerTest, ConvertingMakesTheClipsFolderAgainOrSaysWhyNot)
+{
+    // The clips folder was removed meanwhile: it is made again, with the archive inside.
+    const FolderItem old = oldFile(QStringLiteral("Documents/Elsewhere/Fields.xml"));
+    ASSERT_FALSE(QFileInfo::exists(home.file("Documents/Quillbox Clips")));
+    boxes().scriptedAnswers = {MessageBoxAnswer::Alternate};
+    QBFileHandler::openClip(old, openHandler, convertHandler);
+    EXPECT_EQ(boxes().shown.size(), 1) << "the question alone";
+    EXPECT_EQ(entries(dayFolder()), QStringList{"Fields.xml"});
+    EXPECT_EQ(entries(FolderItem(home.file("Documents/Elsewhere"))), QStringList{"Fields.xmfd"});
+    EXPECT_EQ(converted.size(), 1);
+
+    // A file in the clips folder's place: nothing is moved or saved, and the user is told why.
+    ASSERT_TRUE(QDir(home.file("Documents/Quillbox Clips")).removeRecursively());
+    writeBytes(home.file("Documents/Quillbox Clips"), "in the way");
+    const FolderItem next = oldFile(QStringLiteral("Documents/Elsewhere/Next.xml"));
+    boxes().shown.clear();
+    boxes().scriptedAnswers = {MessageBoxAnswer::Alternate};
+    QBFileHandler::openClip(next, openHandler, convertHandler);
+    ASSERT_EQ(boxes().shown.size(), 2) << "the question, then why not";
+    EXPECT_FALSE(boxes().shown.last().message.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(next.nativePath())) << "the old file stays where it was";
+    EXPECT_EQ(converted.size(), 1);
+}
+
 TEST_F(ClipFileHandlerTest, TheQuestionsAnswersDecideTheConversion)
 {
     clipsFolder();
@@ -229,17 +254,6 @@ TEST_F(ClipFileHandlerTest, AnOldCustomFunctionFileBecomesACustomFunctionFileTha
     EXPECT_EQ(opened.first()->clipType(), QBClip::clipTypes::XMFN);
     EXPECT_EQ(str(opened.first()->clipBoard().xpathString(QStringLiteral("string(//CustomFunction/@name)"))), "Double");
     EXPECT_TRUE(boxes().shown.isEmpty());
-}
-
-TEST_F(ClipFileHandlerTest, AConversionWithoutAClipsFolderEndsAfterTheQuestion)
-{
-    const FolderItem old = oldFile(QStringLiteral("Elsewhere/Old.xml"));
-    boxes().scriptedAnswers = {MessageBoxAnswer::Alternate};
-    QBFileHandler::openClip(old, openHandler, convertHandler);
-    EXPECT_EQ(boxes().shown.size(), 1);
-    EXPECT_TRUE(QFileInfo::exists(old.nativePath()));
-    EXPECT_EQ(entries(FolderItem(home.file("Elsewhere"))), QStringList{"Old.xml"});
-    EXPECT_TRUE(converted.isEmpty());
 }
 
 TEST_F(ClipFileHandlerTest, TheDayFolderIsNamedByTheDate)

@@ -13,6 +13,8 @@
 #include <QCoreApplication>
 #include <QRandomGenerator>
 
+#include <functional>
+
 using namespace hltest;
 
 namespace {
@@ -30,7 +32,13 @@ public:
     ModifiedLineRangeManager &changedLines() override { return changed; }
     DataRange VisibleLineRange() const override { return visible; }
     qint64 MaxVisibleLines() const override { return maxVisible; }
-    bool EnableLineFoldings() const override { return foldings; }
+    bool EnableLineFoldings() const override
+    {
+        // Asked once for every line the highlighter colours: the tests' hook into its run.
+        if (onLine)
+            onLine();
+        return foldings;
+    }
     void InvalidateLine(LineIndex index) override { invalidated.append(index); }
 
     void markAll() { changed.AddRange(0, lines.Count()); }
@@ -60,6 +68,7 @@ public:
     qint64 maxVisible = 10;
     bool foldings = false;
     QList<LineIndex> invalidated;
+    std::function<void()> onLine;
 };
 
 // Runs the thread's body on the main stack, where its yields do nothing: one whole run, at once.
@@ -270,7 +279,6 @@ TEST_F(LineHighlighterTest, FoldsAgreeWithTheirBlocks)
 
 TEST_F(LineHighlighterTest, StopsWhenItsFieldIsGoneOrItIsKilled)
 {
-    auto host = std::make_shared<Host>(repeatedLines(3000, QStringLiteral("<a>")));
     auto definition = loadXmlDefinition();
     {
         SyncHighlighter orphan(std::weak_ptr<HighlighterHost>(), definition);
@@ -279,16 +287,49 @@ TEST_F(LineHighlighterTest, StopsWhenItsFieldIsGoneOrItIsKilled)
         EXPECT_TRUE(recorder.received.isEmpty());
         MessageCenter::unregisterReceiver(&recorder);
     }
-    host->markAll();
-    LineHighlighter h(host, definition);
-    EXPECT_EQ(h.priority(), LineHighlighter::Priority);
-    h.Run();
-    ASSERT_TRUE(qbtest::spinUntil([&] { return host->changed.RangeCount() == 0 || host->lines.getLine(50)->isHighlighted(); }));
-    h.Kill();
-    ASSERT_TRUE(qbtest::spinUntil([&] { return !h.isRunning(); }));
-    EXPECT_GT(host->changed.RangeCount(), 0) << "what was not done stays marked";
-    LinesLock lock(host.get());
-    EXPECT_TRUE(lock.isHeld());
+    // Both stop at a known line, whatever the speed of the machine: a turn of the scheduler may
+    // colour all 3,000 lines at once.
+    const QString text = repeatedLines(3000, QStringLiteral("<a>"));
+    {
+        SCOPED_TRACE("killed while its 50th line is coloured");
+        auto host = std::make_shared<Host>(text);
+        host->markAll();
+        LineHighlighter h(host, definition);
+        EXPECT_EQ(h.priority(), LineHighlighter::Priority);
+        int coloured = 0;
+        host->onLine = [&] {
+            if (++coloured == 50)
+                h.Kill();
+        };
+        h.Run();
+        ASSERT_TRUE(qbtest::spinUntil([&] { return !h.isRunning(); }));
+        EXPECT_EQ(coloured, 50) << "the kill ends the run at its next yield";
+        EXPECT_TRUE(host->lines.getLine(49)->isHighlighted());
+        EXPECT_FALSE(host->lines.getLine(50)->isHighlighted());
+        EXPECT_GT(host->changed.RangeCount(), 0) << "what was not done stays marked";
+        LinesLock lock(host.get());
+        EXPECT_TRUE(lock.isHeld()) << "the killed run let go of the lines";
+    }
+    {
+        SCOPED_TRACE("its field let go while its 50th line is coloured");
+        auto host = std::make_shared<Host>(text);
+        host->markAll();
+        const std::weak_ptr<Host> field = host;
+        LineHighlighter h(host, definition);
+        recorder.listenTo(&h);
+        int coloured = 0;
+        host->onLine = [&] {
+            if (++coloured == 50)
+                host.reset(); // the highlighter holds the field to the end of this line alone
+        };
+        h.Run();
+        ASSERT_TRUE(qbtest::spinUntil([&] { return !h.isRunning(); }));
+        EXPECT_EQ(coloured, 50);
+        EXPECT_TRUE(field.expired());
+        deliverQueue();
+        EXPECT_EQ(completions(), 0) << "a run without its field completes nothing";
+        MessageCenter::unregisterReceiver(&recorder);
+    }
 }
 
 TEST_F(LineHighlighterTest, EditsBetweenYieldsAreNeverBlockedAndEndRight)

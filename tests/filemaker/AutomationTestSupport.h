@@ -5,7 +5,7 @@
 #pragma once
 
 #include "FileMakerTestSupport.h"
-#include "SimulatedFileMaker.h"
+#include "common/SimulatedFileMaker.h"
 #include "filemaker/FileMakerAutomationService.h"
 #include "filemaker/FileMakerAutomator.h"
 #include "macos/Process.h"

@@ -59,7 +59,10 @@ TEST_F(ChannelTest, OnlyTheCurrentFileMakerSpeakingForItselfIsHeard)
         recorder.clear();
         beeps = 0;
         const qsizetype logBefore = logText().size();
+        const qint64 droppedBefore = VEX::droppedReportsLog().total();
         VEX::vexHandleQuillboxHelperNotification(platform::Notification{c.notificationName, c.object, c.info, c.sender});
+        EXPECT_EQ(VEX::droppedReportsLog().total() - droppedBefore, c.logged ? 1 : 0);
+        VEX::droppedReportsLog().flush(); // a refusal within a second of the last entry waits in the count
         EXPECT_EQ(app->lastMenuTitleSelected, c.applied ? QStringLiteral("Print…") : QString());
         EXPECT_EQ(beeps, c.beeps);
         EXPECT_EQ(logText().mid(logBefore).contains(QLatin1String("Report of the Quillbox Helper dropped")), c.logged);

@@ -7,6 +7,7 @@
 #include "toolkit/SpecialFolder.h"
 
 #include <QDBusConnection>
+#include <QRegularExpression>
 
 using namespace fmtest;
 
@@ -132,6 +133,7 @@ TEST_F(PluginOverTheBusTest, AReportSentByAnotherProcessChangesNothing)
     HelperProcess impostor;
     ASSERT_NE(impostor.pid(), 0);
     ASSERT_NE(impostor.pid(), pid);
+    const qint64 droppedBefore = VEX::droppedReportsLog().total();
     recorder.clear();
 
     // The other process names the FileMaker's process: a window, a table report, a menu.
@@ -156,11 +158,21 @@ TEST_F(PluginOverTheBusTest, AReportSentByAnotherProcessChangesNothing)
     EXPECT_EQ(vexDB::vexGetCachedTableData(pid, QStringLiteral("Invoices"))->size(), 0);
     EXPECT_EQ(recorder.actions(), QStringList{QBNotification::kAnalyseTabViewNotification});
     EXPECT_TRUE(requestsNamed(QStringLiteral("GetTableChecksum")).isEmpty());
-    // Each dropped report left a line in the log naming both processes.
+    // The dropped reports were counted, and the log names both processes; entries come at most
+    // once a second, each with the number it stands for.
+    EXPECT_EQ(VEX::droppedReportsLog().total() - droppedBefore, 3);
+    VEX::droppedReportsLog().flush();
     const QString dropped = QStringLiteral("Report of the Quillbox Helper dropped: process %1 sent it for process %2.")
                                 .arg(impostor.pid())
                                 .arg(pid);
-    EXPECT_EQ(logText().count(dropped), 3);
+    qint64 counted = 0;
+    for (const QString &line : logText().split(u'\n')) {
+        if (!line.contains(dropped))
+            continue;
+        const QRegularExpressionMatch more = QRegularExpression(QStringLiteral("\\((\\d+) refused since the last entry\\)$")).match(line);
+        counted += more.hasMatch() ? more.captured(1).toLongLong() : 1;
+    }
+    EXPECT_EQ(counted, 3);
 }
 
 TEST_F(PluginOverTheBusTest, AnOutdatedPluginIsOfferedTheInstaller)

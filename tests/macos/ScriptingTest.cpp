@@ -11,10 +11,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QUrl>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sys/stat.h>
 
 namespace {
 
@@ -195,6 +197,73 @@ TEST_F(ScriptingTest, OpenAndSaveClipFiles)
     EXPECT_EQ(text(QStringLiteral("getm")), QStringLiteral("file"));
     EXPECT_EQ(send(QStringLiteral("save")).reply, QVariant(false)) << "no file given";
     EXPECT_EQ(send(QStringLiteral("getf")).reply.toUrl().toLocalFile(), qb::GetQuillboxFolderItem().nativePath());
+}
+
+TEST_F(ScriptingTest, EveryRefusalGivesItsReason)
+{
+    const QString folder = home->file(QStringLiteral("Scripts"));
+    QDir().mkpath(folder);
+    QFile corrupt(folder + QStringLiteral("/Broken.xmsc"));
+    ASSERT_TRUE(corrupt.open(QIODevice::WriteOnly));
+    corrupt.write("<FMClipboard><Version>");
+    corrupt.close();
+    const QString pipe = folder + QStringLiteral("/Pipe.xmsc");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString readOnly = folder + QStringLiteral("/Locked");
+    QDir().mkpath(readOnly);
+    ASSERT_TRUE(QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const QString lockedFile = folder + QStringLiteral("/Locked.xmfd");
+    QFile locked(lockedFile);
+    ASSERT_TRUE(locked.open(QIODevice::WriteOnly));
+    locked.close();
+    ASSERT_TRUE(QFile::setPermissions(lockedFile, QFileDevice::ReadOwner));
+
+    struct Case {
+        const char *name;
+        const char *code;
+        QVariant parameter;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"seco of plain text", "seco", QStringLiteral("abc"), "not XML"},
+        {"seco of broken XML", "seco", QStringLiteral("<broken"), "line 1"},
+        {"seco of XML with an entity", "seco",
+         QStringLiteral("<!DOCTYPE a [<!ENTITY e \"x\">]><fmxmlsnippet type=\"FMObjectList\">&e;</fmxmlsnippet>"), "line"},
+        {"seco of XML that is not FileMaker's", "seco", QStringLiteral("<html><body/></html>"), "not FileMaker"},
+        {"open of a missing file", "open", folder + QStringLiteral("/Missing.xmsc"), "does not exist"},
+        {"open of a broken file", "open", folder + QStringLiteral("/Broken.xmsc"), "not a valid Quillbox file"},
+        {"open of a named pipe", "open", pipe, "named pipe"},
+        {"open of /dev/zero", "open", QStringLiteral("/dev/zero"), "device"},
+        {"open of a folder", "open", folder, "folder"},
+    };
+    ASSERT_TRUE(send(QStringLiteral("seco"), direct(kFields)).reply.toBool());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Answer refused = send(QString::fromLatin1(c.code), direct(c.parameter));
+        EXPECT_TRUE(refused.handled);
+        EXPECT_EQ(refused.reply, QVariant(false));
+        EXPECT_TRUE(refused.error.contains(QLatin1String(c.reason))) << refused.error.toStdString();
+        EXPECT_EQ(text(QStringLiteral("xmlc")), QStringLiteral("XMFD")) << "the script's clip stays";
+        // The next request is answered at once: nothing was left waiting.
+        EXPECT_EQ(send(QStringLiteral("gatp")).reply, QVariant(false));
+    }
+    const Answer set = send(QStringLiteral("setc"), direct(QStringLiteral("<html/>")));
+    EXPECT_TRUE(set.handled);
+    EXPECT_TRUE(set.error.contains(QStringLiteral("not FileMaker"))) << set.error.toStdString();
+
+    for (const QString &target : {readOnly + QStringLiteral("/Fields.xmfd"), lockedFile}) {
+        SCOPED_TRACE(target.toStdString());
+        const Answer saved = send(QStringLiteral("save"), direct(target));
+        EXPECT_EQ(saved.reply, QVariant(false));
+        EXPECT_TRUE(saved.error.contains(QStringLiteral("cannot be written"))) << saved.error.toStdString();
+    }
+    const Answer nowhere = send(QStringLiteral("save"), direct(folder + QStringLiteral("/Gone/Fields.xmfd")));
+    EXPECT_EQ(nowhere.reply, QVariant(false));
+    EXPECT_TRUE(nowhere.error.contains(QStringLiteral("does not exist"))) << nowhere.error.toStdString();
+    EXPECT_TRUE(send(QStringLiteral("save")).error.contains(QStringLiteral("No file"))) ;
+    EXPECT_TRUE(boxes->box->shown.isEmpty()) << "a script never gets a box";
+    QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(lockedFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 TEST_F(ScriptingTest, SetClipboardAndSetCurrentClipWriteThroughTheirOwnController)

@@ -7,7 +7,10 @@
 #include <QFile>
 #include <QUrl>
 
+#include "ui/QBTheme.h"
 #include "ui/UITheme.h"
+
+#include <QPainter>
 
 using namespace mwtest;
 
@@ -117,4 +120,44 @@ TEST_F(ClipListBox, IconsAreMadeOnceAndTheSortComesBackAfterALoad)
         rows.append(std::make_shared<UIListBoxSource>(QLatin1String(t)));
     list.LoadSource(rows);
     EXPECT_EQ(list.ColumnSortDirection(0), -1);
+}
+
+TEST_F(ClipListBox, TheListsStarAndMarkAreTheThemesGlyphs)
+{
+    QBClipListBox list;
+    list.createIcons();
+    const int e = UITheme::WholeScalingFactor();
+    // The shape of a picture: where it is more opaque than not.
+    const auto shape = [](const QImage &image) {
+        QList<bool> out;
+        const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < argb.height(); ++y) {
+            for (int x = 0; x < argb.width(); ++x)
+                out.append(qAlpha(argb.pixel(x, y)) > 128);
+        }
+        return out;
+    };
+    const auto differing = [](const QList<bool> &a, const QList<bool> &b) {
+        int n = 0;
+        for (int i = 0; i < std::min(a.size(), b.size()); ++i)
+            n += a[i] != b[i];
+        return n + int(std::abs(a.size() - b.size()));
+    };
+    // The cell's star: the theme's glyph over the whole square.
+    const toolkit::PicturePtr themeStar = QBTheme::glyph(QStringLiteral("iconFavorites"));
+    ASSERT_NE(themeStar, nullptr);
+    const toolkit::PicturePtr star = QBTheme::glyphPicture(*themeStar, 14 * e, QColor(0xFFC200));
+    EXPECT_LE(differing(shape(list.favoritesIcon->image()), shape(star->image())), 2 * e * e);
+    // The selected mark: the theme's glyph in its 10 x 12 box at 2, 2.
+    const toolkit::PicturePtr themeMark = QBTheme::glyph(QStringLiteral("iconSelectedClip"));
+    ASSERT_NE(themeMark, nullptr);
+    QImage mark(14 * e, 14 * e, QImage::Format_ARGB32_Premultiplied);
+    mark.fill(Qt::transparent);
+    {
+        QPainter p(&mark);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(QRect(2 * e, 2 * e, 10 * e, 12 * e), themeMark->image());
+    }
+    EXPECT_LE(differing(shape(list.selectedIcon->image()), shape(mark)), 4 * e * e);
+    EXPECT_EQ(shape(list.selectedIcon->image()), shape(list.selectedIconInverted->image()));
 }

@@ -23,7 +23,7 @@ TEST_F(MainWindowLayout, FirstStartOpensAtTheDesignedSizeWithThePanesInPlace)
 {
     MainWindow &w = window();
     EXPECT_TRUE(w.isVisible());
-    EXPECT_EQ(w.Title(), QStringLiteral("Quillbox"));
+    EXPECT_EQ(w.Title(), QStringLiteral("Quillbox[*]")); // shown as "Quillbox", with "*" while the clip is changed
     EXPECT_EQ(w.Width(), 1040);
     EXPECT_EQ(w.Height(), 700);
     EXPECT_EQ(w.theQBBrowserListControl()->Left(), 0);
@@ -173,3 +173,43 @@ TEST_F(MainWindowLayout, ResizingKeepsTheInspectorAtTheRightEdgeAndGrowsTheViewe
     EXPECT_EQ(w.theQBClipListController()->Width(), 270);
 }
 
+
+TEST_F(MainWindowLayout, EveryPaneStaysVisibleAtTheSmallestWindow)
+{
+    struct Case {
+        const char *name;
+        int browser;
+        int list;
+        bool inspector;
+    };
+    const Case cases[] = {
+        {"designed widths", 175, 445, false},
+        {"wide browser and list", 400, 800, false},
+        {"wide browser and list with the inspector", 400, 800, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MainWindow &w = window();
+        w.SmartSplitterBrowser()->setPosition(c.browser);
+        w.SmartSplitterList()->setPosition(c.list);
+        if (w.infoView()->isHidden() == c.inspector)
+            w.toggleInspectorVisible();
+        for (const QSize size : {QSize(600, 400), QSize(700, 400), QSize(1600, 1000), QSize(600, 400)}) {
+            SCOPED_TRACE(size.width());
+            w.setContentSize(size.width(), size.height());
+            const int right = w.Width() - (w.infoView()->isHidden() ? 0 : MainWindow::kInspectorWidth);
+            const toolkit::RectControl *browser = w.theQBBrowserListControl();
+            const toolkit::RectControl *list = w.theQBClipListController();
+            const toolkit::RectControl *viewer = w.clipViewer();
+            EXPECT_GE(browser->Width(), 100);
+            EXPECT_GE(list->Width(), 100);
+            EXPECT_GE(viewer->Width(), 100);
+            EXPECT_LE(list->Left() + list->Width(), viewer->Left());
+            EXPECT_EQ(viewer->Left() + viewer->Width(), right) << "the viewer reaches the inspector or the edge";
+            if (!w.infoView()->isHidden()) {
+                EXPECT_EQ(w.infoView()->Left() + w.infoView()->Width(), w.Width());
+            }
+        }
+        restart();
+    }
+}

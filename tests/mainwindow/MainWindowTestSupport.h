@@ -26,6 +26,9 @@
 #include "ui/SmartSplitter.h"
 
 #include <QCoreApplication>
+#include <QHash>
+#include <QImage>
+#include <QScreen>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -36,6 +39,54 @@ inline QString fieldXml(const QString &name)
 {
     return QStringLiteral("<fmxmlsnippet type=\"FMObjectList\"><Field id=\"1\" dataType=\"Text\" fieldType=\"Normal\" name=\"")
         + name + QStringLiteral("\"><Comment></Comment></Field></fmxmlsnippet>");
+}
+
+// What the X server shows of a widget's area (in the widget's own coordinates), as a user sees it.
+inline QImage onScreen(QWidget &widget, const QRect &area)
+{
+    const QRect global(widget.mapToGlobal(area.topLeft()), area.size());
+    return widget.screen()->grabWindow(0, global.x(), global.y(), global.width(), global.height()).toImage();
+}
+
+// How many pixels of the image stand out from its most common colour by at least the given
+// difference in lightness: text, marks and badges drawn over a background.
+inline int inkPixels(const QImage &image, int difference = 96)
+{
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y)];
+    }
+    QRgb background = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            background = it.key();
+        }
+    }
+    const int backgroundLightness = QColor(background).lightness();
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            ink += std::abs(QColor(image.pixel(x, y)).lightness() - backgroundLightness) >= difference;
+    }
+    return ink;
+}
+
+// How many pixels of the image are of the colour's hue family: within the distance of it in
+// each channel.
+inline int pixelsLike(const QImage &image, const QColor &colour, int distance = 40)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c(image.pixel(x, y));
+            n += std::abs(c.red() - colour.red()) <= distance && std::abs(c.green() - colour.green()) <= distance
+                 && std::abs(c.blue() - colour.blue()) <= distance;
+        }
+    }
+    return n;
 }
 
 class MainWindowFixture : public ::testing::Test {

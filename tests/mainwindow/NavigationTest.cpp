@@ -15,7 +15,10 @@ protected:
     // Without the window: open shows the clip here.
     void recordShown()
     {
-        QBSession::setOpenDelegate([this](const std::shared_ptr<QBClip> &clip) { shown.append(clip); });
+        QBSession::setOpenDelegate([this](const std::shared_ptr<QBClip> &clip) {
+            shown.append(clip);
+            return true;
+        });
     }
     static std::shared_ptr<QBClip> clip(const QString &field)
     {
@@ -42,6 +45,31 @@ TEST_F(Navigation, AnEmptyHistoryHasNowhereToGo)
     EXPECT_EQ(QBSession::currentIndex(), -1);
     EXPECT_TRUE(QBSession::open(-1));
     EXPECT_TRUE(shown.isEmpty());
+}
+
+TEST_F(Navigation, AClipTheViewerRefusesLeavesThePlaceInTheHistory)
+{
+    bool refuse = true; // the user cancels leaving a changed clip
+    QBSession::setOpenDelegate([&](const std::shared_ptr<QBClip> &c) {
+        if (refuse)
+            return false;
+        shown.append(c);
+        return true;
+    });
+    const auto a = clip(QStringLiteral("A")), b = clip(QStringLiteral("B")), c = clip(QStringLiteral("C"));
+    for (const auto &x : {a, b, c})
+        QBSession::append(x);
+    ASSERT_EQ(QBSession::currentIndex(), 2);
+
+    QBSession::openPrevious();
+    EXPECT_EQ(QBSession::currentIndex(), 2) << "B was not shown: C is still the current entry";
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_FALSE(QBSession::isNext());
+
+    refuse = false;
+    QBSession::openPrevious();
+    EXPECT_EQ(QBSession::currentIndex(), 1);
+    EXPECT_EQ(shown, (QList<std::shared_ptr<QBClip>>{b}));
 }
 
 TEST_F(Navigation, ShowingANewClipAfterGoingBackDropsTheEntriesAhead)

@@ -2,9 +2,11 @@
 // search: typed text shows and hides the bar once, and a new source ends the search.
 #include "MainWindowTestSupport.h"
 
+#include "toolkit/RuntimeException.h"
 #include "ui/NSToolbarSearchField.h"
 
 #include <QTest>
+#include <stdexcept>
 
 using namespace mwtest;
 
@@ -14,7 +16,12 @@ namespace {
 class RecordingList : public QBClipListBox {
 public:
     using QBClipListBox::QBClipListBox;
-    void loadList() override { loads.append(QStringLiteral("plain")); }
+    void loadList() override
+    {
+        loads.append(QStringLiteral("plain"));
+        if (failure)
+            failure();
+    }
     void loadList(const toolkit::DictionaryPtr &filter) override
     {
         loads.append(QStringLiteral("search:") + filter->value(QStringLiteral("searchString")).toString() + QLatin1Char('|')
@@ -22,6 +29,7 @@ public:
                      + filter->value(QStringLiteral("field")).toString());
     }
     QStringList loads;
+    std::function<void()> failure; // raised by the plain load when set
 };
 
 class RecordingPane : public QBClipListPane {
@@ -168,6 +176,28 @@ TEST_F(SearchEntry, FindClipShowsTheToolbarAndFocusesTheField)
 }
 
 // -- the controller's search and sources
+
+TEST_F(SearchEntry, AnyFailureOfALoadStaysInsideSetSource)
+{
+    QBClipListController &c = *window().theQBClipListController();
+    auto snippets = std::make_shared<UIListBoxSource>(QStringLiteral("Snippets"), 3);
+    snippets->expandAction = 3;
+    c.setSource(snippets);
+    auto *list = static_cast<RecordingList *>(c.listOf(3));
+    const std::function<void()> failures[] = {
+        [] { throw toolkit::RuntimeException(QStringLiteral("the store failed")); },
+        [] { throw std::runtime_error("a standard failure"); },
+        [] { throw 42; },
+    };
+    for (const auto &failure : failures) {
+        list->failure = failure;
+        auto again = std::make_shared<UIListBoxSource>(QStringLiteral("Snippets"), 3);
+        again->expandAction = 3;
+        EXPECT_NO_THROW(c.setSource(again));
+        EXPECT_EQ(c.source, again) << "the new row stays stored";
+    }
+}
+
 
 TEST_F(SearchEntry, TheControllerShowsThePaneOfTheSourceAndFiltersOnlyWhenAsked)
 {

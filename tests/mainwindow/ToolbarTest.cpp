@@ -4,6 +4,8 @@
 
 #include "clips/QBGetClip.h"
 #include "mainwindow/QBMenuTools.h"
+#include "platform/PasteboardDouble.h"
+#include "toolkit/Application.h"
 #include "toolkit/MenuHandlers.h"
 
 using namespace mwtest;
@@ -136,4 +138,59 @@ TEST_F(Toolbar, TheMenuEnablingFollowsTheWindowAndTheHistory)
     enable();
     EXPECT_FALSE(MenuBarItem(QStringLiteral("EditFindClip"))->enabled());
     EXPECT_FALSE(MenuBarItem(QStringLiteral("WindowZoom"))->enabled());
+}
+
+TEST_F(Toolbar, GetAndCopyReachTheViewerWhereverTheFocusIs)
+{
+    const auto pasteboard = platform::PasteboardDouble::installNew();
+    MainWindow &w = window();
+    w.Show();
+    // The enabling pass and the choices as the application runs them for the focused control.
+    toolkit::Application app;
+    app.setMenuBar(&MainMenuBar());
+    platform::PasteboardContents copied;
+    copied.addData(QStringLiteral("XMFD"), fieldXml(QStringLiteral("Copied")).toUtf8());
+    pasteboard->pasteboard->provide(copied);
+
+    // Two siblings of the viewer: the clip list and the browser.
+    const QList<QWidget *> focuses = {w.theQBClipListController(), w.theQBBrowserListControl()};
+    for (QWidget *focus : focuses) {
+        SCOPED_TRACE(focus->objectName().toStdString());
+        app.refreshMenuItems(focus);
+        EXPECT_TRUE(EditPaste()->enabled()) << "FileMaker's clip is on the pasteboard";
+        EXPECT_TRUE(w.MainToolbar->getset->isSegmentEnabled(0));
+        EXPECT_FALSE(EditCopy()->enabled()) << "no clip shown yet";
+    }
+
+    const QBHistoryClipPtr shown = storedHistoryClip(QStringLiteral("Shown"));
+    w.OpenClip(shown);
+    for (QWidget *focus : focuses) {
+        SCOPED_TRACE(focus->objectName().toStdString());
+        app.refreshMenuItems(focus);
+        EXPECT_TRUE(EditCopy()->enabled());
+        EXPECT_TRUE(EditCopyAutoPaste()->enabled());
+    }
+    const int published = pasteboard->pasteboard->calls.publish;
+    EXPECT_TRUE(app.dispatchMenuChoice(EditCopy(), w.theQBClipListController()));
+    ASSERT_TRUE(qbtest::spinUntil([&] { return pasteboard->pasteboard->calls.publish > published; }));
+    EXPECT_TRUE(QString::fromUtf8(pasteboard->pasteboard->data(QStringLiteral("XMFD"))).contains(QStringLiteral("Shown")));
+
+    // Get from the list: the window loads the clip the program put on the pasteboard last.
+    const qsizetype opened = QBSession::sessionList().size();
+    EXPECT_TRUE(app.dispatchMenuChoice(EditPaste(), w.theQBClipListController()));
+    EXPECT_EQ(QBSession::sessionList().size(), opened + 1);
+}
+
+TEST_F(Toolbar, TheControlsHaveTheirDesignedFrames)
+{
+    NSToolbar &t = *window().MainToolbar;
+    EXPECT_EQ(t.backforward->size(), QSize(57, 24));
+    EXPECT_EQ(t.getset->size(), QSize(83, 24));
+    for (QWidget *button : QList<QWidget *>{t.history, t.leftPane, t.inspector})
+        EXPECT_EQ(button->size(), QSize(24, 24));
+    // The segments fill their frame.
+    int segments = 0;
+    for (int i = 0; i < t.getset->segmentCount(); ++i)
+        segments += t.getset->segment(i)->width();
+    EXPECT_EQ(segments, 83);
 }

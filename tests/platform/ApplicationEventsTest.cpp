@@ -1,4 +1,5 @@
 // Documents handed to Quillbox at launch, and the end signals that quit it in order.
+#include "PrivateBus.h"
 #include "common/TestSupport.h"
 #include "platform/LinuxApplicationEvents.h"
 #include "platform/TerminationSignals.h"
@@ -7,7 +8,9 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QThread>
 #include <QUrl>
+#include <atomic>
 #include <csignal>
 #include <gtest/gtest.h>
 
@@ -39,6 +42,51 @@ TEST(LinuxApplicationEvents, LaunchArgumentsThatNameFilesAreDocuments)
     EXPECT_TRUE(opened.isEmpty()) << "delivered from the event loop, not during start";
     QCoreApplication::processEvents();
     EXPECT_EQ(opened, (QStringList{clip, other}));
+}
+
+TEST(LinuxApplicationEvents, ASecondStartIsAnsweredBeforeItsDocumentIsHandled)
+{
+    bustest::PrivateBus bus;
+    QB_REQUIRE_PRIVATE_BUS(bus);
+    qbtest::TempHome home;
+    const QString document = home.file(QStringLiteral("Documents/fields.xmfd"));
+    touch(document);
+
+    platform::LinuxApplicationEvents running({}, bus.connection());
+    ASSERT_EQ(running.claim(), platform::LinuxApplicationEvents::Claim::Primary);
+    // The second start, in a thread of its own as in a process of its own.
+    std::atomic<bool> secondEnded = false;
+    std::atomic<int> secondClaim = -1;
+    const QString address = bus.address();
+    std::unique_ptr<QThread> second(QThread::create([&] {
+        {
+            const QDBusConnection connection = QDBusConnection::connectToBus(address, QStringLiteral("second-start"));
+            platform::LinuxApplicationEvents events({document}, connection);
+            secondClaim = int(events.claim(10000));
+        }
+        QDBusConnection::disconnectFromBus(QStringLiteral("second-start"));
+        secondEnded = true;
+    }));
+
+    // Handling the document asks the user something, and the box stays until the second start
+    // has ended (or given up waiting).
+    QStringList opened;
+    bool endedBeforeTheBoxClosed = false;
+    running.start(
+        [&](const QString &path) {
+            opened.append(path);
+            qbtest::spinUntil([&] { return secondEnded.load(); });
+            endedBeforeTheBoxClosed = secondEnded;
+        },
+        {}, {});
+    QCoreApplication::processEvents();
+    second->start();
+    ASSERT_TRUE(qbtest::spinUntil([&] { return secondEnded.load() && !opened.isEmpty(); }));
+    second->wait();
+    EXPECT_EQ(secondClaim.load(), int(platform::LinuxApplicationEvents::Claim::Forwarded))
+        << "the second start was not answered while the document was handled";
+    EXPECT_EQ(opened, QStringList{document});
+    EXPECT_TRUE(endedBeforeTheBoxClosed);
 }
 
 TEST(TerminationSignals, SigtermBecomesACallOnTheMainThread)

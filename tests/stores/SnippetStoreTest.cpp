@@ -223,14 +223,18 @@ TEST_F(SnippetStore, FoldersAreAddedRenamedListedAndDeleted)
     EXPECT_EQ(first.info("id").toLongLong(), 1);
     EXPECT_EQ(first.info("name").toString(), quoted);
 
-    // Deleting a folder leaves its snippets, which are then listed nowhere but still load.
+    // Deleting a folder moves its snippets to the top level, where they are listed and load;
+    // the snippets of other folders stay where they are.
     const qint64 kept = QBSnippets::save(snippet("kept", kFieldXml, 3), false);
+    const qint64 other = QBSnippets::save(snippet("other", kFieldXml, 2), false);
     EXPECT_TRUE(QBSnippets::deleteFolder(3));
     EXPECT_TRUE(QBSnippets::deleteFolder(3)); // no such folder any more: still true
     EXPECT_EQ(titles(QBSnippets::getFolders()), (QStringList{quoted, "beta"}));
     EXPECT_FALSE(ids(QBSnippets::getFolders()).contains(3)); // no folder row lists it any more
-    EXPECT_TRUE(QBSnippets::getClips(row({{"id", 0}})).isEmpty());
+    EXPECT_EQ(ids(QBSnippets::getClips(row({{"id", 0}}))), QList<qint64>{kept});
     EXPECT_EQ(QBSnippets::getClipAsSnippetsClip(kept)->SnippetsName, "kept");
+    EXPECT_EQ(QBSnippets::getClipAsSnippetsClip(kept)->folderid, 0);
+    EXPECT_EQ(QBSnippets::getClipAsSnippetsClip(other)->folderid, 2);
     EXPECT_EQ(QBSnippets::addFolder(""), 4); // the deleted folder's id is not given again
 }
 

@@ -142,6 +142,66 @@ TEST_F(StoreSchema, ChangedColumnTypeIsRepairedByCopyingEveryRowAndIdsGoOn)
     EXPECT_EQ(QBHistory::save(clip, false), 10);
 }
 
+TEST_F(StoreSchema, ADamagedFileIsKeptAsideByteForByteAndANewOneTakesTheNextClips)
+{
+    struct Case {
+        const char *store;
+        QString path;
+        std::function<qint64()> save;
+    };
+    const QList<Case> cases = {
+        {"history", historyPath(),
+         [] {
+             auto clip = std::make_shared<QBHistoryClip>();
+             clip->setClipboard(kFieldXml, false);
+             return QBHistory::save(clip, false);
+         }},
+        {"snippet library", snippetsPath(),
+         [] {
+             auto clip = std::make_shared<QBSnippetsClip>();
+             clip->setClipboard(kFieldXml, false);
+             return QBSnippets::save(clip, false);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.store);
+        boxes->box->shown.clear();
+        const QByteArray damaged = QByteArray("This is no SQLite file at all.\n").repeated(200);
+        QDir().mkpath(dataFolder());
+        {
+            QFile file(c.path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(damaged);
+            QFile journal(c.path + QStringLiteral("-journal"));
+            ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+            journal.write("a journal of the damaged file");
+        }
+
+        EXPECT_EQ(c.save(), 1) << "a new file takes the clip";
+        EXPECT_EQ(quits, 0);
+        EXPECT_FALSE(QFileInfo::exists(c.path + QStringLiteral("-journal")));
+
+        const QString name = QFileInfo(c.path).fileName();
+        const QStringList kept = QDir(dataFolder()).entryList({name + QStringLiteral(" (damaged *)")}, QDir::Files);
+        ASSERT_EQ(kept.size(), 1) << QDir(dataFolder()).entryList().join(u' ').toStdString();
+        EXPECT_EQ(qbtest::readFile(dataFolder() + u'/' + kept.first()), damaged) << "kept byte for byte";
+
+        ASSERT_EQ(messages().size(), 1);
+        const QString box = messages().first();
+        for (const QString &part : {QStringLiteral("Your ") + QLatin1String(c.store) + QStringLiteral(" file"), name,
+                                    kept.first(), dataFolder(), QStringLiteral("a new, empty ") + QLatin1String(c.store)})
+            EXPECT_TRUE(box.contains(part)) << box.toStdString() << " lacks " << part.toStdString();
+        EXPECT_FALSE(box.contains(QStringLiteral("PRAGMA"))) << box.toStdString();
+    }
+    // Opened again, the new files are used as they are.
+    QBHistory::shutdown();
+    QBSnippets::shutdown();
+    boxes->box->shown.clear();
+    EXPECT_EQ(cases.at(0).save(), 2);
+    EXPECT_EQ(cases.at(1).save(), 2);
+    EXPECT_TRUE(messages().isEmpty());
+}
+
 TEST_F(StoreSchema, FolderThatCannotBeMadeShowsBothMessagesAndQuits)
 {
     QDir().mkpath(home->file(".local/share"));

@@ -26,6 +26,11 @@ TEST(ColumnWidths, TheTextGivesWholePointsThatFillTheWidth)
         {"fixed widths wider than the list", QStringLiteral("200,200,*"), 3, 300, {200, 200, 0}},
         {"blanks around entries", QStringLiteral(" 20 , 30% , * "), 3, 200, {20, 60, 120}},
         {"a narrow list gives no negative width", QStringLiteral("50%,80,*"), 3, 100, {50, 80, 0}},
+        {"a stored width beyond any screen is held to the widest window", QStringLiteral("1e12,*"), 2, 300, {32000, 0}},
+        {"a percentage above all is the whole list", QStringLiteral("1e12%,*"), 2, 300, {300, 0}},
+        {"an endless width is held too", QStringLiteral("inf,*"), 2, 300, {32000, 0}},
+        {"no number is no width", QStringLiteral("nan,*"), 2, 300, {0, 300}},
+        {"huge weights still share the rest", QStringLiteral("1e308*,1e308*"), 2, 300, {150, 150}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

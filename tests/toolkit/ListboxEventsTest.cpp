@@ -2,6 +2,7 @@
 // the user and by code, double clicks, the disclosure triangle, in-place editing, headers and
 // dragging rows out.
 #include "ListboxTestSupport.h"
+#include "common/ListDrag.h"
 
 #include <QDragEnterEvent>
 #include <QLineEdit>
@@ -289,4 +290,70 @@ TEST(ListboxEvents, DropsAndScrollingSpeakInTheListsCoordinates)
     QDropEvent drop(QPointF(over), Qt::CopyAction | Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(list.viewport(), &drop);
     EXPECT_EQ(list.log, (QStringList{QStringLiteral("DragOver row 12"), QStringLiteral("DropObject private yes action 1")}));
+}
+
+TEST(ListboxEvents, DraggingSelectedRowsWithinTheListAsksToReorderThemAndMovesNoRow)
+{
+    auto list = threeRows();
+    list->AddRow(QStringLiteral("four"));
+    list->AddRow(QStringLiteral("five"));
+    list->setEnableDragReorder(true);
+    EXPECT_FALSE(list->EnableDrag()) << "reordering is no drag out";
+    const auto port = [&](int row, int dy) { return list->viewport()->mapFrom(list.get(), list->pointIn(row, 0, 20)) + QPoint(0, dy); };
+    const int half = list->RowHeight() / 2 - 2;
+
+    struct Case {
+        const char *name;
+        QList<int> selected;
+        int dragFrom;
+        int dropRow;
+        int dropDy;
+        QString logged;
+    };
+    const Case cases[] = {
+        {"two and four over the top half of one", {1, 3}, 1, 0, -half, QStringLiteral("DragReorderRows 0 -1")},
+        {"two and four below the middle of three", {1, 3}, 3, 2, half, QStringLiteral("DragReorderRows 2 -1")},
+        {"one below the middle of the last row", {0}, 0, 4, half, QStringLiteral("DragReorderRows 4 -1")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        list->setScrollPosition(0);
+        list->setListIndex(-1);
+        for (int row : c.selected)
+            list->setSelected(row, true);
+        list->log.clear();
+        ASSERT_TRUE(qbtest::dragRowsWithin(*list, port(c.dragFrom, 0), port(c.dropRow, c.dropDy)));
+        EXPECT_TRUE(list->log.contains(c.logged)) << list->log.join(QStringLiteral(", ")).toStdString();
+        EXPECT_FALSE(list->log.contains(QStringLiteral("DragRow 1"))) << "no drag out";
+        EXPECT_EQ(list->rows(), (QStringList{QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three"),
+                                             QStringLiteral("four"), QStringLiteral("five")}))
+            << "the list itself moves no row";
+    }
+}
+
+TEST(ListboxEvents, AnotherListsReorderDragIsNoReorderHere)
+{
+    auto source = threeRows();
+    auto target = threeRows();
+    source->setEnableDragReorder(true);
+    target->setEnableDragReorder(true);
+    std::unique_ptr<QMimeData> carried;
+    const auto previous = toolkit::DragItem::setDragRunner([&carried](QMimeData *mime, QWidget *) {
+        carried.reset(mime);
+        return 0;
+    });
+    source->setListIndex(1);
+    const QPoint from = source->viewport()->mapFrom(source.get(), source->pointIn(1, 0, 20));
+    QTest::mousePress(source->viewport(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(source->viewport(), from + QPoint(2, 0));
+    QTest::mouseMove(source->viewport(), from + QPoint(QApplication::startDragDistance() + 10, 10));
+    QTest::mouseRelease(source->viewport(), Qt::LeftButton, {}, from + QPoint(QApplication::startDragDistance() + 10, 10));
+    toolkit::DragItem::setDragRunner(previous);
+    ASSERT_NE(carried, nullptr);
+    const QPoint over = target->viewport()->mapFrom(target.get(), target->pointIn(0, 0));
+    QDropEvent drop(QPointF(over), Qt::MoveAction, carried.get(), Qt::LeftButton, Qt::NoModifier);
+    target->log.clear();
+    QCoreApplication::sendEvent(target->viewport(), &drop);
+    EXPECT_FALSE(drop.isAccepted());
+    EXPECT_TRUE(target->log.filter(QStringLiteral("DragReorderRows")).isEmpty());
 }

@@ -102,6 +102,12 @@ bool TestList::Event_KeyDown(const QString &key)
     return keyDown ? keyDown(key) : false;
 }
 
+bool TestList::Event_DragReorderRows(int newPosition, int parentRow)
+{
+    log.append(QStringLiteral("DragReorderRows %1 %2").arg(newPosition).arg(parentRow));
+    return true;
+}
+
 bool TestList::Event_DragRow(toolkit::DragItem &drag, int row)
 {
     log.append(QStringLiteral("DragRow %1").arg(row));

@@ -47,6 +47,7 @@ protected:
     bool Event_HeaderPressed(int column) override;
     bool Event_KeyDown(const QString &key) override;
     bool Event_DragRow(toolkit::DragItem &drag, int row) override;
+    bool Event_DragReorderRows(int newPosition, int parentRow) override;
     bool Event_ConstructContextualMenu(toolkit::MenuItem &base, int x, int y) override;
     bool Event_DragOver(int x, int y, toolkit::DragItem &drag, int action) override;
     void Event_DropObject(toolkit::DragItem &drag, int action) override;

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using toolkit::BinaryStream;
 using toolkit::FolderItem;
@@ -250,4 +251,49 @@ TEST_F(StreamTest, BinaryWritableOpenChangesInPlace)
         io.writeUInt16(0xBEEF);
     }
     EXPECT_EQ(bytesOf(target), QByteArray("\0\0\xEF\xBE\0\0", 6));
+}
+
+// Outside input: a name in a folder may be anything the user's other programs made there.
+TEST_F(StreamTest, AWholeReadTakesRegularFilesOfASaneSizeAndNeverWaits)
+{
+    const FolderItem clip = file("clip.xmss");
+    writeBytes(clip, QByteArray(40, 'c'));
+    const FolderItem link = file("link.xmss");
+    ASSERT_TRUE(QFile::link(clip.nativePath(), link.nativePath()));
+    EXPECT_EQ(BinaryStream::readRegularFile(clip, 40), QByteArray(40, 'c'));
+    EXPECT_EQ(BinaryStream::readRegularFile(link, 40), QByteArray(40, 'c')) << "a link to a file reads it";
+    writeBytes(file("empty"), QByteArray());
+    EXPECT_EQ(BinaryStream::readRegularFile(file("empty"), 0), QByteArray());
+
+    // A named pipe with no writer: refused at once (an open for reading would wait for one).
+    const FolderItem pipe = file("pipe.xmss");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe.nativePath()).constData(), 0600), 0);
+    const FolderItem pipeLink = file("pipe link.xmss");
+    ASSERT_TRUE(QFile::link(pipe.nativePath(), pipeLink.nativePath()));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), file("zero.xmss").nativePath()));
+    struct Case {
+        const char *name;
+        FolderItem item;
+        qint64 largest;
+        const char *why;
+    };
+    const Case cases[] = {
+        {"named pipe", pipe, 1 << 20, "named pipe"},
+        {"link to a named pipe", pipeLink, 1 << 20, "named pipe"},
+        {"link to /dev/zero (endless)", file("zero.xmss"), 1 << 20, "device"},
+        {"/dev/null", FolderItem(QStringLiteral("/dev/null")), 1 << 20, "device"},
+        {"folder", FolderItem(m_dir.path()), 1 << 20, "folder"},
+        {"above the limit", clip, 39, "larger than"},
+        {"missing", file("missing.xmss"), 1 << 20, "No such file"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            (void)BinaryStream::readRegularFile(c.item, c.largest);
+            ADD_FAILURE() << "read";
+        } catch (const toolkit::IOException &error) {
+            EXPECT_TRUE(error.message().contains(c.item.nativePath())) << error.message().toStdString();
+            EXPECT_TRUE(error.message().contains(QLatin1String(c.why))) << error.message().toStdString();
+        }
+    }
 }

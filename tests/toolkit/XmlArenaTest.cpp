@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 using namespace toolkit;
 using namespace toolkit::detail;
@@ -113,6 +114,9 @@ TEST(XmlArenaTest, FreesKnowWhereABlockCameFrom)
     {
         XmlArenaScope scope(&arena);
         node = xmlMalloc(sizeof(xmlNode));
+        void *freed = xmlMalloc(sizeof(xmlAttr));
+        EXPECT_TRUE(isArenaMemory(freed));
+        xmlFree(freed); // an arena block: nothing to do until the arena goes
         void *other = xmlMalloc(sizeof(xmlNode) + 8); // no node's size: malloc's
         EXPECT_FALSE(isArenaMemory(other));
         xmlFree(other);
@@ -127,8 +131,67 @@ TEST(XmlArenaTest, FreesKnowWhereABlockCameFrom)
     EXPECT_FALSE(isArenaMemory(moved));
     for (size_t i = 0; i < sizeof(xmlNode); ++i)
         ASSERT_EQ(moved[i], 0x5A) << i;
-    xmlFree(moved);
-    xmlFree(node); // an arena block: nothing to do until the arena goes
+    xmlFree(moved); // the arena block it came from went with the move, as after realloc
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QB_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QB_TEST_ASAN 1
+#endif
+#endif
+
+// The sanitizer build sees in the arena what it sees in malloc's blocks: a read after a free
+// and a second free.
+TEST(XmlArenaDeathTest, TheSanitizerSeesAReadAfterAFreeAndASecondFree)
+{
+#ifndef QB_TEST_ASAN
+    GTEST_SKIP() << "only the sanitizer build (QB_ASAN) watches the arena";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ensureXmlLibraries();
+    const auto freedNode = [] {
+        const QByteArray bytes(kClip);
+        const auto data = XmlDocumentData::parse(bytes.constData(), bytes.size(), true, XmlWhitespace::Drop);
+        xmlNodePtr step = xmlDocGetRootElement(data->doc)->children;
+        xmlUnlinkNode(step);
+        xmlFreeNode(step);
+        return std::make_pair(data, step);
+    };
+    EXPECT_DEATH(
+        {
+            const auto freed = freedNode();
+            volatile int type = freed.second->type;
+            (void)type;
+        },
+        "use-after-poison");
+    EXPECT_DEATH(
+        {
+            XmlArena arena;
+            XmlArenaScope scope(&arena);
+            void *attribute = xmlMalloc(sizeof(xmlAttr));
+            xmlFree(attribute);
+            xmlFree(attribute);
+        },
+        "second free");
+    // A block moved by realloc is gone from its arena too.
+    EXPECT_DEATH(
+        {
+            XmlArena arena;
+            void *node = nullptr;
+            {
+                XmlArenaScope scope(&arena);
+                node = xmlMalloc(sizeof(xmlNode));
+            }
+            xmlFree(xmlRealloc(node, 2 * sizeof(xmlNode)));
+            xmlFree(node);
+        },
+        "second free");
+    // Nodes freed and their arena gone: nothing is reported.
+    const auto [data, step] = freedNode();
+    (void)step;
+#endif
 }
 
 } // namespace

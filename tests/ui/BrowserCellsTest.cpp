@@ -50,6 +50,23 @@ bool anyPixel(const QImage &image, const QRect &points, const QColor &colour)
     return false;
 }
 
+// Whether white text lies in the point rectangle drawn over the background: a pixel at least
+// half way from the background to white. Text is antialiased, so whether any pixel is fully
+// white depends on the font the desktop gives the cell; half a stem's coverage does not.
+bool anyTextPixel(const QImage &image, const QRect &points, const QColor &background)
+{
+    const int s = int(image.devicePixelRatio());
+    const auto light = [](int channel, int under) { return 2 * channel >= under + 255; };
+    for (int y = points.top() * s; y <= points.bottom() * s + s - 1; ++y)
+        for (int x = points.left() * s; x <= points.right() * s + s - 1; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (light(c.red(), background.red()) && light(c.green(), background.green())
+                && light(c.blue(), background.blue()))
+                return true;
+        }
+    return false;
+}
+
 // Whether every pixel of the point rectangle has the colour.
 bool allPixels(const QImage &image, const QRect &points, const QColor &colour)
 {
@@ -100,11 +117,11 @@ TEST(BrowserCells, AFolderRowShowsItsIconBadgeAndTitleInThePartsPlaces)
         EXPECT_EQ(at(image, x + badge.width(), y + badge.height() / 2), hex(kBrowserBackground));
         EXPECT_EQ(at(image, x + 3, y - 1), hex(kBrowserBackground));
         EXPECT_EQ(at(image, x + 3, y + badge.height()), hex(kBrowserBackground));
-        EXPECT_TRUE(anyPixel(image, QRect(x, y, badge.width(), badge.height()), Qt::white)); // the digits
+        EXPECT_TRUE(anyTextPixel(image, QRect(x, y, badge.width(), badge.height()), kBadgeGrey)); // the digits
 
         // The title in white from x = 36, ending before its width: 200 - 36 - bw - 4 - 22.
         const int textEnd = 36 + 200 - 36 - badge.width() - 4 - 22;
-        EXPECT_TRUE(anyPixel(image, QRect(36, 0, 20, 24), Qt::white));
+        EXPECT_TRUE(anyTextPixel(image, QRect(36, 0, 20, 24), kBrowserBackground));
         EXPECT_TRUE(allPixels(image, QRect(textEnd + 1, 0, x - textEnd - 2, 24), kBrowserBackground));
     }
     QBTheme::clearCachesForTesting();
@@ -177,7 +194,7 @@ TEST(BrowserCells, IconTypesPickTheirThemeIconsAndOthersTheCellsOwnIcon)
         EXPECT_FALSE(cell->iconFor(0));
         const QImage image = render(120, 24, 1, Qt::magenta, [&](toolkit::Graphics &g) { cell->cellPaint(g, 0); });
         EXPECT_TRUE(allPixels(image, QRect(0, 0, 4, 24), kBrowserBackground));
-        EXPECT_TRUE(anyPixel(image, QRect(4, 0, 10, 24), Qt::white));
+        EXPECT_TRUE(anyTextPixel(image, QRect(4, 0, 10, 24), kBrowserBackground));
     }
     QBTheme::clearCachesForTesting();
 }
@@ -257,7 +274,7 @@ TEST(BrowserCells, SectionTitlesAreBoldWithoutIconAndShareTheBadge)
     auto title = std::make_shared<QBBrowserTitleCell>(QStringLiteral("HISTORY"), 12, 0);
     const QImage image = render(200, 24, 2, Qt::magenta, [&](toolkit::Graphics &g) { title->cellPaint(g, 0); });
     EXPECT_EQ(at(image, 0, 0), hex(kBrowserBackground));
-    EXPECT_TRUE(anyPixel(image, QRect(4, 0, 30, 24), Qt::white));
+    EXPECT_TRUE(anyTextPixel(image, QRect(4, 0, 30, 24), kBrowserBackground));
     EXPECT_TRUE(allPixels(image, QRect(0, 0, 4, 24), kBrowserBackground));
     const QSize badge = badgeSize(12, false);
     EXPECT_EQ(at(image, 200 - badge.width() - 8 + 1, (24 - badge.height()) / 2 + badge.height() / 2), hex(kBadgeGrey));
@@ -265,7 +282,7 @@ TEST(BrowserCells, SectionTitlesAreBoldWithoutIconAndShareTheBadge)
     const QImage selected =
         render(200, 24, 2, Qt::magenta, [&](toolkit::Graphics &g) { title->cellPaintSelectedUnfocus(g, 0); });
     EXPECT_EQ(at(selected, 0, 0), hex(kSelected));
-    EXPECT_TRUE(anyPixel(selected, QRect(4, 0, 30, 24), Qt::white));
+    EXPECT_TRUE(anyTextPixel(selected, QRect(4, 0, 30, 24), kSelected));
 }
 
 TEST(BrowserBadges, SizesFollowTheTextAndDoubleAtScaleTwo)

@@ -5,17 +5,15 @@
 #include "ui/UITooltipTimer.h"
 #include "ui/UIToolbox.h"
 
-#include <QElapsedTimer>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
 
-// Runs the event loop for ms milliseconds.
-void wait(int ms)
+// The countdown inside the timer.
+QTimer *countdownOf(UITooltipTimer &timer)
 {
-    QElapsedTimer clock;
-    clock.start();
-    qbtest::spinUntil([&] { return clock.elapsed() >= ms; });
+    return timer.findChild<QTimer *>();
 }
 
 } // namespace
@@ -24,11 +22,14 @@ TEST(TooltipTimerTest, TheTagShowsOneSecondAfterTheLastShow)
 {
     toolkit::HelpTag::Hide();
     UITooltipTimer timer;
+    QTimer *countdown = countdownOf(timer);
+    ASSERT_NE(countdown, nullptr);
     timer.show(QStringLiteral("first"), 10, 20, true);
-    wait(600);
+    EXPECT_EQ(countdown->interval(), UITooltipTimer::kDelayMs);
+    // Some of the second goes by (however long the machine takes for it), then a second show.
+    ASSERT_TRUE(qbtest::spinUntil([&] { return countdown->remainingTime() < UITooltipTimer::kDelayMs - 100; }));
     timer.show(QStringLiteral("second"), 30, 40, true);
-    wait(600);
-    EXPECT_EQ(toolkit::HelpTag::Text(), "") << "the second show restarted the whole second";
+    EXPECT_GT(countdown->remainingTime(), UITooltipTimer::kDelayMs - 100) << "the second show restarted the whole second";
     ASSERT_TRUE(qbtest::spinUntil([] { return !toolkit::HelpTag::Text().isEmpty(); }));
     EXPECT_EQ(toolkit::HelpTag::Text(), "second");
 
@@ -45,15 +46,15 @@ TEST(TooltipTimerTest, HideWithinTheSecondOrAnEmptyTextShowsNothing)
     toolkit::HelpTag::Hide();
     UITooltipTimer timer;
     timer.show(QStringLiteral("gone"), 0, 0, false);
-    wait(200);
+    EXPECT_TRUE(timer.isActive());
     timer.hide();
-    wait(1200);
-    EXPECT_EQ(toolkit::HelpTag::Text(), "");
+    EXPECT_FALSE(timer.isActive()) << "nothing is left to show the tag";
+    EXPECT_TRUE(qbtest::spinUntil([] { return toolkit::HelpTag::Text().isEmpty(); }));
 
     timer.show(QString(), 0, 0, false);
-    wait(1200);
+    ASSERT_TRUE(timer.isActive());
+    ASSERT_TRUE(qbtest::spinUntil([&] { return !timer.isActive(); })) << "a single run, then off";
     EXPECT_EQ(toolkit::HelpTag::Text(), "");
-    EXPECT_FALSE(timer.isActive()) << "a single run, then off";
 }
 
 TEST(ToolboxTest, AMixedBoxReadsUncheckedAndSettingNeverMakesItMixed)

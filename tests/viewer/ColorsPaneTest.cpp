@@ -20,21 +20,8 @@
 namespace {
 
 // An XML source view that records the clip types it was asked to colour for.
-class FakeSourceView : public QBSourceView {
+class FakeSourceView : public panetest::QuietSourceView {
 public:
-    QWidget *control() override { return nullptr; }
-    void bindPane(clipContainer *) override {}
-    void setContent() override {}
-    void Reset() override {}
-    bool updateClipForce(bool) override { return true; }
-    void loseFocus() override {}
-    bool showLineNumbers() override { return true; }
-    bool showInvisibleCharacters() override { return true; }
-    void SelectLine(int, bool) override {}
-    void Search(QBClipSearchHeader &) override {}
-    void SearchAgain(QBClipSearchHeader &) override {}
-    void Replace(QBClipSearchHeader &) override {}
-    void ReplaceAll(QBClipSearchHeader &) override {}
     void loadColorSyntax(int clipType) override { loaded.append(clipType); }
     QList<int> loaded;
 };

@@ -153,6 +153,24 @@ protected:
     TestPane *pane = nullptr;          // child of the window
 };
 
+// A source view that does nothing; tests override what they watch or need.
+class QuietSourceView : public QBSourceView {
+public:
+    QWidget *control() override { return nullptr; }
+    void bindPane(clipContainer *) override {}
+    void setContent() override {}
+    void Reset() override {}
+    bool updateClipForce(bool) override { return true; }
+    void loseFocus() override {}
+    bool showLineNumbers() override { return true; }
+    bool showInvisibleCharacters() override { return true; }
+    void SelectLine(int, bool) override {}
+    void Search(QBClipSearchHeader &) override {}
+    void SearchAgain(QBClipSearchHeader &) override {}
+    void Replace(QBClipSearchHeader &) override {}
+    void ReplaceAll(QBClipSearchHeader &) override {}
+};
+
 // A field clip as FileMaker copies it.
 inline QString fieldXml(const QString &name = QStringLiteral("Surname"))
 {

@@ -58,6 +58,13 @@ public:
 
     // Called with every synthetic event that reaches FileMaker, before FileMaker acts on it.
     std::function<void(const platform::SyntheticInput::Event &)> onInput;
+    // Called with every menu command pressed ("Copy", "Manage Database", ...), before FileMaker
+    // acts on it; and at every Command-V, after it was logged. A test puts FileMaker's copy on
+    // the pasteboard, or takes the pasted clip's functions into `functions`, there.
+    std::function<void(const QString &command)> onCommand;
+    std::function<void()> onPaste;
+    // Rebuilds the front window from what the test set up (after `functions` changed).
+    void refreshFront() { rebuildFront(); }
 
     // -- what reached it
     QStringList log;

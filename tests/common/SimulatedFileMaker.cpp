@@ -1,4 +1,4 @@
-#include "SimulatedFileMaker.h"
+#include "common/SimulatedFileMaker.h"
 
 #include <QRectF>
 
@@ -161,6 +161,8 @@ void SimulatedFileMaker::refreshMenus()
 void SimulatedFileMaker::command(const QString &name)
 {
     log.append(QStringLiteral("menu ") + name);
+    if (onCommand)
+        onCommand(name);
     if (name == QStringLiteral("Manage Database"))
         open(Kind::ManageDatabase);
     else if (name == QStringLiteral("Manage Scripts"))
@@ -567,6 +569,8 @@ void SimulatedFileMaker::key(const platform::SyntheticInput::Event &event)
         const std::optional<AXValue> focused = m_app->stored(ax::kFocusedUIElement);
         log.append(QStringLiteral("paste into ")
                    + (focused && focused->node() && focused->node()->attached() ? titleOf(*focused->node()) : QStringLiteral("nothing")));
+        if (onPaste)
+            onPaste();
     } else if (command && event.keyCode == 31) {
         log.append(QStringLiteral("command o"));
         if (front() == Kind::ManageDatabase && manageDatabaseTab == 2)

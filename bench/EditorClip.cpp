@@ -1,0 +1,69 @@
+#include "EditorClip.h"
+
+#include "BenchSupport.h"
+#include "editor/CodeEditField.h"
+
+#include <QCoreApplication>
+#include <QFont>
+#include <QFontDatabase>
+#include <memory>
+
+#ifdef QB_HAVE_QSCINTILLA
+#include <Qsci/qscilexerxml.h>
+#include <Qsci/qsciscintilla.h>
+#endif
+
+namespace editorclip {
+
+const QString &clipText()
+{
+    static const QString text = [] {
+        const QString all = QString::fromUtf8(scriptDocument());
+        qsizetype at = 0;
+        for (int line = 0; line < Lines && at >= 0; ++line) {
+            at = all.indexOf(QLatin1Char('\n'), at);
+            if (at >= 0)
+                ++at;
+        }
+        return at > 0 ? all.left(at - 1) : all;
+    }();
+    return text;
+}
+
+CodeEditField &colouredField()
+{
+    static std::unique_ptr<CodeEditField> field = [] {
+        std::unique_ptr<CodeEditField> f = xmlViewField(Width, Height);
+        f->setText(clipText());
+        while (f->HighLighterTaskBusy())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        for (int i = 0; i < 200; ++i) // the indentation slices after the load
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return f;
+    }();
+    return *field;
+}
+
+#ifdef QB_HAVE_QSCINTILLA
+QsciScintilla &colouredScintilla()
+{
+    static QsciLexerXML lexer;
+    static std::unique_ptr<QsciScintilla> editor = [] {
+        auto e = std::make_unique<QsciScintilla>();
+        e->resize(Width, Height);
+        QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        font.setPixelSize(12);
+        lexer.setDefaultFont(font);
+        e->setLexer(&lexer);
+        e->setMarginLineNumbers(0, true);
+        e->setMarginWidth(0, QStringLiteral("000000"));
+        e->setFolding(QsciScintilla::BoxedTreeFoldStyle);
+        e->setText(clipText());
+        e->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0, -1);
+        return e;
+    }();
+    return *editor;
+}
+#endif
+
+} // namespace editorclip

@@ -1,0 +1,28 @@
+// The big clip of the editor benchmarks, shared by them: the first 100,000 lines of the ~10 MB
+// script document, and the two editors that show it fully coloured (the field as the XML view
+// sets it up, QScintilla with its XML lexer), each made once per run at 900 x 700.
+#pragma once
+
+#include <QString>
+
+class CodeEditField;
+#ifdef QB_HAVE_QSCINTILLA
+class QsciScintilla;
+#endif
+
+namespace editorclip {
+
+constexpr int Width = 900;
+constexpr int Height = 700;
+constexpr int Lines = 100000;
+
+// The first 100,000 lines of the script document (without the last line's ending).
+const QString &clipText();
+// The field with the clip, every line coloured and indented.
+CodeEditField &colouredField();
+#ifdef QB_HAVE_QSCINTILLA
+// QScintilla with the same text, font size and line numbers, every line coloured by its lexer.
+QsciScintilla &colouredScintilla();
+#endif
+
+} // namespace editorclip

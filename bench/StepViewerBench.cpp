@@ -1,0 +1,95 @@
+// The script-step viewer on a step clip of the benchmarks' 10 MB size (the steps of
+// makeScriptClipXml without their scripts): rebuilding its rows from the analysed clip up to the
+// first painted screen, beside a bare QListWidget filled with the same step texts and painted
+// in the same run. The clip is analysed once, outside the timing (the analysis and the step
+// renderer have benchmarks of their own); the previews of the rows on screen are drawn at the
+// first paint and kept by the steps, as in the program.
+#include "BenchSupport.h"
+#include "clips/QBGetClip.h"
+#include "clips/QBScriptStepsObject.h"
+#include "viewer/QBScriptStepsObjectListbox.h"
+#include "viewer/XMSSContainer.h"
+#include "viewer/clipContainer.h"
+
+#include <QListWidget>
+#include <QRegularExpression>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// The least pane a viewer needs: it shows one clip.
+class BenchPane : public clipContainer {
+public:
+    BenchPane() { resize(817, 600); }
+    std::shared_ptr<QBClip> shown;
+    std::shared_ptr<QBClip> clip() const override { return shown; }
+    bool LoadClip(const std::shared_ptr<QBClip> &, int, bool) override { return true; }
+    int viewMode() const override { return 1; }
+    QWidget *currentViewer() const override { return nullptr; }
+    bool AskToSaveWhenChanged() override { return true; }
+    void Copy(bool) override {}
+    void setInfoView(QBInspectorPane *) override {}
+    void HandleSetDirty(bool) override {}
+    void AdjustViewerPosition() override {}
+    void switchView(int) override {}
+    void ToggleSearchHeader(bool) override {}
+    void ReplaceAll(QBClipSearchHeader &) override {}
+};
+
+// The analysed step clip, made once per run.
+const std::shared_ptr<QBClip> &stepClip()
+{
+    static const std::shared_ptr<QBClip> clip = [] {
+        ensureStepWorld();
+        QString xml = makeScriptClipXml();
+        xml.remove(QRegularExpression(QStringLiteral("</?Script[^>]*>")));
+        auto made = std::make_shared<QBGetClip>();
+        made->setClipboard(xml, false);
+        made->updateClipObjects();
+        while (!made->isFinished)
+            QCoreApplication::processEvents();
+        return made;
+    }();
+    return clip;
+}
+
+void BM_StepViewerTenMegabytesToFirstScreen(benchmark::State &state)
+{
+    const std::shared_ptr<QBClip> &clip = stepClip();
+    BenchPane pane;
+    pane.shown = clip;
+    auto *viewer = new XMSSContainer(&pane);
+    viewer->setBounds(0, 0, 817, 600);
+    viewer->setVisible(true);
+    showExposed(pane);
+    for (auto _ : state) {
+        viewer->Render(&pane, false);
+        benchmark::DoNotOptimize(pane.grab());
+    }
+    if (viewer->List()->ListCount() != clip->clipObjects.size())
+        state.SkipWithError("the viewer did not list every step");
+    state.counters["steps"] = double(clip->clipObjects.size());
+}
+BENCHMARK(BM_StepViewerTenMegabytesToFirstScreen)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_QListWidgetTenMegabyteStepTexts(benchmark::State &state)
+{
+    const std::shared_ptr<QBClip> &clip = stepClip();
+    QStringList texts;
+    texts.reserve(clip->clipObjects.size());
+    for (const QBClipObjectPtr &object : clip->clipObjects)
+        texts.append(object->clipInfo);
+    QListWidget list;
+    list.resize(817, 600);
+    showExposed(list);
+    for (auto _ : state) {
+        list.clear();
+        list.addItems(texts);
+        list.setCurrentRow(0);
+        benchmark::DoNotOptimize(list.grab());
+    }
+    state.counters["steps"] = double(texts.size());
+}
+BENCHMARK(BM_QListWidgetTenMegabyteStepTexts)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace

@@ -1,0 +1,104 @@
+// The palette window: it shows while FileMaker's Manage Database is in front or open, hides as
+// FileMaker's state and the user's switching say, remembers whether the user wants it, and
+// opens on the screen.
+#include "PaletteTestSupport.h"
+
+#include "palettes/PaletteServices.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+using namespace pltest;
+
+namespace {
+
+class PaletteWindowTest : public PaletteTest {};
+
+} // namespace
+
+TEST_F(PaletteWindowTest, ShowsWhenManageDatabaseComesToTheFront)
+{
+    // Asked for at start-up while FileMaker shows its document window: made, but hidden.
+    PalletWindow &w = PalletWindow::instance();
+    w.show();
+    EXPECT_FALSE(w.isVisible());
+    openManageDatabase();
+    EXPECT_TRUE(w.isVisible()) << "it follows the bus by itself";
+    EXPECT_FALSE(w.mDatabasePalletController->isHidden());
+    EXPECT_TRUE(w.mLayoutPalletController->isHidden());
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Quillbox Palette"));
+
+    // One of Manage Database's own dialogs over it: still shown.
+    fileMaker->open(fmtest::SimulatedFileMaker::Kind::OccurrenceDialog);
+    EXPECT_TRUE(w.isVisible());
+    fileMaker->closeFront();
+    // Manage Database closed: hidden at the next state action.
+    fileMaker->closeFront();
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(PaletteWindowTest, SwitchingAwayHidesUnlessItJustShowedItself)
+{
+    openManageDatabase();
+    PalletWindow &w = PalletWindow::instance();
+    w.show();
+    ASSERT_TRUE(w.isVisible());
+    EXPECT_EQ(apps->frontmost, kPid) << "FileMaker stays the active application";
+    w.preventHide = true; // a show that did not take the activation from FileMaker
+    const qint64 other = kPid + 50;
+    launchFileMaker(other, QStringLiteral("16.0.4"), QStringLiteral("org.example.editor"));
+    apps->bringToFront(other);
+    EXPECT_TRUE(w.isVisible()) << "the first switch after a show is the show's own";
+    EXPECT_FALSE(w.preventHide);
+    apps->bringToFront(kPid);
+    ASSERT_TRUE(w.isVisible());
+    apps->bringToFront(other);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(apps->frontmost, other) << "hiding leaves the other application active";
+}
+
+TEST_F(PaletteWindowTest, AFileMakerWithoutAutomatorNeverShowsIt)
+{
+    ++kPid;
+    launchFileMaker(kPid, QStringLiteral("10.0.1"));
+    apps->bringToFront(kPid);
+    PalletWindow &w = PalletWindow::instance();
+    w.show();
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(PaletteWindowTest, AUserCloseTurnsThePreferenceOffQuittingDoesNot)
+{
+    AppServices services;
+    PaletteServices::install(services);
+    Prefs::SetPref(PalletWindow::kShowPref, true);
+    openManageDatabase();
+    services.showPalette();
+    ASSERT_TRUE(PalletWindow::existing());
+    EXPECT_TRUE(PalletWindow::existing()->isVisible());
+    services.closePalette();
+    EXPECT_FALSE(PalletWindow::existing());
+    EXPECT_FALSE(Prefs::GetPref(PalletWindow::kShowPref).toBool());
+    EXPECT_TRUE(Prefs::GetPref(QStringLiteral("quillboxPalletScreen0Width")).isValid()) << "the frame is kept";
+    services.closePalette(); // nothing open: nothing happens
+}
+
+TEST_F(PaletteWindowTest, OpensOnTheScreenAndComesBackFromBelowIt)
+{
+    openManageDatabase();
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    {
+        PalletWindow &w = PalletWindow::instance();
+        w.show();
+        EXPECT_TRUE(available.contains(w.geometry().topLeft())) << "the first place is on the screen";
+        EXPECT_EQ(QSize(w.Width(), w.Height()), QSize(300, 520));
+        w.Close();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // A frame stored far below the screen (where it was once parked) comes back up.
+    Prefs::SetPref(QStringLiteral("quillboxPalletScreen0Top"), qint64(20000));
+    PalletWindow &w = PalletWindow::instance();
+    w.show();
+    EXPECT_LT(w.geometry().top(), available.bottom());
+    EXPECT_GE(w.geometry().top(), available.top());
+}

@@ -1,0 +1,264 @@
+// The clip viewer pane's menu commands and their enabling, its toolbar actions, and the routing
+// of the find bar to the view that is shown, with the pane's own replace-all.
+#include "ViewerPaneTestSupport.h"
+
+#include "app/MainMenuBar.h"
+#include "app/QBMessaging.h"
+#include "clips/QBGetClip.h"
+#include "clips/QBHistoryClip.h"
+#include "platform/UserNotificationCenterDouble.h"
+#include "toolkit/TextField.h"
+#include "viewer/GoToLineDialog.h"
+
+using viewertest::ViewerPaneFixture;
+using Slot = QBClipTypeViewer::Slot;
+
+namespace {
+
+std::shared_ptr<QBGetClip> clipOf(const QString &xml)
+{
+    auto clip = std::make_shared<QBGetClip>();
+    clip->setClipboard(xml, false);
+    return clip;
+}
+
+QString layoutXml()
+{
+    return QStringLiteral("<fmxmlsnippet type=\"LayoutObjectList\"><Layout><Object type=\"Text\"><Text>Amount &amp; "
+                          "Tax</Text></Object></Layout></fmxmlsnippet>");
+}
+
+// Enabled ("e"), checked ("c") or both of the items, in order, as one text per item.
+QStringList states(std::initializer_list<toolkit::MenuItem *> items)
+{
+    QStringList out;
+    for (toolkit::MenuItem *item : items)
+        out << QString::fromLatin1(item->enabled() ? "e" : "-") + QString::fromLatin1(item->checked() ? "c" : "-");
+    return out;
+}
+
+} // namespace
+
+class ClipViewerCommands : public ViewerPaneFixture {
+protected:
+    static QStringList allStates()
+    {
+        return states({FileSave(), FileSaveAs(), FileRevert(), EditCopy(), EditCopyAutoPaste(), EditFind(),
+                       EditFindAgain(), EditFindReplace(), EditFindReplaceAll(), EditOpenInExternalEditor(),
+                       ViewInspector(), ViewClipView(), ViewXMLView(), ViewLineNumbers(), ViewInvisibleCharacters(),
+                       GoToLine()});
+    }
+    // The find bar shown, with a find text typed.
+    void findText(const QString &text)
+    {
+        ClipViewerPane &p = pane();
+        p.ToggleSearchHeader(true);
+        p.searchHeader()->findString = text;
+    }
+};
+
+TEST_F(ClipViewerCommands, MenuStatesFollowTheClipTheViewAndTheFindBar)
+{
+    //          Save  SaveAs Revert Copy  CopyAP Find  Again  Repl  ReplAll Ext  Insp  ClipV  XMLV  Lines Invis GoTo
+    ClipViewerPane &p = pane();
+    Prefs::SetPref(QStringLiteral("source_linenumbers"), true);
+    updateMenus();
+    // No clip: the thirteen are off, Copy, Copy and Paste and Replace All keep their own state,
+    // the check marks follow the preferences.
+    EXPECT_EQ(allStates(), (QStringList{"--", "--", "--", "--", "--", "--", "--", "--", "e-", "--", "--", "--", "--",
+                                        "-c", "--", "--"}));
+
+    // An unknown clip: no Save or Save As; Revert while it has changes; copying and finding on.
+    window().OpenClip(clipOf(QStringLiteral("<something/>")));
+    updateMenus();
+    EXPECT_EQ(allStates(), (QStringList{"--", "--", "--", "e-", "e-", "e-", "--", "--", "--", "e-", "e-", "e-", "ec",
+                                        "ec", "e-", "e-"}));
+    p.clip()->setIsDirty(true);
+    updateMenus();
+    EXPECT_EQ(allStates().mid(0, 3), (QStringList{"--", "--", "e-"}));
+    p.clip()->setIsDirty(false);
+
+    // A saved clip without changes: Save As only.
+    window().OpenClip(storedHistoryClip(QStringLiteral("A")));
+    updateMenus();
+    EXPECT_EQ(allStates().mid(0, 3), (QStringList{"--", "e-", "--"}));
+
+    // The find bar with a text: Find Again, Replace and Replace All; hidden, none of them.
+    findText(QStringLiteral("Field"));
+    updateMenus();
+    EXPECT_EQ(states({EditFindAgain(), EditFindReplace(), EditFindReplaceAll()}), (QStringList{"e-", "e-", "e-"}));
+    // The clip view: no single Replace, no line numbers, invisibles or Go to Line (check marks stay).
+    p.switchView(1);
+    updateMenus();
+    EXPECT_EQ(allStates(), (QStringList{"--", "e-", "--", "e-", "e-", "e-", "e-", "--", "e-", "e-", "e-", "ec", "e-",
+                                        "-c", "--", "--"}));
+    p.ToggleSearchHeader(false);
+    updateMenus();
+    EXPECT_EQ(states({EditFindAgain(), EditFindReplace(), EditFindReplaceAll()}), (QStringList{"--", "--", "--"}));
+}
+
+TEST_F(ClipViewerCommands, ViewCommandsSwitchAndTheDisplayOptionsFlipTheirPreference)
+{
+    ClipViewerPane &p = pane();
+    EXPECT_FALSE(command("ViewClipView")); // no clip
+    window().OpenClip(storedHistoryClip(QStringLiteral("A")));
+    EXPECT_TRUE(command("ViewClipView"));
+    EXPECT_EQ(p.viewMode(), 1);
+    EXPECT_TRUE(command("ViewXMLView"));
+    EXPECT_EQ(p.viewMode(), 0);
+
+    int editorPaneUpdates = 0;
+    ClipViewerPane::setEditorPaneUpdate([&editorPaneUpdates] { ++editorPaneUpdates; });
+    const bool lines = Prefs::GetPref(QStringLiteral("source_linenumbers")).toBool();
+    EXPECT_TRUE(command("ViewLineNumbers"));
+    EXPECT_EQ(Prefs::GetPref(QStringLiteral("source_linenumbers")).toBool(), !lines);
+    EXPECT_TRUE(command("ViewLineNumbers"));
+    EXPECT_EQ(Prefs::GetPref(QStringLiteral("source_linenumbers")).toBool(), lines);
+    const bool invisibles = Prefs::GetPref(QStringLiteral("source_hiddencharacters")).toBool();
+    EXPECT_TRUE(command("ViewInvisibleCharacters"));
+    EXPECT_EQ(Prefs::GetPref(QStringLiteral("source_hiddencharacters")).toBool(), !invisibles);
+    EXPECT_EQ(editorPaneUpdates, 3);
+}
+
+TEST_F(ClipViewerCommands, CopyCommandsAndToolbarActionsHandTheClipOn)
+{
+    ClipViewerPane &p = pane();
+    p.Copy(false); // no clip: nothing
+    EXPECT_TRUE(controller->sets.isEmpty());
+    auto clip = storedHistoryClip(QStringLiteral("A"));
+    window().OpenClip(clip);
+    EXPECT_TRUE(command("EditCopy"));
+    EXPECT_TRUE(command("EditCopyAutoPaste"));
+    p.toolbarAction(QStringLiteral("set"));
+    EXPECT_EQ(controller->autopastes, (QList<bool>{false, true, false}));
+    EXPECT_EQ(controller->sets.first(), clip->clipBoardAsClipBoardString());
+
+    // Back and forward through the navigation history (the clip left lets go of its XML, and
+    // comes back from the history).
+    const QString firstXml = clip->clipBoardAsClipBoardString();
+    auto second = storedHistoryClip(QStringLiteral("B"));
+    const QString secondXml = second->clipBoardAsClipBoardString();
+    window().OpenClip(second);
+    p.toolbarAction(QStringLiteral("Back"));
+    EXPECT_EQ(p.clip()->clipBoardAsClipBoardString(), firstXml);
+    p.toolbarAction(QStringLiteral("FORWARD"));
+    EXPECT_EQ(p.clip()->clipBoardAsClipBoardString(), secondXml);
+    p.toolbarAction(QStringLiteral("Search")); // nothing
+}
+
+TEST_F(ClipViewerCommands, GoToLineOpensTheDialogForTheSourceView)
+{
+    ClipViewerPane &p = pane();
+    window().OpenClip(storedHistoryClip(QStringLiteral("A")));
+    EXPECT_TRUE(command("GoToLine"));
+    GoToLineDialog *d = GoToLineDialog::existing();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->parentContainer(), p.XML_Viewer());
+    d->LineField()->setText(QStringLiteral("2"));
+    d->GoToLine();
+    EXPECT_EQ(sourceText()->textCursor().selectedText(), sourceText()->document()->findBlockByNumber(1).text());
+    delete d;
+}
+
+TEST_F(ClipViewerCommands, TheFindBarActsOnTheViewThatIsShown)
+{
+    recordViewers({Slot::XMSS, Slot::XMSC, Slot::XMFD, Slot::XMFN, Slot::XMTB, Slot::XMLO});
+    ClipViewerPane &p = pane();
+    QBClipSearchHeader &bar = *p.searchHeader();
+    const QString steps = QStringLiteral("<fmxmlsnippet type=\"FMObjectList\"><Step enable=\"True\" id=\"89\" "
+                                         "name=\"Comment\"/></fmxmlsnippet>");
+    const QString scripts = QStringLiteral("<fmxmlsnippet type=\"FMObjectList\"><Script id=\"1\" name=\"S\"/></fmxmlsnippet>");
+    const QString functions = QStringLiteral("<fmxmlsnippet type=\"FMObjectList\"><CustomFunction id=\"1\" "
+                                             "functionArity=\"0\" visible=\"True\" parameters=\"\" name=\"F\">"
+                                             "<Calculation><![CDATA[1]]></Calculation></CustomFunction></fmxmlsnippet>");
+    const QString tables = QStringLiteral("<fmxmlsnippet type=\"FMObjectList\"><BaseTable id=\"1\" name=\"T\"/></fmxmlsnippet>");
+    const struct {
+        const char *name;
+        QString xml;
+        QStringList calls; // of search, find again, replace, replace all, in the clip view
+        bool isReplace;
+    } cases[] = {
+        {"script steps", steps, {"XMSS Search", "XMSS SearchAgain", "XMSS Replace", "XMSS ReplaceAll"}, true},
+        {"scripts", scripts, {"XMSC Search", "pane ReplaceAll"}, true},
+        {"custom functions", functions, {"XMFN Search", "pane ReplaceAll"}, true},
+        {"fields", fieldXml(QStringLiteral("F")), {"pane ReplaceAll"}, true},
+        {"tables", tables, {"pane ReplaceAll"}, true},
+        {"layout objects", layoutXml(), {"pane ReplaceAll"}, false},
+    };
+    // First through the source view, so any handler left over would reach it.
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto clip = clipOf(c.xml);
+        window().OpenClip(clip);
+        p.switchView(0);
+        EXPECT_TRUE(bar.isReplace);
+        EXPECT_TRUE(bar.searchHandler && bar.searchAgainHandler && bar.replaceHandler && bar.replaceAllHandler);
+        p.switchView(1);
+        viewerLog.clear();
+        boxes->box->shown.clear();
+        bar.findString = QStringLiteral("no such text");
+        for (const auto &handler : {bar.searchHandler, bar.searchAgainHandler, bar.replaceHandler, bar.replaceAllHandler}) {
+            if (handler)
+                handler(bar);
+        }
+        QStringList calls = viewerLog;
+        // The pane's replace-all says "not found" for a text the clip does not hold.
+        if (!boxes->box->shown.isEmpty() && boxes->box->shown.first().message == QStringLiteral("\"no such text\" was not found."))
+            calls << QStringLiteral("pane ReplaceAll");
+        calls.removeAll(QStringLiteral("XMFD Render"));
+        for (const char *v : {"XMSS", "XMSC", "XMFN", "XMTB", "XMLO"})
+            calls.removeAll(QLatin1String(v) + QStringLiteral(" Render"));
+        EXPECT_EQ(calls, c.calls);
+        EXPECT_EQ(bar.isReplace, c.isReplace);
+        clip->setIsDirty(false);
+    }
+}
+
+TEST_F(ClipViewerCommands, ThePanesReplaceAllReportsItsResult)
+{
+    QBMessaging::resetForTests();
+    auto banners = platform::UserNotificationCenterDouble::installNew();
+    ClipViewerPane &p = pane();
+    QBClipSearchHeader &bar = *p.searchHeader();
+    p.ReplaceAll(bar); // no clip: nothing
+    EXPECT_TRUE(boxes->box->shown.isEmpty());
+    auto clip = clipOf(layoutXml());
+    window().OpenClip(clip);
+    p.switchView(1);
+    bar.findString.clear();
+    p.ReplaceAll(bar); // no find text: nothing
+    EXPECT_TRUE(boxes->box->shown.isEmpty());
+
+    bar.findString = QStringLiteral("%1 gone");
+    p.ReplaceAll(bar);
+    ASSERT_EQ(boxes->box->shown.size(), 1);
+    EXPECT_EQ(boxes->box->shown.first().message, QStringLiteral("\"%1 gone\" was not found."));
+    EXPECT_FALSE(clip->isDirty());
+
+    // A replacement the clip refuses: "<Layout>" would become "<Lay out>".
+    boxes->box->shown.clear();
+    bar.findString = QStringLiteral("Layout");
+    bar.replaceString = QStringLiteral("Lay out");
+    const QString before = clip->clipBoardAsClipBoardString();
+    p.ReplaceAll(bar);
+    ASSERT_EQ(boxes->box->shown.size(), 1);
+    EXPECT_EQ(boxes->box->shown.first().message,
+              QStringLiteral("\"Layout\"could not be replaced. The replace would result in an invalid XML format."));
+    EXPECT_EQ(clip->clipBoardAsClipBoardString(), before);
+    EXPECT_TRUE(banners->centre->delivered.isEmpty());
+
+    // Found: replaced in the XML (an ampersand as shown matches the entity), no box.
+    boxes->box->shown.clear();
+    bar.regExSearch = false;
+    bar.findString = QStringLiteral("Amount & Tax");
+    bar.replaceString = QStringLiteral("Total");
+    p.ReplaceAll(bar);
+    EXPECT_TRUE(boxes->box->shown.isEmpty());
+    EXPECT_TRUE(clip->clipBoardAsClipBoardString().contains(QStringLiteral("<Text>Total</Text>")));
+    EXPECT_TRUE(clip->isDirty());
+    ASSERT_EQ(banners->centre->delivered.size(), 1);
+    EXPECT_EQ(banners->centre->delivered.first().informativeText,
+              QStringLiteral("1 occurence(s) of \"Amount & Tax\" were replaced with \"Total\"."));
+    EXPECT_TRUE(banners->centre->delivered.first().title.isEmpty());
+    QBMessaging::resetForTests();
+}

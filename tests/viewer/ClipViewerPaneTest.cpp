@@ -1,0 +1,322 @@
+// The clip viewer pane in the main window: opening in the stored view mode, loading with the
+// source view at once and the clip view after the analysis, the geometry under the find bar,
+// switching views with the source view's text written into the clip, the dirty mark, and the
+// pane in the main window in place of the plain-text stand-in.
+#include "ViewerPaneTestSupport.h"
+
+#include "clips/QBGetClip.h"
+#include "clips/QBHistoryClip.h"
+#include "ui/DirtyTextField.h"
+#include "viewer/QBClipInfoHeaderBar.h"
+#include "viewer/QBSourceViewerControl.h"
+#include "viewer/QBStructuredViewers.h"
+
+using viewertest::ViewerPaneFixture;
+
+class ClipViewerPaneTest : public ViewerPaneFixture {};
+
+TEST_F(ClipViewerPaneTest, IsTheMainWindowsViewerAndOpensEmpty)
+{
+    ClipViewerPane &p = pane();
+    EXPECT_EQ(p.Name(), QStringLiteral("clipViewer"));
+    EXPECT_EQ(p.clip(), nullptr);
+    EXPECT_FALSE(p.infoHeader()->isVisible());
+    EXPECT_FALSE(p.searchHeader()->isVisible());
+    EXPECT_FALSE(p.searchHeader()->findMode);
+    EXPECT_FALSE(p.updateObjectsTimer()->isActive());
+    ASSERT_NE(p.xmlContainer(), nullptr);
+    EXPECT_FALSE(p.xmlContainer()->isVisible());
+    for (int slot = 0; slot < 8; ++slot) {
+        ASSERT_NE(p.viewer(QBClipTypeViewer::Slot(slot)), nullptr);
+        EXPECT_FALSE(p.viewer(QBClipTypeViewer::Slot(slot))->isVisible());
+        EXPECT_EQ(p.viewer(QBClipTypeViewer::Slot(slot))->parentContainer, &p);
+    }
+    EXPECT_EQ(p.currentViewer(), p.xmlContainer());
+    EXPECT_EQ(p.infoHeader()->parentContainer, &p);
+    EXPECT_EQ(p.searchHeader()->parentContainer, &p);
+    EXPECT_EQ(p.infoHeader()->Height(), 140);
+    // The window's save handlers are the pane's.
+    EXPECT_TRUE(window().saveClipHandler);
+    EXPECT_TRUE(window().saveAsClipHandler);
+}
+
+TEST_F(ClipViewerPaneTest, OpensInTheViewModeStoredWhenItClosed)
+{
+    const struct {
+        const char *name;
+        QVariant stored; // invalid: nothing stored
+        int mode;
+    } cases[] = {{"nothing stored", QVariant(), 0}, {"0", 0, 0},       {"1", 1, 1},
+                 {"src any case", QStringLiteral("SRC"), 0}, {"2", 2, 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        if (c.stored.isValid())
+            Prefs::SetPref(QStringLiteral("viewmode"), c.stored);
+        controller.reset();
+        EXPECT_EQ(pane().viewMode(), c.mode);
+    }
+    // Closing stores the mode as a number.
+    controller.reset();
+    pane().switchView(0); // no clip: nothing changes
+    EXPECT_EQ(pane().viewMode(), 1);
+    window().closeSet();
+    EXPECT_EQ(Prefs::GetPref(QStringLiteral("viewmode")), QVariant(1));
+}
+
+TEST_F(ClipViewerPaneTest, TheSourceViewShowsAtOnceAndTheClipViewWhenTheAnalysisHasEnded)
+{
+    recordViewers({QBClipTypeViewer::Slot::XMFD});
+    ClipViewerPane &p = pane();
+    auto clip = storedHistoryClip(QStringLiteral("Surname"));
+    window().OpenClip(clip);
+    EXPECT_EQ(p.clip(), clip);
+    EXPECT_EQ(p.viewMode(), 0);
+    EXPECT_TRUE(p.infoHeader()->isVisible());
+    EXPECT_EQ(p.infoHeader()->authorField()->Text(), clip->clipAuthor);
+    EXPECT_EQ(p.currentViewer(), p.xmlContainer());
+    EXPECT_TRUE(p.xmlContainer()->isVisible());
+    EXPECT_EQ(sourceText()->toPlainText(), clip->clipBoardAsString());
+    EXPECT_TRUE(p.sourceViewHasRendered);
+    EXPECT_EQ(QBSession::sessionList().size(), 1);
+    EXPECT_TRUE(p.updateObjectsTimer()->isActive());
+    EXPECT_TRUE(analysed());
+    EXPECT_TRUE(viewerLog.isEmpty()); // the analysis ended in the source view: no clip view drawn
+
+    // The clip view of a field clip: its viewer, drawn at once from the finished analysis.
+    p.switchView(1);
+    QBClipTypeViewer *fields = p.viewer(QBClipTypeViewer::Slot::XMFD);
+    EXPECT_EQ(p.currentViewer(), fields);
+    EXPECT_TRUE(fields->isVisible());
+    EXPECT_FALSE(p.xmlContainer()->isVisible());
+    EXPECT_EQ(viewerLog, QStringList{"XMFD Render"});
+    EXPECT_EQ(fields->cParent, &p);
+
+    // Loading in the clip view draws only once the analysis has ended; the timer then stops.
+    viewerLog.clear();
+    auto second = storedHistoryClip(QStringLiteral("Forename"));
+    window().OpenClip(second);
+    EXPECT_EQ(p.viewMode(), 1);
+    EXPECT_TRUE(viewerLog.isEmpty());
+    EXPECT_FALSE(second->isFinished);
+    EXPECT_TRUE(analysed());
+    EXPECT_EQ(viewerLog, QStringList{"XMFD Render"});
+    EXPECT_FALSE(second->clipObjects.isEmpty());
+    EXPECT_EQ(QBSession::sessionList().size(), 2);
+
+    // A type without a structured viewer shows the XML viewer in the clip view too.
+    auto menu = std::make_shared<QBGetClip>();
+    menu->setClipboard(QStringLiteral("<fmxmlsnippet type=\"FMObjectList\"><CustomMenu id=\"1\" name=\"M\"/></fmxmlsnippet>"),
+                       false);
+    window().OpenClip(menu);
+    EXPECT_EQ(p.currentViewer(), p.xmlContainer());
+    EXPECT_TRUE(analysed());
+    EXPECT_EQ(sourceText()->toPlainText(), menu->clipBoardAsString());
+}
+
+TEST_F(ClipViewerPaneTest, TheViewFillsThePaneBelowTheHeaderAndTheFindBar)
+{
+    ClipViewerPane &p = pane();
+    window().OpenClip(storedHistoryClip(QStringLiteral("A")));
+    QWidget *v = p.currentViewer();
+    EXPECT_EQ(v->geometry(), QRect(0, 140, p.width(), p.height() - 140));
+    p.ToggleSearchHeader(true);
+    const int bar = p.searchHeader()->Height();
+    EXPECT_TRUE(p.searchHeader()->isVisible());
+    EXPECT_EQ(p.searchHeader()->Top(), 140);
+    EXPECT_EQ(v->geometry(), QRect(0, 140 + bar, p.width(), p.height() - 140 - bar));
+    EXPECT_EQ(p.viewerTop(), 140 + bar);
+    // The view follows the pane's resizes.
+    window().setContentSize(window().Width() + 40, window().Height() + 30);
+    EXPECT_EQ(v->geometry(), QRect(0, 140 + bar, p.width(), p.height() - 140 - bar));
+    p.ToggleSearchHeader(false);
+    EXPECT_FALSE(p.searchHeader()->isVisible());
+    EXPECT_EQ(v->geometry(), QRect(0, 140, p.width(), p.height() - 140));
+}
+
+TEST_F(ClipViewerPaneTest, SwitchingToTheClipViewWritesTheSourceTextIntoTheClip)
+{
+    recordViewers({QBClipTypeViewer::Slot::XMFD});
+    ClipViewerPane &p = pane();
+    auto clip = storedHistoryClip(QStringLiteral("Old"));
+    window().OpenClip(clip);
+    ASSERT_TRUE(analysed());
+    typeSource(fieldXml(QStringLiteral("New")));
+    EXPECT_TRUE(p.isDirtySourceView);
+    EXPECT_TRUE(clip->isDirty());
+    EXPECT_TRUE(window().isWindowModified());
+    p.switchView(1);
+    EXPECT_FALSE(p.isDirtySourceView);
+    EXPECT_TRUE(clip->clipBoardAsClipBoardString().contains(QStringLiteral("name=\"New\"")));
+    // Drawn when the new analysis has ended, from the new objects.
+    EXPECT_TRUE(viewerLog.isEmpty());
+    ASSERT_TRUE(analysed());
+    EXPECT_EQ(viewerLog, QStringList{"XMFD Render"});
+    // The clip view asked for again is drawn again.
+    p.switchView(1);
+    EXPECT_EQ(viewerLog, (QStringList{"XMFD Render", "XMFD Render"}));
+    // Back to the source view: the editor keeps its text (it is the clip's) and its undo.
+    p.switchView(0);
+    EXPECT_TRUE(sourceText()->toPlainText().contains(QStringLiteral("name=\"New\"")));
+    EXPECT_TRUE(sourceText()->document()->isUndoAvailable());
+    // The source view asked for again writes pending text and draws nothing.
+    typeSource(fieldXml(QStringLiteral("Newer")));
+    p.switchView(0);
+    EXPECT_FALSE(p.isDirtySourceView);
+    EXPECT_TRUE(clip->clipBoardAsClipBoardString().contains(QStringLiteral("name=\"Newer\"")));
+    EXPECT_TRUE(sourceText()->document()->isUndoAvailable());
+    // Clean clears the window's mark and the clip view's; changed sets the mark only.
+    p.isDirtyClipView = true;
+    clip->setIsDirty(true);
+    EXPECT_TRUE(window().isWindowModified());
+    EXPECT_TRUE(p.isDirtyClipView);
+    clip->setIsDirty(false);
+    EXPECT_FALSE(window().isWindowModified());
+    EXPECT_FALSE(p.isDirtyClipView);
+}
+
+TEST_F(ClipViewerPaneTest, RefusedSourceTextKeepsItsMarkSoCopyAndSaveKeepRefusing)
+{
+    ClipViewerPane &p = pane();
+    auto clip = storedHistoryClip(QStringLiteral("Kept"));
+    window().OpenClip(clip);
+    ASSERT_TRUE(analysed());
+    const QString before = clip->clipBoardAsClipBoardString();
+    typeSource(QStringLiteral("<fmxmlsnippet type=\"FMObjectList\"><Field"));
+
+    // Switching views refuses silently; the clip keeps its document and the mark stays.
+    p.switchView(1);
+    EXPECT_TRUE(p.isDirtySourceView);
+    EXPECT_EQ(clip->clipBoardAsClipBoardString(), before);
+    EXPECT_TRUE(boxes->box->shown.isEmpty());
+
+    // Copy, in the clip view too, refuses with the message every time and sets nothing.
+    for (int i = 0; i < 2; ++i) {
+        const int beepsBefore = beeps();
+        boxes->box->shown.clear();
+        p.Copy(false);
+        EXPECT_TRUE(controller->sets.isEmpty());
+        EXPECT_EQ(beeps(), beepsBefore + 1);
+        ASSERT_EQ(boxes->box->shown.size(), 1);
+        EXPECT_EQ(boxes->box->shown.first().message, QStringLiteral("The clip does not appear to be an XML document."));
+        EXPECT_EQ(boxes->box->shown.first().icon, toolkit::MessageBoxIcon::Caution);
+        EXPECT_TRUE(p.isDirtySourceView);
+    }
+    // Save refuses too, and the stored row keeps its text.
+    p.switchView(0);
+    EXPECT_EQ(sourceText()->toPlainText(), QStringLiteral("<fmxmlsnippet type=\"FMObjectList\"><Field"));
+    boxes->box->shown.clear();
+    EXPECT_FALSE(p.SaveClip());
+    EXPECT_EQ(boxes->box->shown.size(), 1);
+    EXPECT_TRUE(clip->isDirty());
+    EXPECT_TRUE(QBHistory::getClipAsHistoryClip(clip->id)->clipBoardAsClipBoardString().contains(QStringLiteral("Kept")));
+
+    // Once the text is valid, copy hands over the edit.
+    typeSource(fieldXml(QStringLiteral("Fixed")));
+    p.Copy(true);
+    ASSERT_EQ(controller->sets.size(), 1);
+    EXPECT_TRUE(controller->sets.first().contains(QStringLiteral("name=\"Fixed\"")));
+    EXPECT_EQ(controller->autopastes, QList<bool>{true});
+    EXPECT_FALSE(p.isDirtySourceView);
+    // Copy(false) clears the flag an earlier Copy(true) set.
+    p.Copy(false);
+    EXPECT_EQ(controller->autopastes, (QList<bool>{true, false}));
+}
+
+TEST_F(ClipViewerPaneTest, TheHeaderBarsButtonsSwitchTheView)
+{
+    ClipViewerPane &p = pane();
+    window().OpenClip(storedHistoryClip(QStringLiteral("A")));
+    QBClipInfoHeaderBar *bar = p.infoHeader()->bar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(60, 10));
+    EXPECT_EQ(p.viewMode(), 1);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(160, 10));
+    EXPECT_EQ(p.viewMode(), 0);
+}
+
+TEST_F(ClipViewerPaneTest, TheInspectorIsHandedEveryClipShown)
+{
+    struct Inspector : QBInspectorPane {
+        using QBInspectorPane::QBInspectorPane;
+        void setClip(const std::shared_ptr<QBClip> &clip) override { clips.append(clip); }
+        QList<std::shared_ptr<QBClip>> clips;
+    };
+    const auto previous = MainWindowPanes::setInspectorFactory([](QWidget *parent) { return new Inspector(parent); });
+    ClipViewerPane &p = pane();
+    auto *inspector = dynamic_cast<Inspector *>(window().infoView());
+    ASSERT_NE(inspector, nullptr);
+    EXPECT_EQ(p.infoView(), inspector);
+    auto clip = storedHistoryClip(QStringLiteral("A"));
+    window().OpenClip(clip);
+    EXPECT_EQ(inspector->clips, QList<std::shared_ptr<QBClip>>{clip});
+    MainWindow::discard();
+    MainWindowPanes::setInspectorFactory(previous);
+}
+
+// With the program's XML source view in the pane: typed text marks the pane, goes into the clip
+// when it is valid, and invalid text is refused on save with the edit kept.
+TEST_F(ClipViewerPaneTest, TheXmlSourceViewWritesItsEditsThroughThePane)
+{
+    useXmlSourceView();
+    ClipViewerPane &p = pane();
+    auto *view = dynamic_cast<QBSourceViewerControl *>(p.XML_Viewer());
+    ASSERT_NE(view, nullptr);
+    QBXMLField *field = view->xmlField();
+    auto clip = storedHistoryClip(QStringLiteral("Before"));
+    window().OpenClip(clip);
+    EXPECT_TRUE(field->Text().contains(QStringLiteral("name=\"Before\"")));
+    EXPECT_FALSE(p.isDirtySourceView);
+
+    const auto typeAll = [field](const QString &text) { field->Replace(0, field->TextLength(), text, false); };
+    typeAll(fieldXml(QStringLiteral("After")));
+    EXPECT_TRUE(p.isDirtySourceView);
+    EXPECT_TRUE(clip->isDirty());
+    EXPECT_TRUE(p.SaveClip());
+    EXPECT_FALSE(p.isDirtySourceView);
+    EXPECT_TRUE(QBHistory::getClipAsHistoryClip(clip->id)->clipBoardAsClipBoardString().contains(
+        QStringLiteral("name=\"After\"")));
+
+    const QString invalid = QStringLiteral("<fmxmlsnippet><Field name=\"x\"></fmxmlsnippet>");
+    typeAll(invalid);
+    EXPECT_FALSE(p.SaveClip());
+    ASSERT_EQ(boxes->box->shown.size(), 1) << shownMessages();
+    EXPECT_EQ(boxes->box->shown.first().message, QStringLiteral("The clip does not appear to be an XML document."));
+    EXPECT_TRUE(p.isDirtySourceView);
+    EXPECT_EQ(field->Text(), invalid);
+    EXPECT_TRUE(QBHistory::getClipAsHistoryClip(clip->id)->clipBoardAsClipBoardString().contains(
+        QStringLiteral("name=\"After\"")));
+    // Don't Save drops the edit with the clip when another is opened.
+    boxes->box->scriptedAnswers = {toolkit::MessageBoxAnswer::Alternate};
+    window().OpenClip(storedHistoryClip(QStringLiteral("Other")));
+    EXPECT_TRUE(field->Text().contains(QStringLiteral("name=\"Other\"")));
+}
+
+// With the program's structured viewers and inspector plugged in: a clip of each kind is drawn in
+// its viewer once its analysis has ended, without a message, and the inspector gets the clip.
+TEST_F(ClipViewerPaneTest, TheProgramsStructuredViewersDrawTheirClips)
+{
+    const auto previousInspector = MainWindowPanes::setInspectorFactory({});
+    QList<std::pair<QBClipTypeViewer::Slot, clipContainerViews::ViewerFactory>> previous;
+    for (QBClipTypeViewer::Slot slot : {QBClipTypeViewer::Slot::XMSS, QBClipTypeViewer::Slot::XMFD,
+                                        QBClipTypeViewer::Slot::XMLO, QBClipTypeViewer::Slot::XMTB})
+        previous.append({slot, clipContainerViews::setViewerFactory(slot, {})});
+    QBStructuredViewers::install();
+    Prefs::SetPref(QStringLiteral("viewmode"), 1); // the pane opens in the clip view
+    ClipViewerPane &p = pane();
+    const QString steps = QStringLiteral("<fmxmlsnippet type=\"FMObjectList\"><Step enable=\"True\" id=\"89\" "
+                                         "name=\"Comment\"/></fmxmlsnippet>");
+    for (const QString &xml : {fieldXml(QStringLiteral("Total")), steps}) {
+        auto clip = std::make_shared<QBGetClip>();
+        ASSERT_TRUE(clip->setClipboard(xml, false));
+        window().OpenClip(clip);
+        EXPECT_EQ(p.viewMode(), 1);
+        EXPECT_TRUE(analysed());
+        EXPECT_NE(p.currentViewer(), p.xmlContainer());
+        EXPECT_TRUE(p.currentViewer()->isVisible());
+        EXPECT_TRUE(boxes->box->shown.isEmpty()) << shownMessages();
+    }
+    MainWindow::discard();
+    for (const auto &[slot, factory] : previous)
+        clipContainerViews::setViewerFactory(slot, factory);
+    MainWindowPanes::setInspectorFactory(previousInspector);
+}

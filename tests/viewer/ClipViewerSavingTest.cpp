@@ -1,0 +1,254 @@
+// Saving, saving as, reverting and the ask-to-save rule of the clip viewer pane, with real stores
+// and clip files in a temporary home; and the Open In External Editor command.
+#include "ViewerPaneTestSupport.h"
+
+#include "clips/QBClipExtends.h"
+#include "clips/QBGetClip.h"
+#include "clips/QBHistoryClip.h"
+#include "ui/DirtyTextField.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+using viewertest::ViewerPaneFixture;
+
+class ClipViewerSaving : public ViewerPaneFixture {
+protected:
+    // The answer of the next save dialog: a file of that name in the clips folder.
+    QString answerSaveDialog(const QString &name)
+    {
+        const QString path = clipsFolder + QLatin1Char('/') + name;
+        dialogs->dialogs->scriptedFiles.append(toolkit::FolderItem(path));
+        return path;
+    }
+    static bool xmllintAccepts(const QString &path)
+    {
+        QProcess lint;
+        lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path});
+        return lint.waitForFinished(60000) && lint.exitStatus() == QProcess::NormalExit && lint.exitCode() == 0;
+    }
+    QList<bool> saveHandlerCalls;
+    void recordSaves()
+    {
+        pane().saveHandler = [this](bool newFile) { saveHandlerCalls.append(newFile); };
+    }
+};
+
+TEST_F(ClipViewerSaving, ACleanClipIsLeftWithoutAsking)
+{
+    ClipViewerPane &p = pane();
+    window().OpenClip(storedHistoryClip(QStringLiteral("A")));
+    EXPECT_TRUE(p.AskToSaveWhenChanged());
+    window().OpenClip(storedHistoryClip(QStringLiteral("B")));
+    EXPECT_TRUE(boxes->box->shown.isEmpty()) << shownMessages();
+}
+
+TEST_F(ClipViewerSaving, AChangedClipAsksBeforeAnotherReplacesIt)
+{
+    ClipViewerPane &p = pane();
+    recordSaves();
+    auto first = storedHistoryClip(QStringLiteral("First"));
+    auto second = storedHistoryClip(QStringLiteral("Second"));
+
+    window().OpenClip(first);
+    typeSource(fieldXml(QStringLiteral("Edited")));
+    // Cancel: nothing changes, the navigation history included.
+    boxes->box->scriptedAnswers = {toolkit::MessageBoxAnswer::Cancel};
+    window().OpenClip(second);
+    ASSERT_EQ(boxes->box->shown.size(), 1);
+    const toolkit::MessageBoxRequest &box = boxes->box->shown.first();
+    EXPECT_EQ(box.message, QStringLiteral("Do you want to save changes to this clip before closing?"));
+    EXPECT_EQ(box.explanation, QStringLiteral("If you don't save, your changes will be lost."));
+    EXPECT_EQ(box.actionButton, QStringLiteral("Save"));
+    EXPECT_EQ(box.alternateButton, QStringLiteral("Don't Save"));
+    EXPECT_FALSE(box.cancelButton.isEmpty());
+    EXPECT_EQ(box.icon, toolkit::MessageBoxIcon::Caution);
+    EXPECT_EQ(p.clip(), first);
+    EXPECT_EQ(QBSession::sessionList().size(), 1);
+
+    // Save: the history row is updated in place; the clip stays a history clip.
+    boxes->box->scriptedAnswers = {toolkit::MessageBoxAnswer::Action};
+    window().OpenClip(second);
+    EXPECT_EQ(p.clip(), second);
+    EXPECT_FALSE(first->isDirty());
+    EXPECT_TRUE(QBHistory::getClipAsHistoryClip(first->id)->clipBoardAsClipBoardString().contains(
+        QStringLiteral("name=\"Edited\"")));
+    EXPECT_EQ(saveHandlerCalls, QList<bool>{false});
+
+    // Don't Save: the edit is dropped with the clip.
+    typeSource(fieldXml(QStringLiteral("Dropped")));
+    boxes->box->scriptedAnswers = {toolkit::MessageBoxAnswer::Alternate};
+    window().OpenClip(first);
+    EXPECT_EQ(p.clip(), first);
+    EXPECT_FALSE(QBHistory::getClipAsHistoryClip(second->id)->clipBoardAsClipBoardString().contains(
+        QStringLiteral("Dropped")));
+    EXPECT_FALSE(window().isWindowModified());
+}
+
+TEST_F(ClipViewerSaving, SaveWritesTheTypedTextAndClearsTheUndoHistory)
+{
+    ClipViewerPane &p = pane();
+    recordSaves();
+    auto clip = storedHistoryClip(QStringLiteral("Before"));
+    window().OpenClip(clip);
+    typeSource(fieldXml(QStringLiteral("After")));
+    EXPECT_TRUE(sourceText()->document()->isUndoAvailable());
+    EXPECT_TRUE(command("FileSave"));
+    EXPECT_FALSE(p.isDirtySourceView);
+    EXPECT_FALSE(clip->isDirty());
+    EXPECT_FALSE(window().isWindowModified());
+    EXPECT_FALSE(sourceText()->document()->isUndoAvailable());
+    EXPECT_TRUE(QBHistory::getClipAsHistoryClip(clip->id)->clipBoardAsClipBoardString().contains(
+        QStringLiteral("name=\"After\"")));
+    EXPECT_EQ(saveHandlerCalls, QList<bool>{false});
+}
+
+TEST_F(ClipViewerSaving, InvalidTypedTextIsRefusedAndNothingIsSaved)
+{
+    ClipViewerPane &p = pane();
+    auto clip = storedHistoryClip(QStringLiteral("Stored"));
+    window().OpenClip(clip);
+    const QString typed = QStringLiteral("not xml at all");
+    typeSource(typed);
+    const int beepsBefore = beeps();
+    EXPECT_FALSE(command("FileSave"));
+    EXPECT_EQ(beeps(), beepsBefore + 1);
+    ASSERT_EQ(boxes->box->shown.size(), 1);
+    EXPECT_EQ(boxes->box->shown.first().message, QStringLiteral("The clip does not appear to be an XML document."));
+    EXPECT_TRUE(clip->isDirty());
+    EXPECT_TRUE(p.isDirtySourceView);
+    EXPECT_EQ(sourceText()->toPlainText(), typed); // the edit is kept
+    EXPECT_TRUE(QBHistory::getClipAsHistoryClip(clip->id)->clipBoardAsClipBoardString().contains(
+        QStringLiteral("Stored")));
+    // Save As refuses the same way and asks for no file.
+    EXPECT_FALSE(command("FileSaveAs"));
+    EXPECT_TRUE(dialogs->dialogs->saveRequests.isEmpty());
+    // Asked to save before another clip: the refused save stops the load.
+    boxes->box->scriptedAnswers = {toolkit::MessageBoxAnswer::Action};
+    window().OpenClip(storedHistoryClip(QStringLiteral("Other")));
+    EXPECT_EQ(p.clip(), clip);
+}
+
+TEST_F(ClipViewerSaving, APasteboardClipIsSavedAsANewClipFileThenToThatFile)
+{
+    ClipViewerPane &p = pane();
+    recordSaves();
+    auto clip = std::make_shared<QBGetClip>();
+    ASSERT_TRUE(clip->setClipboard(fieldXml(QStringLiteral("Pasted")), false));
+    window().OpenClip(clip);
+    typeSource(fieldXml(QStringLiteral("Changed")));
+
+    // Cancelled dialog: false, still the pasteboard clip, still changed.
+    EXPECT_FALSE(p.SaveClip());
+    EXPECT_EQ(dialogs->dialogs->saveRequests.size(), 1);
+    EXPECT_EQ(p.clip(), clip);
+    EXPECT_TRUE(clip->isDirty());
+
+    const QString path = answerSaveDialog(QStringLiteral("Pasted.xmfd"));
+    EXPECT_TRUE(p.SaveClip());
+    auto file = std::dynamic_pointer_cast<QBFileClip>(p.clip());
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(QFileInfo(file->getRef()).canonicalFilePath(), QFileInfo(path).canonicalFilePath());
+    EXPECT_FALSE(file->isDirty());
+    EXPECT_EQ(saveHandlerCalls, QList<bool>{true});
+    EXPECT_TRUE(qbtest::readFile(path).contains("name=\"Changed\""));
+    EXPECT_TRUE(xmllintAccepts(path));
+    EXPECT_EQ(p.infoHeader()->clipNameField()->Text(), QStringLiteral("Pasted"));
+
+    // A second save writes to that file without a dialog; the new clip reports its changes.
+    typeSource(fieldXml(QStringLiteral("Again")));
+    EXPECT_TRUE(window().isWindowModified());
+    EXPECT_TRUE(p.SaveClip());
+    EXPECT_EQ(dialogs->dialogs->saveRequests.size(), 2);
+    EXPECT_TRUE(qbtest::readFile(path).contains("name=\"Again\""));
+    EXPECT_EQ(saveHandlerCalls, (QList<bool>{true, false}));
+}
+
+TEST_F(ClipViewerSaving, SaveAsOfAHistoryClipShowsTheNewFileAndLeavesTheRow)
+{
+    ClipViewerPane &p = pane();
+    recordSaves();
+    auto clip = storedHistoryClip(QStringLiteral("Row"));
+    window().OpenClip(clip);
+    typeSource(fieldXml(QStringLiteral("InFile")));
+    const QString path = answerSaveDialog(QStringLiteral("Copy.xmfd"));
+    EXPECT_TRUE(command("FileSaveAs"));
+    ASSERT_EQ(dialogs->dialogs->saveRequests.size(), 1);
+    EXPECT_NE(std::dynamic_pointer_cast<QBFileClip>(p.clip()), nullptr);
+    EXPECT_TRUE(qbtest::readFile(path).contains("name=\"InFile\""));
+    EXPECT_TRUE(xmllintAccepts(path));
+    EXPECT_FALSE(QBHistory::getClipAsHistoryClip(clip->id)->clipBoardAsClipBoardString().contains(
+        QStringLiteral("InFile")));
+    EXPECT_EQ(saveHandlerCalls, QList<bool>{true});
+    // A clip of unknown type cannot be saved as a file.
+    auto unknown = std::make_shared<QBGetClip>();
+    unknown->setClipboard(QStringLiteral("<something/>"), false);
+    window().OpenClip(unknown);
+    boxes->box->shown.clear();
+    EXPECT_FALSE(p.SaveAsClip());
+    ASSERT_EQ(boxes->box->shown.size(), 1);
+    EXPECT_EQ(dialogs->dialogs->saveRequests.size(), 1);
+}
+
+TEST_F(ClipViewerSaving, RevertReadsTheFileAgainAfterTheQuestion)
+{
+    ClipViewerPane &p = pane();
+    // A clip file on disk, opened as the file list opens it.
+    auto source = std::make_shared<QBGetClip>();
+    ASSERT_TRUE(source->setClipboard(fieldXml(QStringLiteral("OnDisk")), false));
+    auto written = QBClipExtends::Copy(source, static_cast<const QBFileClip *>(nullptr));
+    written->theFile = toolkit::FolderItem(clipsFolder + QStringLiteral("/Disk.xmfd"));
+    ASSERT_TRUE(written->saveClip(true));
+    auto file = std::make_shared<QBFileClip>(written->theFile);
+    window().OpenClip(file);
+    typeSource(fieldXml(QStringLiteral("Unsaved")));
+    p.switchView(1); // writes the text into the clip
+    EXPECT_TRUE(file->isDirty());
+
+    // Revert on a history clip does nothing; here the question comes first.
+    boxes->box->scriptedAnswers = {toolkit::MessageBoxAnswer::Alternate};
+    EXPECT_TRUE(command("FileRevert"));
+    EXPECT_EQ(boxes->box->shown.size(), 1);
+    auto reverted = std::dynamic_pointer_cast<QBFileClip>(p.clip());
+    ASSERT_NE(reverted, nullptr);
+    EXPECT_NE(reverted, file);
+    EXPECT_FALSE(reverted->isDirty());
+    EXPECT_TRUE(reverted->clipBoardAsClipBoardString().contains(QStringLiteral("OnDisk")));
+
+    auto history = storedHistoryClip(QStringLiteral("H"));
+    window().OpenClip(history);
+    history->setIsDirty(true);
+    boxes->box->shown.clear();
+    p.revertClip();
+    EXPECT_EQ(p.clip(), history);
+    EXPECT_TRUE(boxes->box->shown.isEmpty());
+}
+
+TEST_F(ClipViewerSaving, OpenInExternalEditorHandsATemporaryFileToTheDefaultApplication)
+{
+    pane();
+    auto clip = std::make_shared<QBGetClip>();
+    ASSERT_TRUE(clip->setClipboard(QStringLiteral("<fmxmlsnippet type=\"FMObjectList\">\r\n<Field id=\"1\" dataType=\"Text\" "
+                                                  "fieldType=\"Normal\" name=\"A\"/>\r</fmxmlsnippet>"),
+                                   false));
+    window().OpenClip(clip);
+    EXPECT_TRUE(command("EditOpenInExternalEditor"));
+    ASSERT_EQ(workspace->workspace->opened.size(), 1);
+    const QString temp = workspace->workspace->opened.first();
+    const QByteArray bytes = qbtest::readFile(temp);
+    QFile::remove(temp);
+    EXPECT_TRUE(bytes.contains("name=\"A\""));
+    EXPECT_FALSE(bytes.contains('\r'));
+    EXPECT_TRUE(boxes->box->shown.isEmpty());
+
+    // A chosen editor that is missing: the not-found message, and no file.
+    Prefs::SetPref(QStringLiteral("externalEditorPath"), home->file(QStringLiteral("Apps/gone")));
+    const QStringList before = QDir(QDir::tempPath()).entryList({QStringLiteral("Quillbox-*")}, QDir::Files);
+    EXPECT_TRUE(command("EditOpenInExternalEditor"));
+    ASSERT_EQ(boxes->box->shown.size(), 1);
+    EXPECT_EQ(boxes->box->shown.first().message,
+              QStringLiteral("Please specify a valid path for your external editor in the Preferences."));
+    EXPECT_EQ(QDir(QDir::tempPath()).entryList({QStringLiteral("Quillbox-*")}, QDir::Files), before);
+    EXPECT_EQ(workspace->workspace->opened.size(), 1);
+}

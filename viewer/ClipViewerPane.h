@@ -1,0 +1,172 @@
+// ClipViewerPane: the clip viewer pane of the main window (the concrete clipContainer): one clip
+// at a time, in the XML source view (mode 0) or in the structured clip view of its type (mode 1),
+// under the clip's info header and, while it is asked for, the find and replace bar.
+//
+// What it owns, for its whole life: the info header, the find bar, the analysis timer, the nine
+// views (made when the pane opens, in the order XMFD, XMFN, XMLO, XMTH, XMVL, XMSC, XMSS, XMTB,
+// XML) and, through clipContainer, the clip text manipulator. The inspector is held weakly.
+//
+// The view shown (currentViewer): the XML viewer with no clip or in mode 0; in mode 1 the viewer
+// of the clip's type, the XML viewer for the types without one (0, 10, 11, 12).
+//
+// Geometry: the header is 140 points high at the top; the find bar lies right below it while it
+// is shown (findMode); the current view fills the rest, full width. Every view is locked on all
+// four edges, so it follows the pane's resizes.
+//
+// Loading (LoadClip): the ask-to-save rule first (a refusal changes nothing); then the clip left
+// refreshes its navigation entry, the new one is appended when asked, gets HandleSetDirty as its
+// dirty handler and its analysis is started; the source view renders at once, the clip view once
+// the analysis has ended (the timer polls the clip every 50 ms and stops then).
+//
+// Change flags: isDirtySourceView is set by the source view's edits; writing the view's text
+// into the clip (switching to the clip view, copying, saving) clears it only when the clip took
+// the text: text the clip refuses keeps the mark, so a later copy or save refuses again instead
+// of handing on the clip's older document as if it were the edit. A mark left while a clip view
+// has since changed the clip (sourceViewHasRendered false: the editor's text is out of date and
+// will be reloaded) is dropped at the next write.
+//
+// Find and replace: every load and switch points the bar's four handlers at the view shown, and
+// clears the ones that view has no operation for, so no action reaches a hidden view; the clip
+// views without a find of their own replace all through the pane's own ReplaceAll.
+//
+// Saving: SaveClip writes the clip back to its file, history row or snippet row; a clip with no
+// home is saved as a new clip file where the user chooses, as SaveAsClip always does; from then
+// on the pane shows a file clip bound to that file. revertClip reads a file clip's file again.
+// AskToSaveWhenChanged offers Save, Don't Save and Cancel for a changed clip.
+//
+// Menus: the pane binds its fifteen commands to its window when it opens, and the window runs
+// EnableMenuItems in every enabling pass. The view mode is stored under "viewmode" when the pane
+// closes and restored when it opens. Main thread only.
+#pragma once
+
+#include "viewer/clipContainer.h"
+
+#include <QPointer>
+#include <array>
+#include <functional>
+
+class MainWindow;
+class QBClipInfoHeader;
+class QBClipSearchHeader;
+class XMLContainer;
+
+namespace toolkit {
+class ContainerControl;
+class Timer;
+}
+
+class ClipViewerPane : public clipContainer {
+public:
+    static constexpr int kDesignWidth = 817;
+    static constexpr int kDesignHeight = 700;
+
+    explicit ClipViewerPane(QWidget *parent = nullptr);
+    ~ClipViewerPane() override;
+
+    // Makes this pane the main window's clip viewer.
+    static void install();
+    // The preferences window's editor pane follows the two source-view options that the View
+    // menu flips (its UpdateEditorPane, which does nothing while that window is not open). The
+    // preferences window plugs it; empty until then. Returns the previous hook.
+    using EditorPaneUpdate = std::function<void()>;
+    static EditorPaneUpdate setEditorPaneUpdate(EditorPaneUpdate update);
+
+    // -- QBClipViewerPane
+    bool LoadClip(const std::shared_ptr<QBClip> &clip, int mode, bool addToSession) override;
+    [[nodiscard]] int viewMode() const override { return m_viewMode; }
+    [[nodiscard]] QWidget *currentViewer() const override;
+    bool AskToSaveWhenChanged() override;
+    void Copy(bool autoPaste) override;
+    void setInfoView(QBInspectorPane *inspector) override;
+    void EnableMenuItems() override;
+
+    // -- clipContainer
+    [[nodiscard]] std::shared_ptr<QBClip> clip() const override { return m_clip; }
+    [[nodiscard]] QBSourceView *XML_Viewer() const override;
+    void HandleSetDirty(bool dirty) override;
+    void AdjustViewerPosition() override;
+    void switchView(int mode) override;
+    void ToggleSearchHeader(bool show) override;
+    void ReplaceAll(QBClipSearchHeader &bar) override;
+
+    // -- the rest of the pane's operations
+    // The shown clip (also handed to the inspector).
+    void setClip(const std::shared_ptr<QBClip> &clip);
+    [[nodiscard]] QBInspectorPane *infoView() const { return m_infoView; }
+    // Renders the current view again; with reloadStrings the FileMaker text dictionaries are
+    // filled again first.
+    virtual void RefreshClipView(bool reloadStrings);
+    virtual bool SaveClip();
+    virtual bool SaveAsClip();
+    virtual void revertClip();
+    // Writes text (the Edit menu gives the clip's XML) into a temporary file for the external
+    // editor (QBExternalEditor).
+    virtual void OpenInExternalEditor(const QString &text);
+    virtual void ShowInfoHeader();
+    // Shows the go-to-line dialog for the source view; false without one.
+    bool goToLineWindowVisible();
+    // Performs a toolbar item's action by its name ("Get", "Set", "Save", "SaveAs", "Back",
+    // "Forward"; letter case ignored); other names do nothing.
+    virtual void toolbarAction(const QString &itemName);
+
+    // -- where the current view goes (points)
+    [[nodiscard]] int viewerTop() const;
+    [[nodiscard]] int viewerHeight() const;
+
+    // -- children
+    [[nodiscard]] QBClipInfoHeader *infoHeader() const { return m_infoHeader; }
+    [[nodiscard]] QBClipSearchHeader *searchHeader() const { return m_searchHeader; }
+    [[nodiscard]] toolkit::Timer *updateObjectsTimer() const { return m_timer; }
+    [[nodiscard]] XMLContainer *xmlContainer() const { return m_xmlViewer; }
+    // The structured viewer of a slot; null before the pane opened.
+    [[nodiscard]] QBClipTypeViewer *viewer(QBClipTypeViewer::Slot slot) const;
+
+protected:
+    void Event_Open() override;
+    void Event_Close() override;
+
+private:
+    // -- opening
+    void InitializeViewMode();
+    void InitializeInfoHeader();
+    void InitializeWindows();
+    void InitializeViewers();
+    void InitializeSearchHeader();
+    void AddMenuHandlers();
+    // Runs the preferences window's hook (setEditorPaneUpdate), if one is plugged.
+    static void updateEditorPane();
+
+    // -- showing
+    [[nodiscard]] toolkit::ContainerControl *current() const;
+    void analyse();
+    void Render(int mode, bool keepSelection);
+    void updateObjectsTimer_Action();
+    void loadSearchSettings();
+
+    // -- writing the source view's text into the clip
+    struct Written {
+        bool made = false;    // the text went to the clip (accepted or not)
+        bool accepted = true; // the clip took it (true when nothing was written)
+    };
+    // Writes the source view's pending text (isDirtySourceView) into the clip, in either mode.
+    Written writeSourceView();
+    // Step W of the saving operations: the write, the re-analysis after it, and the refusal's
+    // beep and message. False when the clip refused the text.
+    bool writePendingSourceText();
+    void refuseInvalidClip();
+    void showSavedClip(const std::shared_ptr<QBClip> &saved, bool newFile);
+
+    [[nodiscard]] MainWindow *mainWindow() const;
+
+    // -- children (owned through Qt)
+    QBClipInfoHeader *m_infoHeader;
+    QBClipSearchHeader *m_searchHeader;
+    toolkit::Timer *m_timer;
+    std::array<QBClipTypeViewer *, 8> m_viewers{}; // by Slot; made by Event_Open
+    XMLContainer *m_xmlViewer = nullptr;           // made by Event_Open
+
+    // -- state
+    std::shared_ptr<QBClip> m_clip;
+    int m_viewMode = XMLView;
+    QPointer<QBInspectorPane> m_infoView; // not owned; the window owns the inspector
+};

@@ -1,0 +1,179 @@
+// The pane's saving, reverting and ask-to-save rule, and the hand-overs of the shown clip to the
+// pasteboard and to the external editor.
+#include "viewer/ClipViewerPane.h"
+
+#include "clips/QBClip.h"
+#include "clips/QBClipExtends.h"
+#include "clips/QBFileClip.h"
+#include "clips/QBFileHandler.h"
+#include "clips/QBHistoryClip.h"
+#include "clips/QBSnippetsClip.h"
+#include "mainwindow/MainWindow.h"
+#include "platform/SyntheticInput.h"
+#include "strings/FileManagerLocalization.h"
+#include "strings/LocStrings.h"
+#include "toolkit/MessageBoxService.h"
+#include "ui/UIMsgBox.h"
+#include "viewer/QBClipInfoHeader.h"
+#include "viewer/QBExternalEditor.h"
+#include "viewer/XMLContainer.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+const QBFileClip *const kFileForm = nullptr; // selects the clip-file form of QBClipExtends::Copy
+
+} // namespace
+
+void ClipViewerPane::refuseInvalidClip()
+{
+    platform::SyntheticInput::instance().beep();
+    UIMsgBox::ShowMessageBox(locQBClipStrings::kClipInvalid.text(), 1);
+}
+
+bool ClipViewerPane::writePendingSourceText()
+{
+    const Written w = writeSourceView();
+    if (w.made)
+        analyse();
+    if (!w.accepted)
+        refuseInvalidClip();
+    return w.accepted;
+}
+
+// After a save: the clip saved (a new file clip for a clip that had no home) is clean, reports
+// to this pane again and the editor's undo history starts over.
+void ClipViewerPane::showSavedClip(const std::shared_ptr<QBClip> &saved, bool newFile)
+{
+    if (saved != m_clip) {
+        if (m_clip)
+            m_clip->isDirtyHandler = nullptr;
+        setClip(saved);
+    }
+    m_clip->setIsDirty(false);
+    QPointer<ClipViewerPane> self(this);
+    m_clip->isDirtyHandler = [self](bool dirty) {
+        if (self)
+            self->HandleSetDirty(dirty);
+    };
+    if (m_xmlViewer)
+        m_xmlViewer->Reset();
+    if (newFile)
+        m_infoHeader->updateInfo(); // the pane now shows the file's clip, under the file's name
+    if (saveHandler)
+        saveHandler(newFile);
+}
+
+bool ClipViewerPane::SaveClip()
+{
+    if (!m_clip)
+        return false;
+    if (!writePendingSourceText())
+        return false;
+    if (!m_clip->updateClip(true)) {
+        refuseInvalidClip();
+        return false;
+    }
+    if (std::dynamic_pointer_cast<QBFileClip>(m_clip) || std::dynamic_pointer_cast<QBHistoryClip>(m_clip)
+        || std::dynamic_pointer_cast<QBSnippetsClip>(m_clip)) {
+        if (!m_clip->saveClip(true))
+            return false;
+        showSavedClip(m_clip, false);
+        return true;
+    }
+    // A clip with no home (taken from the pasteboard, or new) becomes a clip file.
+    const std::shared_ptr<QBFileClip> fileClip = QBClipExtends::Copy(m_clip, kFileForm);
+    if (!fileClip || !QBFileHandler::saveAsClip(fileClip, toolkit::FolderItem()))
+        return false;
+    showSavedClip(QBClipExtends::Copy(fileClip, kFileForm), true);
+    return true;
+}
+
+bool ClipViewerPane::SaveAsClip()
+{
+    if (!m_clip)
+        return false;
+    if (!writePendingSourceText())
+        return false;
+    if (m_clip->clipClass().isEmpty() || !m_clip->updateClip(true)) {
+        refuseInvalidClip();
+        return false;
+    }
+    const std::shared_ptr<QBFileClip> fileClip = QBClipExtends::Copy(m_clip, kFileForm);
+    if (!fileClip)
+        return false;
+    fileClip->setIsDirtyClipBoardSet(m_clip->isDirtyClipBoardSet());
+    if (!QBFileHandler::saveAsClip(fileClip, toolkit::FolderItem()))
+        return false;
+    showSavedClip(QBClipExtends::Copy(fileClip, kFileForm), true);
+    return true;
+}
+
+void ClipViewerPane::revertClip()
+{
+    const auto fileClip = std::dynamic_pointer_cast<QBFileClip>(m_clip);
+    if (!fileClip)
+        return;
+    MainWindow *window = mainWindow();
+    if (!window)
+        return;
+    QPointer<MainWindow> w(window);
+    QBFileHandler::openClip(
+        toolkit::FolderItem(fileClip->getRef()),
+        [w](const std::shared_ptr<QBClip> &clip) {
+            if (w)
+                w->OpenClip(clip);
+        },
+        [w](const std::shared_ptr<QBClip> &clip) {
+            if (w)
+                w->convertClip(clip);
+        });
+}
+
+bool ClipViewerPane::AskToSaveWhenChanged()
+{
+    if (!m_clip || !m_clip->isDirty())
+        return true;
+    toolkit::MessageBoxRequest box;
+    box.icon = toolkit::MessageBoxIcon::Caution;
+    box.message = FileManagerLocalization::kAskToSaveWhenChangedMessage.text();
+    box.explanation = FileManagerLocalization::kAskToSaveWhenChangedExplanation.text();
+    box.actionButton = FileManagerLocalization::kButtonSave.text();
+    box.cancelButton = QCoreApplication::translate("QPlatformTheme", "Cancel");
+    box.alternateButton = FileManagerLocalization::kButtonDontSave.text();
+    switch (toolkit::MessageBoxService::instance().show(box)) {
+    case toolkit::MessageBoxAnswer::Action:
+        return SaveClip();
+    case toolkit::MessageBoxAnswer::Alternate:
+        return true;
+    case toolkit::MessageBoxAnswer::Cancel:
+        break;
+    }
+    return false;
+}
+
+// -- hand-overs
+
+void ClipViewerPane::Copy(bool autoPaste)
+{
+    if (!m_clip)
+        return;
+    const Written w = writeSourceView();
+    if (w.accepted) {
+        MainWindow *window = mainWindow();
+        if (window && window->WindowGetSetController) {
+            window->WindowGetSetController->autopaste = autoPaste;
+            window->WindowGetSetController->set(m_clip);
+        }
+    } else {
+        refuseInvalidClip();
+    }
+    if (w.made)
+        analyse();
+}
+
+void ClipViewerPane::OpenInExternalEditor(const QString &text)
+{
+    QBExternalEditor::OpenInExternalEditor(text);
+}

@@ -1,0 +1,98 @@
+#include "viewer/QBScriptStepsObjectListbox.h"
+
+#include "clips/QBClip.h"
+#include "clips/QBScriptStepsObject.h"
+#include "toolkit/Graphics.h"
+#include "toolkit/RuntimeException.h"
+#include "ui/UIPictureCellWithInvert.h"
+#include "viewer/clipContainer.h"
+
+#include <QPainter>
+
+namespace {
+
+// A picture cell that takes its picture from the step when it paints: the same preview on
+// selected and unselected rows, so the step keeps its colours.
+class StepPreviewCell : public UIPictureCellWithInvert {
+public:
+    StepPreviewCell(std::shared_ptr<QBScriptStepsObject> step, int row)
+        : UIPictureCellWithInvert(QString(), 0, 0, nullptr, row, nullptr)
+        , m_step(std::move(step))
+    {
+    }
+
+    void cellPaint(toolkit::Graphics &g, int row) override
+    {
+        withPreview([&] { UIPictureCellWithInvert::cellPaint(g, row); });
+    }
+    void cellPaintSelected(toolkit::Graphics &g, int row) override
+    {
+        withPreview([&] { UIPictureCellWithInvert::cellPaintSelected(g, row); });
+    }
+    void cellPaintSelectedUnfocus(toolkit::Graphics &g, int row) override
+    {
+        withPreview([&] { UIPictureCellWithInvert::cellPaintSelectedUnfocus(g, row); });
+    }
+
+private:
+    template <class Paint>
+    void withPreview(Paint &&paint)
+    {
+        const QImage preview = m_step->preview();
+        if (!preview.isNull())
+            icon = iconSelected = std::make_shared<toolkit::Picture>(preview);
+        paint();
+        // The step keeps its picture; the cell keeps none, so a long scroll costs no memory here.
+        icon.reset();
+        iconSelected.reset();
+    }
+
+    std::shared_ptr<QBScriptStepsObject> m_step; // shared with the clip
+};
+
+} // namespace
+
+QBScriptStepsObjectListbox::QBScriptStepsObjectListbox(QWidget *parent)
+    : QBObjectListbox(parent)
+{
+}
+
+void QBScriptStepsObjectListbox::customOpen()
+{
+    for (int column = 0; column < 3 && column < ColumnCount(); ++column) {
+        setHeading(column, QStringLiteral(" "));
+        setColumnResizable(column, false);
+    }
+    Open();
+}
+
+bool QBScriptStepsObjectListbox::Event_CellTextPaint(toolkit::Graphics &g, int row, int column, int, int y)
+{
+    if (column != 0 || row >= ListCount())
+        return false;
+    QPainter &p = g.painter();
+    p.setFont(font());
+    p.setPen(palette().color(Selected(row) ? QPalette::HighlightedText : QPalette::Text));
+    p.drawText(QPoint(4, y), Cell(row, 0));
+    return true;
+}
+
+void QBScriptStepsObjectListbox::SetRowItems(const UIListBoxSourcePtr &source)
+{
+    const QBClipObjectPtr object = rowObject(source);
+    if (!object)
+        return;
+    auto step = std::dynamic_pointer_cast<QBScriptStepsObject>(object);
+    if (!step)
+        throw toolkit::RuntimeException(QStringLiteral("The object of row %1 is not a script step.").arg(source->id));
+    fillStepRow(std::move(step));
+}
+
+void QBScriptStepsObjectListbox::fillStepRow(std::shared_ptr<QBScriptStepsObject> step)
+{
+    const int row = LastIndex();
+    setCell(row, 0, QString::number(row));
+    auto cell = std::make_shared<StepPreviewCell>(std::move(step), row);
+    cell->setBackgroundColor(QColor(0xFF, 0xFF, 0xFF));
+    customCell(row, 2, cell);
+}

@@ -1,0 +1,212 @@
+#include "viewer/QBViewerControls.h"
+
+#include "app/Debugger.h"
+#include "app/Prefs.h"
+#include "clips/QBClip.h"
+#include "toolkit/RuntimeException.h"
+#include "ui/QBTheme.h"
+#include "ui/UIListBoxSource.h"
+#include "ui/UITheme.h"
+#include "toolkit/Graphics.h"
+#include "toolkit/Picture.h"
+#include "ui/UISplitter.h"
+#include "viewer/QBObjectListbox.h"
+#include "viewer/clipContainer.h"
+
+void QBViewerPreviewCanvas::showLabelNow(const QString &text)
+{
+    label = text;
+    showLabel = true;
+    repaint();
+}
+
+void QBViewerPreviewCanvas::Event_GotFocus()
+{
+    if (gotFocusHandler)
+        gotFocusHandler(*this);
+}
+
+bool QBViewerPreviewCanvas::Event_MouseDown(int x, int y)
+{
+    return mouseDownHandler ? mouseDownHandler(*this, x, y) : false;
+}
+
+namespace QBViewerControls {
+
+void setUpObjectList(QBObjectListbox &list, int columns, const QString &widths, const QString &prefsName,
+                     bool columnsResizable, bool hierarchical)
+{
+    list.setLocks(true, true, true, true);
+    list.setColumnCount(columns);
+    list.setColumnWidths(widths);
+    list.setHasHeading(true);
+    list.setColumnsResizable(columnsResizable);
+    list.columnWidthPrefsName = prefsName;
+    list.setDefaultRowHeight(20);
+    list.setSelectionType(toolkit::Listbox::SelectionType::Multiple);
+    list.setHierarchical(hierarchical);
+    list.setEnableDragReorder(true);
+    list.setEnableDrag(false);
+    list.doSort = false;
+    list.setBorder(true);
+    list.setScrollBarVertical(true);
+    list.setTextSize(11);
+    list.bindEditMenu();
+}
+
+void setUpFieldList(QBObjectListbox &list, const QString &prefsName)
+{
+    setUpObjectList(list, 4, QStringLiteral("20,30,100,*"), prefsName, true, false);
+}
+
+void reportFocus(QBClipTypeViewer &viewer, QWidget *control)
+{
+    clipContainer *pane = viewer.parentContainer;
+    if (!pane)
+        throw toolkit::NilObjectException(QStringLiteral("The viewer has no pane."));
+    pane->focusedViewer = &viewer;
+    pane->focusedObjectInViewer = control;
+}
+
+int chooseRow(int &selectedID, bool keepSelection)
+{
+    if (keepSelection)
+        return selectedID;
+    selectedID = -1;
+    return 0;
+}
+
+std::shared_ptr<QBClip> paneClip(const clipContainer *pane)
+{
+    if (!pane)
+        throw toolkit::NilObjectException(QStringLiteral("The viewer has no pane."));
+    std::shared_ptr<QBClip> clip = pane->clip();
+    if (!clip)
+        throw toolkit::NilObjectException(QStringLiteral("The pane shows no clip."));
+    return clip;
+}
+
+void loadObjectRows(QBObjectListbox &list, const QBClipObjectList &objects, int chosen, const TitleOf &titleOf)
+{
+    UIListBoxSourceArray rows;
+    rows.reserve(objects.size());
+    for (qsizetype i = 0; i < objects.size(); ++i) {
+        if (!objects.at(i))
+            throw toolkit::NilObjectException(QStringLiteral("The clip holds no object at %1.").arg(i));
+        auto row = std::make_shared<UIListBoxSource>(titleOf(objects.at(i)));
+        row->id = i;
+        rows.append(std::move(row));
+    }
+    list.LoadSource(rows);
+    if (chosen >= 0 && chosen < list.ListCount())
+        list.setListIndex(chosen);
+}
+
+void renderObjectRows(const char *className, QBObjectListbox &list, const clipContainer *pane, bool keepSelection,
+                      int &selectedID, const TitleOf &titleOf, const std::function<void()> &after)
+{
+    guarded(className, "Render", [&] {
+        const int chosen = chooseRow(selectedID, keepSelection);
+        const std::shared_ptr<QBClip> clip = paneClip(pane);
+        if (clip->clipObjects.isEmpty())
+            return;
+        selectedID = chosen;
+        loadObjectRows(list, clip->clipObjects, chosen, titleOf);
+        selectedID = chosen;
+        if (after)
+            after();
+    });
+}
+
+bool selectOne(const QList<std::shared_ptr<UIListBoxSource>> &rows, QBViewerPreviewCanvas &preview, int &selectedID)
+{
+    if (rows.size() == 1) {
+        selectedID = rows.first() ? int(rows.first()->id) : -1;
+        return true;
+    }
+    selectedID = -1;
+    preview.setVisible(true);
+    preview.showLabelNow(rows.isEmpty() ? QStringLiteral("No Selection") : QStringLiteral("Multiple Selection"));
+    return false;
+}
+
+toolkit::PicturePtr makeGlyphIcon(toolkit::PicturePtr &slot, const QString &glyphName, int side, const QRect &box,
+                                  const QColor &colour)
+{
+    const int s = UITheme::WholeScalingFactor();
+    slot = std::make_shared<toolkit::Picture>(side * s, side * s, 32);
+    toolkit::Graphics &colours = slot->graphics();
+    colours.setForeColor(colour);
+    colours.FillRect(0, 0, side * s, side * s);
+    toolkit::Graphics &mask = slot->Mask().graphics();
+    mask.setForeColor(Qt::white);
+    mask.FillRect(0, 0, side * s, side * s);
+    const toolkit::PicturePtr artwork = QBTheme::glyph(glyphName);
+    if (!artwork)
+        throw toolkit::NilObjectException(QStringLiteral("The artwork %1 is missing.").arg(glyphName));
+    mask.DrawPicture(*artwork, box.x() * s, box.y() * s, box.width() * s, box.height() * s, 0, 0, artwork->Width(),
+                     artwork->Height());
+    return slot;
+}
+
+void setUpSplitter(UISplitter &splitter, int left, int height, const QString &prefsName)
+{
+    splitter.setName(QStringLiteral("SmartSplitterBrowser"));
+    splitter.setBounds(left, 0, 1, height);
+    splitter.setLocks(true, true, false, true);
+    splitter.prefsName = prefsName;
+    splitter.MinLimit = 1;
+    splitter.MinLimitOffset = 20;
+    splitter.MaxLimit = 0;
+    splitter.MaxLimitOffset = 13;
+    splitter.StopAtMinOffset = true;
+    splitter.StopAtMaxOffset = true;
+    splitter.DoubleClickable = true;
+    splitter.HandleType = 5;
+    splitter.handleCount = 1;
+    splitter.handleDimple = true;
+    splitter.handleLarge = false;
+    splitter.AutoAttachEdge = 5;
+}
+
+void setSourceFont(QWidget &area, const QString &name)
+{
+    QFont font = area.font();
+    font.setFamily(name);
+    area.setFont(font);
+    Prefs::SetPref(QStringLiteral("source_font"), name);
+}
+
+void setSourceFontSize(QWidget &area, int size)
+{
+    QFont font = area.font();
+    if (size > 0)
+        font.setPointSize(size);
+    area.setFont(font);
+    Prefs::SetPref(QStringLiteral("source_fontsize"), size);
+}
+
+void applySourceFontPrefs(QWidget &area)
+{
+    setSourceFont(area, Prefs::GetPref(QStringLiteral("source_font")).toString());
+    setSourceFontSize(area, Prefs::GetPref(QStringLiteral("source_fontsize")).toInt());
+}
+
+void throwNotA(const char *what)
+{
+    throw toolkit::RuntimeException(QStringLiteral("An object of the clip is not %1.").arg(QLatin1String(what)));
+}
+
+void guarded(const char *className, const char *methodName, const std::function<void()> &body)
+{
+    try {
+        body();
+    } catch (const toolkit::RuntimeException &error) {
+        Debugger::dbMSGBOX(error, QLatin1String(className), QLatin1String(methodName));
+    } catch (const std::exception &error) {
+        Debugger::dbMSGBOX(toolkit::RuntimeException(QString::fromUtf8(error.what())), QLatin1String(className),
+                           QLatin1String(methodName));
+    }
+}
+
+} // namespace QBViewerControls
