@@ -16,6 +16,7 @@
 #include "stores/QBHistory.h"
 #include "platform/LinuxApplicationEvents.h"
 #include "platform/TerminationSignals.h"
+#include "prefswindow/PrefsWindow.h"
 #include "statusmenu/StatusMenuServices.h"
 #include "toolkit/Application.h"
 #include "toolkit/GuardedApplication.h"
@@ -103,6 +104,9 @@ int main(int argc, char **argv)
     StatusMenuServices::install(services);
     // The Manage Database palette: at start-up when ShowPalletPref is on, and from the menu.
     PaletteServices::install(services);
+    // The preferences window: the Preferences command, the toolbar's history button and the
+    // clip viewer's View menu.
+    PrefsWindow::install(services);
 
     return _Main(std::move(services));
 }

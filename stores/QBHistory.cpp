@@ -91,11 +91,12 @@ void QBHistory::markAsUnreadAll()
     store().ExecuteMarkAsUnreadAll();
 }
 
-void QBHistory::ResetCaptureHistory()
+bool QBHistory::ResetCaptureHistory()
 {
     QBHistory &history = store();
-    history.db.execute(QStringLiteral("DELETE FROM cliphistory"));
-    history.commit();
+    if (!history.db.execute(QStringLiteral("DELETE FROM cliphistory")))
+        return false;
+    return history.commit();
 }
 
 qint64 QBHistory::saveClip(const QBHistoryClip *clip, bool metadataOnly)

@@ -73,8 +73,9 @@ public:
     static bool markAsUnread(const QBHistoryClipPtr &clip, bool unread) { return markAsUnread(clip.get(), unread); }
     // Every clip counts as read afterwards.
     static void markAsUnreadAll();
-    // Deletes every row; ids go on from where they were.
-    static void ResetCaptureHistory();
+    // Deletes every row; ids go on from where they were. False when the rows could not be
+    // deleted (the database is damaged, read-only or cannot be opened); nothing changes then.
+    [[nodiscard]] static bool ResetCaptureHistory();
 
     // The rows of the clips the row (a smart folder, or none: all) and the search dictionary
     // select, newest first; a row with "recent" gives at most 10.

@@ -81,6 +81,19 @@ FolderItem QtDialogService::saveFile(const SaveFileRequest &request)
     return chosenItem(dialog);
 }
 
+FolderItem QtDialogService::openFile(const OpenFileRequest &request)
+{
+    QFileDialog dialog(request.parent.data());
+    prepare(dialog, request.title, request.initialFolder, request.parent.data());
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (!request.prompt.isEmpty())
+        dialog.setLabelText(QFileDialog::FileName, request.prompt);
+    if (!request.actionButton.isEmpty())
+        dialog.setLabelText(QFileDialog::Accept, request.actionButton);
+    return chosenItem(dialog);
+}
+
 FolderItem QtDialogService::chooseFolder(const ChooseFolderRequest &request)
 {
     QFileDialog dialog(request.parent.data());
@@ -109,6 +122,12 @@ FolderItem DialogServiceDouble::saveFile(const SaveFileRequest &request)
 {
     saveRequests.append(request);
     return scriptedFiles.isEmpty() ? FolderItem() : scriptedFiles.takeFirst();
+}
+
+FolderItem DialogServiceDouble::openFile(const OpenFileRequest &request)
+{
+    openRequests.append(request);
+    return scriptedOpenFiles.isEmpty() ? FolderItem() : scriptedOpenFiles.takeFirst();
 }
 
 FolderItem DialogServiceDouble::chooseFolder(const ChooseFolderRequest &request)

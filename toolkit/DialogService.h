@@ -1,5 +1,5 @@
 // DialogService: where every standard dialog of Quillbox goes: the save-file dialog, the
-// choose-folder dialog and the colour chooser.
+// open-file dialog, the choose-folder dialog and the colour chooser.
 //
 // The application uses the Qt implementation (QFileDialog, QColorDialog); tests install
 // DialogServiceDouble, which records each request and answers from a script. Code that asks for
@@ -44,6 +44,14 @@ struct ChooseFolderRequest {
     QPointer<QWidget> parent;
 };
 
+struct OpenFileRequest {
+    QString title;
+    QString prompt;         // the label of the file-name field
+    QString actionButton;   // the caption of the button that takes the chosen item
+    FolderItem initialFolder;
+    QPointer<QWidget> parent;
+};
+
 struct ChooseColorRequest {
     QString prompt;         // the chooser's title
     QColor initial;         // the colour the chooser starts from
@@ -55,6 +63,8 @@ public:
     virtual ~DialogService() = default;
     // The file the user chose to save to (it may or may not exist), or the null item.
     virtual FolderItem saveFile(const SaveFileRequest &request) = 0;
+    // The existing file the user chose to open (any kind of file), or the null item.
+    virtual FolderItem openFile(const OpenFileRequest &request) = 0;
     // The folder the user chose, or the null item.
     virtual FolderItem chooseFolder(const ChooseFolderRequest &request) = 0;
     // The colour the user chose, or the invalid colour when the chooser was cancelled.
@@ -74,6 +84,7 @@ public:
 class QtDialogService : public DialogService {
 public:
     FolderItem saveFile(const SaveFileRequest &request) override;
+    FolderItem openFile(const OpenFileRequest &request) override;
     FolderItem chooseFolder(const ChooseFolderRequest &request) override;
     QColor chooseColor(const ChooseColorRequest &request) override;
 };
@@ -84,13 +95,16 @@ public:
 class DialogServiceDouble : public DialogService {
 public:
     FolderItem saveFile(const SaveFileRequest &request) override;
+    FolderItem openFile(const OpenFileRequest &request) override;
     FolderItem chooseFolder(const ChooseFolderRequest &request) override;
     QColor chooseColor(const ChooseColorRequest &request) override;
 
     QList<SaveFileRequest> saveRequests;       // every save dialog, in order
+    QList<OpenFileRequest> openRequests;       // every open dialog, in order
     QList<ChooseFolderRequest> folderRequests; // every folder dialog, in order
     QList<ChooseColorRequest> colorRequests;   // every colour chooser, in order
     QList<FolderItem> scriptedFiles;           // answers of the save dialogs
+    QList<FolderItem> scriptedOpenFiles;       // answers of the open dialogs
     QList<FolderItem> scriptedFolders;         // answers of the folder dialogs
     QList<QColor> scriptedColors;              // answers of the colour choosers
 

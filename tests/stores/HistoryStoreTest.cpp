@@ -143,7 +143,7 @@ TEST_F(HistoryStore, IdsAreNeverGivenTwice)
     EXPECT_TRUE(QBHistory::Delete(newest));
     EXPECT_EQ(QBHistory::save(fieldClip(), false), 4);
 
-    QBHistory::ResetCaptureHistory();
+    EXPECT_TRUE(QBHistory::ResetCaptureHistory());
     EXPECT_EQ(rowCount(), 0);
     EXPECT_EQ(QBHistory::save(fieldClip(), false), 5);
 }
@@ -153,7 +153,7 @@ TEST_F(HistoryStore, SavingAClipWhoseRowIsGoneChangesNothingAndFails)
     const QBHistoryClipPtr clip = fieldClip();
     ASSERT_TRUE(clip->saveClip(false));
     const qint64 id = clip->id;
-    QBHistory::ResetCaptureHistory();
+    ASSERT_TRUE(QBHistory::ResetCaptureHistory());
 
     EXPECT_FALSE(clip->saveClip(false));
     EXPECT_EQ(QBHistory::save(clip, true), 0);
