@@ -8,8 +8,11 @@
 #include "BenchSupport.h"
 #include "clips/ClipTools.h"
 #include "clips/QBClip.h"
+#include "toolkit/RegEx.h"
+#include "viewer/QBClipManipulator.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
@@ -131,6 +134,64 @@ void BM_RecordScriptClip(benchmark::State &state)
         state.counters["x_xmllint_peak"] = double(peak) / double(xmllint.referencePeakKilobytes());
 }
 BENCHMARK(BM_RecordScriptClip)->Unit(benchmark::kMillisecond);
+
+// Replace All in the XML view on the 10 MB clip, as the view runs it: the shown text goes back
+// into the clip, the manipulator replaces in the clip's indented text and installs the result,
+// and the view takes the new document indented. Beside it, replace_only_ms: the replacement
+// alone on the same text (the part of the work the user asked for); x_replace is the ratio.
+// Goal: the road within one indentation and two parses of the clip (x_replace under 40).
+void BM_ReplaceAll10MB(benchmark::State &state)
+{
+    const QString &text = scriptStepText();
+    const QString find = QStringLiteral("$count");
+    const QString replacement = QStringLiteral("$total");
+    double replaceOnlyMs = 0, roadMs = 0;
+    qint64 replaced = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // The clip as the view opened it: the field shows its indented text.
+        auto clip = std::make_shared<QBClip>();
+        if (!clip->setClipboard(text, false)) {
+            state.SkipWithError("the benchmark clip was not accepted");
+            return;
+        }
+        QString shown = clip->clipBoardAsString();
+        {
+            toolkit::RegExOptions options;
+            options.caseSensitive = true;
+            toolkit::RegEx regex(QBClipManipulator::cleanup(find), options);
+            regex.ReplacementPattern = QBClipManipulator::cleanup(replacement);
+            QElapsedTimer timer;
+            timer.start();
+            qsizetype count = 0;
+            benchmark::DoNotOptimize(regex.ReplaceAll(shown, &count).size());
+            replaceOnlyMs += double(timer.nsecsElapsed()) / 1e6;
+        }
+        QBClipManipulator manipulator;
+        manipulator.setClip(clip);
+        state.ResumeTiming();
+
+        QElapsedTimer road;
+        road.start();
+        if (!clip->setClipboard(shown, true)) {
+            state.SkipWithError("the shown text was refused");
+            return;
+        }
+        replaced = manipulator.replaceAll(find, replacement, false, false, false, false, false, true);
+        shown = ClipTools::AutoIndent(clip->clipBoardAsClipBoardString());
+        benchmark::DoNotOptimize(shown.size());
+        roadMs += double(road.nsecsElapsed()) / 1e6;
+
+        state.PauseTiming();
+        clip.reset(); // freed outside the timing, as the view keeps it
+        state.ResumeTiming();
+    }
+    const double n = double(state.iterations());
+    state.counters["replacements"] = double(replaced);
+    state.counters["replace_only_ms"] = n ? replaceOnlyMs / n : 0;
+    state.counters["x_replace"] = replaceOnlyMs > 0 ? roadMs / replaceOnlyMs : 0;
+}
+BENCHMARK(BM_ReplaceAll10MB)->Unit(benchmark::kMillisecond);
 
 // A 60 KB clip that declares a 1,000-character entity and uses it 2,400 times inside
 // attributes (the clip that once took seconds on every road): refused on the clip-text road

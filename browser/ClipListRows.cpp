@@ -8,6 +8,7 @@
 #include "clipboard/GetSetController.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/QBClipListBox.h"
+#include "stores/QBDataSource.h"
 #include "strings/FileManagerLocalization.h"
 #include "toolkit/Dictionary.h"
 #include "toolkit/Graphics.h"
@@ -16,13 +17,56 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QHash>
 #include <QLocale>
 #include <QTemporaryDir>
 
 namespace ClipListRows {
 
+namespace {
+
+// The fields of a history or snippet row whose details are not made yet: a list of 100,000
+// clips draws its rows from them, and the dictionaries are made only for the rows something
+// reads further. A field the store does not read (a snippet's flag and unread) keeps its
+// default, which is what the missing key reads as.
+const QBDataSource::ClipRowFields *pendingRow(const UIListBoxSourcePtr &row, QDateTime *when = nullptr)
+{
+    return row ? QBDataSource::pendingClipRow(row->extendedInfo, when) : nullptr;
+}
+
+// The user's short date and time of a time stamp, as a list formats one per row: the locale's
+// two forms are read once, the text of the day is kept while the rows (in time order) stay on
+// it, and the texts of the times of day met are kept (a long history repeats them day after day).
+QString shortDateTime(const QDateTime &when)
+{
+    struct Forms {
+        QLocale locale = QLocale::system();
+        QString date = locale.dateFormat(QLocale::ShortFormat);
+        QString time = locale.timeFormat(QLocale::ShortFormat);
+        QDate lastDate;
+        QString lastDateText;
+        QHash<int, QString> times; // second of the day -> its text
+    };
+    static Forms forms;
+    const QDate date = when.date();
+    if (date != forms.lastDate || forms.lastDateText.isNull()) {
+        forms.lastDate = date;
+        forms.lastDateText = forms.locale.toString(date, forms.date);
+    }
+    const QTime time = when.time();
+    const int second = time.isValid() ? time.msecsSinceStartOfDay() / 1000 : -1;
+    auto known = forms.times.constFind(second);
+    if (known == forms.times.cend())
+        known = forms.times.insert(second, forms.locale.toString(time, forms.time));
+    return forms.lastDateText + QStringLiteral(", ") + known.value();
+}
+
+} // namespace
+
 std::optional<qint64> recordId(const UIListBoxSourcePtr &row)
 {
+    if (const QBDataSource::ClipRowFields *fields = pendingRow(row))
+        return fields->id;
     if (!row || !row->extendedInfo || !row->extendedInfo->hasKey(QStringLiteral("id")))
         return std::nullopt;
     return row->extendedInfo->value(QStringLiteral("id")).toLongLong();
@@ -30,22 +74,43 @@ std::optional<qint64> recordId(const UIListBoxSourcePtr &row)
 
 bool isTrue(const UIListBoxSourcePtr &row, const char *key)
 {
+    if (const QBDataSource::ClipRowFields *fields = pendingRow(row)) {
+        if (qstricmp(key, "flag") == 0)
+            return fields->flag;
+        if (qstricmp(key, "unread") == 0)
+            return fields->unread;
+    }
     const QString name = QString::fromLatin1(key);
     return row && row->extendedInfo && row->extendedInfo->hasKey(name) && row->extendedInfo->value(name).toBool();
+}
+
+QString subtitle(const UIListBoxSourcePtr &row)
+{
+    QDateTime when;
+    if (const QBDataSource::ClipRowFields *fields = pendingRow(row, &when))
+        return shortDateTime(when) + u' ' + fields->window;
+    return row && row->extendedInfo ? subtitle(*row->extendedInfo) : QString();
 }
 
 QString subtitle(const toolkit::Dictionary &info)
 {
     QString text;
-    if (info.hasKey(QStringLiteral("timestamp"))) {
-        const QDateTime when = info.value(QStringLiteral("timestamp")).toDateTime();
-        const QLocale locale = QLocale::system();
-        text = locale.toString(when.date(), QLocale::ShortFormat) + QStringLiteral(", ")
-               + locale.toString(when.time(), QLocale::ShortFormat);
-    }
+    if (info.hasKey(QStringLiteral("timestamp")))
+        text = shortDateTime(info.value(QStringLiteral("timestamp")).toDateTime());
     if (info.hasKey(QStringLiteral("window")))
         text += u' ' + info.value(QStringLiteral("window")).toString();
     return text;
+}
+
+QString infoText(const UIListBoxSourcePtr &row)
+{
+    if (const QBDataSource::ClipRowFields *fields = pendingRow(row)) {
+        QString text = fields->comment();
+        if (!text.isEmpty())
+            text += QChar(10);
+        return text + fields->plainText();
+    }
+    return row && row->extendedInfo ? infoText(*row->extendedInfo) : QString();
 }
 
 QString infoText(const toolkit::Dictionary &info)
@@ -63,7 +128,11 @@ QString infoText(const toolkit::Dictionary &info)
 
 toolkit::PicturePtr icon(const UIListBoxSourcePtr &row, bool withMenus)
 {
-    const QString code = row && row->extendedInfo ? row->extendedInfo->value(QStringLiteral("class")).toString() : QString();
+    QString code;
+    if (const QBDataSource::ClipRowFields *fields = pendingRow(row))
+        code = fields->classCode;
+    else if (row && row->extendedInfo)
+        code = row->extendedInfo->value(QStringLiteral("class")).toString();
     if (toolkit::PicturePtr picture = iconOfCode(code, withMenus))
         return picture;
     return std::make_shared<toolkit::Picture>(1, 1, 1);

@@ -40,8 +40,11 @@ namespace ClipListRows {
 // The short date and short time of the user's locale joined by ", " when "timestamp" is there,
 // then a blank and the window name when "window" is there (the blank also after no time).
 [[nodiscard]] QString subtitle(const toolkit::Dictionary &info);
+// The same of a row; a store's row whose details are not made yet answers from its fields.
+[[nodiscard]] QString subtitle(const UIListBoxSourcePtr &row);
 // The comment, then a line feed when there is "info" and the text is not empty, then "info".
 [[nodiscard]] QString infoText(const toolkit::Dictionary &info);
+[[nodiscard]] QString infoText(const UIListBoxSourcePtr &row);
 
 // The clip-list icon of the row's "class" (any case); with menus the custom-menu and menu-set
 // codes get theirs too (the history list), without them those get the blank picture (the snippet

@@ -55,8 +55,8 @@ std::shared_ptr<QBClipListCell> QBStoreClipListBox::newCell(const UIListBoxSourc
         const std::optional<qint64> id = ClipListRows::recordId(model);
         cell->showLoaded = shown && id && isOwnKind(*shown) && *id == shown->getRef().toLongLong();
     }
-    cell->subtitle = ClipListRows::subtitle(*model->extendedInfo);
-    cell->info = ClipListRows::infoText(*model->extendedInfo);
+    cell->subtitle = ClipListRows::subtitle(model);
+    cell->info = ClipListRows::infoText(model);
     return cell;
 }
 

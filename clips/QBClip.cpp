@@ -200,9 +200,14 @@ QString QBClip::getRef() const
 
 QString QBClip::clipBoardAsString() const
 {
+    if (!m_indented.isNull() && m_indentedAt == m_documentChanges)
+        return m_indented;
+    m_indented = QString(); // the old text is freed before the new one is made
     QString text = ClipTools::AutoIndent(ClipTools::XmlText(m_clipBoard));
     if (sameCode(clipFlavor(), "XMVL"))
         text = restoreReturn13(text);
+    m_indented = text;
+    m_indentedAt = m_documentChanges;
     return text;
 }
 
@@ -263,7 +268,12 @@ bool QBClip::setClipboard(const QString &text, bool markChanged)
             return false;
         }
     }
-    return setClipboard(std::optional<XmlDocument>(document), markChanged);
+    // The editor giving back the text it was given: the new document indents to it again.
+    const bool sameIndented = !m_indented.isNull() && m_indentedAt == m_documentChanges && text == m_indented;
+    const bool installed = setClipboard(std::optional<XmlDocument>(document), markChanged);
+    if (sameIndented)
+        m_indentedAt = m_documentChanges;
+    return installed;
 }
 
 bool QBClip::setClipboard(const std::optional<XmlDocument> &document, bool markChanged)
@@ -271,6 +281,7 @@ bool QBClip::setClipboard(const std::optional<XmlDocument> &document, bool markC
     if (!document)
         return false;
     m_clipBoard = *document;
+    ++m_documentChanges;
     const QString flavor = clipFlavor();
     if (sameCode(flavor, "XMLO") || sameCode(flavor, "XML2"))
         m_clipBoard.setPreserveWhitespace(true);
@@ -337,6 +348,7 @@ void QBClip::setIsDirtyClipBoard(bool value)
 
 void QBClip::setDirty()
 {
+    ++m_documentChanges; // changed in place: the indented text is made again when asked
     setIsDirty(true);
     setIsDirtyClipBoardSet(false);
 }

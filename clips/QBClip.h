@@ -94,7 +94,11 @@ public:
 
     // -- the document
     [[nodiscard]] const toolkit::XmlDocument &clipBoard() const { return m_clipBoard; }
-    // The document indented by ClipTools::AutoIndent (for the XML editor).
+    // The document indented by ClipTools::AutoIndent (for the XML editor). The text is kept and
+    // given again until another document is installed or the document is changed in place
+    // (setDirty); installing exactly that text again (the editor giving back what it showed)
+    // keeps it too, since indenting is idempotent. A big clip is indented once however often
+    // the editor, the find bar and Replace All ask.
     [[nodiscard]] QString clipBoardAsString() const;
     void setClipBoardAsString(const QString &text) { setClipboard(text, true); }
     // The document as plain text (ClipTools::XmlText).
@@ -207,6 +211,9 @@ protected:
 
 private:
     toolkit::XmlDocument m_clipBoard;
+    quint64 m_documentChanges = 0;           // counts installs and in-place changes
+    mutable QString m_indented;              // clipBoardAsString's text, null when not made
+    mutable quint64 m_indentedAt = 0;        // the count it was made at
     mutable clipTypes mclipType = clipTypes::unknown; // 0: not known yet
     bool theIsDirty = false;
     bool theIsDirtyClipBoard = false;

@@ -72,6 +72,16 @@ QList<qint64> AppDriver::getPIDsForBundleID(const QString &bundleID)
     return Process::GetProcessIDsOfBundleID(bundleID);
 }
 
+QList<qint64> AppDriver::getPIDsForBundleIDs(const QStringList &bundleIDs)
+{
+    QStringList ids;
+    for (const QString &id : bundleIDs) {
+        if (!id.isEmpty())
+            ids << id;
+    }
+    return ids.isEmpty() ? QList<qint64>() : Process::GetProcessIDsOfBundleIDs(ids);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Role queries
 

@@ -44,6 +44,8 @@ public:
     static void Delay();
     [[nodiscard]] static qint64 getPIDFrontProcess();
     [[nodiscard]] static QList<qint64> getPIDsForBundleID(const QString &bundleID);
+    // The same for several ids at once, from one look at the running processes.
+    [[nodiscard]] static QList<qint64> getPIDsForBundleIDs(const QStringList &bundleIDs);
 
     // -- in the order of the class's operations
     virtual bool ClickCenterOfWindow();

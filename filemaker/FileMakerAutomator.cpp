@@ -75,10 +75,9 @@ std::shared_ptr<FileMakerAutomator> FileMakerAutomator::NewFileMakerAutomator(co
 
 void FileMakerAutomator::ActivateAllFileMakers()
 {
-    for (const QString &bundleID : FileMakerBundleIDS()) {
-        for (const qint64 pid : AppDriver::getPIDsForBundleID(bundleID))
-            (void)AppDriver::activateApplication(pid);
-    }
+    // One look at the running processes answers every bundle id.
+    for (const qint64 pid : AppDriver::getPIDsForBundleIDs(FileMakerBundleIDS()))
+        (void)AppDriver::activateApplication(pid);
     (void)AppDriver::activateApplication();
     FileMakerAutomation::delayVersionPluginCheck = false;
 }

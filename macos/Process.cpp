@@ -213,6 +213,24 @@ QList<qint64> Process::GetProcessIDsOfBundleID(const QString &bundleID)
     return pids;
 }
 
+QList<qint64> Process::GetProcessIDsOfBundleIDs(const QStringList &bundleIDs)
+{
+    QList<QList<qint64>> byId(bundleIDs.size());
+    (void)walk(proc().own, [&](const platform::RunningApplication &app) {
+        for (qsizetype i = 0; i < bundleIDs.size(); ++i) {
+            if (toolkit::sameText(app.bundleIdentifier(), bundleIDs.at(i))) {
+                byId[i].append(app.pid);
+                break;
+            }
+        }
+        return false; // on to the end
+    });
+    QList<qint64> pids;
+    for (const QList<qint64> &some : byId)
+        pids += some;
+    return pids;
+}
+
 QString Process::GetProcessName(qint64 pid)
 {
     const auto app = walk(proc().own, withPid(pid));

@@ -53,6 +53,9 @@ public:
     [[nodiscard]] static qint64 GetProcessID(const QString &processName);
     [[nodiscard]] static qint64 GetProcessIDOfBundleID(const QString &bundleID);
     [[nodiscard]] static QList<qint64> GetProcessIDsOfBundleID(const QString &bundleID);
+    // The processes of any of the bundle ids, from one walk of the running applications: those
+    // of the first id first, each id's in the order the walk meets them.
+    [[nodiscard]] static QList<qint64> GetProcessIDsOfBundleIDs(const QStringList &bundleIDs);
     [[nodiscard]] static QString GetProcessName(qint64 pid);
     [[nodiscard]] static toolkit::FolderItem GetProcessPath(qint64 pid);
     [[nodiscard]] static std::optional<ProcessSerialNumber> GetProcessSerial(const QString &bundleID);

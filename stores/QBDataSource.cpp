@@ -244,14 +244,31 @@ public:
     ClipRowDetails(const ClipRowDetails &) = delete;
     ClipRowDetails &operator=(const ClipRowDetails &) = delete;
 
+    // Made with this deleter, by which a row's details are told from other dictionaries.
+    struct Deleter {
+        void operator()(ClipRowDetails *details) const { delete details; }
+    };
+    // The details of a row while their entries are not made yet.
+    static const ClipRowDetails *pending(const toolkit::DictionaryPtr &details)
+    {
+        if (!details || !std::get_deleter<Deleter>(details))
+            return nullptr;
+        const auto *row = static_cast<const ClipRowDetails *>(details.get());
+        return row->m_form ? row : nullptr;
+    }
+    [[nodiscard]] const QBDataSource::ClipRowFields &row() const { return m_row; }
+    [[nodiscard]] QDateTime when() const
+    {
+        return m_row.date.isValid() ? m_form->times.at(m_row.date, m_row.time) : m_row.otherTime;
+    }
+
 private:
     static void make(Dictionary &self)
     {
         auto &details = static_cast<ClipRowDetails &>(self);
         QBDataSource::ClipListForm &form = *details.m_form;
         const QBDataSource::ClipRowFields &row = details.m_row;
-        const QDateTime when = row.date.isValid() ? form.times.at(row.date, row.time) : row.otherTime;
-        self = form.keys.withValues(form.values(row, when));
+        self = form.keys.withValues(form.values(row, details.when()));
         details.m_row = {}; // the dictionary holds what it needs now
         details.m_form.reset();
     }
@@ -275,7 +292,17 @@ QBDataSource::clipListForm(std::initializer_list<const char *> keys,
 
 toolkit::DictionaryPtr QBDataSource::clipRowDetails(const std::shared_ptr<ClipListForm> &form, ClipRowFields &&row)
 {
-    return std::make_shared<ClipRowDetails>(form, std::move(row));
+    return toolkit::DictionaryPtr(new ClipRowDetails(form, std::move(row)), ClipRowDetails::Deleter());
+}
+
+const QBDataSource::ClipRowFields *QBDataSource::pendingClipRow(const toolkit::DictionaryPtr &details, QDateTime *when)
+{
+    const ClipRowDetails *pending = ClipRowDetails::pending(details);
+    if (!pending)
+        return nullptr;
+    if (when)
+        *when = pending->when();
+    return &pending->row();
 }
 
 QString QBDataSource::timeCondition(qint64 timefilter)

@@ -163,6 +163,11 @@ public:
     // A row's details: a dictionary whose entries are made from row by form when first read.
     [[nodiscard]] static toolkit::DictionaryPtr clipRowDetails(const std::shared_ptr<ClipListForm> &form,
                                                               ClipRowFields &&row);
+    // The fields of such details while their entries are not made yet, else null (for any other
+    // dictionary too): a list draws its rows from them without making every row's dictionary.
+    // `when` receives the time stamp the details would hold.
+    [[nodiscard]] static const ClipRowFields *pendingClipRow(const toolkit::DictionaryPtr &details,
+                                                             QDateTime *when = nullptr);
 
     // The time conditions of the smart folders: 1 today, 2 yesterday, 3 the past seven days
     // and today; an empty text for any other number.

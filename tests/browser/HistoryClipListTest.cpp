@@ -5,6 +5,8 @@
 #include "ClipListsFixture.h"
 
 #include "app/MainMenuBar.h"
+#include "browser/ClipListRows.h"
+#include "stores/QBDataSource.h"
 #include "browser/QBHistoryMenu.h"
 #include "mainwindow/QBDragItem.h"
 #include "toolkit/DragItem.h"
@@ -90,6 +92,20 @@ TEST_F(HistoryClipList, ListsTheNewestFirstWithTheirMarksAndKeysRowsByRecordId)
     const auto first = std::dynamic_pointer_cast<QBClipListCell>(list.cellAt(2, 0));
     EXPECT_TRUE(first->subtitle.endsWith(QStringLiteral(" Invoices"))) << first->subtitle.toStdString();
     EXPECT_TRUE(first->subtitle.contains(QStringLiteral(", ")));
+
+    // Rows drawn from their fields give the texts, icon and marks their details give.
+    for (int row = 0; row < list.ListCount(); ++row) {
+        SCOPED_TRACE(row);
+        const UIListBoxSourcePtr source = list.getListBoxSource(row);
+        const auto cell = std::dynamic_pointer_cast<QBClipListCell>(list.cellAt(row, 0));
+        const bool unread = ClipListRows::isTrue(source, "unread");
+        EXPECT_EQ(cell->subtitle, ClipListRows::subtitle(*source->extendedInfo));
+        ASSERT_EQ(QBDataSource::pendingClipRow(source->extendedInfo), nullptr);
+        EXPECT_EQ(cell->info, ClipListRows::infoText(*source->extendedInfo));
+        EXPECT_EQ(cell->icon, ClipListRows::icon(source, true));
+        EXPECT_EQ(unread, ClipListRows::isTrue(source, "unread"));
+        EXPECT_EQ(ClipListRows::recordId(source), std::optional<qint64>(3 - row));
+    }
 
     // A folder without clips lists nothing; no folder leaves the rows as they are.
     window().theQBClipListController()->setSource(historyFolder({{"class", "XMTB"}}));
@@ -351,6 +367,8 @@ TEST_F(HistoryClipList, ALongHistoryShowsItsFirstPageAtOnceAndKeepsThePlaceOnRel
     ASSERT_TRUE(qbtest::spinUntil([&] { return !list.isLoading(); }));
     ASSERT_EQ(list.ListCount(), total);
     EXPECT_EQ(list.sourceArray.size(), total);
+    // Adding the rows made none of the details of the rows below the screen.
+    EXPECT_NE(QBDataSource::pendingClipRow(list.getListBoxSource(total - 1)->extendedInfo), nullptr);
     EXPECT_EQ(rowIds(list).first(), total);
     EXPECT_EQ(rowIds(list).last(), 1);
     EXPECT_LE(list.getListBoxSource(5)->extendedInfo->value(QStringLiteral("info")).toString().size(),

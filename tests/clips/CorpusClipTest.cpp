@@ -158,3 +158,42 @@ TEST(CorpusClipTest, LongScriptsGetBalancedLevels)
         EXPECT_EQ(dynamic_cast<QBScriptStepsObject &>(*clip->clipObjects.last()).level, 0);
     }
 }
+
+// The indented text is kept while the document stands: the editor giving back what it showed
+// leaves the clip's indented text as it was (indenting it again gives the same text), another
+// document or a change in place gives the new document's text.
+TEST(CorpusClipTest, IndentedTextIsKeptWhileTheDocumentStands)
+{
+    QB_REQUIRE_CORPUS();
+    for (const cliptest::CorpusFile &file : cliptest::corpusFiles()) {
+        SCOPED_TRACE(str(file.path));
+        const auto clip = std::make_shared<QBClip>();
+        ASSERT_TRUE(clip->setClipboard(ClipTools::TextFromClipboardBytes(qbtest::readFile(file.path)), false));
+        const QString shown = clip->clipBoardAsString();
+        EXPECT_EQ(clip->clipBoardAsString(), shown);
+
+        // Given back as it was shown: the same text, and made afresh it is that text too.
+        ASSERT_TRUE(clip->setClipboard(shown, true));
+        EXPECT_EQ(clip->clipBoardAsString(), shown);
+        const auto fresh = std::make_shared<QBClip>();
+        ASSERT_TRUE(fresh->setClipboard(shown, false));
+        EXPECT_EQ(fresh->clipBoardAsString(), shown);
+    }
+
+    const auto clip = std::make_shared<QBClip>();
+    ASSERT_TRUE(clip->setClipboard(QStringLiteral("<fmxmlsnippet type=\"FMObjectList\"><Step enable=\"True\" id=\"89\" "
+                                                  "name=\"# (comment)\"><Text>one</Text></Step></fmxmlsnippet>"),
+                                   false));
+    EXPECT_TRUE(clip->clipBoardAsString().contains(QStringLiteral("one")));
+    // Another text installed.
+    QString other = clip->clipBoardAsString();
+    other.replace(QStringLiteral("one"), QStringLiteral("two"));
+    ASSERT_TRUE(clip->setClipboard(other, true));
+    EXPECT_TRUE(clip->clipBoardAsString().contains(QStringLiteral("two")));
+    // The document changed in place, as an object changes it.
+    toolkit::XmlNode text = clip->clipBoard().xpath(QStringLiteral("//Text")).first();
+    text.firstChild().setValue(QStringLiteral("three"));
+    clip->setDirty();
+    EXPECT_TRUE(clip->clipBoardAsString().contains(QStringLiteral("three")));
+    EXPECT_FALSE(clip->clipBoardAsString().contains(QStringLiteral("two")));
+}

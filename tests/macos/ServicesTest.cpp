@@ -219,6 +219,10 @@ TEST(Process, QuestionsAboutTheRunningApplications)
     EXPECT_FALSE(Process::IsACocoaProcess(999));
     EXPECT_EQ(Process::GetProcessIDsOfBundleID(QStringLiteral("COM.FILEMAKER.CLIENT.PRO12")), (QList<qint64>{1, 3}));
     EXPECT_TRUE(Process::GetProcessIDsOfBundleID(QStringLiteral("com.filemaker.client.advanced")).isEmpty());
+    // Several ids from one walk: in the order of the ids, each id's in the walk's order.
+    EXPECT_EQ(Process::GetProcessIDsOfBundleIDs({QStringLiteral("org.example.helper"), QStringLiteral("com.filemaker.client.advanced"),
+                                                 QStringLiteral("COM.FILEMAKER.CLIENT.PRO12")}),
+              (QList<qint64>{2, 1, 3}));
     EXPECT_EQ(Process::GetProcessIDOfBundleID(QStringLiteral("com.filemaker.client.pro12")), 1)
         << "the first application of the list is tested too";
     EXPECT_EQ(Process::xGetProcessID(QStringLiteral("com.filemaker.client.pro12")), 1);
