@@ -6,6 +6,8 @@
 #include "browser/QBBrowserListControl.h"
 #include "clipboard/ClipboardServices.h"
 #include "clips/FileTypes.h"
+#include "diagnostics/DiagnosticsServices.h"
+#include "palettes/vexWindow.h"
 #include "filemaker/FileMakerServices.h"
 #include "macos/MacosServices.h"
 #include "mainwindow/MainWindowServices.h"
@@ -107,6 +109,11 @@ int main(int argc, char **argv)
     // The preferences window: the Preferences command, the toolbar's history button and the
     // clip viewer's View menu.
     PrefsWindow::install(services);
+    // The diagnostic windows: the status-bar menu's debug window and the live-object viewer.
+    DiagnosticsServices::install(services);
+    // The debug window's Show and Hide buttons: the occurrence selector through its accessor.
+    services.showOccurrenceSelector = [] { vexWindow::instance().Show(); };
+    services.hideOccurrenceSelector = [] { vexWindow::instance().Hide(); };
 
     return _Main(std::move(services));
 }

@@ -97,6 +97,9 @@ AppServices::AppServices()
     showPalette = [] {};
     closePalette = [] {};
     showDebugWindow = [] {};
+    showOccurrenceSelector = [] {}; // no occurrence selector yet
+    hideOccurrenceSelector = [] {};
+    showObjectViewer = [] {};
     showPreferencesWindow = [] {};
     updateHistoryCheckbox = [] {}; // no preferences window yet
 }

@@ -94,6 +94,12 @@ struct AppServices {
     std::function<void()> showPalette;
     std::function<void()> closePalette;    // closes the palette window when it is open
     std::function<void()> showDebugWindow; // the FileMaker model debug window, made on first use
+    // The occurrence selector, taken through its accessor (made when none exists), shown or
+    // hidden (the debug window's Show and Hide buttons).
+    std::function<void()> showOccurrenceSelector;
+    std::function<void()> hideOccurrenceSelector;
+    // The live-object viewer (the Debug menu's "Show Debug Window"), made when none is open.
+    std::function<void()> showObjectViewer;
     std::function<void()> showPreferencesWindow;
     // When the preferences window is open: its recording checkbox follows the recorder's state.
     std::function<void()> updateHistoryCheckbox;

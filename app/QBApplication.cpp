@@ -5,6 +5,7 @@
 #include "app/Prefs.h"
 #include "app/QBDefaultPrefs.h"
 #include "strings/LocStrings.h"
+#include "toolkit/Runtime.h"
 #include "toolkit/RuntimeException.h"
 
 #include <QWidget>
@@ -206,4 +207,33 @@ void QBApplication::loadHelpMenu()
     item->setName(QStringLiteral("HelpHTML"));
     item->setShortcut(QStringLiteral("?"));
     help->append(item);
+}
+
+void QBApplication::EnableDebugMenu()
+{
+    toolkit::MenuItem *bar = menuBar();
+    if (!bar)
+        throw toolkit::NilObjectException(QStringLiteral("The application has no menu bar."));
+    if (bar->child(QStringLiteral("DebugMenu")))
+        return;
+    auto *menu = new toolkit::MenuItem;
+    menu->setName(QStringLiteral("DebugMenu"));
+    menu->setText(QStringLiteral("Debug"));
+    menu->setAutoEnable(true);
+    menu->setVisible(true);
+    auto *item = new toolkit::MenuItem;
+    item->setName(QStringLiteral("DebugShowDebugWindow"));
+    item->setText(QStringLiteral("Show Debug Window"));
+    item->setAutoEnable(true);
+    item->setVisible(true);
+    menu->append(item);
+    bar->append(menu);
+    addMenuHandler(QStringLiteral("DebugShowDebugWindow"), [this] { return _DebugShowDebugWindow_Action(); });
+    toolkit::Runtime::beginListening();
+}
+
+bool QBApplication::_DebugShowDebugWindow_Action()
+{
+    m_services.showObjectViewer();
+    return true;
 }

@@ -48,6 +48,8 @@ public:
     bool _WindowCheckForUpdates_Action();
     bool _WindowProvideQuillboxFeedback_Action();
     bool _WindowShowMain_Action();
+    bool _DebugShowDebugWindow_Action(); // the live-object viewer
+
 
     // -- operations
     void initStatusMenu();
@@ -61,6 +63,11 @@ public:
     // Appends "Quillbox 6 Help" (Command-?) to the Help menu; a menu bar without one fails with
     // toolkit::NilObjectException.
     void loadHelpMenu();
+    // Puts the Debug menu with "Show Debug Window" (the live-object viewer) on the menu bar,
+    // binds its handler, and has the table of live objects listen for the rest of the run, so
+    // the viewer lists every object made from then on. Nothing in the program calls it; a
+    // developer's build does. Calling it again changes nothing.
+    void EnableDebugMenu();
 
     // The message shown when the companion plug-in listener cannot be installed.
     static inline const QString kUnableToListenMessage = QStringLiteral("Unable to listen to quillbox helper");

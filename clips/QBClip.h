@@ -31,6 +31,8 @@
 // never run at once, so nothing is locked. Readers of clipObjects wait for isFinished.
 #pragma once
 
+#include "toolkit/Runtime.h"
+
 #include "clips/QBClipObject.h"
 #include "toolkit/Dictionary.h"
 #include "toolkit/Xml.h"
@@ -46,7 +48,7 @@
 
 class QBAnalyzer;
 
-class QBClip : public std::enable_shared_from_this<QBClip> {
+class QBClip : public toolkit::SharedLiveObject<QBClip> {
 public:
     // The clip types; each value's class code is its enumerator's name (GetClipClass).
     enum class clipTypes : int {

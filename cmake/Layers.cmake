@@ -42,6 +42,10 @@ qb_library(palettes DEPS qb_filemaker qb_app qb_ui)
 # The preferences window with its panes; the Colors pane is the viewer's. At the top, beside the
 # status-bar menu, under the entry point alone.
 qb_library(prefswindow DEPS qb_viewer qb_mainwindow qb_stores qb_clipboard qb_macos qb_app)
+# The diagnostic windows: the FileMaker model debug window and the live-object viewer; at the
+# top, under the entry point alone (the debug window reaches the occurrence selector through the
+# application's services).
+qb_library(diagnostics DEPS qb_filemaker qb_clipboard qb_app)
 
 # Shared test support: the test main (Qt application, temporary HOME) and fixtures helpers.
 add_library(qb_testsupport STATIC tests/common/TestMain.cpp tests/common/TestSupport.cpp tests/common/TestSupport.h)
@@ -103,10 +107,11 @@ qb_tests(viewer DEPS qb_viewer qb_steps Qt6::Test)
 qb_tests(statusmenu DEPS qb_statusmenu qb_simulatedfilemaker Qt6::Test)
 qb_tests(palettes DEPS qb_palettes qb_statusmenu qb_simulatedfilemaker Qt6::Test)
 qb_tests(prefswindow DEPS qb_prefswindow Qt6::Test)
+qb_tests(diagnostics DEPS qb_diagnostics qb_simulatedfilemaker Qt6::Test)
 # The tests on the real X server (suites named X11...: the clipboard, screenshots of windows) run
 # once more on the xcb platform, one at a time since they share the display and its clipboard; on
 # other platforms they skip themselves.
-foreach(name toolkit platform clipboard macos ui mainwindow browser editor viewer statusmenu palettes prefswindow)
+foreach(name toolkit platform clipboard macos ui mainwindow browser editor viewer statusmenu palettes prefswindow diagnostics)
   if(NOT TARGET tests_${name})
     continue()
   endif()

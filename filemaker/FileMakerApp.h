@@ -20,6 +20,8 @@
 // Main thread only.
 #pragma once
 
+#include "toolkit/Runtime.h"
+
 #include "platform/RunningApplications.h"
 #include "toolkit/Dictionary.h"
 #include "ui/TimerWithDelegate.h"
@@ -41,7 +43,7 @@ using FileMakerFilePtr = std::shared_ptr<FileMakerFile>;
 using FileMakerWindowPtr = std::shared_ptr<FileMakerWindow>;
 using FileMakerDocWindowPtr = std::shared_ptr<FileMakerDocWindow>;
 
-class FileMakerApp : public std::enable_shared_from_this<FileMakerApp> {
+class FileMakerApp : public toolkit::SharedLiveObject<FileMakerApp> {
 public:
     // The lowest version of the companion plug-in that needs no update.
     static constexpr qint64 kLowestPluginVersion = 3000024;

@@ -20,6 +20,8 @@
 // Main thread only.
 #pragma once
 
+#include "toolkit/Runtime.h"
+
 #include "toolkit/Dictionary.h"
 
 #include <QMap>
@@ -30,7 +32,7 @@ class FileMakerApp;
 class FileMakerDocWindow;
 class FileMakerWindow;
 
-class FileMakerFile : public std::enable_shared_from_this<FileMakerFile> {
+class FileMakerFile : public toolkit::SharedLiveObject<FileMakerFile> {
 public:
     // The file of the window report's "FilePath" and "FileName" (an absent entry reads as the
     // empty text) in fileMaker, entered in its files() under the path in the place of any file

@@ -14,6 +14,8 @@
 // Main thread only.
 #pragma once
 
+#include "toolkit/Runtime.h"
+
 #include "toolkit/Dictionary.h"
 
 #include <QMap>
@@ -23,7 +25,7 @@
 class FileMakerDocWindow;
 class FileMakerFile;
 
-class FileMakerWindow : public std::enable_shared_from_this<FileMakerWindow> {
+class FileMakerWindow : public toolkit::SharedLiveObject<FileMakerWindow> {
 public:
     // A new window: a fresh internalID, empty bounds, every other property at its start value.
     FileMakerWindow();

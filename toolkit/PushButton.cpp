@@ -12,7 +12,19 @@ PushButton::PushButton(QWidget *parent, const QString &caption)
     QObject::connect(this, &QPushButton::clicked, this, [this] { Application::runGuarded([this] { Event_Action(); }); });
 }
 
+PushButton::PushButton(QWidget *parent, const QString &caption, std::function<void()> action)
+    : PushButton(parent, caption)
+{
+    m_action = std::move(action);
+}
+
 PushButton::~PushButton() = default;
+
+void PushButton::Event_Action()
+{
+    if (m_action)
+        m_action();
+}
 
 void PushButton::setCancel(bool on)
 {
