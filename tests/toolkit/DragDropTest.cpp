@@ -23,6 +23,19 @@ struct Drop {
     std::optional<DragItem> dropped;
     int droppedAction = -1;
 
+    // A drag that was entered but not dropped leaves before the canvas goes, as the desktop's
+    // does: otherwise the application keeps the gone canvas as the drag's target for later tests.
+    ~Drop()
+    {
+        if (hanging) {
+            QDragLeaveEvent leave;
+            QCoreApplication::sendEvent(canvas.get(), &leave);
+        }
+    }
+    Drop(const Drop &) = delete;
+    Drop &operator=(const Drop &) = delete;
+    bool hanging = false;
+
     Drop()
         : canvas(std::make_unique<TestCanvas>(nullptr, &log))
     {
@@ -47,8 +60,10 @@ struct Drop {
         QCoreApplication::sendEvent(canvas.get(), &move);
         lastMoveAccepted = move.isAccepted();
         lastMoveAction = move.dropAction();
-        if (!move.isAccepted())
+        if (!move.isAccepted()) {
+            hanging = true;
             return;
+        }
         QDropEvent drop(QPointF(12, 22), possible, mime, Qt::LeftButton, Qt::NoModifier);
         drop.setDropAction(lastMoveAction);
         QCoreApplication::sendEvent(canvas.get(), &drop);

@@ -351,6 +351,10 @@ TEST(ListboxEvents, AnotherListsReorderDragIsNoReorderHere)
     toolkit::DragItem::setDragRunner(previous);
     ASSERT_NE(carried, nullptr);
     const QPoint over = target->viewport()->mapFrom(target.get(), target->pointIn(0, 0));
+    // A drop comes after its enter, as in a real drag: the enter makes this list the drag's
+    // current target (another test's target may be gone by now).
+    QDragEnterEvent enter(over, Qt::MoveAction, carried.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target->viewport(), &enter);
     QDropEvent drop(QPointF(over), Qt::MoveAction, carried.get(), Qt::LeftButton, Qt::NoModifier);
     target->log.clear();
     QCoreApplication::sendEvent(target->viewport(), &drop);
