@@ -17,6 +17,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTest>
 #include <QUrl>
 
@@ -323,7 +324,9 @@ TEST_F(HistoryClipList, DragsCarryTheRowsAndForOneRowAPrivateUniqueClipFile)
     ASSERT_TRUE(list.createDrag(0, second));
     const QString path = QUrl(QString::fromUtf8(first.RawData(QStringLiteral("furl")))).toLocalFile();
     const QString path2 = QUrl(QString::fromUtf8(second.RawData(QStringLiteral("furl")))).toLocalFile();
-    EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("New Clip.XMFD"));
+    // The drag folder lives as long as the process, so earlier drags may have taken the plain name.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^New Clip( [0-9]+)?\\.XMFD$")).match(QFileInfo(path).fileName()).hasMatch())
+        << QFileInfo(path).fileName().toStdString();
     EXPECT_NE(path, path2) << "every drag has a file of its own";
     EXPECT_TRUE(QFileInfo::exists(path));
     const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
