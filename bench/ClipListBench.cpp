@@ -217,7 +217,9 @@ BENCHMARK(BM_HistoryListScrollToEnd)->Unit(benchmark::kMillisecond)->Iterations(
 
 // HistoryListPagesInTurn: the pages added as the program adds them, one at a turn of the event
 // loop, until the view knows every row; the counter "view_insertions" is how often the view was
-// told of new rows (each time it lays out and repaints the whole list).
+// told of new rows (each time it lays out and repaints the whole list). Run it on its own
+// (--benchmark_filter): after HistoryListScrollToEnd a reload keeps the user's place at the last
+// row, and so reads every row at once.
 void BM_HistoryListPagesInTurn(benchmark::State &state)
 {
     ListHome &home = listHome();
