@@ -215,4 +215,37 @@ void BM_HistoryListScrollToEnd(benchmark::State &state)
 }
 BENCHMARK(BM_HistoryListScrollToEnd)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// HistoryListPagesInTurn: the pages added as the program adds them, one at a turn of the event
+// loop, until the view knows every row; the counter "view_insertions" is how often the view was
+// told of new rows (each time it lays out and repaints the whole list). Run it on its own
+// (--benchmark_filter): after HistoryListScrollToEnd a reload keeps the user's place at the last
+// row, and so reads every row at once.
+void BM_HistoryListPagesInTurn(benchmark::State &state)
+{
+    ListHome &home = listHome();
+    if (!home.ready) {
+        state.SkipWithError("the FileMaker corpus is not there");
+        return;
+    }
+    QBClipListController &controller = *MainWindow::instance().theQBClipListController();
+    int insertions = 0;
+    int rows = 0;
+    for (auto _ : state) {
+        controller.setSource(allClips());
+        QBHistoryClipListBox *list = historyList();
+        state.PauseTiming();
+        insertions = 0;
+        const QMetaObject::Connection counting = QObject::connect(
+            list->model(), &QAbstractItemModel::rowsInserted, list, [&insertions] { ++insertions; });
+        state.ResumeTiming();
+        while (list->isLoading() || list->model()->rowCount() < list->ListCount())
+            QCoreApplication::processEvents();
+        QObject::disconnect(counting);
+        rows = list->ListCount();
+    }
+    state.counters["rows"] = rows;
+    state.counters["view_insertions"] = insertions;
+}
+BENCHMARK(BM_HistoryListPagesInTurn)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 } // namespace

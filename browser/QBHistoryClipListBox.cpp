@@ -59,6 +59,7 @@ void QBHistoryClipListBox::loadList(const toolkit::DictionaryPtr &filter)
         }
         m_pageTimer.stop();
         m_pageSource.reset();
+        setCommitsHeld(false);
         LoadSource(rows, false, false);
         if (more && !rows.isEmpty()) {
             m_pageSource = folder;
@@ -105,14 +106,23 @@ void QBHistoryClipListBox::addNextPage()
         UIListBoxSourceArray page = QBHistory::getClipsPage(folder, m_pageFilter, m_below, kPageSize);
         if (page.size() < kPageSize)
             m_pageSource.reset();
-        if (page.isEmpty())
+        if (page.isEmpty()) {
+            setCommitsHeld(false);
             return;
+        }
         m_below = ClipListRows::recordId(page.last()).value_or(0);
         sourceArray += page;
+        // The view hears of the pages once as many rows wait as it knows: each time it is told,
+        // it lays out and repaints the whole list, so it is told a few times, not once a page.
+        setCommitsHeld(true);
         expandArray(&page, 0, false);
+        const int known = committedRowCount();
+        if (!m_pageSource || ListCount() - known >= known)
+            setCommitsHeld(false);
         if (m_pageSource)
             m_pageTimer.start();
     } catch (const toolkit::RuntimeException &e) {
+        setCommitsHeld(false);
         m_pageSource.reset();
         Debugger::LOG(e, QStringLiteral("QBHistoryClipListBox"), QStringLiteral("loadSource"));
     }

@@ -218,7 +218,7 @@ QList<UIListBoxSourcePtr> QBHistory::getClipsPage(const UIListBoxSourcePtr &row,
         statement += QStringLiteral(" LIMIT ?");
         condition.values << limit;
     }
-    return history.getClipsAsUIListBoxSource(statement, condition.values);
+    return history.getClipsAsUIListBoxSource(statement, condition.values, below > 0);
 }
 
 qint64 QBHistory::wholeClipLoads()
@@ -251,7 +251,8 @@ qint64 QBHistory::getCountUnread(const UIListBoxSourcePtr &row)
 // ---------------------------------------------------------------------------------------------
 // List rows
 
-QList<UIListBoxSourcePtr> QBHistory::getClipsAsUIListBoxSource(const QString &statement, const QVariantList &values)
+QList<UIListBoxSourcePtr> QBHistory::getClipsAsUIListBoxSource(const QString &statement, const QVariantList &values,
+                                                                bool nextPage)
 {
     QList<UIListBoxSourcePtr> rows;
     toolkit::Statement query = db.prepare(statement);
@@ -270,9 +271,14 @@ QList<UIListBoxSourcePtr> QBHistory::getClipsAsUIListBoxSource(const QString &st
         return QList<QVariant>{r.id, r.classCode, r.flag, r.unread, when, r.comment(), r.version, r.window,
                                plainText, plainText, r.name};
     };
-    const auto form = clipListForm({"id", "class", "flag", "unread", "timestamp", "comment", "version", "window",
-                                    "tooltip", "info", "name"},
-                                   rowValues);
+    // A first page reads the zone afresh (it may have changed since the last list).
+    std::shared_ptr<ClipListForm> form = nextPage ? m_pageForm.lock() : nullptr;
+    if (!form) {
+        form = clipListForm({"id", "class", "flag", "unread", "timestamp", "comment", "version", "window",
+                             "tooltip", "info", "name"},
+                            rowValues);
+        m_pageForm = form;
+    }
 
     SharedTexts classes, versions, windows;
     QHash<QString, QString> classNames; // an unnamed clip's title: its kind's name

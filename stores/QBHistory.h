@@ -130,9 +130,13 @@ private:
     bool ExecuteMarkAsUnread(const QBHistoryClip *clip, bool unread);
     void ExecuteMarkAsUnreadAll();
     qint64 getCountUnread(const UIListBoxSourcePtr &row);
-    QList<UIListBoxSourcePtr> getClipsAsUIListBoxSource(const QString &statement, const QVariantList &values);
+    // A later page of a list (nextPage) shares the form of the page before while that page's
+    // rows stand: one cache of the local zone's offsets serves every page of the list.
+    QList<UIListBoxSourcePtr> getClipsAsUIListBoxSource(const QString &statement, const QVariantList &values,
+                                                        bool nextPage = false);
     // Sets one column of the row with the id (one of the fixed column names of the callers).
     bool setColumn(const char *column, qint64 id, const QVariant &value);
 
+    std::weak_ptr<ClipListForm> m_pageForm; // the form of the last page read
     static std::unique_ptr<QBHistory> QBHistoryInstance; // the singleton; empty until initialize
 };

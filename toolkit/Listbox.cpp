@@ -118,9 +118,18 @@ void Listbox::commit() const
     m_model->flush();
 }
 
+void Listbox::setCommitsHeld(bool held)
+{
+    if (m_commitsHeld == held)
+        return;
+    m_commitsHeld = held;
+    if (!held)
+        scheduleCommit();
+}
+
 void Listbox::scheduleCommit()
 {
-    if (m_commitQueued)
+    if (m_commitQueued || m_commitsHeld)
         return;
     m_commitQueued = true;
     QMetaObject::invokeMethod(
@@ -634,7 +643,8 @@ void Listbox::setListIndex(int row)
 
 bool Listbox::Selected(int row) const
 {
-    commit();
+    if (!m_commitsHeld || row >= committedRowCount()) // rows held back wait past the end
+        commit();
     return validRow(row) && selectionModel()->isRowSelected(row, {});
 }
 
@@ -1200,7 +1210,9 @@ void Listbox::paintReorderLine()
 
 void Listbox::paintEvent(QPaintEvent *event)
 {
-    commit();
+    // Rows held back wait past the end; they matter to the paint only when the end is in view.
+    if (!m_commitsHeld || committedRowCount() * std::max(m_rowHeight, 1) < verticalScrollBar()->value() + viewport()->height())
+        commit();
     QTreeView::paintEvent(event);
     paintEmptyRows();
     paintReorderLine();

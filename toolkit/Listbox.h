@@ -128,6 +128,13 @@ public:
     void AddRow(const QString &text = {});
     void AddRow(const QStringList &cells);
     void AddFolder(const QString &text = {});
+    // While held, rows added at the end stay unknown to Qt's view until the list needs them (a
+    // paint that reaches the end of the known rows, a click, any operation of the view) or the
+    // hold ends: a list growing in many steps is laid out once for several of them, not once a
+    // step.
+    void setCommitsHeld(bool held);
+    // The rows Qt's view has been told of (the rest wait for a commit).
+    [[nodiscard]] int committedRowCount() const { return m_model->rowCount(QModelIndex()); }
     void InsertRow(int row, const QString &text, int depth = 0);
     void InsertFolder(int row, const QString &text, int depth = 0);
     void RemoveRow(int row);
@@ -282,6 +289,7 @@ private:
     int m_lastIndex = -1;
     std::vector<std::pair<int, int>> m_expanding; // per expansion under way: where rows go, their depth
     bool m_commitQueued = false;
+    bool m_commitsHeld = false;
     bool m_layingOutColumns = false;   // our own section resizes are not the user's
     bool m_pressTaken = false;         // MouseDown answered true: MouseDrag and MouseUp follow
     bool m_pressHandled = false;       // the list handled the press itself: no Qt handling until release

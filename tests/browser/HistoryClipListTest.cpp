@@ -358,7 +358,7 @@ TEST_F(HistoryClipList, DragsCarryTheRowsAndForOneRowAPrivateUniqueClipFile)
 
 TEST_F(HistoryClipList, ALongHistoryShowsItsFirstPageAtOnceAndKeepsThePlaceOnReload)
 {
-    const int total = QBHistoryClipListBox::kFirstPage + 2 * QBHistoryClipListBox::kPageSize + 7;
+    const int total = QBHistoryClipListBox::kFirstPage + 8 * QBHistoryClipListBox::kPageSize + 7;
     storeFieldClips(total);
     MainWindow &w = window();
     w.Show();
@@ -367,8 +367,14 @@ TEST_F(HistoryClipList, ALongHistoryShowsItsFirstPageAtOnceAndKeepsThePlaceOnRel
     const qint64 loadsBefore = QBHistory::wholeClipLoads();
     EXPECT_EQ(list.ListCount(), QBHistoryClipListBox::kFirstPage);
     EXPECT_TRUE(list.isLoading());
+    int insertions = 0;
+    QObject::connect(list.model(), &QAbstractItemModel::rowsInserted, &list, [&insertions] { ++insertions; });
     ASSERT_TRUE(qbtest::spinUntil([&] { return !list.isLoading(); }));
+    ASSERT_TRUE(qbtest::spinUntil([&] { return list.model()->rowCount() == total; }));
     ASSERT_EQ(list.ListCount(), total);
+    // The view is told of the pages in growing steps, not once a page (a paint may tell it of
+    // the rows waiting in between).
+    EXPECT_LE(insertions, 2 * 3) << "of " << total / QBHistoryClipListBox::kPageSize << " pages";
     EXPECT_EQ(list.sourceArray.size(), total);
     // Adding the rows made none of the details of the rows below the screen.
     EXPECT_NE(QBDataSource::pendingClipRow(list.getListBoxSource(total - 1)->extendedInfo), nullptr);
