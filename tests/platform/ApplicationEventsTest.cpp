@@ -64,7 +64,8 @@ TEST(LinuxApplicationEvents, ASecondStartIsAnsweredBeforeItsDocumentIsHandled)
             platform::LinuxApplicationEvents events({document}, connection);
             secondClaim = int(events.claim(10000));
         }
-        QDBusConnection::disconnectFromBus(QStringLiteral("second-start"));
+        // Its answer is all a second start waits for; the connection is dropped by the main
+        // thread once this one has ended, never while the first start's handler is running.
         secondEnded = true;
     }));
 
@@ -75,14 +76,16 @@ TEST(LinuxApplicationEvents, ASecondStartIsAnsweredBeforeItsDocumentIsHandled)
     running.start(
         [&](const QString &path) {
             opened.append(path);
-            qbtest::spinUntil([&] { return secondEnded.load(); });
+            qbtest::spinUntil([&] { return secondEnded.load(); }, 20000);
             endedBeforeTheBoxClosed = secondEnded;
         },
         {}, {});
     QCoreApplication::processEvents();
     second->start();
-    ASSERT_TRUE(qbtest::spinUntil([&] { return secondEnded.load() && !opened.isEmpty(); }));
+    const bool bothDone = qbtest::spinUntil([&] { return secondEnded.load() && !opened.isEmpty(); }, 30000);
     second->wait();
+    QDBusConnection::disconnectFromBus(QStringLiteral("second-start"));
+    ASSERT_TRUE(bothDone);
     EXPECT_EQ(secondClaim.load(), int(platform::LinuxApplicationEvents::Claim::Forwarded))
         << "the second start was not answered while the document was handled";
     EXPECT_EQ(opened, QStringList{document});
