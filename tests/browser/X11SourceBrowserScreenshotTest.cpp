@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
+#include <QWindow>
 
 using namespace browsertest;
 
@@ -99,7 +100,13 @@ TEST_F(X11SourceBrowser, TheWindowSmallAndLargeWithAClipShown)
     for (const auto &s : sizes) {
         SCOPED_TRACE(s.file);
         w.setContentSize(s.size.width(), s.size.height());
-        QTest::qWait(200);
+        // The X server confirms the new size and the panes are laid out in it; the window then
+        // paints and hands its picture to the server before the grab reads it back.
+        ASSERT_TRUE(qbtest::spinUntil([&] {
+            return w.windowHandle() && w.windowHandle()->geometry().size() == w.size()
+                && w.clipViewer()->Left() + w.clipViewer()->Width() == w.Width();
+        }, 5000));
+        w.repaint();
         const QRect frame = w.frameGeometry();
         const QPixmap shot = w.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
         ASSERT_TRUE(shot.save(QDir(qbtest::screenshotDir()).filePath(QLatin1String(s.file))));
