@@ -61,6 +61,8 @@ void QBHistoryClipListBox::loadList(const toolkit::DictionaryPtr &filter)
         m_pageSource.reset();
         setCommitsHeld(false);
         LoadSource(rows, false, false);
+        // The first screen is painted once, with its scroll bar.
+        layOutNow();
         if (more && !rows.isEmpty()) {
             m_pageSource = folder;
             m_pageFilter = search;

@@ -128,7 +128,8 @@ if(QB_BUILD_BENCH)
   file(GLOB bench_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*.cpp)
   if(benchmark_FOUND AND bench_srcs)
     add_executable(quillbox_bench ${bench_srcs})
-    target_link_libraries(quillbox_bench PRIVATE qb_all benchmark::benchmark)
+    # The GUI benchmarks wait for the X server to have drawn what they time (one round trip).
+    target_link_libraries(quillbox_bench PRIVATE qb_all benchmark::benchmark PkgConfig::XCB)
     # Debian's QScintilla is the speed reference of the code editor's text model, and only the
     # benchmarks link it; without it they build and run without the reference.
     find_library(QSCINTILLA_LIBRARY NAMES qscintilla2_qt6)
