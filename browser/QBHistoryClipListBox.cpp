@@ -60,6 +60,7 @@ void QBHistoryClipListBox::loadList(const toolkit::DictionaryPtr &filter)
         m_pageTimer.stop();
         m_pageSource.reset();
         setCommitsHeld(false);
+        m_icons.clear();
         LoadSource(rows, false, false);
         // The first screen is painted once, with its scroll bar.
         layOutNow();
@@ -150,7 +151,12 @@ void QBHistoryClipListBox::restoreSort()
 
 void QBHistoryClipListBox::SetRowItems(const UIListBoxSourcePtr &model)
 {
-    const std::shared_ptr<QBClipListCell> cell = newCell(model, getIcon(model));
+    // The rows of a load share the pictures of their few clip types.
+    const QString code = ClipListRows::classCode(model);
+    auto icon = m_icons.constFind(code);
+    if (icon == m_icons.cend())
+        icon = m_icons.insert(code, getIcon(model));
+    const std::shared_ptr<QBClipListCell> cell = newCell(model, icon.value());
     if (!cell)
         return;
     cell->showUnread = ClipListRows::isTrue(model, "unread");

@@ -23,6 +23,7 @@
 
 #include "clips/QBHistoryClip.h"
 
+#include <QHash>
 #include <QTimer>
 
 class QBHistoryClipListBox : public QBStoreClipListBox {
@@ -84,4 +85,5 @@ private:
     toolkit::DictionaryPtr m_pageFilter;
     qint64 m_below = 0;               // the id of the last row added
     QTimer m_pageTimer;               // single shot, 0 ms: the next page
+    QHash<QString, toolkit::PicturePtr> m_icons; // the icons of the load's rows, by class code
 };
