@@ -16,7 +16,18 @@ QBHistoryClipListBox::QBHistoryClipListBox(QWidget *parent)
 {
     m_pageTimer.setSingleShot(true);
     m_pageTimer.setInterval(0);
-    QObject::connect(&m_pageTimer, &QTimer::timeout, this, [this] { addNextPage(); });
+    // A hidden list (another folder shown, the window closed) waits with its pages until it shows.
+    QObject::connect(&m_pageTimer, &QTimer::timeout, this, [this] {
+        if (isVisible())
+            addNextPage();
+    });
+}
+
+void QBHistoryClipListBox::showEvent(QShowEvent *event)
+{
+    QBStoreClipListBox::showEvent(event);
+    if (m_pageSource && !m_pageTimer.isActive())
+        m_pageTimer.start();
 }
 
 QBHistoryClipListBox::~QBHistoryClipListBox() = default;

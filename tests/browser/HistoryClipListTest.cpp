@@ -409,7 +409,7 @@ TEST_F(HistoryClipList, ALongHistoryShowsItsFirstPageAtOnceAndKeepsThePlaceOnRel
     EXPECT_EQ(list.ListCount(), QBHistoryClipListBox::kFirstPage);
 }
 
-TEST_F(HistoryClipList, AClickWhilePagesAreStillComingIsHandledBeforeTheLastPage)
+TEST_F(HistoryClipList, AClickWhilePagesAreStillComingIsHandledBeforeTheLastPageAndAHiddenListWaits)
 {
     const int total = QBHistoryClipListBox::kFirstPage + 4 * QBHistoryClipListBox::kPageSize + 7;
     storeFieldClips(total);
@@ -431,11 +431,21 @@ TEST_F(HistoryClipList, AClickWhilePagesAreStillComingIsHandledBeforeTheLastPage
     QCoreApplication::postEvent(list.viewport(), new QMouseEvent(QEvent::MouseButtonRelease, QPointF(at),
                                                                  QPointF(list.viewport()->mapToGlobal(at)),
                                                                  Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
-    ASSERT_TRUE(qbtest::spinUntil([&] { return !list.isLoading(); }));
+    ASSERT_TRUE(qbtest::spinUntil([&] { return rowsWhenSelected > 0; }));
     EXPECT_EQ(list.ListIndex(), 2);
-    EXPECT_GT(rowsWhenSelected, 0) << "the click was handled";
-    EXPECT_LT(rowsWhenSelected, total) << "before the last page";
+    EXPECT_LT(rowsWhenSelected, total) << "handled before the last page";
+
+    // Hidden, the list waits with its pages; shown again, it goes on.
+    list.hide();
+    const int shownRows = list.ListCount();
+    for (int pass = 0; pass < 20; ++pass) // the passes in which pages would come
+        QCoreApplication::processEvents();
+    EXPECT_EQ(list.ListCount(), shownRows);
+    EXPECT_TRUE(list.isLoading());
+    list.show();
+    ASSERT_TRUE(qbtest::spinUntil([&] { return !list.isLoading(); }));
     EXPECT_EQ(list.ListCount(), total);
+    EXPECT_EQ(list.ListIndex(), 2);
 }
 
 TEST_F(HistoryClipList, AFolderOpensAtItsTopAfterTheEndOfAnotherWasShown)
