@@ -82,6 +82,21 @@ ProcessRun runProcess(const QStringList &arguments)
     return run;
 }
 
+long processPeakKilobytes(const QStringList &arguments)
+{
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return 0;
+    const QString report = dir.filePath(QStringLiteral("peak"));
+    QStringList timed{QStringLiteral("/usr/bin/time"), QStringLiteral("-f"), QStringLiteral("%M"), QStringLiteral("-o"), report};
+    timed += arguments;
+    if (!runProcess(timed).ok)
+        return 0;
+    QFile file(report);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    return file.readAll().trimmed().toLong();
+}
 
 long addedPeakKilobytes(const std::function<void()> &work)
 {

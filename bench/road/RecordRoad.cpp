@@ -1,0 +1,57 @@
+// quillbox_record_road: the recorder's road for one copy, as a whole process, for the benchmarks
+// to run beside `xmllint --noout` on the same file. The file's bytes arrive as the pasteboard
+// hands them to the recorder (one buffer, tagged UTF-8), become a clip (parsed and classified)
+// the way the recorder makes one, are analysed with every step rendered, and are freed; then the
+// program ends. The program's allocator settings, string tables and preferences are set up as at
+// its start.
+//
+// Usage: quillbox_record_road <file>
+// Exit status: 0 when the clip was made and analysed, 1 when it was not, 2 on a wrong call.
+#include "BenchSupport.h"
+#include "clipboard/QBClipBoardObject.h"
+#include "clips/QBClip.h"
+#include "toolkit/Memory.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFile>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+bool recordFile(const QString &path)
+{
+    auto snapshot = std::make_shared<QBClipBoardObject>();
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        snapshot->ClipboardContent = file.readAll();
+    }
+    snapshot->ClipboardFlavour = QStringLiteral("XMSS");
+    snapshot->ContentEncoding = QBClipBoardObject::Encoding::UTF8;
+
+    auto clip = std::make_shared<QBClip>();
+    if (!snapshot->installContent(*clip, true))
+        return false;
+    clip->updateClipObjects();
+    while (!clip->isFinished)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    return !clip->clipObjects.empty() && !clip->clipInfo.isEmpty();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    toolkit::keepFreedMemoryForReuse();
+    QCoreApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: quillbox_record_road <file>\n");
+        return 2;
+    }
+    ensureStepWorld();
+    return recordFile(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
+}
