@@ -48,6 +48,9 @@ QString QBClipBoardObject::contentText() const
 
 bool QBClipBoardObject::installContent(QBClip &clip, bool markChanged) const
 {
+    // UTF-8 goes to the clip as it is: no decoded copy of a big clip is made beside its tree.
+    if (ContentEncoding == Encoding::UTF8)
+        return clip.setClipboardUtf8(ClipboardContent, markChanged);
     return clip.setClipboard(contentText(), markChanged);
 }
 

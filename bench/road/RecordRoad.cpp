@@ -28,13 +28,18 @@ bool recordFile(const QString &path)
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             return false;
-        snapshot->ClipboardContent = file.readAll();
+        // One buffer of the content's size, as a pasteboard read hands it over.
+        snapshot->ClipboardContent.resize(file.size());
+        if (file.read(snapshot->ClipboardContent.data(), file.size()) != file.size())
+            return false;
     }
     snapshot->ClipboardFlavour = QStringLiteral("XMSS");
     snapshot->ContentEncoding = QBClipBoardObject::Encoding::UTF8;
 
     auto clip = std::make_shared<QBClip>();
-    if (!snapshot->installContent(*clip, true))
+    const bool made = snapshot->installContent(*clip, true);
+    snapshot.reset(); // the poll timer lets the snapshot go once it has handed it over
+    if (!made)
         return false;
     clip->updateClipObjects();
     while (!clip->isFinished)
