@@ -144,15 +144,19 @@ void ensureStepWorld()
     if (home)
         return;
     home = std::make_unique<BenchHome>();
-    if (!QBXLAT::QBXLATInstance()) {
+    if (!QBXLAT::QBXLATInstance() || !Prefs::prefsInitialized())
         home->useAsDataHome();
+    setUpStepWorld();
+}
+
+void setUpStepWorld()
+{
+    if (!QBXLAT::QBXLATInstance()) {
         QBXLAT::setLanguageSource([] { return QStringLiteral("en"); });
         QBXLAT::initialize();
     }
-    if (!Prefs::prefsInitialized()) {
-        home->useAsDataHome();
+    if (!Prefs::prefsInitialized())
         Prefs::LoadPrefs("Orvenna", "Quillbox 6", "Quillbox 5", std::make_shared<QBDefaultPrefs>());
-    }
     QBScriptStepRenderer::install();
 }
 

@@ -176,3 +176,6 @@ std::unique_ptr<CodeEditField> xmlViewField(int width, int height);
 // The world the step renderer needs, set up once per run: the FileMaker strings (English), the
 // preferences with their defaults, and the renderer plugged into the step objects.
 void ensureStepWorld();
+// The same world in the data home already set (XDG_DATA_HOME), where a strings database made
+// before is opened as the program opens its own; for the programs the benchmarks run.
+void setUpStepWorld();

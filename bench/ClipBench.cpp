@@ -137,6 +137,12 @@ void BM_RecordScriptClip(benchmark::State &state)
     const QByteArray bytes = scriptStepText().toUtf8();
     const QStringList road{QStringLiteral(QB_RECORD_ROAD), scriptStepFile()};
     const QStringList xmllint = xmllintArguments();
+    // The road's process inherits this process's data home; one run first leaves its strings
+    // database there, as the program finds its own at every start after the first.
+    if (!runProcess(road).ok) {
+        state.SkipWithError("quillbox_record_road did not run");
+        return;
+    }
     double roadSeconds = 0, xmllintSeconds = 0, warmSeconds = 0, parseSeconds = 0;
     using Clock = std::chrono::steady_clock;
     const auto seconds = [](Clock::time_point from, Clock::time_point to) { return std::chrono::duration<double>(to - from).count(); };

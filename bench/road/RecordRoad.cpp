@@ -3,7 +3,8 @@
 // hands them to the recorder (one buffer, tagged UTF-8), become a clip (parsed and classified)
 // the way the recorder makes one, are analysed with every step rendered, and are freed; then the
 // program ends. The program's allocator settings, string tables and preferences are set up as at
-// its start.
+// its start: in the data home given by XDG_DATA_HOME (the benchmark passes its own, where the
+// strings database exists already), or else in a new temporary one.
 //
 // Usage: quillbox_record_road <file>
 // Exit status: 0 when the clip was made and analysed, 1 when it was not, 2 on a wrong call.
@@ -57,6 +58,11 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: quillbox_record_road <file>\n");
         return 2;
     }
-    ensureStepWorld();
+    // Started by a benchmark, the road finds the data home its strings database was made in,
+    // as the program finds its own; started by hand, it makes a home of its own.
+    if (qEnvironmentVariableIsEmpty("XDG_DATA_HOME"))
+        ensureStepWorld();
+    else
+        setUpStepWorld();
     return recordFile(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
 }
