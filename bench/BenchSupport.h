@@ -170,3 +170,11 @@ std::unique_ptr<CodeEditField> xmlViewField(int width, int height);
 // The world the step renderer needs, set up once per run: the FileMaker strings (English), the
 // preferences with their defaults, and the renderer plugged into the step objects.
 void ensureStepWorld();
+
+// The FileMaker corpus folder (QB_CORPUS_DIR, or the shared corpus beside the sources); empty
+// when it is not there.
+QString corpusFolder();
+
+// Records each small FileMaker clip of the corpus (files up to 16 KiB with a known class) once
+// through the history store, as the recorder saves them; answers their row ids.
+QList<qint64> recordCorpusClips(const QString &corpus);
