@@ -6,10 +6,12 @@
 // 40-row tree view and a timer that wakes it once a second, the least a program polling once a
 // second can cost.
 //
+// Both are measured once what their start-up left running has ended (kSettleSeconds after idle).
 // Counters: program_ms_per_s and bare_ms_per_s (CPU milliseconds per second), program_core_pct
 // (the share of one core, the goal: under 0.05 %), goal_met, and x_bare (program over bare).
 // Run it on the X server, where the user's program runs:
-//   QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1600x1000x24" ./quillbox_bench --benchmark_filter=Idle
+//   QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1600x1000x24" dbus-run-session -- ./quillbox_bench --benchmark_filter=IdleTick
+// (in a session bus of its own, as on a desktop, where the program finds one).
 #include "BenchSupport.h"
 #include "ProgramRun.h"
 
@@ -29,6 +31,7 @@ namespace {
 
 constexpr int kClips = 100000;
 constexpr int kSecondsPerIteration = 10;
+constexpr int kSettleSeconds = 35;
 constexpr double kGoalCorePercent = 0.05;
 
 // Runs work with the data folder (and so the stores and the preferences) in home, then puts the
@@ -110,6 +113,9 @@ void BM_IdleTick(benchmark::State &state)
         state.SkipWithError("the program or the bare program did not start and fall idle");
         return;
     }
+    // What start-up leaves to end by itself ends first: Qt's pooled threads end 30 s after their
+    // last task, the heap samples settle, the recorder takes in the clipboard as it is.
+    QThread::sleep(kSettleSeconds);
     double programNs = 0, bareNs = 0, seconds = 0;
     for (auto _ : state) {
         const qint64 programBefore = program.cpuNanoseconds(), bareBefore = bare.cpuNanoseconds();

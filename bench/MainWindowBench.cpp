@@ -2,7 +2,9 @@
 // path the user sees; offscreen the bare window costs next to nothing and the ratio means
 // little, so these benchmarks refuse to run there). The goal for both: at most 2 times the bare
 // window (aim for 1.5). Run them as
-//   QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1600x1000x24" ./quillbox_bench --benchmark_filter='MainWindow|StartToIdle'
+//   QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1600x1000x24" dbus-run-session -- ./quillbox_bench --benchmark_filter='MainWindow|StartToIdle'
+// (in a session bus of its own, as on a desktop: without one, each start of the program has the
+// bus library start one through the X server first).
 //
 // MainWindowStartupPainted (in this process): from nothing to the main window made, shown,
 // painted and the event loop idle (nothing left to do: about to wait for events), against the
