@@ -15,7 +15,9 @@
 // so its databases and preferences exist) until it has fallen idle, against the bare Qt program
 // of bench/reference started the same way, in the same iteration; "ratio" is the wall time to
 // idle of the program over the bare program's, "cpu_ratio" the same for their CPU time to idle
-// (the load-independent figure).
+// (the load-independent figure). The program's recorder takes in the clipboard at its first
+// tick, a second after the start, so its idle comes after that; "first_pause_ratio" compares the
+// first stretches of work alone (from the start to the first 100 ms without work).
 #include "BenchSupport.h"
 #include "ProgramRun.h"
 
@@ -152,7 +154,7 @@ void BM_StartToIdle(benchmark::State &state)
         }
         first.end();
     }
-    double program = 0, bare = 0, programCpu = 0, bareCpu = 0;
+    double program = 0, bare = 0, programCpu = 0, bareCpu = 0, programPause = 0, barePause = 0;
     for (auto _ : state) {
         WatchedProgram reference(QStringLiteral("quillbox_bare_window"), bareHome.path());
         WatchedProgram own(QStringLiteral("quillbox"), programHome.path());
@@ -168,6 +170,8 @@ void BM_StartToIdle(benchmark::State &state)
         own.end();
         program += own.secondsToIdle();
         bare += reference.secondsToIdle();
+        programPause += own.secondsToFirstPause();
+        barePause += reference.secondsToFirstPause();
         programCpu += own.cpuSecondsToIdle();
         bareCpu += reference.cpuSecondsToIdle();
         state.SetIterationTime(own.secondsToIdle());
@@ -178,6 +182,9 @@ void BM_StartToIdle(benchmark::State &state)
     state.counters["program_cpu_ms"] = programCpu * 1000 / n;
     state.counters["bare_cpu_ms"] = bareCpu * 1000 / n;
     state.counters["cpu_ratio"] = bareCpu > 0 ? programCpu / bareCpu : 0;
+    state.counters["program_first_pause_ms"] = programPause * 1000 / n;
+    state.counters["bare_first_pause_ms"] = barePause * 1000 / n;
+    state.counters["first_pause_ratio"] = barePause > 0 ? programPause / barePause : 0;
     reportRatio(state, program, bare);
 }
 BENCHMARK(BM_StartToIdle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);

@@ -147,6 +147,16 @@ bool WatchedProgram::waitUntilIdle(int timeoutMs)
                 });
                 m_secondsToIdle = double(done->wallNs) / 1e9;
                 m_cpuSecondsToIdle = double(done->cpuNs) / 1e9;
+                m_secondsToFirstPause = m_secondsToIdle;
+                const qint64 pauseNs = qint64(kPauseMs) * 1'000'000;
+                for (auto sample = m_samples.begin(); sample != done; ++sample) {
+                    const auto later = std::lower_bound(sample, m_samples.end(), sample->wallNs + pauseNs,
+                                                        [](const Sample &s, qint64 wall) { return s.wallNs < wall; });
+                    if (sample->cpuNs > 0 && later != m_samples.end() && later->cpuNs - sample->cpuNs < kPauseCpuNs) {
+                        m_secondsToFirstPause = double(sample->wallNs) / 1e9;
+                        break;
+                    }
+                }
                 return true;
             }
         }

@@ -5,7 +5,8 @@
 //
 // Idle: the program has used less than kQuietCpuNs of CPU over the last kQuietMs. Its time to
 // idle is the wall time from the start to the first moment at which it had used all but
-// kQuietCpuNs of the CPU time it has at idle, so the quiet wait itself is not counted.
+// kQuietCpuNs of the CPU time it has at idle, so the quiet wait itself is not counted. Its first
+// pause ends the stretch of work that follows the start without a break (see below).
 #pragma once
 
 #include <QString>
@@ -20,6 +21,8 @@ public:
     static constexpr int kQuietMs = 1000;
     static constexpr qint64 kQuietCpuNs = 3'000'000;
     static constexpr int kSampleUs = 2000;
+    static constexpr int kPauseMs = 100;
+    static constexpr qint64 kPauseCpuNs = 1'000'000;
 
     // program: a file name beside the benchmark executable; home: HOME and the XDG folders
     // point into it (made when missing).
@@ -42,6 +45,9 @@ public:
     // From the start to idle (see above), after waitUntilIdle succeeded.
     [[nodiscard]] double secondsToIdle() const { return m_secondsToIdle; }
     [[nodiscard]] double cpuSecondsToIdle() const { return m_cpuSecondsToIdle; }
+    // From the start to the end of its first stretch of work: the first moment after which it
+    // used less than kPauseCpuNs over kPauseMs. Later work (a timer's first tick) is not in it.
+    [[nodiscard]] double secondsToFirstPause() const { return m_secondsToFirstPause; }
 
     // The path of a program beside the benchmark executable.
     [[nodiscard]] static QString besideBenchmark(const QString &program);
@@ -62,4 +68,5 @@ private:
     std::deque<Sample> m_samples; // since the start, while waiting for idle
     double m_secondsToIdle = 0;
     double m_cpuSecondsToIdle = 0;
+    double m_secondsToFirstPause = 0;
 };
