@@ -1,7 +1,8 @@
 // IdleTick: what the program costs while the user does nothing. The program runs as a whole
 // process with the main window showing the HISTORY list of 100,000 clips; once it has listed them
-// all and fallen idle, the CPU time of all its threads over a stretch of seconds is read from the
-// scheduler (not wall time: it does not depend on the machine's load). Beside it, in the same
+// all and fallen idle, the CPU time of all its threads over a stretch of seconds is read from its
+// CPU-time clock (its CLOCK_PROCESS_CPUTIME_ID; not wall time, which follows the machine's load).
+// Beside it, in the same
 // run and over the same seconds, runs the bare Qt program of bench/reference: a window with one
 // 40-row tree view and a timer that wakes it once a second, the least a program polling once a
 // second can cost.
