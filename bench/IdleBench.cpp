@@ -2,10 +2,9 @@
 // process with the main window showing the HISTORY list of 100,000 clips; once it has listed them
 // all and fallen idle, the CPU time of all its threads over a stretch of seconds is read from its
 // CPU-time clock (its CLOCK_PROCESS_CPUTIME_ID; not wall time, which follows the machine's load).
-// Beside it, in the same
-// run and over the same seconds, runs the bare Qt program of bench/reference: a window with one
-// 40-row tree view and a timer that wakes it once a second, the least a program polling once a
-// second can cost.
+// Beside it, in the same run and over the same seconds, runs the bare Qt program of
+// bench/reference: a window with one 40-row tree view and a timer that wakes it once a second,
+// the least a program polling once a second can cost.
 //
 // Both are measured once what their start-up left running has ended (kSettleSeconds after idle).
 // Counters: program_ms_per_s and bare_ms_per_s (CPU milliseconds per second), program_core_pct
