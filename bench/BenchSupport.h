@@ -179,3 +179,11 @@ void ensureStepWorld();
 // The same world in the data home already set (XDG_DATA_HOME), where a strings database made
 // before is opened as the program opens its own; for the programs the benchmarks run.
 void setUpStepWorld();
+
+// The FileMaker corpus folder (QB_CORPUS_DIR, or the shared corpus beside the sources); empty
+// when it is not there.
+QString corpusFolder();
+
+// Records each small FileMaker clip of the corpus (files up to 16 KiB with a known class) once
+// through the history store, as the recorder saves them; answers their row ids.
+QList<qint64> recordCorpusClips(const QString &corpus);

@@ -52,16 +52,6 @@ namespace {
 
 constexpr int kClips = 100000;
 
-QString corpusFolder()
-{
-    for (const QString &dir : {qEnvironmentVariable("QB_CORPUS_DIR"), QStringLiteral("../shared/corpus"),
-                               QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../../shared/corpus")}) {
-        if (!dir.isEmpty() && QFileInfo::exists(dir + QStringLiteral("/files")))
-            return dir;
-    }
-    return {};
-}
-
 struct ListHome {
     BenchHome home;
     QString database;
@@ -86,20 +76,7 @@ ListHome &listHome()
     const QString corpus = corpusFolder();
     if (corpus.isEmpty())
         return *h;
-    QList<qint64> originals;
-    QDirIterator files(corpus + QStringLiteral("/files"), {QStringLiteral("*.xml")}, QDir::Files,
-                       QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        QFile file(files.next());
-        if (!file.open(QIODevice::ReadOnly) || file.size() > 16 * 1024)
-            continue;
-        auto clip = std::make_shared<QBHistoryClip>();
-        clip->setClipBoardAsClipBoardString(ClipTools::TextFromClipboardBytes(file.readAll()));
-        if (clip->clipClass().isEmpty())
-            continue;
-        if (const qint64 id = QBHistory::save(clip, false))
-            originals << id;
-    }
+    const QList<qint64> originals = recordCorpusClips(corpus);
     if (originals.isEmpty())
         return *h;
 
