@@ -88,7 +88,7 @@ QString subtitle(const UIListBoxSourcePtr &row)
 {
     QDateTime when;
     if (const QBDataSource::ClipRowFields *fields = pendingRow(row, &when))
-        return shortDateTime(when) + u' ' + fields->window;
+        return shortDateTime(when) + u' ' + fields->window();
     return row && row->extendedInfo ? subtitle(*row->extendedInfo) : QString();
 }
 
@@ -130,7 +130,7 @@ toolkit::PicturePtr icon(const UIListBoxSourcePtr &row, bool withMenus)
 {
     QString code;
     if (const QBDataSource::ClipRowFields *fields = pendingRow(row))
-        code = fields->classCode;
+        code = fields->classCode();
     else if (row && row->extendedInfo)
         code = row->extendedInfo->value(QStringLiteral("class")).toString();
     if (toolkit::PicturePtr picture = iconOfCode(code, withMenus))
