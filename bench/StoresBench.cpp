@@ -10,8 +10,8 @@
 //                  connection of its own, reading each column's text as the program does to
 //                  print it: warm against warm, the price of the rows themselves.
 // Goal (the "goal" counter): each list at most 1.2 times the sqlite3 program. bytes_per_row is
-// what a listed row keeps on the heap while the list stands (malloc's bytes in use), a figure
-// that does not depend on the machine's load. The list of all clips is measured again right
+// what a listed row keeps on the heap while the list stands (malloc's bytes in use) and
+// page_faults the pages a list touches afresh: figures that do not depend on the machine's load. The list of all clips is measured again right
 // after an idle spell gave the freed memory back ("afterIdle"): every page of the rows is then
 // touched afresh, as the sqlite3 program's are.
 #include "BenchSupport.h"
@@ -27,6 +27,8 @@
 
 #include <chrono>
 #include <memory>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -144,6 +146,16 @@ double heapBytesPerRow(const UIListBoxSourcePtr &row, const toolkit::DictionaryP
     return list.isEmpty() || after < before ? 0.0 : double(after - before) / double(list.size());
 }
 
+// The minor page faults of the process so far: each is a page of memory touched for the first
+// time (or again after it was given back), which costs far more on a virtual machine than its
+// use.
+long minorFaults()
+{
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 enum class Heap { Warm, AfterIdle };
 
 // Runs the list as a benchmark beside the sqlite3 program and sqlite3's C API reading the same
@@ -159,6 +171,7 @@ void listRows(benchmark::State &state, const QString &condition, const UIListBox
     SqliteSteps steps(historyFile());
     (void)QBHistory::getClips(row, search); // warm: the file's pages and the store's connection
     qint64 rows = 0;
+    long faults = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const bool stepped = steps.run(sql.toUtf8());
@@ -171,14 +184,19 @@ void listRows(benchmark::State &state, const QString &condition, const UIListBox
         }
         const bool ran = sqlite3.iterate(state, [&] {
             // Freed inside the measure too: the sqlite3 program's time includes its exit.
-            const QList<UIListBoxSourcePtr> list = QBHistory::getClips(row, search);
-            rows = list.size();
-            benchmark::DoNotOptimize(list);
+            const long before = minorFaults();
+            {
+                const QList<UIListBoxSourcePtr> list = QBHistory::getClips(row, search);
+                rows = list.size();
+                benchmark::DoNotOptimize(list);
+            }
+            faults += minorFaults() - before;
         });
         if (!ran)
             return;
     }
     state.counters["rows"] = double(rows);
+    state.counters["page_faults"] = benchmark::Counter(double(faults), benchmark::Counter::kAvgIterations);
     state.counters["goal"] = 1.2;
     sqlite3.report(state, QStringLiteral("sqlite3"));
     if (steps.meanMilliseconds() > 0) {

@@ -150,11 +150,12 @@ public:
         static constexpr qint64 kNoTime = -1;
         static constexpr qint64 kMsecsPerDay = 86400000;
         static const QString kNone;
+        // (Ordered so that flag and unread above share their word with these.)
+        bool m_otherForm = false;
+        int m_end[3] = {};            // where each own text ends after m_utf8
         const QString *m_classCode = &kNone, *m_version = &kNone, *m_window = &kNone, *m_name = &kNone;
         const char *m_utf8 = nullptr; // the own texts one after another, in the form's blocks
-        int m_end[3] = {};            // where each ends after m_utf8
         qint64 m_wall = kNoTime;      // the local date and time: Julian day * kMsecsPerDay + msecs of the day
-        bool m_otherForm = false;
     };
     // The columns' UTF-8 of one row, for ClipListForm::setTexts.
     struct ClipRowTexts {
