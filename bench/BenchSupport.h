@@ -150,6 +150,8 @@ public:
     bool iterate(benchmark::State &state, const std::function<void()> &work);
     void report(benchmark::State &state, const QString &name) const;
     [[nodiscard]] long referencePeakKilobytes() const { return m_peak; }
+    // The work's mean time per iteration, in milliseconds (0 before the first).
+    [[nodiscard]] double ownMilliseconds() const { return m_runs ? 1000.0 * m_own / m_runs : 0.0; }
 
 private:
     QStringList m_arguments;

@@ -88,7 +88,7 @@ QString subtitle(const UIListBoxSourcePtr &row)
 {
     QDateTime when;
     if (const QBDataSource::ClipRowFields *fields = pendingRow(row, &when))
-        return shortDateTime(when) + u' ' + fields->window;
+        return shortDateTime(when) + u' ' + fields->window();
     return row && row->extendedInfo ? subtitle(*row->extendedInfo) : QString();
 }
 
@@ -129,7 +129,7 @@ QString infoText(const toolkit::Dictionary &info)
 QString classCode(const UIListBoxSourcePtr &row)
 {
     if (const QBDataSource::ClipRowFields *fields = pendingRow(row))
-        return fields->classCode;
+        return fields->classCode();
     return row && row->extendedInfo ? row->extendedInfo->value(QStringLiteral("class")).toString() : QString();
 }
 
