@@ -13,8 +13,6 @@
 #include "ui/UIMsgBox.h"
 #include "ui/UITheme.h"
 
-#include <QDirIterator>
-#include <QFile>
 #include <QHash>
 #include <QUrl>
 #include <algorithm>
@@ -33,7 +31,7 @@ constexpr int kWatchLatencyMs = 1000;
 // lstat of the item itself.
 bool entryStat(const QString &path, struct stat &st)
 {
-    return !path.isEmpty() && ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+    return !path.isEmpty() && ::lstat(toolkit::FolderItem::encodeName(path).constData(), &st) == 0;
 }
 
 // The desktop's icon of the item at path, with the alias badge for a link; null when none.
@@ -87,7 +85,7 @@ EntryLook look(const QString &path, bool followLinks)
     facts.exists = true;
     facts.isLink = S_ISLNK(st.st_mode);
     facts.node = quint64(st.st_ino);
-    if (facts.isLink && followLinks && ::stat(QFile::encodeName(path).constData(), &st) != 0)
+    if (facts.isLink && followLinks && ::stat(toolkit::FolderItem::encodeName(path).constData(), &st) != 0)
         return facts;
     facts.leadsSomewhere = true;
     facts.isFolder = S_ISDIR(st.st_mode);
@@ -161,7 +159,7 @@ void forEachListedEntry(const FolderItem &folder, bool folders,
         const FolderItem resolved = resolvedEntry(entry, facts);
         if (resolved.isNull() || !isVisibleName(resolved.name()))
             continue;
-        const QString name = FileManager::cleanupDisplayName(entry.name());
+        const QString name = FileManager::cleanupDisplayName(entry.displayName());
         if (FileManager::excludeFolder(name))
             continue;
         visit(entry, resolved, facts, name);
@@ -188,8 +186,8 @@ bool FileManager::sameFolder(const FolderItem &a, const FolderItem &b)
 {
     if (a.isNull() || b.isNull())
         return false;
-    const QString first = QFileInfo(a.nativePath()).canonicalFilePath();
-    return !first.isEmpty() && first == QFileInfo(b.nativePath()).canonicalFilePath();
+    const QString first = FileSystemSteps::canonicalTargetPath(a.nativePath());
+    return !first.isEmpty() && first == FileSystemSteps::canonicalTargetPath(b.nativePath());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -244,10 +242,9 @@ bool FileManager::containsFolders(const FolderItem &folder)
     requireItem(folder, "folder");
     if (!folder.isFolder())
         return false;
-    // Links to folders count (QDir::Dirs takes them unless told otherwise); an unreadable
-    // folder lists nothing and so holds no folder we could show.
-    QDirIterator it(folder.nativePath(), QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-    return it.hasNext();
+    // Links to folders count; an unreadable folder lists nothing and so holds no folder we could
+    // show.
+    return folder.containsFolder();
 }
 
 bool FileManager::excludeFolder(const QString &name)
@@ -306,7 +303,7 @@ UIListBoxSourcePtr FileManager::getFile(const FolderItem &item)
     const EntryLook facts = look(item.nativePath(), false);
     if (!facts.exists || facts.isFolder || !isVisibleName(item.name()))
         return {};
-    const QString name = cleanupDisplayName(item.name());
+    const QString name = cleanupDisplayName(item.displayName());
     if (excludeFolder(name))
         return {};
     return fileRow(name, item, item, facts, false);
