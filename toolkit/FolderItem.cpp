@@ -134,6 +134,27 @@ void removeTree(const QString &path)
     }
 }
 
+// text with each escaped byte written as prefix and two upper-case hex digits, and each `also`
+// character as its own such code.
+QString bytesWritten(const QString &text, QLatin1String prefix, QChar also)
+{
+    const auto code = [prefix](int byte) { return prefix + QStringLiteral("%1").arg(byte, 2, 16, QChar(u'0')).toUpper(); };
+    QString written;
+    written.reserve(text.size() + 16);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const int byte = i + 1 < text.size() ? escapedByte(text.at(i).unicode(), text.at(i + 1).unicode()) : -1;
+        if (byte >= 0) {
+            written += code(byte);
+            ++i;
+        } else if (!also.isNull() && text.at(i) == also) {
+            written += code(also.unicode());
+        } else {
+            written += text.at(i);
+        }
+    }
+    return written;
+}
+
 } // namespace
 
 QString FolderItem::decodeName(const QByteArray &bytes)
@@ -185,20 +206,7 @@ QByteArray FolderItem::encodeName(const QString &text)
 
 QString FolderItem::displayText(const QString &text)
 {
-    if (!hasEscapedBytes(text))
-        return text;
-    QString shown;
-    shown.reserve(text.size() * 2);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const int byte = i + 1 < text.size() ? escapedByte(text.at(i).unicode(), text.at(i + 1).unicode()) : -1;
-        if (byte < 0) {
-            shown += text.at(i);
-            continue;
-        }
-        shown += QStringLiteral("\\x") + QString::number(byte, 16).toUpper();
-        ++i;
-    }
-    return shown;
+    return hasEscapedBytes(text) ? bytesWritten(text, QLatin1String("\\x"), QChar()) : text;
 }
 
 bool FolderItem::hasEscapedBytes(const QString &text)
@@ -259,7 +267,15 @@ QUrl FolderItem::url() const
 {
     if (isNull())
         return {};
-    return QUrl::fromEncoded("file://" + encodedPath().toPercentEncoding("/"), QUrl::StrictMode);
+    if (!hasEscapedBytes(m_path))
+        return QUrl::fromLocalFile(m_path);
+    // The path's text with each stray byte percent-encoded (and "%" itself, so that only those
+    // are read as encodings); QUrl keeps an encoding that is no UTF-8 as it is.
+    const QString encoded = bytesWritten(m_path, QLatin1String("%"), u'%');
+    QUrl url;
+    url.setScheme(QStringLiteral("file"));
+    url.setPath(encoded, QUrl::TolerantMode);
+    return url;
 }
 
 FolderItem FolderItem::fromUrl(const QUrl &url)

@@ -341,6 +341,13 @@ TEST_F(FolderItemTest, NamesThatAreNotUtf8AreListedAndReachedByTheirBytes)
     EXPECT_EQ(FolderItem::fromUrl(QUrl(url.toString())), first);
     EXPECT_EQ(FolderItem::fromUrl(QUrl(url.toString(QUrl::FullyEncoded))), first);
     EXPECT_EQ(FolderItem::fromUrl(QUrl::fromLocalFile(m_dir.path() + "/plain")), root().child("plain"));
+    // Signs that URLs give a meaning to stay themselves, beside a stray byte or not.
+    for (const QByteArray &odd : {QByteArray("a+b c%41d#e?f"), QByteArray("a+b c%41d#e?f\xE9")}) {
+        const FolderItem item = root().child(FolderItem::decodeName(odd));
+        EXPECT_EQ(FolderItem::fromUrl(item.url()), item) << odd.constData();
+        EXPECT_EQ(FolderItem::fromUrl(QUrl(item.url().toString(QUrl::FullyEncoded))), item) << odd.constData();
+    }
+    EXPECT_EQ(root().child("a+b c%41d").url(), QUrl::fromLocalFile(m_dir.path() + "/a+b c%41d"));
 
     first.remove();
     EXPECT_EQ(qbtest::readBytesFile(e8), "e8 longer");
