@@ -159,7 +159,17 @@ QString bytesWritten(const QString &text, QLatin1String prefix, QChar also)
 
 QString FolderItem::decodeName(const QByteArray &bytes)
 {
+    // Most names are valid UTF-8 without a reserved character: Qt's fast decoder reads those
+    // alike, and marks anything it cannot read with U+FFFD (read again byte by byte below, as
+    // is a name that holds U+FFFD itself). It drops a leading byte order mark, which a name
+    // keeps.
     QString text;
+    if (!bytes.startsWith("\xEF\xBB\xBF")) {
+        text = QString::fromUtf8(bytes);
+        if (!text.contains(QChar::ReplacementCharacter) && !text.contains(QChar(kEscapeHigh)))
+            return text;
+        text.clear();
+    }
     text.reserve(bytes.size());
     for (qsizetype at = 0; at < bytes.size();) {
         const uchar lead = uchar(bytes.at(at));

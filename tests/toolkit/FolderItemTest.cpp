@@ -259,28 +259,29 @@ TEST_F(FolderItemTest, EveryNameKeepsItsBytesAndShowsEachStrayByte)
         const char *name;
         QByteArray bytes;
         QString shown;
+        bool stray; // holds bytes that are escaped
     };
     const Case cases[] = {
-        {"ASCII", "plain.xmss", QStringLiteral("plain.xmss")},
-        {"UTF-8", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", QStringLiteral("caf\u00E9 \u20AC \U0001F600")},
-        {"Latin-1 byte", "caf\xE9.xmss", QStringLiteral("caf\\xE9.xmss")},
-        {"cut sequence", "a\xC3", QStringLiteral("a\\xC3")},
-        {"stray continuation", "\x80x\xBF", QStringLiteral("\\x80x\\xBF")},
-        {"overlong slash", "a\xC0\xAF", QStringLiteral("a\\xC0\\xAF")},
-        {"encoded surrogate", "\xED\xA0\x80", QStringLiteral("\\xED\\xA0\\x80")},
-        {"beyond U+10FFFF", "\xF4\x90\x80\x80", QStringLiteral("\\xF4\\x90\\x80\\x80")},
-        {"reserved code point written out", "\xF4\x8F\xBA\x80", QStringLiteral("\\xF4\\x8F\\xBA\\x80")},
-        {"replacement character itself", "caf\xEF\xBF\xBD", QStringLiteral("caf\uFFFD")},
+        {"ASCII", "plain.xmss", QStringLiteral("plain.xmss"), false},
+        {"UTF-8", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", QStringLiteral("caf\u00E9 \u20AC \U0001F600"), false},
+        {"Latin-1 byte", "caf\xE9.xmss", QStringLiteral("caf\\xE9.xmss"), true},
+        {"cut sequence", "a\xC3", QStringLiteral("a\\xC3"), true},
+        {"stray continuation", "\x80x\xBF", QStringLiteral("\\x80x\\xBF"), true},
+        {"overlong slash", "a\xC0\xAF", QStringLiteral("a\\xC0\\xAF"), true},
+        {"encoded surrogate", "\xED\xA0\x80", QStringLiteral("\\xED\\xA0\\x80"), true},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", QStringLiteral("\\xF4\\x90\\x80\\x80"), true},
+        {"reserved code point written out", "\xF4\x8F\xBA\x80", QStringLiteral("\\xF4\\x8F\\xBA\\x80"), true},
+        {"replacement character itself", "caf\xEF\xBF\xBD", QStringLiteral("caf\uFFFD"), false},
+        {"byte order mark", "\xEF\xBB\xBFname", QStringLiteral("\uFEFFname"), false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const QString text = FolderItem::decodeName(c.bytes);
         EXPECT_EQ(FolderItem::encodeName(text), c.bytes);
         EXPECT_EQ(FolderItem::displayText(text), c.shown);
-        const bool valid = QString::fromUtf8(c.bytes).toUtf8() == c.bytes && !QByteArray(c.name).startsWith("reserved");
-        EXPECT_EQ(FolderItem::hasEscapedBytes(text), !valid);
-        if (valid)
-            EXPECT_EQ(text, QString::fromUtf8(c.bytes));
+        EXPECT_EQ(FolderItem::hasEscapedBytes(text), c.stray);
+        if (!c.stray)
+            EXPECT_EQ(text, c.shown);
     }
     // All 256 byte values in one name, and two names one byte apart stay two names.
     QByteArray every;
