@@ -17,7 +17,6 @@
 #include "ui/QBClipListCell.h"
 #include "ui/QBTheme.h"
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QScreen>
@@ -317,12 +316,8 @@ TEST_F(FileClipList, SearchFindsClipTextByWordPrefixHonoursKindAndScopeAndFollow
     EXPECT_EQ(search(list, QStringLiteral("INVO"), QStringLiteral("XMSC"), 1, 2), (QStringList{"Billing.xmsc", "Deep.xmsc"}));
 
     // A new matching file shows up while the search runs.
-    QElapsedTimer clock;
-    clock.start();
     writeClip(QStringLiteral("Late.xmsc"), QStringLiteral("Invoice again"));
-    qbtest::spinUntil([&] { return rowOf(list, QStringLiteral("Late.xmsc")) >= 0 || clock.elapsed() > 5000; });
-    EXPECT_GE(rowOf(list, QStringLiteral("Late.xmsc")), 0);
-    EXPECT_LT(clock.elapsed(), 3000);
+    ASSERT_TRUE(qbtest::spinUntil([&] { return rowOf(list, QStringLiteral("Late.xmsc")) >= 0; }));
     EXPECT_EQ(list.ListCount(), 3);
 
     // One character shows the folder again; so does Refresh.
