@@ -71,11 +71,6 @@ struct EntryLook {
     qint64 size = 0;             // of what it leads to; 0 for a folder
 };
 
-QDateTime fromTimespec(const struct timespec &time)
-{
-    return QDateTime::fromMSecsSinceEpoch(qint64(time.tv_sec) * 1000 + time.tv_nsec / 1000000);
-}
-
 EntryLook look(const QString &path, bool followLinks)
 {
     EntryLook facts;
@@ -90,7 +85,7 @@ EntryLook look(const QString &path, bool followLinks)
     facts.leadsSomewhere = true;
     facts.isFolder = S_ISDIR(st.st_mode);
     facts.isRegular = S_ISREG(st.st_mode);
-    facts.modified = fromTimespec(st.st_mtim);
+    facts.modified = toolkit::FolderItem::dateOf(st.st_mtim);
     facts.size = facts.isFolder ? 0 : qint64(st.st_size);
     return facts;
 }

@@ -108,11 +108,6 @@ bool itemStat(const QString &path, struct stat &st)
     return ::stat(encoded(path).constData(), &st) == 0;
 }
 
-QDateTime fromTimespec(const struct timespec &time)
-{
-    return QDateTime::fromMSecsSinceEpoch(qint64(time.tv_sec) * 1000 + time.tv_nsec / 1000000);
-}
-
 void removeTree(const QString &path)
 {
     struct stat st{};
@@ -248,6 +243,11 @@ bool visitEntries(const QString &path, const std::function<bool(const dirent &)>
 }
 
 } // namespace
+
+QDateTime FolderItem::dateOf(const struct timespec &time)
+{
+    return QDateTime::fromMSecsSinceEpoch(qint64(time.tv_sec) * 1000 + time.tv_nsec / 1000000);
+}
 
 bool FolderItem::readEntryNames(const QString &path, QStringList &names)
 {
@@ -454,7 +454,7 @@ QDateTime FolderItem::modificationDate() const
     struct stat st{};
     if (isNull() || !itemStat(m_path, st))
         return {};
-    return fromTimespec(st.st_mtim);
+    return dateOf(st.st_mtim);
 }
 
 QDateTime FolderItem::creationDate() const

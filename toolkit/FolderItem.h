@@ -28,6 +28,7 @@
 #include <QList>
 #include <QString>
 #include <QUrl>
+#include <ctime>
 
 namespace toolkit {
 
@@ -63,6 +64,8 @@ public:
     [[nodiscard]] static QString displayText(const QString &text);
     // True when text holds an escaped byte (names that Qt's own file classes cannot reach).
     [[nodiscard]] static bool hasEscapedBytes(const QString &text);
+    // A time the file system gives (stat's st_mtim and the like), to the millisecond.
+    [[nodiscard]] static QDateTime dateOf(const struct timespec &time);
     // The names inside the folder at path, hidden ones included, "." and ".." left out, in the
     // order the folder gives them; false with errno set when it cannot be read.
     [[nodiscard]] static bool readEntryNames(const QString &path, QStringList &names);
