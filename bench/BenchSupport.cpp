@@ -82,6 +82,21 @@ ProcessRun runProcess(const QStringList &arguments)
     return run;
 }
 
+long processPeakKilobytes(const QStringList &arguments)
+{
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return 0;
+    const QString report = dir.filePath(QStringLiteral("peak"));
+    QStringList timed{QStringLiteral("/usr/bin/time"), QStringLiteral("-f"), QStringLiteral("%M"), QStringLiteral("-o"), report};
+    timed += arguments;
+    if (!runProcess(timed).ok)
+        return 0;
+    QFile file(report);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    return file.readAll().trimmed().toLong();
+}
 
 long addedPeakKilobytes(const std::function<void()> &work)
 {
@@ -129,15 +144,19 @@ void ensureStepWorld()
     if (home)
         return;
     home = std::make_unique<BenchHome>();
-    if (!QBXLAT::QBXLATInstance()) {
+    if (!QBXLAT::QBXLATInstance() || !Prefs::prefsInitialized())
         home->useAsDataHome();
+    setUpStepWorld();
+}
+
+void setUpStepWorld()
+{
+    if (!QBXLAT::QBXLATInstance()) {
         QBXLAT::setLanguageSource([] { return QStringLiteral("en"); });
         QBXLAT::initialize();
     }
-    if (!Prefs::prefsInitialized()) {
-        home->useAsDataHome();
+    if (!Prefs::prefsInitialized())
         Prefs::LoadPrefs("Orvenna", "Quillbox 6", "Quillbox 5", std::make_shared<QBDefaultPrefs>());
-    }
     QBScriptStepRenderer::install();
 }
 

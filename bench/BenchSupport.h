@@ -127,6 +127,12 @@ struct ProcessRun {
 };
 ProcessRun runProcess(const QStringList &arguments);
 
+// The peak resident size of a program's whole run, exact: the program is started by
+// /usr/bin/time, a small process of its own, and its peak is the one the system keeps for it
+// when it ends (runProcess samples the peak while the program runs, since a child started
+// straight from this process inherits this process's peak). 0 when it did not run.
+long processPeakKilobytes(const QStringList &arguments);
+
 // The peak resident size that a piece of work adds to this process: the peak is reset before
 // it (Linux's clear_refs) and read after it, less the resident size before. 0 where the
 // system cannot tell.
@@ -170,3 +176,6 @@ std::unique_ptr<CodeEditField> xmlViewField(int width, int height);
 // The world the step renderer needs, set up once per run: the FileMaker strings (English), the
 // preferences with their defaults, and the renderer plugged into the step objects.
 void ensureStepWorld();
+// The same world in the data home already set (XDG_DATA_HOME), where a strings database made
+// before is opened as the program opens its own; for the programs the benchmarks run.
+void setUpStepWorld();

@@ -1,11 +1,11 @@
 // A 10 MB script-step clip (about 37,000 steps in FileMaker's own one-line form): classifying
 // its text and constructing the clip from it, analysing it (the analyzer's fiber driven by the
-// event loop until the clip reports it finished), and the whole road of the recorder (parse,
-// classify, analyse with every step rendered, free) and the plain libxml2 parse of the same
-// bytes, each paired with `xmllint --noout` on them as a whole process in every iteration, so
-// one run shows the time ratio (x_xmllint) and the peak memory of both (peak_MB beside
-// xmllint_peak_MB, and their ratio x_xmllint_peak).
+// event loop until the clip reports it finished), the plain libxml2 parse of its bytes beside
+// `xmllint --noout`, and the whole road of the recorder (parse, classify, analyse with every
+// step rendered, free), as a whole process beside xmllint and warm in this process beside
+// libxml2, so one run shows the time ratios and the peak memory of both.
 #include "BenchSupport.h"
+#include "clipboard/QBClipBoardObject.h"
 #include "clips/ClipTools.h"
 #include "clips/QBClip.h"
 #include "toolkit/RegEx.h"
@@ -17,6 +17,7 @@
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
 
+#include <chrono>
 #include <memory>
 
 namespace {
@@ -103,12 +104,16 @@ void BM_ScriptClipLibxmlParse(benchmark::State &state)
 }
 BENCHMARK(BM_ScriptClipLibxmlParse)->Unit(benchmark::kMillisecond);
 
-// What the recorder does with a new copy: the clip made from the pasteboard text (parse and
-// classify), analysed with every step rendered, and freed again.
-void recordScriptClip(const QString &text)
+// What the recorder does with a new copy, in this process: the pasteboard's bytes made into a
+// clip as the recorder makes one (parse and classify), analysed with every step rendered, and
+// freed again.
+void recordScriptClip(const QByteArray &bytes)
 {
+    QBClipBoardObject snapshot;
+    snapshot.ClipboardFlavour = QStringLiteral("XMSS");
+    snapshot.ClipboardContent = bytes;
     auto clip = std::make_shared<QBClip>();
-    if (!clip->setClipboard(text, false))
+    if (!snapshot.installContent(*clip, true))
         return;
     clip->updateClipObjects();
     while (!clip->isFinished)
@@ -116,22 +121,72 @@ void recordScriptClip(const QString &text)
     benchmark::DoNotOptimize(clip->clipInfo.size());
 }
 
-// The whole road beside xmllint: x_xmllint is the time ratio, peak_MB what the road adds to
-// this process's peak, x_xmllint_peak that as a multiple of xmllint's whole peak.
+// The recorder's road compared like with like, both ways in one run.
+// Whole process against whole process: quillbox_record_road (the road as a program of its own:
+// start, read the file as pasteboard bytes, make, analyse and free the clip, end) beside
+// `xmllint --noout` on the same file. The benchmark's time is the road's; x_xmllint is its time
+// as a multiple of xmllint's (goal: at most 1.5, goal_time) and x_xmllint_peak its whole peak
+// resident size as a multiple of xmllint's (goal: at most 1.3, goal_peak); road_peak_MB and
+// xmllint_peak_MB are the two peaks.
+// Warm against warm, in this process: the same road (warm_ms) beside libxml2 parsing the same
+// bytes (libxml2_ms); x_libxml2 is their ratio, warm_peak_MB what the road adds to this
+// process's peak.
 void BM_RecordScriptClip(benchmark::State &state)
 {
     ensureStepWorld();
-    const QString &text = scriptStepText();
-    PairedReference xmllint(xmllintArguments());
-    for (auto _ : state) {
-        if (!xmllint.iterate(state, [&text] { recordScriptClip(text); }))
-            return;
+    const QByteArray bytes = scriptStepText().toUtf8();
+    const QStringList road{QStringLiteral(QB_RECORD_ROAD), scriptStepFile()};
+    const QStringList xmllint = xmllintArguments();
+    // The road's process inherits this process's data home; one run first leaves its strings
+    // database there, as the program finds its own at every start after the first.
+    if (!runProcess(road).ok) {
+        state.SkipWithError("quillbox_record_road did not run");
+        return;
     }
-    xmllint.report(state, QStringLiteral("xmllint"));
-    const long peak = addedPeakKilobytes([&text] { recordScriptClip(text); });
-    state.counters["peak_MB"] = double(peak) / 1024.0;
-    if (xmllint.referencePeakKilobytes() > 0)
-        state.counters["x_xmllint_peak"] = double(peak) / double(xmllint.referencePeakKilobytes());
+    double roadSeconds = 0, xmllintSeconds = 0, warmSeconds = 0, parseSeconds = 0;
+    using Clock = std::chrono::steady_clock;
+    const auto seconds = [](Clock::time_point from, Clock::time_point to) { return std::chrono::duration<double>(to - from).count(); };
+    for (auto _ : state) {
+        state.PauseTiming();
+        const ProcessRun reference = runProcess(xmllint);
+        state.ResumeTiming();
+        const ProcessRun own = runProcess(road);
+        state.PauseTiming();
+        if (!reference.ok || !own.ok) {
+            state.SkipWithError(reference.ok ? "quillbox_record_road did not run" : "xmllint did not run");
+            state.ResumeTiming();
+            return;
+        }
+        roadSeconds += own.seconds;
+        xmllintSeconds += reference.seconds;
+        const auto warmStart = Clock::now();
+        recordScriptClip(bytes);
+        const auto parseStart = Clock::now();
+        xmlDocPtr doc = xmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, nullptr, XML_PARSE_NONET);
+        benchmark::DoNotOptimize(doc);
+        xmlFreeDoc(doc);
+        const auto parseEnd = Clock::now();
+        warmSeconds += seconds(warmStart, parseStart);
+        parseSeconds += seconds(parseStart, parseEnd);
+        state.ResumeTiming();
+    }
+    const double runs = double(state.iterations());
+    if (runs == 0 || xmllintSeconds <= 0 || parseSeconds <= 0)
+        return;
+    state.counters["x_xmllint"] = roadSeconds / xmllintSeconds;
+    state.counters["goal_time"] = 1.5;
+    state.counters["xmllint_ms"] = 1000.0 * xmllintSeconds / runs;
+    const long roadPeak = processPeakKilobytes(road);
+    const long xmllintPeak = processPeakKilobytes(xmllint);
+    state.counters["road_peak_MB"] = double(roadPeak) / 1024.0;
+    state.counters["xmllint_peak_MB"] = double(xmllintPeak) / 1024.0;
+    if (xmllintPeak > 0)
+        state.counters["x_xmllint_peak"] = double(roadPeak) / double(xmllintPeak);
+    state.counters["goal_peak"] = 1.3;
+    state.counters["warm_ms"] = 1000.0 * warmSeconds / runs;
+    state.counters["libxml2_ms"] = 1000.0 * parseSeconds / runs;
+    state.counters["x_libxml2"] = warmSeconds / parseSeconds;
+    state.counters["warm_peak_MB"] = double(addedPeakKilobytes([&bytes] { recordScriptClip(bytes); })) / 1024.0;
 }
 BENCHMARK(BM_RecordScriptClip)->Unit(benchmark::kMillisecond);
 

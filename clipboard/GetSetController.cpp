@@ -179,7 +179,7 @@ void GetSetController::HandleSetClipBoard(bool ok, const QString &flavour)
 void GetSetController::HandleGetClipBoard(const QBClipBoardObjectPtr &snapshot)
 {
     clip = std::make_shared<QBGetClip>();
-    if (snapshot && clip->setClipboard(snapshot->contentText(), true)) {
+    if (snapshot && snapshot->installContent(*clip, true)) {
         if (!snapshot->ClipboardPreview.isNull())
             clip->clipPreview = snapshot->ClipboardPreview;
         clip->sourceWindowName = snapshot->WindowName;

@@ -176,7 +176,7 @@ void HistoryController::handleScanner(const QBClipBoardObjectPtr &snapshot)
     if (!snapshot || snapshot->isQuillbox)
         return;
     auto historyClipNew = std::make_shared<QBHistoryClip>();
-    if (!historyClipNew->setClipboard(snapshot->contentText(), true)) {
+    if (!snapshot->installContent(*historyClipNew, true)) {
         isSaved = false;
         return;
     }

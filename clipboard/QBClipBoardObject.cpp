@@ -1,6 +1,7 @@
 #include "clipboard/QBClipBoardObject.h"
 
 #include "clips/ClipTools.h"
+#include "clips/QBClip.h"
 #include "toolkit/RuntimeException.h"
 
 #include <QBuffer>
@@ -43,6 +44,14 @@ QString QBClipBoardObject::contentText() const
     if (ClipboardContent.startsWith(utf8Bom))
         return QString::fromUtf8(QByteArrayView(ClipboardContent).sliced(utf8Bom.size()));
     return QString::fromUtf8(ClipboardContent);
+}
+
+bool QBClipBoardObject::installContent(QBClip &clip, bool markChanged) const
+{
+    // UTF-8 goes to the clip as it is: no decoded copy of a big clip is made beside its tree.
+    if (ContentEncoding == Encoding::UTF8)
+        return clip.setClipboardUtf8(ClipboardContent, markChanged);
+    return clip.setClipboard(contentText(), markChanged);
 }
 
 QImage QBClipBoardObject::ConvertToPNG(const QImage &picture) const

@@ -22,6 +22,8 @@
 #include <QString>
 #include <memory>
 
+class QBClip;
+
 class QBClipBoardObject {
 public:
     enum class Encoding { UTF8, UTF16LE };
@@ -42,6 +44,9 @@ public:
     // The content as text by its tag. A byte-order mark is dropped, and a UTF-16 XML
     // declaration becomes the UTF-8 one (the text is no longer UTF-16).
     [[nodiscard]] QString contentText() const;
+    // Installs the content in the clip as QBClip::setClipboard installs text (same answer, same
+    // document).
+    bool installContent(QBClip &clip, bool markChanged) const;
 
     // A copy of the picture passed through PNG (in memory); a null image for a null image.
     // Raises toolkit::RuntimeException when the picture cannot be encoded or decoded.

@@ -4,6 +4,7 @@
 #include "clipboard/QBMacClipBoard.h"
 
 #include <algorithm>
+#include <utility>
 
 QBClipBoardTimer::QBClipBoardTimer(const QStringList &flavours, QObject *parent)
     : toolkit::Timer(parent)
@@ -37,9 +38,12 @@ int QBClipBoardTimer::runningReads() const
 void QBClipBoardTimer::Event_Action()
 {
     if (isUpdated) {
-        if (getClipBoardHandler && clipboardObject) {
+        // Handed over and let go: the hash is all that later reads compare with, so a big
+        // copy's bytes do not stay alive beside the clip made from them.
+        const QBClipBoardObjectPtr snapshot = std::exchange(clipboardObject, nullptr);
+        if (getClipBoardHandler && snapshot) {
             const getClipBoardHandlerDelegate handler = getClipBoardHandler;
-            handler(clipboardObject);
+            handler(snapshot);
         }
         isUpdated = false;
     }

@@ -60,7 +60,7 @@ private:
     void HandleGetClipBoard(const QBClipBoardObjectPtr &snapshot);
     void dropEndedReads();
 
-    QBClipBoardObjectPtr clipboardObject;            // the last new snapshot
+    QBClipBoardObjectPtr clipboardObject;            // the last new snapshot, until it is handed over
     QBClipBoardPtr qbScanningClipboardThread;        // the read started most recently
     std::vector<QBClipBoardPtr> m_olderReads;        // owned; earlier reads left to finish
     bool isUpdated = false;                          // clipboardObject waits for the next tick

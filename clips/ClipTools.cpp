@@ -183,19 +183,36 @@ int ClipFmVersion(const std::optional<XmlDocument> &document)
     return decide(document).fmVersion;
 }
 
-QString GuessClipboardFlavour(const QString &text, XmlDocument &document)
+namespace {
+
+template <typename Load>
+QString guessFlavour(bool empty, bool startsWithTag, XmlDocument &document, Load load)
 {
-    if (text.isEmpty())
+    if (empty)
         return {};
-    if (!text.startsWith(u'<'))
+    if (!startsWithTag)
         return QStringLiteral("TEXT");
     try {
-        document.load(text);
+        load(document);
         return QString::fromLatin1(decide(document).guess);
     } catch (const toolkit::RuntimeException &) {
         // Not XML after all: the pasteboard held plain text that begins with "<".
         return QStringLiteral("TEXT");
     }
+}
+
+} // namespace
+
+QString GuessClipboardFlavour(const QString &text, XmlDocument &document)
+{
+    return guessFlavour(text.isEmpty(), text.startsWith(u'<'), document, [&text](XmlDocument &d) { d.load(text); });
+}
+
+QString GuessClipboardFlavourOfUtf8(QByteArrayView utf8, XmlDocument &document)
+{
+    if (utf8.startsWith("\xEF\xBB\xBF"))
+        utf8 = utf8.sliced(3);
+    return guessFlavour(utf8.isEmpty(), utf8.startsWith('<'), document, [utf8](XmlDocument &d) { d.loadUtf8(utf8); });
 }
 
 QString TextFromClipboardBytes(const QByteArray &bytes)

@@ -56,6 +56,9 @@ namespace ClipTools {
 // "<" is loaded into `document` (with the document's own whitespace setting), so the caller
 // gets the parsed document back; empty text and text without "<" leave it untouched.
 [[nodiscard]] QString GuessClipboardFlavour(const QString &text, toolkit::XmlDocument &document);
+// The same for text that arrives as valid UTF-8 bytes (XmlDocument::loadUtf8), without decoding
+// it: the answer and the document are those of the bytes decoded, a byte-order mark dropped.
+[[nodiscard]] QString GuessClipboardFlavourOfUtf8(QByteArrayView utf8, toolkit::XmlDocument &document);
 
 // Clip text from pasteboard or file bytes. A byte-order mark decides the encoding (UTF-8,
 // UTF-16LE, UTF-16BE) and is dropped; bytes without one are UTF-16LE when they look like it

@@ -17,6 +17,8 @@
 #include <QCoreApplication>
 #include <QImageReader>
 #include <QStringEncoder>
+#include <QUtf8StringView>
+#include <QAnyStringView>
 #include <algorithm>
 #include <cmath>
 
@@ -252,24 +254,54 @@ bool QBClip::setClipboard(const QString &text, bool markChanged)
 {
     XmlDocument document;
     const QString flavour = ClipTools::GuessClipboardFlavour(text, document);
-    const bool keepWhitespace = sameCode(flavour, "XMLO") || sameCode(flavour, "XML2") || sameCode(flavour, "XMVL");
     if (text.isEmpty() || !text.startsWith(u'<'))
         return false;
+    return installParsed(
+        document, flavour, markChanged,
+        [this, &text](XmlDocument &doc, bool protectReturns) { doc.load(protectReturns ? preserveReturn13(text) : text); },
+        [&text](const QString &indented) { return text == indented; });
+}
+
+bool QBClip::setClipboardUtf8(QByteArrayView bytes, bool markChanged)
+{
+    if (!bytes.isValidUtf8())
+        return setClipboard(QString::fromUtf8(bytes.startsWith("\xEF\xBB\xBF") ? bytes.sliced(3) : bytes), markChanged);
+    XmlDocument document;
+    const QString flavour = ClipTools::GuessClipboardFlavourOfUtf8(bytes, document);
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes = bytes.sliced(3);
+    if (bytes.isEmpty() || !bytes.startsWith('<'))
+        return false;
+    return installParsed(
+        document, flavour, markChanged,
+        [this, bytes](XmlDocument &doc, bool protectReturns) {
+            if (protectReturns)
+                doc.load(preserveReturn13(QString::fromUtf8(bytes)));
+            else
+                doc.loadUtf8(bytes);
+        },
+        [bytes](const QString &indented) { return QAnyStringView::equal(QUtf8StringView(bytes), indented); });
+}
+
+bool QBClip::installParsed(XmlDocument &document, const QString &flavour, bool markChanged,
+                           const std::function<void(XmlDocument &, bool)> &reparse,
+                           const std::function<bool(const QString &)> &isIndentedText)
+{
+    const bool keepWhitespace = sameCode(flavour, "XMLO") || sameCode(flavour, "XML2") || sameCode(flavour, "XMVL");
     if (keepWhitespace || document.documentElement().isNull()) {
         // Layout objects and value lists keep their whitespace-only text, and value lists
         // their returns: parse again with those settings. (Any other text that parsed above
         // was parsed exactly as it would be here, so it is not parsed twice.)
         document.setPreserveWhitespace(keepWhitespace);
-        const QString prepared = sameCode(flavour, "XMVL") ? preserveReturn13(text) : text;
         try {
-            document.load(prepared);
+            reparse(document, sameCode(flavour, "XMVL"));
         } catch (const XmlException &error) {
             ClipTools::LogRefusedXml(error, QStringLiteral("clip text"));
             return false;
         }
     }
     // The editor giving back the text it was given: the new document indents to it again.
-    const bool sameIndented = !m_indented.isNull() && m_indentedAt == m_documentChanges && text == m_indented;
+    const bool sameIndented = !m_indented.isNull() && m_indentedAt == m_documentChanges && isIndentedText(m_indented);
     const bool installed = setClipboard(std::optional<XmlDocument>(document), markChanged);
     if (sameIndented)
         m_indentedAt = m_documentChanges;

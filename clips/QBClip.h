@@ -38,6 +38,7 @@
 #include "toolkit/Xml.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QImage>
 #include <QString>
@@ -171,6 +172,11 @@ public:
     // that does not begin with "<" and text that is not well-formed XML; false, with the
     // document installed, for XML of no known kind; true otherwise.
     virtual bool setClipboard(const QString &text, bool markChanged);
+    // The same for text that arrives as UTF-8 bytes (the pasteboard's): the same answer and the
+    // same document as setClipboard(QString::fromUtf8(bytes)) with a leading byte-order mark
+    // dropped, but valid UTF-8 is parsed as it is, with no decoded copy of the text alive beside
+    // the tree. (Bytes that are not valid UTF-8 are decoded, as the text form would take them.)
+    bool setClipboardUtf8(QByteArrayView bytes, bool markChanged);
     // Installs a parsed document (shared, not copied); false for no document and for a
     // document of unknown type (which stays installed).
     virtual bool setClipboard(const std::optional<toolkit::XmlDocument> &document, bool markChanged);
@@ -210,6 +216,13 @@ protected:
     void stopAnalyzer();
 
 private:
+    // The common end of both setClipboard forms once the text was parsed as `flavour`:
+    // `reparse` loads the text again into the document, with its return protection when asked
+    // (value lists); `isIndentedText` tells whether the text is the kept indented text.
+    bool installParsed(toolkit::XmlDocument &document, const QString &flavour, bool markChanged,
+                       const std::function<void(toolkit::XmlDocument &, bool)> &reparse,
+                       const std::function<bool(const QString &)> &isIndentedText);
+
     toolkit::XmlDocument m_clipBoard;
     quint64 m_documentChanges = 0;           // counts installs and in-place changes
     mutable QString m_indented;              // clipBoardAsString's text, null when not made

@@ -139,6 +139,13 @@ if(QB_BUILD_BENCH)
       target_link_libraries(quillbox_bench PRIVATE ${QSCINTILLA_LIBRARY})
       target_compile_definitions(quillbox_bench PRIVATE QB_HAVE_QSCINTILLA)
     endif()
+    # The recorder's road as a program of its own, which the benchmarks run as a whole process
+    # beside xmllint.
+    add_executable(quillbox_record_road bench/road/RecordRoad.cpp bench/BenchSupport.cpp)
+    target_include_directories(quillbox_record_road PRIVATE ${CMAKE_SOURCE_DIR}/bench)
+    target_link_libraries(quillbox_record_road PRIVATE qb_all benchmark::benchmark)
+    add_dependencies(quillbox_bench quillbox_record_road)
+    target_compile_definitions(quillbox_bench PRIVATE QB_RECORD_ROAD="$<TARGET_FILE:quillbox_record_road>")
   endif()
 endif()
 

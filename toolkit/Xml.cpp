@@ -782,8 +782,15 @@ void XmlDocument::load(const QString &text)
 {
     // A BOM that survived decoding is not part of the XML.
     const QStringView view = text.startsWith(QChar(0xFEFF)) ? QStringView(text).mid(1) : QStringView(text);
-    const QByteArray utf8 = view.toUtf8();
-    adopt(XmlDocumentData::parse(utf8.constData(), utf8.size(), false, m_whitespace));
+    loadUtf8(view.toUtf8());
+}
+
+void XmlDocument::loadUtf8(QByteArrayView utf8)
+{
+    static constexpr QByteArrayView bom("\xEF\xBB\xBF");
+    if (utf8.startsWith(bom))
+        utf8 = utf8.sliced(bom.size());
+    adopt(XmlDocumentData::parse(utf8.data(), utf8.size(), false, m_whitespace));
 }
 
 void XmlDocument::load(const QByteArray &bytes)

@@ -34,6 +34,7 @@
 #include "toolkit/RuntimeException.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -250,6 +251,11 @@ public:
     // Replaces the content by the parsed text. On XmlException the content stays as it was.
     void load(const QString &text);
     void load(const QByteArray &bytes);
+    // UTF-8 text read exactly as the QString form reads it (a byte-order mark dropped, a declared
+    // encoding ignored), with no decoded copy of it: for text that arrives as UTF-8 bytes. The
+    // bytes must be valid UTF-8 (QByteArrayView::isValidUtf8), which the QString form decoded
+    // them as.
+    void loadUtf8(QByteArrayView utf8);
     void load(const char *utf8) { load(QString::fromUtf8(utf8)); }
 
     // The root element, or a null node when the document has none yet.

@@ -84,6 +84,24 @@ TEST_F(PollTimerTest, ACopyReachesTheReceiverAtTheFollowingTick)
     EXPECT_EQ(received.size(), 1) << "handed over once";
 }
 
+// Once handed over, a snapshot is the receiver's alone: the timer keeps its hash, not its bytes,
+// so a big copy's bytes go as soon as the receiver is done with them, and the same copy again is
+// still dropped.
+TEST_F(PollTimerTest, AHandedOverCopyIsLetGoButStillKnown)
+{
+    copy(QStringLiteral("XMSS"), kScriptStepsXml);
+    tick();
+    tick();
+    ASSERT_EQ(received.size(), 1);
+    const std::weak_ptr<QBClipBoardObject> handed = received.first();
+    received.clear();
+    EXPECT_TRUE(handed.expired());
+    copy(QStringLiteral("XMSS"), kScriptStepsXml);
+    tick();
+    tick();
+    EXPECT_TRUE(received.isEmpty());
+}
+
 TEST_F(PollTimerTest, IdleTicksOnlyAskForTheChangeCount)
 {
     copy(QStringLiteral("XMSS"), kScriptStepsXml);

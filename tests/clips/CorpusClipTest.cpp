@@ -197,3 +197,58 @@ TEST(CorpusClipTest, IndentedTextIsKeptWhileTheDocumentStands)
     EXPECT_TRUE(clip->clipBoardAsString().contains(QStringLiteral("three")));
     EXPECT_FALSE(clip->clipBoardAsString().contains(QStringLiteral("two")));
 }
+
+// A clip made from the pasteboard's UTF-8 bytes is the clip made from those bytes decoded: the
+// same answer, type, plain and indented text and change flag, for every corpus document (as
+// read and as UTF-8) and for the bytes the decoding treats specially.
+TEST(CorpusClipTest, AClipFromUtf8BytesIsTheClipFromTheirText)
+{
+    const auto expectSame = [](const QByteArray &bytes) {
+        const QByteArrayView text = bytes.startsWith("\xEF\xBB\xBF") ? QByteArrayView(bytes).sliced(3) : QByteArrayView(bytes);
+        const auto fromText = std::make_shared<QBClip>();
+        const auto fromBytes = std::make_shared<QBClip>();
+        const bool textInstalled = fromText->setClipboard(QString::fromUtf8(text), true);
+        EXPECT_EQ(fromBytes->setClipboardUtf8(bytes, true), textInstalled);
+        EXPECT_EQ(fromBytes->clipType(), fromText->clipType());
+        EXPECT_EQ(fromBytes->isDirtyClipBoard(), fromText->isDirtyClipBoard());
+        EXPECT_EQ(fromBytes->clipBoardAsClipBoardString(), fromText->clipBoardAsClipBoardString());
+        EXPECT_EQ(fromBytes->clipBoardAsString(), fromText->clipBoardAsString());
+    };
+
+    QB_REQUIRE_CORPUS();
+    for (const cliptest::CorpusFile &file : cliptest::corpusFiles()) {
+        SCOPED_TRACE(str(file.path));
+        const QByteArray bytes = qbtest::readFile(file.path);
+        expectSame(bytes);
+        expectSame(ClipTools::TextFromClipboardBytes(bytes).toUtf8());
+    }
+
+    const QByteArray steps = "<fmxmlsnippet type=\"FMObjectList\"><Step enable=\"True\" id=\"89\" name=\"# (comment)\">"
+                             "<Text>caf\xC3\xA9 \xE2\x82\xAC</Text></Step></fmxmlsnippet>";
+    const QByteArray values = "<fmxmlsnippet type=\"FMObjectList\"><ValueList id=\"1\" name=\"Colours\"><Source value=\"Custom\"/>"
+                              "<CustomValues><Text>red&#13;green&#13;</Text></CustomValues></ValueList></fmxmlsnippet>";
+    const QByteArray cases[] = {
+        steps,
+        "\xEF\xBB\xBF" + steps,                                                         // a byte-order mark
+        "<?xml version=\"1.0\" encoding=\"utf-16\"?>" + steps,                            // a declaration that does not hold
+        QByteArray(steps).replace("caf\xC3\xA9", "caf\xC3"),                              // not valid UTF-8
+        values,                                                                           // returns kept
+        "<fmxmlsnippet type=\"LayoutObjectList\"><Layout><Object type=\"Text\"><Text> </Text></Object></Layout></fmxmlsnippet>",
+        "",
+        "\xEF\xBB\xBF",
+        "plain text <b>",
+        "<fmxmlsnippet type=\"FMObjectList\"><Step>",                                    // not well-formed
+    };
+    for (const QByteArray &bytes : cases) {
+        SCOPED_TRACE(bytes.toStdString());
+        expectSame(bytes);
+    }
+
+    // The editor giving back the indented text it showed, as bytes: the kept text stands.
+    const auto clip = std::make_shared<QBClip>();
+    ASSERT_TRUE(clip->setClipboardUtf8(steps, false));
+    const QString shown = clip->clipBoardAsString();
+    ASSERT_TRUE(clip->setClipboardUtf8(shown.toUtf8(), true));
+    EXPECT_EQ(clip->clipBoardAsString(), shown);
+    EXPECT_TRUE(clip->clipBoardAsString().contains(QStringLiteral("caf\u00E9 \u20AC")));
+}

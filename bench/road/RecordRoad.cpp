@@ -1,0 +1,68 @@
+// quillbox_record_road: the recorder's road for one copy, as a whole process, for the benchmarks
+// to run beside `xmllint --noout` on the same file. The file's bytes arrive as the pasteboard
+// hands them to the recorder (one buffer, tagged UTF-8), become a clip (parsed and classified)
+// the way the recorder makes one, are analysed with every step rendered, and are freed; then the
+// program ends. The program's allocator settings, string tables and preferences are set up as at
+// its start: in the data home given by XDG_DATA_HOME (the benchmark passes its own, where the
+// strings database exists already), or else in a new temporary one.
+//
+// Usage: quillbox_record_road <file>
+// Exit status: 0 when the clip was made and analysed, 1 when it was not, 2 on a wrong call.
+#include "BenchSupport.h"
+#include "clipboard/QBClipBoardObject.h"
+#include "clips/QBClip.h"
+#include "toolkit/Memory.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFile>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+bool recordFile(const QString &path)
+{
+    auto snapshot = std::make_shared<QBClipBoardObject>();
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        // One buffer of the content's size, as a pasteboard read hands it over.
+        snapshot->ClipboardContent.resize(file.size());
+        if (file.read(snapshot->ClipboardContent.data(), file.size()) != file.size())
+            return false;
+    }
+    snapshot->ClipboardFlavour = QStringLiteral("XMSS");
+    snapshot->ContentEncoding = QBClipBoardObject::Encoding::UTF8;
+
+    auto clip = std::make_shared<QBClip>();
+    const bool made = snapshot->installContent(*clip, true);
+    snapshot.reset(); // the poll timer lets the snapshot go once it has handed it over
+    if (!made)
+        return false;
+    clip->updateClipObjects();
+    while (!clip->isFinished)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    return !clip->clipObjects.empty() && !clip->clipInfo.isEmpty();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    toolkit::keepFreedMemoryForReuse();
+    QCoreApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: quillbox_record_road <file>\n");
+        return 2;
+    }
+    // Started by a benchmark, the road finds the data home its strings database was made in,
+    // as the program finds its own; started by hand, it makes a home of its own.
+    if (qEnvironmentVariableIsEmpty("XDG_DATA_HOME"))
+        ensureStepWorld();
+    else
+        setUpStepWorld();
+    return recordFile(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
+}
