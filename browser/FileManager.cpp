@@ -13,8 +13,6 @@
 #include "ui/UIMsgBox.h"
 #include "ui/UITheme.h"
 
-#include <QDirIterator>
-#include <QFile>
 #include <QHash>
 #include <QUrl>
 #include <algorithm>
@@ -33,7 +31,7 @@ constexpr int kWatchLatencyMs = 1000;
 // lstat of the item itself.
 bool entryStat(const QString &path, struct stat &st)
 {
-    return !path.isEmpty() && ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+    return !path.isEmpty() && ::lstat(toolkit::FolderItem::encodeName(path).constData(), &st) == 0;
 }
 
 // The desktop's icon of the item at path, with the alias badge for a link; null when none.
@@ -73,11 +71,6 @@ struct EntryLook {
     qint64 size = 0;             // of what it leads to; 0 for a folder
 };
 
-QDateTime fromTimespec(const struct timespec &time)
-{
-    return QDateTime::fromMSecsSinceEpoch(qint64(time.tv_sec) * 1000 + time.tv_nsec / 1000000);
-}
-
 EntryLook look(const QString &path, bool followLinks)
 {
     EntryLook facts;
@@ -87,12 +80,12 @@ EntryLook look(const QString &path, bool followLinks)
     facts.exists = true;
     facts.isLink = S_ISLNK(st.st_mode);
     facts.node = quint64(st.st_ino);
-    if (facts.isLink && followLinks && ::stat(QFile::encodeName(path).constData(), &st) != 0)
+    if (facts.isLink && followLinks && ::stat(toolkit::FolderItem::encodeName(path).constData(), &st) != 0)
         return facts;
     facts.leadsSomewhere = true;
     facts.isFolder = S_ISDIR(st.st_mode);
     facts.isRegular = S_ISREG(st.st_mode);
-    facts.modified = fromTimespec(st.st_mtim);
+    facts.modified = toolkit::FolderItem::dateOf(st.st_mtim);
     facts.size = facts.isFolder ? 0 : qint64(st.st_size);
     return facts;
 }
@@ -161,7 +154,7 @@ void forEachListedEntry(const FolderItem &folder, bool folders,
         const FolderItem resolved = resolvedEntry(entry, facts);
         if (resolved.isNull() || !isVisibleName(resolved.name()))
             continue;
-        const QString name = FileManager::cleanupDisplayName(entry.name());
+        const QString name = FileManager::cleanupDisplayName(entry.displayName());
         if (FileManager::excludeFolder(name))
             continue;
         visit(entry, resolved, facts, name);
@@ -188,8 +181,8 @@ bool FileManager::sameFolder(const FolderItem &a, const FolderItem &b)
 {
     if (a.isNull() || b.isNull())
         return false;
-    const QString first = QFileInfo(a.nativePath()).canonicalFilePath();
-    return !first.isEmpty() && first == QFileInfo(b.nativePath()).canonicalFilePath();
+    const QString first = FileSystemSteps::canonicalTargetPath(a.nativePath());
+    return !first.isEmpty() && first == FileSystemSteps::canonicalTargetPath(b.nativePath());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -244,10 +237,9 @@ bool FileManager::containsFolders(const FolderItem &folder)
     requireItem(folder, "folder");
     if (!folder.isFolder())
         return false;
-    // Links to folders count (QDir::Dirs takes them unless told otherwise); an unreadable
-    // folder lists nothing and so holds no folder we could show.
-    QDirIterator it(folder.nativePath(), QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-    return it.hasNext();
+    // Links to folders count; an unreadable folder lists nothing and so holds no folder we could
+    // show.
+    return folder.containsFolder();
 }
 
 bool FileManager::excludeFolder(const QString &name)
@@ -306,7 +298,7 @@ UIListBoxSourcePtr FileManager::getFile(const FolderItem &item)
     const EntryLook facts = look(item.nativePath(), false);
     if (!facts.exists || facts.isFolder || !isVisibleName(item.name()))
         return {};
-    const QString name = cleanupDisplayName(item.name());
+    const QString name = cleanupDisplayName(item.displayName());
     if (excludeFolder(name))
         return {};
     return fileRow(name, item, item, facts, false);

@@ -10,6 +10,7 @@
 #include "stores/QBSnippets.h"
 #include "strings/FileManagerLocalization.h"
 #include "toolkit/DragItem.h"
+#include "toolkit/FileSystemSteps.h"
 #include "toolkit/Graphics.h"
 #include "toolkit/MenuItem.h"
 #include "ui/QBBrowserCell.h"
@@ -17,7 +18,6 @@
 #include "ui/QBBrowserTitleCell.h"
 #include "ui/QBTheme.h"
 
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QSet>
 #include <limits>
@@ -112,7 +112,7 @@ void QBBrowserListBox::Event_Close()
     if (state) {
         for (const QVariant &key : state->keys()) {
             const QString path = key.toString();
-            if (path.startsWith(u'/') && QFileInfo(path).isDir())
+            if (path.startsWith(u'/') && toolkit::FolderItem(path).isFolder())
                 m_rememberedFolders.append(path);
         }
     }
@@ -263,7 +263,7 @@ void QBBrowserListBox::keepLoopsClosed(int row, UIListBoxSourceArray &children) 
             continue;
         level = depth;
         const toolkit::FolderItem folder = itemOf(getListBoxSource(at), QStringLiteral("folder"));
-        const QString real = folder.isNull() ? QString() : QFileInfo(folder.nativePath()).canonicalFilePath();
+        const QString real = folder.isNull() ? QString() : toolkit::FileSystemSteps::canonicalTargetPath(folder.nativePath());
         if (!real.isEmpty())
             open.insert(real);
     }
@@ -273,7 +273,7 @@ void QBBrowserListBox::keepLoopsClosed(int row, UIListBoxSourceArray &children) 
     // without end: it is listed, but never opens.
     for (const UIListBoxSourcePtr &child : children) {
         const toolkit::FolderItem folder = itemOf(child, QStringLiteral("folder"));
-        if (child && child->folder && !folder.isNull() && open.contains(QFileInfo(folder.nativePath()).canonicalFilePath()))
+        if (child && child->folder && !folder.isNull() && open.contains(toolkit::FileSystemSteps::canonicalTargetPath(folder.nativePath())))
             child->folder = false;
     }
 }

@@ -13,6 +13,7 @@
 #include "mainwindow/MainWindowPanes.h"
 #include "mainwindow/QBDragItem.h"
 #include "strings/LocStrings.h"
+#include "toolkit/FileSystemSteps.h"
 #include "toolkit/MenuHandlers.h"
 #include "toolkit/RuntimeException.h"
 #include "toolkit/Timer.h"
@@ -20,7 +21,6 @@
 #include "ui/QBCursor.h"
 #include "ui/UIMsgBox.h"
 
-#include <QFileInfo>
 #include <QImage>
 
 using toolkit::FolderItem;
@@ -38,9 +38,8 @@ bool hasKey(const UIListBoxSourcePtr &row, const char *key)
 // itself, not its target). Linux file systems tell letter cases apart, so case counts.
 QString entryPath(const QString &path)
 {
-    const QFileInfo info(path);
-    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
-    return (folder.isEmpty() ? info.absolutePath() : folder) + u'/' + info.fileName();
+    const QString canonical = toolkit::FileSystemSteps::canonicalEntryPath(path);
+    return canonical.isEmpty() ? FolderItem(path).nativePath() : canonical;
 }
 
 bool samePlace(const QString &a, const QString &b)

@@ -10,7 +10,6 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QFile>
 #include <QUrl>
 #include <sys/stat.h>
 
@@ -23,7 +22,7 @@ namespace {
 bool isTaken(const QString &path)
 {
     struct stat st{};
-    return !path.isEmpty() && ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+    return !path.isEmpty() && ::lstat(FolderItem::encodeName(path).constData(), &st) == 0;
 }
 
 // The first free child of folder among stem, "stem 2" ... "stem 9998", each with ".extension"
@@ -85,7 +84,7 @@ QString childPath(const QString &folder, const QString &name)
 // lstat of the item itself.
 bool entryStat(const QString &path, struct stat &st)
 {
-    return !path.isEmpty() && ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+    return !path.isEmpty() && ::lstat(FolderItem::encodeName(path).constData(), &st) == 0;
 }
 
 // The base name and extension of an item, as duplicating and trashing name things.
@@ -186,7 +185,7 @@ TrashFolders trashFolders()
         trash.code = ensureFolder(trash.info);
     if (trash.code == 0) {
         // The Trash holds what users threw away: only they may look into it.
-        ::chmod(QFile::encodeName(root.nativePath()).constData(), 0700);
+        ::chmod(FolderItem::encodeName(root.nativePath()).constData(), 0700);
     }
     return trash;
 }
@@ -194,7 +193,7 @@ TrashFolders trashFolders()
 QByteArray trashInfo(const QString &originalPath, const QDateTime &when)
 {
     QByteArray text("[Trash Info]\nPath=");
-    text += QUrl::toPercentEncoding(originalPath, "/");
+    text += FolderItem::encodeName(originalPath).toPercentEncoding("/");
     text += "\nDeletionDate=";
     text += when.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toLatin1();
     text += '\n';
@@ -208,7 +207,7 @@ qint64 askAbout(const FolderItem &item, const QString &message, const QString &e
     FileManagerBase::requireItem(item, "item");
     toolkit::MessageBoxRequest request;
     request.icon = toolkit::MessageBoxIcon::Caution;
-    request.message = FileManagerBase::fillFirst(message, quoted(item.name()));
+    request.message = FileManagerBase::fillFirst(message, quoted(item.displayName()));
     request.explanation = explanation;
     request.actionButton = actionButton;
     request.cancelButton = cancelButton;
@@ -229,7 +228,7 @@ qint64 FileManagerBase::CreateFolder(const FolderItem &folder, bool showErrors, 
     if (showErrors && code != 0) {
         // Two blanks after "of": the log line has always read so, and log readers match it.
         Debugger::SUPERLOG(QStringLiteral("Creation of  folder failed: ")
-                           + QUrl::fromLocalFile(folder.nativePath()).toString(QUrl::FullyEncoded));
+                           + folder.url().toString(QUrl::FullyEncoded));
         showErrorMessage(code);
     }
     return code;

@@ -6,12 +6,11 @@
 #include "clips/QBXMLDictionary.h"
 #include "strings/LocStrings.h"
 #include "toolkit/BinaryStream.h"
+#include "toolkit/FileSystemSteps.h"
 #include "toolkit/RuntimeException.h"
 #include "toolkit/Text.h"
 #include "ui/UIMsgBox.h"
 
-#include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -119,14 +118,7 @@ QString unescapeOldMarkup(QString text)
 // Writes the bytes to a temporary file beside `file` that replaces it only when complete.
 bool writeWhole(const FolderItem &file, const QByteArray &bytes)
 {
-    QSaveFile out(file.nativePath());
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    if (out.write(bytes) != bytes.size()) {
-        out.cancelWriting();
-        return false;
-    }
-    return out.commit();
+    return toolkit::FileSystemSteps::replaceContents(file.nativePath(), bytes) == 0;
 }
 
 } // namespace
@@ -147,7 +139,7 @@ QBFileClip::QBFileClip(const FolderItem &file, bool convert)
     convertMode = convert;
     if (!readFile() && !convert)
         throw toolkit::NilObjectException(QStringLiteral("QBFileClip: the clip file could not be read: ")
-                                          + file.nativePath());
+                                          + file.displayPath());
 }
 
 // -----------------------------------------------------------------------------------------------
@@ -239,7 +231,7 @@ void QBFileClip::readDocument()
     try {
         document = XmlDocument(bytes, keepWhitespace ? toolkit::XmlWhitespace::Keep : toolkit::XmlWhitespace::Drop);
     } catch (const XmlException &error) {
-        ClipTools::LogRefusedXml(error, theFile.nativePath());
+        ClipTools::LogRefusedXml(error, theFile.displayPath());
         throw ParseFailure{error.line(), error.message()};
     }
 

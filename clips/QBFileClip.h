@@ -22,7 +22,7 @@
 //
 // Promises
 // - A file is written whole or not at all: the document goes to a temporary file in the same
-//   folder that replaces the destination only when it is complete (QSaveFile).
+//   folder that replaces the destination in one rename only when it is complete.
 // - The stored file always carries the extension of the clip's type (its class code in lower
 //   case); a file of another extension is left untouched and a free name beside it is used.
 // - Reading takes a metadata value from all the text and CDATA children of its element, so a

@@ -75,13 +75,13 @@ QString whyNotAClip(const QString &text)
 QString whyNotSaved(const toolkit::FolderItem &file)
 {
     if (file.isLocked())
-        return QStringLiteral("The file \u201c%1\u201d cannot be written.").arg(file.nativePath());
+        return QStringLiteral("The file \u201c%1\u201d cannot be written.").arg(file.displayPath());
     const toolkit::FolderItem folder = file.parent();
     if (!folder.isFolder())
-        return QStringLiteral("The folder \u201c%1\u201d does not exist.").arg(folder.nativePath());
+        return QStringLiteral("The folder \u201c%1\u201d does not exist.").arg(folder.displayPath());
     if (!folder.isWritable())
-        return QStringLiteral("The folder \u201c%1\u201d cannot be written.").arg(folder.nativePath());
-    return QStringLiteral("The clip could not be saved as \u201c%1\u201d.").arg(file.nativePath());
+        return QStringLiteral("The folder \u201c%1\u201d cannot be written.").arg(folder.displayPath());
+    return QStringLiteral("The clip could not be saved as \u201c%1\u201d.").arg(file.displayPath());
 }
 
 // The kind of value a parameter did not have, for the error message.
@@ -279,17 +279,20 @@ std::optional<toolkit::FolderItem> AppleScriptHandler2::fileParameter(const QStr
     QVariant value = currentEvent->parameters.value(keyword);
     if (value.metaType().id() == QMetaType::QVariantList && value.toList().size() == 1)
         value = value.toList().first();
-    QString path;
+    // A file URL keeps the bytes of a name that is not UTF-8 (percent-encoded); a path as text
+    // is taken as this program lists it.
+    toolkit::FolderItem item;
     if (value.metaType().id() == QMetaType::QUrl)
-        path = value.toUrl().toLocalFile();
+        item = toolkit::FolderItem::fromUrl(value.toUrl());
     else if (value.metaType().id() == QMetaType::QString)
-        path = value.toString().startsWith(QLatin1String("file:"), Qt::CaseInsensitive) ? QUrl(value.toString()).toLocalFile()
-                                                                                        : value.toString();
+        item = value.toString().startsWith(QLatin1String("file:"), Qt::CaseInsensitive)
+                   ? toolkit::FolderItem::fromUrl(QUrl(value.toString()))
+                   : toolkit::FolderItem(value.toString());
     else
         wrongKind(keyword, "a file");
-    if (path.isEmpty())
+    if (item.isNull())
         return std::nullopt;
-    return toolkit::FolderItem(path);
+    return item;
 }
 
 std::optional<QVariantList> AppleScriptHandler2::listParameter(const QString &keyword) const
@@ -405,13 +408,13 @@ bool AppleScriptHandler2::asGetClipMethod()
 bool AppleScriptHandler2::asGetClipPath()
 {
     if (const auto file = std::dynamic_pointer_cast<QBFileClip>(clip); file && !file->theFile.isNull())
-        reply(QUrl::fromLocalFile(file->theFile.nativePath()));
+        reply(file->theFile.url());
     return true;
 }
 
 bool AppleScriptHandler2::asGetClipsFolderPath()
 {
-    reply(QUrl::fromLocalFile(qb::GetQuillboxFolderItem().nativePath()));
+    reply(qb::GetQuillboxFolderItem().url());
     return true;
 }
 

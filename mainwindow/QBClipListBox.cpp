@@ -110,7 +110,7 @@ bool QBClipListBox::getDragItem(toolkit::DragItem &drag, const toolkit::FolderIt
     bool result = false;
     if (!file.isNull()) {
         if (file.exists()) {
-            drag.setRawData(QStringLiteral("furl"), QUrl::fromLocalFile(file.nativePath()).toString().toUtf8());
+            drag.setRawData(QStringLiteral("furl"), file.url().toString().toUtf8());
             result = true;
         }
         // A file without a clip (a folder, a file that is no clip file) travels as a file.
@@ -131,7 +131,7 @@ bool QBClipListBox::getDragItems(toolkit::DragItem &drag, const toolkit::FolderI
 {
     bool result = false;
     if (!file.isNull() && file.exists()) {
-        drag.setRawData(QStringLiteral("furl"), QUrl::fromLocalFile(file.nativePath()).toString().toUtf8());
+        drag.setRawData(QStringLiteral("furl"), file.url().toString().toUtf8());
         result = true;
     }
     if (clip && !clip->clipBoard().documentElement().isNull()) {

@@ -1,5 +1,7 @@
 #include "platform/DBusValues.h"
 
+#include "toolkit/FolderItem.h"
+
 #include <QColor>
 #include <QDBusArgument>
 #include <QDBusVariant>
@@ -104,8 +106,14 @@ QVariant toDBus(const QVariant &value)
     case QMetaType::QColor:
         return value.value<QColor>().name();
     case QMetaType::QUrl: {
+        // A local file goes as its path, unless its name is not UTF-8: text on the bus is, so
+        // such a file goes as its URL, which keeps its bytes percent-encoded.
         const QUrl url = value.toUrl();
-        return url.isLocalFile() ? url.toLocalFile() : url.toString();
+        if (!url.isLocalFile())
+            return url.toString();
+        const toolkit::FolderItem item = toolkit::FolderItem::fromUrl(url);
+        return toolkit::FolderItem::hasEscapedBytes(item.nativePath()) ? url.toString(QUrl::FullyEncoded)
+                                                                      : url.toLocalFile();
     }
     case QMetaType::QVariantList: {
         QVariantList out;

@@ -1,5 +1,6 @@
 #include "platform/LinuxWorkspace.h"
 
+#include "toolkit/FolderItem.h"
 #include "toolkit/Shell.h"
 
 #include <QDBusConnection>
@@ -94,9 +95,12 @@ bool LinuxWorkspace::selectItem(const QString &path)
 {
     if (path.isEmpty())
         return false;
-    const QUrl parentUrl = QUrl::fromLocalFile(QFileInfo(path).absolutePath());
+    // URLs carry the name's bytes as they are, so the file manager finds a name that is not
+    // UTF-8 too.
+    const toolkit::FolderItem item(path);
+    const QUrl parentUrl = item.parent().isNull() ? item.url() : item.parent().url();
     auto openParent = [openUrl = m_hooks.openUrl, parentUrl]() { return openUrl && openUrl(parentUrl); };
-    if (m_hooks.showItems && m_hooks.showItems(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded), openParent))
+    if (m_hooks.showItems && m_hooks.showItems(item.url().toString(QUrl::FullyEncoded), openParent))
         return true;
     return openParent();
 }
@@ -109,7 +113,7 @@ bool LinuxWorkspace::activateFileManager()
 bool LinuxWorkspace::openWithDefaultApplication(const QString &path)
 {
     struct stat st{};
-    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
+    if (path.isEmpty() || ::stat(toolkit::FolderItem::encodeName(path).constData(), &st) != 0)
         return false;
     if (!S_ISREG(st.st_mode))
         return false;
@@ -118,31 +122,40 @@ bool LinuxWorkspace::openWithDefaultApplication(const QString &path)
         return false;
     if (path.endsWith(QLatin1String(".desktop"), Qt::CaseInsensitive))
         return false;
-    return m_hooks.openUrl && m_hooks.openUrl(QUrl::fromLocalFile(path));
+    return m_hooks.openUrl && m_hooks.openUrl(toolkit::FolderItem(path).url());
 }
 
 bool LinuxWorkspace::openWithApplication(const QString &desktopEntry, const QString &path)
 {
     const auto regularFile = [](const QString &p) {
         struct stat st{};
-        return !p.isEmpty() && ::stat(QFile::encodeName(p).constData(), &st) == 0 && S_ISREG(st.st_mode);
+        return !p.isEmpty() && ::stat(toolkit::FolderItem::encodeName(p).constData(), &st) == 0 && S_ISREG(st.st_mode);
     };
     if (!desktopEntry.endsWith(QLatin1String(".desktop"), Qt::CaseInsensitive) || !regularFile(desktopEntry)
         || !regularFile(path))
         return false;
-    return m_hooks.launch && m_hooks.launch(desktopEntry, path);
+    // An argument is text: a name that is not UTF-8 goes as its file URL, which the launcher
+    // takes as well.
+    const QString argument = toolkit::FolderItem::hasEscapedBytes(path)
+                                 ? toolkit::FolderItem(path).url().toString(QUrl::FullyEncoded)
+                                 : path;
+    return m_hooks.launch && m_hooks.launch(desktopEntry, argument);
 }
 
 QImage LinuxWorkspace::iconForFile(const QString &path, int side)
 {
     if (path.isEmpty() || side <= 0 || !m_hooks.icon)
         return {};
-    const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink())
+    const toolkit::FolderItem item(path);
+    if (!item.exists())
         return {};
+    const QFileInfo info(path);
     // The desktop picks icons by the kind of item and its name's suffix (its MIME type), so
-    // one lookup per kind and suffix serves a whole folder of clip files.
-    const QString kind = info.isDir() ? QStringLiteral("d") : info.exists() ? QStringLiteral("f") : QStringLiteral("x");
+    // one lookup per kind and suffix serves a whole folder of clip files. A dangling link is
+    // there without leading anywhere.
+    struct stat st{};
+    const bool leads = ::stat(item.encodedPath().constData(), &st) == 0;
+    const QString kind = item.isFolder() ? QStringLiteral("d") : leads ? QStringLiteral("f") : QStringLiteral("x");
     const QString key = kind + u'|' + info.suffix().toLower() + u'|' + QString::number(side);
     const auto cached = m_iconCache.constFind(key);
     if (cached != m_iconCache.constEnd())

@@ -2,14 +2,19 @@
 
 #include "platform/FolderWatcher.h"
 #include "toolkit/Application.h"
+#include "toolkit/BinaryStream.h"
+#include "toolkit/FolderItem.h"
+#include "toolkit/RuntimeException.h"
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QSet>
 #include <QTimer>
+#include <algorithm>
+#include <functional>
+#include <sys/stat.h>
 
 namespace platform {
 
@@ -17,6 +22,60 @@ namespace {
 
 constexpr int kSliceMs = 8;          // the longest a slice of gathering holds the event loop
 constexpr int kFollowLatencyMs = 300; // changes of a burst are reported together
+
+// The largest file whose text is read: a clip file of a 10 MB script is large.
+constexpr qint64 kLargestTextBytes = qint64(256) * 1024 * 1024;
+
+// One entry of a folder that the search looks at.
+struct FolderEntry {
+    QString path;
+    bool folder = false; // a folder, or a link to one
+    bool link = false;
+    QDateTime modified;  // of what the entry leads to
+    qint64 size = 0;
+};
+
+// The entries of the folder that the search takes: no hidden names, only folders and regular
+// files (links to them included; no broken links, pipes, devices or sockets), sorted by name
+// (descending when so asked). Paths are in the folder items' lossless name coding, so a name
+// that is not UTF-8 is searched too.
+QList<FolderEntry> listedEntries(const QString &folder, bool descending = false)
+{
+    QStringList names;
+    (void)toolkit::FolderItem::readEntryNames(folder, names);
+    if (descending)
+        std::sort(names.begin(), names.end(), std::greater<QString>());
+    else
+        std::sort(names.begin(), names.end());
+    const QString prefix = folder.endsWith(u'/') ? folder : folder + u'/';
+    QList<FolderEntry> entries;
+    entries.reserve(names.size());
+    for (const QString &name : std::as_const(names)) {
+        if (name.startsWith(u'.'))
+            continue;
+        FolderEntry entry{prefix + name};
+        const QByteArray bytes = toolkit::FolderItem::encodeName(entry.path);
+        struct stat st{};
+        if (::stat(bytes.constData(), &st) != 0 || !(S_ISDIR(st.st_mode) || S_ISREG(st.st_mode)))
+            continue;
+        entry.folder = S_ISDIR(st.st_mode);
+        entry.modified = toolkit::FolderItem::dateOf(st.st_mtim);
+        entry.size = entry.folder ? 0 : qint64(st.st_size);
+        struct stat own{};
+        entry.link = ::lstat(bytes.constData(), &own) == 0 && S_ISLNK(own.st_mode);
+        entries.append(entry);
+    }
+    return entries;
+}
+
+// The modification time and size of what path leads to; an invalid time and 0 when it is gone.
+std::pair<QDateTime, qint64> fileFacts(const QString &path)
+{
+    struct stat st{};
+    if (::stat(toolkit::FolderItem::encodeName(path).constData(), &st) != 0)
+        return {QDateTime(), 0};
+    return {toolkit::FolderItem::dateOf(st.st_mtim), S_ISDIR(st.st_mode) ? 0 : qint64(st.st_size)};
+}
 
 qint64 &queryCount()
 {
@@ -175,7 +234,7 @@ bool MetadataQuery::Execute(int options)
     m_wantsUpdates = (options & kWantsUpdates) != 0;
     m_state = State::Gathering;
     for (const QString &folder : std::as_const(m_scope)) {
-        if (QFileInfo(folder).isDir())
+        if (toolkit::FolderItem(folder).isFolder())
             m_foldersToWalk.append(folder);
     }
     m_sliceTimer = new QTimer(this);
@@ -229,7 +288,7 @@ MetadataQuery::Items MetadataQuery::Results(int limit) const
 bool MetadataQuery::evaluate(const QString &path) const
 {
     FileMetadata file;
-    file.name = QFileInfo(path).fileName();
+    file.name = path.mid(path.lastIndexOf(u'/') + 1);
     file.path = path;
     file.textLoader = [path] { return textContent(path); };
     return m_predicate.matches(file);
@@ -283,18 +342,17 @@ void MetadataQuery::gatherSlice()
     Items added;
     while (clock.elapsed() < kSliceMs && (!m_filesToRead.isEmpty() || !m_foldersToWalk.isEmpty())) {
         if (!m_filesToRead.isEmpty()) {
-            const QFileInfo file(m_filesToRead.takeLast());
-            noteFile(file.absoluteFilePath(), file.lastModified(), file.size(), &added, nullptr, nullptr);
+            const QString path = m_filesToRead.takeLast();
+            const auto [modified, size] = fileFacts(path);
+            noteFile(path, modified, size, &added, nullptr, nullptr);
             continue;
         }
-        const QDir folder(m_foldersToWalk.takeLast());
-        const QFileInfoList entries = folder.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::Reversed);
-        for (const QFileInfo &entry : entries) {
-            if (entry.isDir()) {
-                if (!entry.isSymLink())
-                    m_foldersToWalk.append(entry.absoluteFilePath());
+        for (const FolderEntry &entry : listedEntries(m_foldersToWalk.takeLast(), true)) {
+            if (entry.folder) {
+                if (!entry.link)
+                    m_foldersToWalk.append(entry.path);
             } else {
-                m_filesToRead.append(entry.absoluteFilePath());
+                m_filesToRead.append(entry.path);
             }
         }
     }
@@ -350,7 +408,7 @@ void MetadataQuery::folderChanged(const QString &folderPath)
     Items changed;
     Items removed;
     const QString prefix = folder + u'/';
-    if (!QFileInfo(folder).isDir()) {
+    if (!toolkit::FolderItem(folder).isFolder()) {
         // The folder went: so did everything in it.
         const QStringList known = m_files.keys();
         for (const QString &path : known) {
@@ -360,17 +418,14 @@ void MetadataQuery::folderChanged(const QString &folderPath)
     } else {
         QSet<QString> present;
         QStringList newFolders;
-        const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
-        for (const QFileInfo &entry : entries) {
-            const QString path = entry.absoluteFilePath();
-            if (entry.isDir()) {
-                if (!entry.isSymLink())
-                    newFolders.append(path);
-                present.insert(path);
+        for (const FolderEntry &entry : listedEntries(folder)) {
+            present.insert(entry.path);
+            if (entry.folder) {
+                if (!entry.link)
+                    newFolders.append(entry.path);
                 continue;
             }
-            present.insert(path);
-            noteFile(path, entry.lastModified(), entry.size(), &added, &changed, &removed);
+            noteFile(entry.path, entry.modified, entry.size, &added, &changed, &removed);
         }
         // Files of this folder, or of a subfolder that is gone, that are no longer there.
         const QStringList known = m_files.keys();
@@ -385,14 +440,12 @@ void MetadataQuery::folderChanged(const QString &folderPath)
         // Subfolders: a folder that came (or was moved in) is read whole; known files are
         // compared again only when they changed.
         while (!newFolders.isEmpty()) {
-            const QDir sub(newFolders.takeLast());
-            const QFileInfoList subEntries = sub.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
-            for (const QFileInfo &entry : subEntries) {
-                if (entry.isDir()) {
-                    if (!entry.isSymLink())
-                        newFolders.append(entry.absoluteFilePath());
+            for (const FolderEntry &entry : listedEntries(newFolders.takeLast())) {
+                if (entry.folder) {
+                    if (!entry.link)
+                        newFolders.append(entry.path);
                 } else {
-                    noteFile(entry.absoluteFilePath(), entry.lastModified(), entry.size(), &added, &changed, &removed);
+                    noteFile(entry.path, entry.modified, entry.size, &added, &changed, &removed);
                 }
             }
         }
@@ -407,10 +460,14 @@ void MetadataQuery::Event_Finish() {}
 
 QString MetadataQuery::textContent(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Read by the file's exact name, and only a regular file of a sane size: a pipe would wait.
+    QByteArray bytes;
+    try {
+        bytes = toolkit::BinaryStream::readRegularFile(toolkit::FolderItem(path), kLargestTextBytes);
+    } catch (const toolkit::RuntimeException &) {
         return {};
-    const QString text = QString::fromUtf8(file.readAll());
+    }
+    const QString text = QString::fromUtf8(bytes);
     QStringView body(text);
     if (body.startsWith(QChar(0xFEFF)))
         body = body.mid(1);

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <memory>
 #include <unistd.h>
 
 namespace toolkit {
@@ -18,7 +19,7 @@ namespace {
 
 [[noreturn]] void raise(const QString &what, const FolderItem &file, const QString &why)
 {
-    throw IOException(QStringLiteral("%1 \u201c%2\u201d: %3").arg(what, file.nativePath(), why));
+    throw IOException(QStringLiteral("%1 \u201c%2\u201d: %3").arg(what, file.displayPath(), why));
 }
 
 void requirePath(const FolderItem &file)
@@ -46,12 +47,28 @@ QString tooLarge(qint64 largestBytes)
     return QStringLiteral("it is larger than %1 MB").arg(largestBytes / (1024 * 1024));
 }
 
+// The file opened by its exact bytes (Qt's own name coding cannot reach every name) and handed
+// to a QFile that closes it.
+std::unique_ptr<QFile> openDevice(const FolderItem &file, int flags, const QString &what)
+{
+    const int fd = ::open(file.encodedPath().constData(), flags | O_CLOEXEC, 0666);
+    if (fd < 0)
+        raise(what, file, QString::fromLocal8Bit(std::strerror(errno)));
+    auto device = std::make_unique<QFile>();
+    const QIODevice::OpenMode mode = (flags & O_ACCMODE) == O_RDONLY ? QIODevice::ReadOnly : QIODevice::ReadWrite;
+    if (!device->open(fd, mode, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        raise(what, file, device->errorString());
+    }
+    return device;
+}
+
 } // namespace
 
 QByteArray BinaryStream::readRegularFile(const FolderItem &file, qint64 largestBytes)
 {
     requirePath(file);
-    const QByteArray path = QFile::encodeName(file.nativePath());
+    const QByteArray path = file.encodedPath();
     // Looked at before it is opened (opening some devices does something), and again once
     // open, in case something else took the name meanwhile. Opened without blocking: a pipe
     // would otherwise wait for a writer.
@@ -123,22 +140,14 @@ BinaryStream::~BinaryStream()
 BinaryStream BinaryStream::open(const FolderItem &file, bool writable)
 {
     requirePath(file);
-    auto f = std::make_unique<QFile>(file.nativePath());
-    // ExistingOnly: opening for writing must not create a file that was not there.
-    const QIODevice::OpenMode mode =
-        (writable ? QIODevice::ReadWrite : QIODevice::ReadOnly) | QIODevice::ExistingOnly;
-    if (!f->open(mode))
-        raise(QStringLiteral("Could not open"), file, f->errorString());
-    return BinaryStream(file, std::move(f));
+    // Never created here: opening for writing must not make a file that was not there.
+    return BinaryStream(file, openDevice(file, writable ? O_RDWR : O_RDONLY, QStringLiteral("Could not open")));
 }
 
 BinaryStream BinaryStream::create(const FolderItem &file)
 {
     requirePath(file);
-    auto f = std::make_unique<QFile>(file.nativePath());
-    if (!f->open(QIODevice::ReadWrite | QIODevice::Truncate))
-        raise(QStringLiteral("Could not create"), file, f->errorString());
-    return BinaryStream(file, std::move(f));
+    return BinaryStream(file, openDevice(file, O_RDWR | O_CREAT | O_TRUNC, QStringLiteral("Could not create")));
 }
 
 QFile &BinaryStream::device() const

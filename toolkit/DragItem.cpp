@@ -128,14 +128,14 @@ FolderItem DragItem::Folder() const
     const QUrl url = QUrl::fromEncoded(RawData(kFurl));
     if (!url.isValid() || !url.isLocalFile())
         return {};
-    return FolderItem(url.toLocalFile());
+    return FolderItem::fromUrl(url);
 }
 
 void DragItem::setFolder(const FolderItem &item)
 {
     if (item.isNull())
         return;
-    setRawData(kFurl, QUrl::fromLocalFile(item.nativePath()).toEncoded());
+    setRawData(kFurl, item.url().toEncoded());
 }
 
 bool DragItem::FolderAvailable() const

@@ -1,28 +1,43 @@
 #include "toolkit/FileSystemSteps.h"
 
+#include "toolkit/FolderItem.h"
+
 #include <QByteArray>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <memory>
+#include <stdlib.h>
 #include <unistd.h>
 
 namespace {
 
+using toolkit::FolderItem;
+
 QByteArray encoded(const QString &path)
 {
-    return QFile::encodeName(path);
+    return FolderItem::encodeName(path);
 }
 
-// The names inside a folder, hidden ones included, in no particular order; sets error on failure.
+// The names inside a folder, hidden ones included, in no particular order; empty (errno set)
+// when it cannot be read.
 QStringList entryNames(const QString &folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                                  QDir::NoSort);
+    QStringList names;
+    if (!FolderItem::readEntryNames(folder, names))
+        names.clear();
+    return names;
+}
+
+// The canonical path of what path leads to, links followed; empty when that is missing.
+QString realPath(const QString &path)
+{
+    if (path.isEmpty())
+        return {};
+    const std::unique_ptr<char, void (*)(void *)> real(::realpath(encoded(path).constData(), nullptr), &::free);
+    return real ? FolderItem::decodeName(QByteArray(real.get())) : QString();
 }
 
 int writeAll(int fd, const char *data, ssize_t size)
@@ -259,6 +274,43 @@ qint64 FileSystemSteps::createFileExclusively(const QString &path, const QByteAr
     return errorCode(error);
 }
 
+qint64 FileSystemSteps::replaceContents(const QString &path, const QByteArray &contents)
+{
+    // A link is written through: its target gets the new contents and the link stays.
+    QString destination = path;
+    struct stat st{};
+    if (::lstat(encoded(path).constData(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        destination = realPath(path);
+        if (destination.isEmpty())
+            return errorCode(ENOENT);
+    }
+    const FolderItem target(destination);
+    const bool existed = ::stat(encoded(destination).constData(), &st) == 0;
+    QByteArray temporary = target.parent().encodedPath() + "/." + encoded(target.name()).left(200) + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        return errorCode(errno);
+    // The replaced file's permissions, else those a new file gets under the umask.
+    mode_t mode = st.st_mode & 07777;
+    if (!existed) {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    int error = writeAll(fd, contents.constData(), contents.size());
+    if (!error && ::fchmod(fd, mode) != 0)
+        error = errno;
+    if (!error && ::fsync(fd) != 0)
+        error = errno;
+    if (::close(fd) != 0 && !error)
+        error = errno;
+    if (!error && ::rename(temporary.constData(), encoded(destination).constData()) != 0)
+        error = errno;
+    if (error)
+        ::unlink(temporary.constData());
+    return errorCode(error);
+}
+
 qint64 FileSystemSteps::removeTree(const QString &path)
 {
     return errorCode(removeEntry(path));
@@ -274,18 +326,21 @@ quint64 FileSystemSteps::nodeNumber(const QString &path)
 
 QString FileSystemSteps::canonicalEntryPath(const QString &path)
 {
-    const QFileInfo info(path);
-    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    if (path.isEmpty())
+        return {};
+    const FolderItem item(path);
+    const QString folder = realPath(item.parent().isNull() ? item.nativePath() : item.parent().nativePath());
     if (folder.isEmpty())
         return {};
-    if (info.fileName().isEmpty())
+    const QString name = item.name();
+    if (name.isEmpty())
         return folder;
-    return folder == QLatin1String("/") ? u'/' + info.fileName() : folder + u'/' + info.fileName();
+    return folder == QLatin1String("/") ? u'/' + name : folder + u'/' + name;
 }
 
 QString FileSystemSteps::canonicalTargetPath(const QString &path)
 {
-    return QFileInfo(path).canonicalFilePath();
+    return realPath(path);
 }
 
 bool FileSystemSteps::isSameOrInside(const QString &path, const QString &ancestor)

@@ -11,6 +11,7 @@
 // Links are never followed inside these steps: a symbolic link is copied or moved as a link.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace toolkit {
@@ -38,6 +39,10 @@ public:
     [[nodiscard]] static qint64 unlock(const QString &path);
     // Creates a file exclusively with the given bytes (mode 0600).
     [[nodiscard]] static qint64 createFileExclusively(const QString &path, const QByteArray &contents);
+    // Writes contents to a temporary file beside path that then replaces path in one rename, so
+    // the file is whole or as it was; the exception to the promise above, for saving a file over
+    // itself. A replaced file keeps its permissions; a link is written through to its target.
+    [[nodiscard]] static qint64 replaceContents(const QString &path, const QByteArray &contents);
     // Removes a file, link, or folder with everything inside it; links are removed, not followed.
     [[nodiscard]] static qint64 removeTree(const QString &path);
 

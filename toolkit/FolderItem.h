@@ -12,11 +12,23 @@
 //
 // children() is sorted by name with QCollator (numbers by value, case-insensitive), so the order
 // is the same on every file system, whatever order the directory lists its entries in.
+//
+// Names are bytes on Linux, and not every byte string is UTF-8. A path is held as text in a
+// lossless coding (decodeName): valid UTF-8 reads as itself, and every byte that is not part of a
+// valid UTF-8 sequence becomes one reserved code point of the private use plane 16
+// (kEscapedByteBase + the byte). encodeName turns such text back into the exact bytes, so every
+// entry of a folder can be listed, opened, renamed and deleted, and two names that differ in one
+// such byte stay two items. Everything here reaches the file system through encodedPath(), never
+// through Qt's own name coding (which turns those bytes into U+FFFD for good). Text for people
+// comes from displayName(): each escaped byte shows as "\xE9", the rest as it is.
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QUrl>
+#include <ctime>
 
 namespace toolkit {
 
@@ -28,8 +40,35 @@ public:
     [[nodiscard]] bool isNull() const { return m_path.isEmpty(); }
     // The last component of the path ("" for the root folder).
     [[nodiscard]] QString name() const;
-    // The absolute path, without a trailing separator.
+    // The absolute path, without a trailing separator, in the lossless coding: for the file
+    // system use encodedPath(), for people displayPath().
     [[nodiscard]] QString nativePath() const { return m_path; }
+    // The path's bytes as the file system knows them.
+    [[nodiscard]] QByteArray encodedPath() const { return encodeName(m_path); }
+    // The name and the path for people: each byte that is not UTF-8 as "\xHH".
+    [[nodiscard]] QString displayName() const { return displayText(name()); }
+    [[nodiscard]] QString displayPath() const { return displayText(m_path); }
+    // The file: URL of the item, its bytes percent-encoded as they are; an empty URL for the null
+    // item. fromUrl takes such a URL (and any local file URL) back; the null item for a URL that
+    // is not a local file.
+    [[nodiscard]] QUrl url() const;
+    [[nodiscard]] static FolderItem fromUrl(const QUrl &url);
+    // The item at the path the file system gave as bytes.
+    [[nodiscard]] static FolderItem fromEncodedPath(const QByteArray &path);
+
+    // -- the name coding (see above)
+    static constexpr char32_t kEscapedByteBase = 0x10FE00; // + a byte from 0x80 to 0xFF
+    [[nodiscard]] static QString decodeName(const QByteArray &bytes);
+    [[nodiscard]] static QByteArray encodeName(const QString &text);
+    // text with each escaped byte written "\xHH" (upper-case hex).
+    [[nodiscard]] static QString displayText(const QString &text);
+    // True when text holds an escaped byte (names that Qt's own file classes cannot reach).
+    [[nodiscard]] static bool hasEscapedBytes(const QString &text);
+    // A time the file system gives (stat's st_mtim and the like), to the millisecond.
+    [[nodiscard]] static QDateTime dateOf(const struct timespec &time);
+    // The names inside the folder at path, hidden ones included, "." and ".." left out, in the
+    // order the folder gives them; false with errno set when it cannot be read.
+    [[nodiscard]] static bool readEntryNames(const QString &path, QStringList &names);
 
     // True when something is there, a dangling link included.
     [[nodiscard]] bool exists() const;
@@ -49,6 +88,10 @@ public:
     // Every item inside this folder, hidden ones included, sorted by name. Raises IOException
     // when this is not a folder or cannot be read.
     [[nodiscard]] QList<FolderItem> children() const;
+
+    // True when this folder holds a folder or a link to one, hidden ones included; false when it
+    // holds none or cannot be read. Stops at the first one found.
+    [[nodiscard]] bool containsFolder() const;
 
     // Creates this folder and any missing parents; nothing happens when it exists as a folder.
     void createAsFolder() const;

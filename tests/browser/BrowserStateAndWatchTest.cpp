@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QTest>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace browsertest;
 
@@ -238,4 +240,28 @@ TEST_F(BrowserState, ALinkBackUpNeverOpensAndClosingWalksNoFolderOnDisk)
     window();
     expand(QStringLiteral("Alpha"));
     EXPECT_NE(rowOf(QStringLiteral("Deeper")), -1) << "Inner opens again by itself";
+}
+
+// A folder whose name is not UTF-8 is a folder like any other: listed under its readable name,
+// opened, kept open over a restart, and a link inside it back to itself never opens.
+TEST_F(BrowserState, AFolderWhoseNameIsNotUtf8OpensIsRememberedAndItsLoopsStayClosed)
+{
+    const QByteArray gamma = QFile::encodeName(clips) + "/Gamma\xE9";
+    ASSERT_EQ(::mkdir(gamma.constData(), 0755), 0);
+    ASSERT_EQ(::mkdir((gamma + "/Inner\xE8").constData(), 0755), 0);
+    ASSERT_EQ(::mkdir((gamma + "/Inner\xE8/Deeper").constData(), 0755), 0);
+    ASSERT_EQ(::symlink(gamma.constData(), (gamma + "/self\xA0").constData()), 0);
+    window();
+    expand(QStringLiteral("Gamma\\xE9"));
+    const int self = rowOf(QStringLiteral("self\\xA0"));
+    ASSERT_NE(self, -1) << "listed";
+    EXPECT_FALSE(list().RowIsFolder(self)) << "but it never opens";
+    expand(QStringLiteral("Inner\\xE8"));
+    EXPECT_NE(rowOf(QStringLiteral("Deeper")), -1);
+
+    list().raiseClose();
+    restart();
+    window();
+    EXPECT_NE(rowOf(QStringLiteral("Deeper")), -1) << "both open again by themselves";
+    toolkit::FolderItem::fromEncodedPath(gamma).removeRecursively(); // Qt's clean-up reaches UTF-8 names only
 }

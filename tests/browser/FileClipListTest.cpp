@@ -18,6 +18,7 @@
 #include "ui/QBTheme.h"
 
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QScreen>
 #include <QTest>
 #include <QFile>
@@ -43,6 +44,9 @@ protected:
     void TearDown() override
     {
         workspace.reset();
+        // The temporary home's own clean-up reaches only names that are UTF-8.
+        FolderItem(clips).removeRecursively();
+        FolderItem(trash()).removeRecursively();
         ClipListsFixture::TearDown();
     }
 
@@ -127,6 +131,24 @@ protected:
         QStringList found = titles(list);
         found.sort();
         return found;
+    }
+    // Clip files whose names are not all UTF-8, each with its own comment: two one stray byte
+    // apart, the name Qt makes of both (a real U+FFFD), a valid name, and a folder of such a name
+    // with a clip in it.
+    static void writeByteNamedClips(const QByteArray &folder)
+    {
+        const auto save = [](const QByteArray &path, const QString &comment) {
+            auto clip = std::make_shared<QBFileClip>();
+            clip->setClipBoardAsClipBoardString(scriptXml(comment));
+            clip->theFile = FolderItem::fromEncodedPath(path);
+            EXPECT_TRUE(clip->saveClip(true)) << path.constData();
+        };
+        save(folder + "/caf\xE9.xmss", QStringLiteral("stray e9"));
+        save(folder + "/caf\xE8.xmss", QStringLiteral("stray e8"));
+        save(folder + "/caf\xEF\xBF\xBD.xmss", QStringLiteral("replacement"));
+        save(folder + "/caf\xC3\xA9.xmss", QStringLiteral("control"));
+        FolderItem::fromEncodedPath(folder + "/Dossier\xFF").createAsFolder();
+        save(folder + "/Dossier\xFF/inner\xA0.xmss", QStringLiteral("inner"));
     }
     toolkit::MessageBoxServiceDouble &box() { return *boxes->box; }
     platform::WorkspaceDouble &desk() { return *workspace->workspace; }
@@ -414,6 +436,62 @@ TEST_F(FileClipList, RevealShowsTheFirstRowsFileAndChangesNothing)
     EXPECT_EQ(names(clips), (QStringList{"A.xmsc", "B.xmsc"}));
 }
 
+// Names that are not UTF-8: each file is its own row under a readable name, and opening,
+// dragging, revealing and deleting a row reach that file's bytes, never its look-alike's.
+TEST_F(FileClipList, FilesWhoseNamesAreNotUtf8AreListedAndEachRowReachesItsOwnFile)
+{
+    const QByteArray folder = QFile::encodeName(clips);
+    writeByteNamedClips(folder);
+    QBFileClipListBox &list = showFolder(clips);
+    QStringList shown = titles(list);
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("caf\\xE8"), QStringLiteral("caf\\xE9"), QStringLiteral("caf\u00E9"),
+                                  QStringLiteral("caf\uFFFD")}));
+
+    const auto rowNamed = [&](const char *title) {
+        const int row = rowOf(list, QString::fromUtf8(title));
+        EXPECT_GE(row, 0) << title;
+        return row;
+    };
+    for (const auto &[title, comment] : {std::pair{"caf\\xE9", "stray e9"}, std::pair{"caf\\xE8", "stray e8"},
+                                         std::pair{"caf\uFFFD", "replacement"}, std::pair{"caf\u00E9", "control"}}) {
+        SCOPED_TRACE(title);
+        list.openClip(list.getListBoxSource(rowNamed(title)), 0);
+        ASSERT_TRUE(window().clipViewer()->currentClip());
+        EXPECT_TRUE(window().clipViewer()->currentClip()->clipBoardAsString().contains(QLatin1String(comment)));
+    }
+    EXPECT_EQ(FolderItem(window().clipViewer()->currentClip()->getRef()).encodedPath(), folder + "/caf\xC3\xA9.xmss");
+
+    // A drag carries the file's URL with its bytes percent-encoded, as a file manager reads it.
+    const int e9 = rowNamed("caf\\xE9");
+    selectRows(list, {e9});
+    toolkit::DragItem drag;
+    ASSERT_TRUE(list.createDrag(e9, drag));
+    EXPECT_EQ(drag.Folder().encodedPath(), folder + "/caf\xE9.xmss");
+    const std::unique_ptr<QMimeData> mime(drag.toMimeData());
+    ASSERT_EQ(mime->urls().size(), 1);
+    EXPECT_TRUE(mime->urls().first().toEncoded().endsWith("/Clips/caf%E9.xmss")) << mime->urls().first().toEncoded().constData();
+    EXPECT_TRUE(drag.RawData(QStringLiteral("XMSS")).contains("stray e9"));
+
+    // Reveal names the file itself.
+    list.fisRevealFolder(list.GetSelectedSource(), list.GetSelectedRows());
+    ASSERT_EQ(desk().selected.size(), 1);
+    EXPECT_EQ(FolderItem(desk().selected.first()).encodedPath(), folder + "/caf\xE9.xmss");
+
+    // Delete moves that file to the Trash, and only that one.
+    list.fisDeleteFolder(list.GetSelectedSource(), list.GetSelectedRows());
+    EXPECT_EQ(qbtest::bytesNames(folder), (QList<QByteArray>{"Dossier\xFF", "caf\xC3\xA9.xmss", "caf\xE8.xmss",
+                                                             "caf\xEF\xBF\xBD.xmss"}));
+    EXPECT_EQ(qbtest::bytesNames(QFile::encodeName(trash())), QList<QByteArray>{"caf\xE9.xmss"});
+    EXPECT_EQ(rowOf(list, QStringLiteral("caf\\xE9")), -1);
+    EXPECT_EQ(list.ListCount(), 3);
+    EXPECT_TRUE(box().shown.isEmpty());
+
+    // The folder with such a name lists its clip.
+    QBFileClipListBox &inner = showFolder(FolderItem::decodeName(folder + "/Dossier\xFF"));
+    EXPECT_EQ(titles(inner), QStringList{QStringLiteral("inner\\xA0")});
+}
+
 // ---------------------------------------------------------------------------------------------
 // Drag and drop
 
@@ -550,6 +628,39 @@ TEST_F(X11FileClipList, TheMainWindowShowingAClipFolder)
         EXPECT_EQ(mwtest::pixelsLike(mark, QColor(0x3A, 0x98, 0x55), 50) > 6,
                   list.getListBoxSource(row)->title == QStringLiteral("Invoices"));
     }
+}
+
+TEST_F(X11FileClipList, TheClipListShowingNamesThatAreNotUtf8)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs the X server";
+    writeByteNamedClips(QFile::encodeName(clips));
+    MainWindow &w = window();
+    w.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QBFileClipListBox &list = showFolder(clips);
+    ASSERT_EQ(list.ListCount(), 4);
+    list.setListIndex(rowOf(list, QStringLiteral("caf\\xE9")));
+    // grab() paints the list as it stands now; nothing to wait for.
+    const QPixmap shot = list.grab();
+    ASSERT_TRUE(shot.save(QDir(qbtest::screenshotDir()).filePath(QStringLiteral("clip-list-byte-names.png"))));
+
+    // Every row's name reaches the screen (the X server shows it once it has drawn).
+    QWidget &port = *list.viewport();
+    const auto inkOf = [&](int row) {
+        const QRect band = list.visualRect(list.model()->index(row, 0));
+        return mwtest::inkPixels(mwtest::onScreen(port, QRect(band.left() + 20, band.top() + 4, 120, 18)), 64);
+    };
+    const auto allDrawn = [&] {
+        for (int row = 0; row < list.ListCount(); ++row) {
+            if (inkOf(row) <= 30)
+                return false;
+        }
+        return true;
+    };
+    qbtest::spinUntil(allDrawn, 20000);
+    for (int row = 0; row < list.ListCount(); ++row)
+        EXPECT_GT(inkOf(row), 30) << list.getListBoxSource(row)->title.toStdString();
 }
 
 } // namespace

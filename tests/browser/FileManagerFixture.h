@@ -84,6 +84,14 @@ protected:
         return sorted(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
                                              QDir::NoSort));
     }
+    // The titles of the rows, in their order.
+    static QStringList titles(const QList<UIListBoxSourcePtr> &rows)
+    {
+        QStringList list;
+        for (const UIListBoxSourcePtr &row : rows)
+            list.append(row->title);
+        return list;
+    }
     static QStringList sorted(QStringList list)
     {
         list.sort();

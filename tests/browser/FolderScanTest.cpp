@@ -8,14 +8,6 @@ using toolkit::FolderItem;
 
 namespace {
 
-QStringList titles(const QList<UIListBoxSourcePtr> &rows)
-{
-    QStringList list;
-    for (const UIListBoxSourcePtr &row : rows)
-        list.append(row->title);
-    return list;
-}
-
 FolderItem itemOf(const UIListBoxSourcePtr &row, const char *key)
 {
     return row->info(QString::fromLatin1(key)).value<FolderItem>();

@@ -66,6 +66,12 @@ QList<CorpusEntry> corpusIndex();
 QString sourceDir();
 // Reads a whole file; empty when it cannot be read.
 QByteArray readFile(const QString &path);
+// The same on a path given as the file system's bytes (names that are not UTF-8), without Qt's
+// name coding: writeBytesFile creates or truncates; readBytesFile is empty when nothing is
+// there; bytesNames lists a folder's names as bytes, sorted.
+bool writeBytesFile(const QByteArray &path, const QByteArray &contents);
+QByteArray readBytesFile(const QByteArray &path);
+QList<QByteArray> bytesNames(const QByteArray &folder);
 
 // Runs the event loop until done holds or maxIterations passes have run; answers done(). A
 // heartbeat timer of heartbeatMs keeps every wait short (cooperative threads, timers and

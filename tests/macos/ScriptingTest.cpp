@@ -199,6 +199,39 @@ TEST_F(ScriptingTest, OpenAndSaveClipFiles)
     EXPECT_EQ(send(QStringLiteral("getf")).reply.toUrl().toLocalFile(), qb::GetQuillboxFolderItem().nativePath());
 }
 
+// A clip file whose name is not UTF-8 is opened by its URL (the bytes percent-encoded, as "getp"
+// answers it) or by its path as the clip list holds it, and never its look-alike one byte away.
+TEST_F(ScriptingTest, OpenReachesAFileWhoseNameIsNotUtf8ByItsBytes)
+{
+    const toolkit::FolderItem folder(home->file(QStringLiteral("Scripts")));
+    folder.createAsFolder();
+    const auto write = [&](const QByteArray &name, const QString &xml) {
+        auto clip = std::make_shared<QBFileClip>();
+        EXPECT_TRUE(clip->setClipboard(xml, true));
+        clip->theFile = toolkit::FolderItem::fromEncodedPath(folder.encodedPath() + '/' + name);
+        EXPECT_TRUE(clip->saveClip(true));
+        return clip->theFile;
+    };
+    const toolkit::FolderItem script = write("caf\xE9.xmsc", kScript);
+    const toolkit::FolderItem fields = write("caf\xE8.xmfd", kFields);
+    ASSERT_EQ(script.encodedPath(), folder.encodedPath() + "/caf\xE9.xmsc");
+
+    const QByteArray encodedUrl = script.url().toEncoded();
+    ASSERT_TRUE(encodedUrl.endsWith("/caf%E9.xmsc")) << encodedUrl.constData();
+    for (const QVariant &given : {QVariant(QString::fromLatin1(encodedUrl)), QVariant(script.url()), QVariant(script.nativePath())}) {
+        SCOPED_TRACE(given.toString().toStdString());
+        ASSERT_EQ(send(QStringLiteral("seco"), direct(kFields)).reply, QVariant(true));
+        const Answer opened = send(QStringLiteral("open"), direct(given));
+        EXPECT_EQ(opened.reply, QVariant(true)) << opened.error.toStdString();
+        EXPECT_TRUE(text(QStringLiteral("gtcl")).contains(QLatin1String("Print")));
+        EXPECT_EQ(toolkit::FolderItem::fromUrl(send(QStringLiteral("getp")).reply.toUrl()), script);
+    }
+    ASSERT_EQ(send(QStringLiteral("open"), direct(fields.url())).reply, QVariant(true));
+    EXPECT_TRUE(text(QStringLiteral("gtcl")).contains(QLatin1String("Amount")));
+    EXPECT_TRUE(boxes->box->shown.isEmpty());
+    folder.removeRecursively(); // the temporary home's clean-up reaches only UTF-8 names
+}
+
 TEST_F(ScriptingTest, EveryRefusalGivesItsReason)
 {
     const QString folder = home->file(QStringLiteral("Scripts"));

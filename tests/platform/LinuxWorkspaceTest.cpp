@@ -2,11 +2,13 @@
 // before anything is sent.
 #include "common/TestSupport.h"
 #include "platform/LinuxWorkspace.h"
+#include "toolkit/FolderItem.h"
 
 #include <QDir>
 #include <QFile>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using platform::LinuxWorkspace;
 
@@ -78,6 +80,33 @@ TEST_F(LinuxWorkspaceTest, RevealAsksTheFileManagerForTheItemsUri)
     // The file manager answers with an error later: the parent folder opens instead.
     recorder.failLater();
     EXPECT_EQ(recorder.opened, QList<QUrl>{QUrl::fromLocalFile(home.path())});
+}
+
+// A file whose name is not UTF-8 goes to the desktop as a URL with its bytes percent-encoded.
+TEST_F(LinuxWorkspaceTest, ANameThatIsNotUtf8ReachesTheDesktopByItsBytes)
+{
+    LinuxWorkspace workspace(recorder.hooks());
+    const QByteArray bytes = QFile::encodeName(home.path()) + "/caf\xE9.xmsc";
+    ASSERT_TRUE(qbtest::writeBytesFile(bytes, "clip"));
+    const QString path = toolkit::FolderItem::fromEncodedPath(bytes).nativePath();
+
+    EXPECT_TRUE(workspace.selectItem(path));
+    ASSERT_EQ(recorder.shown.size(), 1);
+    EXPECT_TRUE(recorder.shown.first().endsWith("/caf%E9.xmsc")) << recorder.shown.first().toStdString();
+    recorder.failLater();
+    EXPECT_EQ(recorder.opened, QList<QUrl>{QUrl::fromLocalFile(home.path())});
+
+    EXPECT_TRUE(workspace.openWithDefaultApplication(path));
+    ASSERT_EQ(recorder.opened.size(), 2);
+    EXPECT_TRUE(recorder.opened.last().toEncoded().endsWith("/caf%E9.xmsc"));
+
+    const QString entry = make("app.desktop");
+    EXPECT_TRUE(workspace.openWithApplication(entry, path));
+    ASSERT_EQ(recorder.launched.size(), 1);
+    EXPECT_EQ(toolkit::FolderItem::fromUrl(QUrl(recorder.launched.first().at(1))).encodedPath(), bytes);
+
+    EXPECT_FALSE(workspace.iconForFile(path, 16).isNull()) << "the file is there";
+    ::unlink(bytes.constData());
 }
 
 TEST_F(LinuxWorkspaceTest, WithoutAFileManagerServiceRevealOpensTheParentFolder)

@@ -5,11 +5,14 @@
 #include "common/TestSupport.h"
 #include "platform/MetadataPredicate.h"
 #include "platform/MetadataQuery.h"
+#include "toolkit/FolderItem.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <sys/stat.h>
 
 using platform::FileMetadata;
 using platform::MetadataPredicate;
@@ -219,6 +222,30 @@ TEST(MetadataQuery, FindsClipFilesInTheScopeAndFollowsTheirChanges)
     qbtest::writeFile(clips + QStringLiteral("/Late client.xmfd"), clipFile(QStringLiteral("Other")));
     qbtest::runEventLoop(800); // longer than the watcher's quiet time: a stopped query hears nothing
     EXPECT_EQ(paths(query.Results()), (QStringList{"Customers.xmfd", "New client.xmfd"}));
+}
+
+// Clip files whose names are not UTF-8 are searched by name and text like the rest, in folders
+// of such names too, and each result names its own file's bytes.
+TEST(MetadataQuery, FindsClipFilesWhoseNamesAreNotUtf8ByTheirBytes)
+{
+    QTemporaryDir dir;
+    const QByteArray clips = QFile::encodeName(dir.path()) + "/Clips";
+    ASSERT_EQ(::mkdir(clips.constData(), 0755), 0);
+    ASSERT_EQ(::mkdir((clips + "/Sub\xFF").constData(), 0755), 0);
+    ASSERT_TRUE(qbtest::writeBytesFile(clips + "/caf\xE9.xmfd", clipFile(QStringLiteral("ClientName"))));
+    ASSERT_TRUE(qbtest::writeBytesFile(clips + "/caf\xE8.xmfd", clipFile(QStringLiteral("Amount"))));
+    ASSERT_TRUE(qbtest::writeBytesFile(clips + "/Sub\xFF/client\xA0.xmfd", clipFile(QStringLiteral("Other"))));
+
+    RecordingQuery query(allKindsQuery(QStringLiteral("client")));
+    query.SetSearchScope({toolkit::FolderItem::decodeName(clips)});
+    ASSERT_TRUE(query.Execute(MetadataQuery::kWantsUpdates));
+    ASSERT_TRUE(qbtest::waitUntil([&] { return query.finishes == 1; }, 5000));
+    QList<QByteArray> found;
+    for (const MetadataQuery::Item &item : query.Results())
+        found.append(toolkit::FolderItem(item.path).encodedPath());
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (QList<QByteArray>{clips + "/Sub\xFF/client\xA0.xmfd", clips + "/caf\xE9.xmfd"}));
+    toolkit::FolderItem::fromEncodedPath(clips).removeRecursively(); // QTemporaryDir reaches UTF-8 names only
 }
 
 TEST(MetadataQuery, AQueryThatDoesNotParseHasNoHandleAndDoesNotStart)

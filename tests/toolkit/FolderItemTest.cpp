@@ -2,10 +2,15 @@
 #include "toolkit/FolderItem.h"
 #include "toolkit/RuntimeException.h"
 
+#include "common/TestSupport.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using toolkit::FolderItem;
 
@@ -14,6 +19,8 @@ namespace {
 class FolderItemTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+    // QTemporaryDir reaches only names that are UTF-8; the rest goes by their bytes first.
+    void TearDown() override { root().removeRecursively(); }
 
     FolderItem root() const { return FolderItem(m_dir.path()); }
 
@@ -242,4 +249,113 @@ TEST_F(FolderItemTest, DanglingAliasExistsAndCanBeRemoved)
     EXPECT_EQ(names(root().children()), QStringList({"dangling"}));
     alias.remove();
     EXPECT_FALSE(alias.exists());
+}
+
+// Names are bytes: every byte string reads as a name and writes back as the same bytes, valid
+// UTF-8 reads as itself, and each byte outside it shows as "\xHH".
+TEST_F(FolderItemTest, EveryNameKeepsItsBytesAndShowsEachStrayByte)
+{
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        QString shown;
+        bool stray; // holds bytes that are escaped
+    };
+    const Case cases[] = {
+        {"ASCII", "plain.xmss", QStringLiteral("plain.xmss"), false},
+        {"UTF-8", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", QStringLiteral("caf\u00E9 \u20AC \U0001F600"), false},
+        {"Latin-1 byte", "caf\xE9.xmss", QStringLiteral("caf\\xE9.xmss"), true},
+        {"cut sequence", "a\xC3", QStringLiteral("a\\xC3"), true},
+        {"stray continuation", "\x80x\xBF", QStringLiteral("\\x80x\\xBF"), true},
+        {"overlong slash", "a\xC0\xAF", QStringLiteral("a\\xC0\\xAF"), true},
+        {"encoded surrogate", "\xED\xA0\x80", QStringLiteral("\\xED\\xA0\\x80"), true},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", QStringLiteral("\\xF4\\x90\\x80\\x80"), true},
+        {"reserved code point written out", "\xF4\x8F\xBA\x80", QStringLiteral("\\xF4\\x8F\\xBA\\x80"), true},
+        {"replacement character itself", "caf\xEF\xBF\xBD", QStringLiteral("caf\uFFFD"), false},
+        {"byte order mark", "\xEF\xBB\xBFname", QStringLiteral("\uFEFFname"), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString text = FolderItem::decodeName(c.bytes);
+        EXPECT_EQ(FolderItem::encodeName(text), c.bytes);
+        EXPECT_EQ(FolderItem::displayText(text), c.shown);
+        EXPECT_EQ(FolderItem::hasEscapedBytes(text), c.stray);
+        if (!c.stray)
+            EXPECT_EQ(text, c.shown);
+    }
+    // All 256 byte values in one name, and two names one byte apart stay two names.
+    QByteArray every;
+    for (int b = 1; b < 256; ++b)
+        every += char(b);
+    EXPECT_EQ(FolderItem::encodeName(FolderItem::decodeName(every)), every);
+    EXPECT_NE(FolderItem::decodeName("caf\xE9"), FolderItem::decodeName("caf\xE8"));
+    EXPECT_NE(FolderItem::decodeName("caf\xE9"), FolderItem::decodeName("caf\xEF\xBF\xBD"));
+}
+
+// A folder whose entries are not all UTF-8: each is listed once under its own name and every
+// operation reaches its own bytes, never its sibling one byte away.
+TEST_F(FolderItemTest, NamesThatAreNotUtf8AreListedAndReachedByTheirBytes)
+{
+    const QByteArray base = root().encodedPath();
+    const QByteArray e9 = base + "/caf\xE9.xmss", e8 = base + "/caf\xE8.xmss", fffd = base + "/caf\xEF\xBF\xBD.xmss";
+    const QByteArray folder = base + "/Dossier\xFF";
+    ASSERT_TRUE(qbtest::writeBytesFile(e9, "e9"));
+    ASSERT_TRUE(qbtest::writeBytesFile(e8, "e8 longer"));
+    ASSERT_TRUE(qbtest::writeBytesFile(fffd, "fffd"));
+    ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+    ASSERT_TRUE(qbtest::writeBytesFile(folder + "/inner\xA0.xmss", "inner"));
+    ASSERT_EQ(::symlink("caf\xE9.xmss", (base + "/link\xFE").constData()), 0);
+
+    const QList<FolderItem> items = root().children();
+    QStringList shown;
+    for (const FolderItem &item : items)
+        shown << item.displayName();
+    EXPECT_EQ(shown.size(), 5);
+    for (const char *name : {"caf\\xE9.xmss", "caf\\xE8.xmss", "caf\uFFFD.xmss", "Dossier\\xFF", "link\\xFE"})
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(name))) << name << " in " << shown.join(u'|').toStdString();
+
+    const FolderItem first = FolderItem::fromEncodedPath(e9);
+    const FolderItem second = FolderItem::fromEncodedPath(e8);
+    EXPECT_TRUE(items.contains(first));
+    EXPECT_TRUE(items.contains(second));
+    EXPECT_EQ(first.encodedPath(), e9);
+    EXPECT_EQ(first.length(), 2);
+    EXPECT_EQ(second.length(), 9);
+    EXPECT_TRUE(first.modificationDate().isValid());
+    EXPECT_TRUE(first.isWritable());
+
+    const FolderItem sub = FolderItem::fromEncodedPath(folder);
+    EXPECT_TRUE(sub.isFolder());
+    EXPECT_TRUE(root().containsFolder());
+    ASSERT_EQ(sub.children().size(), 1);
+    EXPECT_EQ(sub.children().first().length(), 5);
+    EXPECT_EQ(sub.children().first().displayPath(), sub.displayPath() + QStringLiteral("/inner\\xA0.xmss"));
+
+    const FolderItem link = root().child(FolderItem::decodeName("link\xFE"));
+    EXPECT_TRUE(link.isAlias());
+    EXPECT_EQ(link.resolved(), first);
+
+    // The URL carries the bytes; it comes back as the same item, also from its text.
+    const QUrl url = first.url();
+    EXPECT_TRUE(url.toEncoded().endsWith("/caf%E9.xmss")) << url.toEncoded().constData();
+    EXPECT_EQ(FolderItem::fromUrl(QUrl::fromEncoded(url.toEncoded())), first);
+    EXPECT_EQ(FolderItem::fromUrl(QUrl(url.toString())), first);
+    EXPECT_EQ(FolderItem::fromUrl(QUrl(url.toString(QUrl::FullyEncoded))), first);
+    EXPECT_EQ(FolderItem::fromUrl(QUrl::fromLocalFile(m_dir.path() + "/plain")), root().child("plain"));
+    // Signs that URLs give a meaning to stay themselves, beside a stray byte or not.
+    for (const QByteArray &odd : {QByteArray("a+b c%41d#e?f"), QByteArray("a+b c%41d#e?f\xE9")}) {
+        const FolderItem item = root().child(FolderItem::decodeName(odd));
+        EXPECT_EQ(FolderItem::fromUrl(item.url()), item) << odd.constData();
+        EXPECT_EQ(FolderItem::fromUrl(QUrl(item.url().toString(QUrl::FullyEncoded))), item) << odd.constData();
+    }
+    EXPECT_EQ(root().child("a+b c%41d").url(), QUrl::fromLocalFile(m_dir.path() + "/a+b c%41d"));
+
+    first.remove();
+    EXPECT_EQ(qbtest::readBytesFile(e8), "e8 longer");
+    EXPECT_TRUE(qbtest::readBytesFile(e9).isEmpty());
+    sub.removeRecursively();
+    EXPECT_EQ(qbtest::bytesNames(base),
+              (QList<QByteArray>{"caf\xE8.xmss", "caf\xEF\xBF\xBD.xmss", "link\xFE"}));
+    EXPECT_EQ(ioFailure([&] { (void)sub.children(); }),
+              QStringLiteral("Could not list \u201c%1/Dossier\\xFF\u201d: it does not exist").arg(root().displayPath()));
 }
