@@ -2,14 +2,20 @@
 
 #include "app/Prefs.h"
 #include "app/QBDefaultPrefs.h"
+#include "clips/ClipTools.h"
+#include "clips/QBHistoryClip.h"
 #include "editor/CodeEditField.h"
 #include "editor/HighlightDefinition.h"
 #include "steps/QBScriptStepRenderer.h"
+#include "stores/QBHistory.h"
 #include "strings/QBXLAT.h"
 #include "viewer/QBColorSyntax.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <chrono>
 
@@ -194,4 +200,33 @@ std::unique_ptr<CodeEditField> xmlViewField(int width, int height)
     field->setTextSize(12);
     field->setDisplayLineNumbers(true);
     return field;
+}
+
+QString corpusFolder()
+{
+    for (const QString &dir : {qEnvironmentVariable("QB_CORPUS_DIR"), QStringLiteral("../shared/corpus"),
+                               QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../../shared/corpus")}) {
+        if (!dir.isEmpty() && QFileInfo::exists(dir + QStringLiteral("/files")))
+            return dir;
+    }
+    return {};
+}
+
+QList<qint64> recordCorpusClips(const QString &corpus)
+{
+    QList<qint64> ids;
+    QDirIterator files(corpus + QStringLiteral("/files"), {QStringLiteral("*.xml")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        if (!file.open(QIODevice::ReadOnly) || file.size() > 16 * 1024)
+            continue;
+        auto clip = std::make_shared<QBHistoryClip>();
+        clip->setClipBoardAsClipBoardString(ClipTools::TextFromClipboardBytes(file.readAll()));
+        if (clip->clipClass().isEmpty())
+            continue;
+        if (const qint64 id = QBHistory::save(clip, false))
+            ids << id;
+    }
+    return ids;
 }

@@ -150,6 +150,8 @@ public:
     bool iterate(benchmark::State &state, const std::function<void()> &work);
     void report(benchmark::State &state, const QString &name) const;
     [[nodiscard]] long referencePeakKilobytes() const { return m_peak; }
+    // The work's mean time per iteration, in milliseconds (0 before the first).
+    [[nodiscard]] double ownMilliseconds() const { return m_runs ? 1000.0 * m_own / m_runs : 0.0; }
 
 private:
     QStringList m_arguments;
@@ -179,3 +181,11 @@ void ensureStepWorld();
 // The same world in the data home already set (XDG_DATA_HOME), where a strings database made
 // before is opened as the program opens its own; for the programs the benchmarks run.
 void setUpStepWorld();
+
+// The FileMaker corpus folder (QB_CORPUS_DIR, or the shared corpus beside the sources); empty
+// when it is not there.
+QString corpusFolder();
+
+// Records each small FileMaker clip of the corpus (files up to 16 KiB with a known class) once
+// through the history store, as the recorder saves them; answers their row ids.
+QList<qint64> recordCorpusClips(const QString &corpus);

@@ -3,10 +3,14 @@
 // the store queries' benchmark builds its history: times over the past month, fifty windows,
 // every fifth unread, every seventeenth a favourite).
 //
-// HistoryListFirstScreen: selecting the history folder until the list has painted its first
-// screen of rows, against the `sqlite3` program printing the same rows from the same file, both
-// measured in the same run; the counter "ratio" is the list's time over the program's (the goal
-// is at most 1.5).
+// HistoryListFirstScreen: from a click on HISTORY in the source browser (SNIPPETS shown before)
+// until the window has painted the list's first screen of rows, with its scroll bar, and the X
+// server has it, against the `sqlite3` program printing the same rows from the same file as a
+// whole process, both in the same run: "x_sqlite3" is the list's time over the program's (the
+// goal is at most 1.5), "viewport_paints" how often the list's rows were drawn until then (1: the
+// first screen is drawn once). Time it on the X server:
+//   QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1600x1000x24" ./quillbox_bench --benchmark_filter=HistoryList
+// HistoryListAllRows: see its comment.
 // HistoryListScrollToEnd: every page of the list added and the list scrolled to its last row and
 // painted; the counter "whole_clip_loads" must stay 0: no row loads its whole clip.
 #include "BenchSupport.h"
@@ -15,6 +19,8 @@
 #include "app/QBDefaultPrefs.h"
 #include "app/AppServices.h"
 #include "browser/ClipListPanes.h"
+#include "browser/QBBrowserListBox.h"
+#include "browser/QBBrowserListControl.h"
 #include "browser/QBHistoryClipListBox.h"
 #include "clips/ClipTools.h"
 #include "clips/QBHistoryClip.h"
@@ -31,24 +37,20 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QCoreApplication>
-#include <QProcess>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QScrollBar>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
+
+#include <xcb/xcb.h>
 
 namespace {
 
 constexpr int kClips = 100000;
-
-QString corpusFolder()
-{
-    for (const QString &dir : {qEnvironmentVariable("QB_CORPUS_DIR"), QStringLiteral("../shared/corpus"),
-                               QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../../shared/corpus")}) {
-        if (!dir.isEmpty() && QFileInfo::exists(dir + QStringLiteral("/files")))
-            return dir;
-    }
-    return {};
-}
 
 struct ListHome {
     BenchHome home;
@@ -74,20 +76,7 @@ ListHome &listHome()
     const QString corpus = corpusFolder();
     if (corpus.isEmpty())
         return *h;
-    QList<qint64> originals;
-    QDirIterator files(corpus + QStringLiteral("/files"), {QStringLiteral("*.xml")}, QDir::Files,
-                       QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        QFile file(files.next());
-        if (!file.open(QIODevice::ReadOnly) || file.size() > 16 * 1024)
-            continue;
-        auto clip = std::make_shared<QBHistoryClip>();
-        clip->setClipBoardAsClipBoardString(ClipTools::TextFromClipboardBytes(file.readAll()));
-        if (clip->clipClass().isEmpty())
-            continue;
-        if (const qint64 id = QBHistory::save(clip, false))
-            originals << id;
-    }
+    const QList<qint64> originals = recordCorpusClips(corpus);
     if (originals.isEmpty())
         return *h;
 
@@ -112,6 +101,7 @@ ListHome &listHome()
     AppServices services;
     MainWindowServices::install(services);
     ClipListPanes::install();
+    QBBrowserListControl::install();
     showExposed(MainWindow::instance());
     // The window goes while the application still stands (the run's static objects end later).
     qAddPostRoutine([] { MainWindow::discard(); });
@@ -137,58 +127,240 @@ int rowsOnScreen(const QBHistoryClipListBox &list)
     return list.viewport()->height() / qMax(1, list.RowHeight()) + 1;
 }
 
-// The sqlite3 program printing the rows the list shows first, as the list reads them.
-double sqlite3Millis(const QString &database, int rows)
+// The statement the list's pages run, as the sqlite3 program's argument: the newest rows first,
+// `rows` of them (0: all).
+QString listStatement(int rows)
 {
-    QElapsedTimer timer;
-    timer.start();
-    QProcess sqlite;
-    sqlite.start(QStringLiteral("sqlite3"),
-                 {database, QStringLiteral("SELECT class, timestamp, window, comment, version, unread, flag, "
-                                           "substr(clipboardAsText, 1, %1), author, name, _K1_ID FROM cliphistory "
-                                           "ORDER BY _K1_ID DESC LIMIT %2")
-                                .arg(QBHistory::kListTextLength)
-                                .arg(rows)});
-    if (!sqlite.waitForFinished(30000) || sqlite.exitCode() != 0 || sqlite.readAllStandardOutput().isEmpty())
-        return -1;
-    return double(timer.nsecsElapsed()) / 1e6;
+    QString statement = QStringLiteral("SELECT class, timestamp, window, comment, version, unread, flag, "
+                                       "substr(clipboardAsText, 1, %1), author, name, _K1_ID FROM cliphistory "
+                                       "ORDER BY _K1_ID DESC")
+                            .arg(QBHistory::kListTextLength);
+    if (rows > 0)
+        statement += QStringLiteral(" LIMIT %1").arg(rows);
+    return statement;
 }
 
-void BM_HistoryListFirstScreen(benchmark::State &state)
+QBBrowserListBox &browserList()
+{
+    return *dynamic_cast<QBBrowserListControl &>(*MainWindow::instance().theQBBrowserListControl()).BrowserListBox();
+}
+
+// A click of the left button on a root row of the source browser ("HISTORY", "SNIPPETS"), given
+// to the main window's window at the row's place, as the window system gives it: the window finds
+// the widget under the pointer itself. False when the browser has no such row.
+bool clickSource(const QString &title)
+{
+    QBBrowserListBox &browser = browserList();
+    for (int row = 0; row < browser.ListCount(); ++row) {
+        const UIListBoxSourcePtr model = browser.getListBoxSource(row);
+        if (!model || model->title != title)
+            continue;
+        const QRect cell = browser.visualRect(browser.listModel().index(row, 0));
+        const QPoint at = browser.viewport()->mapTo(&MainWindow::instance(), cell.center());
+        QWindow *window = MainWindow::instance().windowHandle();
+        const QPointF global = window->mapToGlobal(QPointF(at));
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &release);
+        return true;
+    }
+    return false;
+}
+
+// Runs the events waiting now (and those they post) without waiting for more.
+void settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+// Waits until the X server has handled every request sent so far (the pictures flushed to it
+// included): one round trip. Nothing without X11.
+void waitForTheXServer()
+{
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection())
+        return;
+    xcb_connection_t *connection = x11->connection();
+    free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+}
+
+// Follows the history list after a click: counts the paints of its viewport and sees the window's
+// repaints handed to the window system (the top-level window paints and flushes at its update
+// request): the first one that drew rows with the scroll bar they need (the first screen), and the
+// rows the view knew at the last one.
+class ScreenWatch : public QObject {
+public:
+    explicit ScreenWatch(QBHistoryClipListBox &list) : m_list(list), m_window(*list.window())
+    {
+        m_list.viewport()->installEventFilter(this);
+        m_window.installEventFilter(this);
+    }
+    ~ScreenWatch() override
+    {
+        m_list.viewport()->removeEventFilter(this);
+        m_window.removeEventFilter(this);
+    }
+
+    [[nodiscard]] bool painted() const { return m_firstScreen; }
+    [[nodiscard]] int paints() const { return m_paints; }
+    // Whether the last repaint handed to the window system drew all the list's rows.
+    [[nodiscard]] bool paintedAll() const { return m_flushedRows == m_list.ListCount(); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_list.viewport() && event->type() == QEvent::Paint) {
+            ++m_paints;
+            m_paintedRows = m_list.committedRowCount();
+            m_paintedBar = m_list.verticalScrollBar()->isVisible()
+                           || m_paintedRows * std::max(1, m_list.RowHeight()) <= m_list.viewport()->height();
+        } else if (watched == &m_window && event->type() == QEvent::UpdateRequest && !m_inRequest) {
+            const int paintsBefore = m_paints;
+            m_inRequest = true;
+            watched->event(event); // the window paints its dirty widgets and flushes them now
+            m_inRequest = false;
+            if (m_paints != paintsBefore) {
+                m_flushedRows = m_paintedRows;
+                m_firstScreen = m_firstScreen || (m_paintedRows > 0 && m_paintedBar);
+            }
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QBHistoryClipListBox &m_list;
+    QWidget &m_window;
+    int m_paints = 0;
+    int m_paintedRows = 0;
+    bool m_paintedBar = false;
+    int m_flushedRows = -1;
+    bool m_firstScreen = false;
+    bool m_inRequest = false;
+};
+
+// The main window with the history's clips not shown (SNIPPETS selected) and no page of the
+// history still to come, as before a user's click on HISTORY. False when the browser lacks a row.
+bool showSnippets()
+{
+    if (QBHistoryClipListBox *list = historyList())
+        list->finishLoading();
+    const bool clicked = clickSource(QStringLiteral("SNIPPETS"));
+    settle();
+    return clicked;
+}
+
+// The history list after a first, unmeasured click on HISTORY (the fonts, the cells' pictures and
+// the statements warm), all its pages in.
+QBHistoryClipListBox *warmHistoryList()
+{
+    if (!showSnippets() || !clickSource(QStringLiteral("HISTORY")))
+        return nullptr;
+    settle();
+    QBHistoryClipListBox *list = historyList();
+    if (list)
+        list->finishLoading();
+    settle();
+    return list && list->isVisible() && list->ListCount() == kClips ? list : nullptr;
+}
+
+// A new main window, as at start-up, showing SNIPPETS: its history list was never shown. Answers
+// that list.
+QBHistoryClipListBox *newWindow()
+{
+    showSnippets(); // the window remembers this source for the next
+    MainWindow::discard();
+    settle();
+    showExposed(MainWindow::instance());
+    settle();
+    return historyList();
+}
+
+// Times clicks on HISTORY, one an iteration, each beside the sqlite3 program printing the rows
+// the list reads (referenceRows of them; 0: all): before each click, unmeasured, a new window (as
+// at start-up) or SNIPPETS shown in the same window; from the click, turns of the event loop until
+// done() holds after one, then the X server's round trip. Reports "x_sqlite3" with its goal,
+// "viewport_paints" (the list's paints per click) and "longest_wait_ms" (the longest turn of the
+// event loop after a click: the longest another click would wait to be handled).
+void timeClicksOnHistory(benchmark::State &state, int referenceRows, bool newWindowEach, double goal,
+                         const std::function<bool(const QBHistoryClipListBox &, const ScreenWatch &)> &done)
 {
     ListHome &home = listHome();
     if (!home.ready) {
         state.SkipWithError("the FileMaker corpus is not there");
         return;
     }
-    QBClipListController &controller = *MainWindow::instance().theQBClipListController();
-    double listTotal = 0, programTotal = 0;
+    QBHistoryClipListBox *list = warmHistoryList();
+    if (!list) {
+        state.SkipWithError("HISTORY did not show the history's clips");
+        return;
+    }
+    const int rows = referenceRows > 0 ? referenceRows : 0;
+    PairedReference sqlite3({QStringLiteral("sqlite3"), home.database, listStatement(rows)});
+    int paints = 0;
+    qint64 longestWait = 0;
+    bool late = false;
     for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        controller.setSource(allClips());
-        QBHistoryClipListBox *list = historyList();
-        list->viewport()->repaint();
-        const double listMs = double(timer.nsecsElapsed()) / 1e6;
-        state.SetIterationTime(listMs / 1000);
-
         state.PauseTiming();
-        const double programMs = sqlite3Millis(home.database, rowsOnScreen(*list));
-        if (programMs < 0) {
-            state.SkipWithError("the sqlite3 program did not print the rows");
+        if (newWindowEach)
+            list = newWindow();
+        else
+            showSnippets();
+        state.ResumeTiming();
+        double ms = 0;
+        const bool ran = sqlite3.iterate(state, [&] {
+            ScreenWatch watch(*list);
+            QElapsedTimer timer;
+            timer.start();
+            clickSource(QStringLiteral("HISTORY"));
+            while (!done(*list, watch) && !late) {
+                QElapsedTimer turn;
+                turn.start();
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+                longestWait = std::max(longestWait, turn.nsecsElapsed());
+                late = timer.elapsed() > 60000;
+            }
+            waitForTheXServer();
+            ms = double(timer.nsecsElapsed()) / 1e6;
+            paints += watch.paints();
+        });
+        if (!ran)
+            break;
+        if (late) {
+            state.SkipWithError("the list did not get there within a minute");
             break;
         }
-        listTotal += listMs;
-        programTotal += programMs;
-        state.ResumeTiming();
+        state.SetIterationTime(ms / 1000);
     }
-    const double n = double(state.iterations());
-    state.counters["list_ms"] = n ? listTotal / n : 0;
-    state.counters["sqlite3_ms"] = n ? programTotal / n : 0;
-    state.counters["ratio"] = programTotal > 0 ? listTotal / programTotal : 0;
+    sqlite3.report(state, QStringLiteral("sqlite3"));
+    state.counters["goal"] = goal;
+    state.counters["viewport_paints"] = state.iterations() ? double(paints) / double(state.iterations()) : 0;
+    state.counters["longest_wait_ms"] = double(longestWait) / 1e6;
     state.counters["rows_in_history"] = kClips;
 }
-BENCHMARK(BM_HistoryListFirstScreen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_HistoryListFirstScreen(benchmark::State &state)
+{
+    const int rows = listHome().ready && warmHistoryList() ? rowsOnScreen(*historyList()) : 0;
+    state.counters["rows_on_screen"] = rows;
+    timeClicksOnHistory(state, std::max(rows, 1), true, 1.5,
+                        [](const QBHistoryClipListBox &, const ScreenWatch &watch) { return watch.painted(); });
+}
+BENCHMARK(BM_HistoryListFirstScreen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// HistoryListAllRows: from the click on HISTORY until every row is in the list, the view knows
+// them all and the list has painted them and waits for the user, against the sqlite3 program
+// printing all the rows the list reads (the goal: at most 2 times); "longest_wait_ms" tells how
+// well the list answers clicks meanwhile.
+void BM_HistoryListAllRows(benchmark::State &state)
+{
+    timeClicksOnHistory(state, 0, false, 2, [](const QBHistoryClipListBox &list, const ScreenWatch &watch) {
+        return !list.isLoading() && list.committedRowCount() == list.ListCount() && watch.paintedAll();
+    });
+}
+BENCHMARK(BM_HistoryListAllRows)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_HistoryListScrollToEnd(benchmark::State &state)
 {

@@ -1,21 +1,42 @@
-// The start-up probe of the main window: from nothing to the main window shown and painted
-// (its panes, toolbar and menu bar), measured against a bare Qt window with one list made and
-// painted the same way, in the same run. Each iteration times both; "ratio" is the main window's
-// time over the bare window's (the goal: at most 2). Warm: the first, unmeasured round pays for
-// fonts, styles and the preferences file. Run it on the X server for the real paint path:
-//   QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1600x1000x24" ./quillbox_bench --benchmark_filter=MainWindow
+// Start-up against a bare Qt window with one 40-row tree view, both on the X server (the paint
+// path the user sees; offscreen the bare window costs next to nothing and the ratio means
+// little, so these benchmarks refuse to run there). The goal for both: at most 2 times the bare
+// window (aim for 1.5). Run them as
+//   QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1600x1000x24" dbus-run-session -- ./quillbox_bench --benchmark_filter='MainWindow|StartToIdle'
+// (in a session bus of its own, as on a desktop: without one, each start of the program has the
+// bus library start one through the X server first).
+//
+// MainWindowStartupPainted (in this process): from nothing to the main window made, shown,
+// painted and the event loop idle (nothing left to do: about to wait for events), against the
+// bare window made, shown and painted the same way, in the same iteration. Warm: the first,
+// unmeasured round pays for fonts, styles and the preferences file. "ratio" is main over bare.
+//
+// StartToIdle (whole processes): the program started in a home of its own (started once before,
+// so its databases and preferences exist) until it has fallen idle, against the bare Qt program
+// of bench/reference started the same way, in the same iteration; "ratio" is the wall time to
+// idle of the program over the bare program's, "cpu_ratio" the same for their CPU time to idle
+// (the load-independent figure). The program's recorder takes in the clipboard at its first
+// tick, a second after the start, so its idle comes after that; "first_pause_ratio" compares the
+// first stretches of work alone (from the start to the first 100 ms without work).
 #include "BenchSupport.h"
+#include "ProgramRun.h"
 
 #include "app/Prefs.h"
 #include "app/QBDefaultPrefs.h"
 #include "mainwindow/MainWindow.h"
 
+#include <QAbstractEventDispatcher>
 #include <QElapsedTimer>
-#include <QListWidget>
+#include <QEventLoop>
 #include <QMainWindow>
+#include <QStandardItemModel>
+#include <QTreeView>
 #include <benchmark/benchmark.h>
 
 namespace {
+
+constexpr double kGoal = 2;
+constexpr double kAim = 1.5;
 
 std::unique_ptr<BenchHome> &home()
 {
@@ -25,37 +46,53 @@ std::unique_ptr<BenchHome> &home()
 
 void prepare()
 {
-    if (home())
-        return;
-    home() = std::make_unique<BenchHome>();
+    if (!home())
+        home() = std::make_unique<BenchHome>();
     home()->useAsDataHome();
     if (!Prefs::prefsInitialized())
         Prefs::LoadPrefs("Orvenna", "Quillbox 6", "Quillbox 5", std::make_shared<QBDefaultPrefs>());
 }
 
-// A bare window with one list, shown and painted; answers the nanoseconds that took (the
-// window is closed afterwards, outside the time).
+// Runs the event loop until it has nothing left to do and is about to wait for events.
+void runUntilIdle()
+{
+    QEventLoop loop;
+    const QMetaObject::Connection idle =
+        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &loop,
+                         [&loop] { loop.quit(); });
+    loop.exec();
+    QObject::disconnect(idle);
+}
+
+// A bare window with one 40-row tree view, shown and painted until idle; answers the nanoseconds
+// that took (the window is closed afterwards, outside the time).
 qint64 bareWindowRound()
 {
     QElapsedTimer t;
     t.start();
     auto window = std::make_unique<QMainWindow>();
-    auto *list = new QListWidget(window.get());
-    for (const char *row : {"Clip Files", "History", "Snippets"})
-        list->addItem(QString::fromLatin1(row));
-    window->setCentralWidget(list);
+    auto *model = new QStandardItemModel(0, 2, window.get());
+    model->setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("Date")});
+    for (int row = 0; row < 40; ++row)
+        model->appendRow({new QStandardItem(QStringLiteral("Clip %1").arg(row + 1)),
+                          new QStandardItem(QStringLiteral("18 Dec 2026, 01:%1").arg(row, 2, 10, QLatin1Char('0')))});
+    auto *tree = new QTreeView(window.get());
+    tree->setModel(model);
+    tree->setRootIsDecorated(false);
+    tree->setUniformRowHeights(true);
+    window->setCentralWidget(tree);
     window->resize(1040, 700);
     showExposed(*window);
     window->repaint();
-    QCoreApplication::processEvents();
+    runUntilIdle();
     const qint64 elapsed = t.nsecsElapsed();
     window.reset();
     QCoreApplication::processEvents();
     return elapsed;
 }
 
-// The main window made, opened, shown and painted; answers the nanoseconds that took (the
-// window is dropped afterwards, outside the time).
+// The main window made, opened, shown and painted until idle; answers the nanoseconds that took
+// (the window is dropped afterwards, outside the time).
 qint64 mainWindowRound()
 {
     QElapsedTimer t;
@@ -63,15 +100,27 @@ qint64 mainWindowRound()
     MainWindow &window = MainWindow::instance();
     showExposed(window);
     window.repaint();
-    QCoreApplication::processEvents();
+    runUntilIdle();
     const qint64 elapsed = t.nsecsElapsed();
     MainWindow::discard();
     QCoreApplication::processEvents();
     return elapsed;
 }
 
+void reportRatio(benchmark::State &state, double main, double bare)
+{
+    state.counters["ratio"] = bare > 0 ? main / bare : 0;
+    state.counters["goal"] = kGoal;
+    state.counters["aim"] = kAim;
+    state.counters["goal_met"] = bare > 0 && main / bare <= kGoal ? 1 : 0;
+}
+
 void BM_MainWindowStartupPainted(benchmark::State &state)
 {
+    if (!WatchedProgram::onXServer()) {
+        state.SkipWithError("run it on the X server: QT_QPA_PLATFORM=xcb xvfb-run ...");
+        return;
+    }
     prepare();
     (void)bareWindowRound();
     (void)mainWindowRound();
@@ -85,8 +134,59 @@ void BM_MainWindowStartupPainted(benchmark::State &state)
     }
     state.counters["bare_ms"] = benchmark::Counter(bare / 1e6 / double(state.iterations()));
     state.counters["main_ms"] = benchmark::Counter(main / 1e6 / double(state.iterations()));
-    state.counters["ratio"] = benchmark::Counter(bare > 0 ? main / bare : 0);
+    reportRatio(state, main, bare);
 }
 BENCHMARK(BM_MainWindowStartupPainted)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_StartToIdle(benchmark::State &state)
+{
+    if (!WatchedProgram::onXServer()) {
+        state.SkipWithError("run it on the X server: QT_QPA_PLATFORM=xcb xvfb-run ...");
+        return;
+    }
+    BenchHome programHome, bareHome;
+    // The first start makes the databases and the preferences; it is not measured.
+    {
+        WatchedProgram first(QStringLiteral("quillbox"), programHome.path());
+        if (!first.start() || !first.waitUntilIdle(60000)) {
+            state.SkipWithError("the program did not start and fall idle");
+            return;
+        }
+        first.end();
+    }
+    double program = 0, bare = 0, programCpu = 0, bareCpu = 0, programPause = 0, barePause = 0;
+    for (auto _ : state) {
+        WatchedProgram reference(QStringLiteral("quillbox_bare_window"), bareHome.path());
+        WatchedProgram own(QStringLiteral("quillbox"), programHome.path());
+        if (!reference.start() || !reference.waitUntilIdle(60000)) {
+            state.SkipWithError("the bare program did not start and fall idle");
+            return;
+        }
+        reference.end();
+        if (!own.start() || !own.waitUntilIdle(60000)) {
+            state.SkipWithError("the program did not start and fall idle");
+            return;
+        }
+        own.end();
+        program += own.secondsToIdle();
+        bare += reference.secondsToIdle();
+        programPause += own.secondsToFirstPause();
+        barePause += reference.secondsToFirstPause();
+        programCpu += own.cpuSecondsToIdle();
+        bareCpu += reference.cpuSecondsToIdle();
+        state.SetIterationTime(own.secondsToIdle());
+    }
+    const double n = double(state.iterations());
+    state.counters["program_ms"] = program * 1000 / n;
+    state.counters["bare_ms"] = bare * 1000 / n;
+    state.counters["program_cpu_ms"] = programCpu * 1000 / n;
+    state.counters["bare_cpu_ms"] = bareCpu * 1000 / n;
+    state.counters["cpu_ratio"] = bareCpu > 0 ? programCpu / bareCpu : 0;
+    state.counters["program_first_pause_ms"] = programPause * 1000 / n;
+    state.counters["bare_first_pause_ms"] = barePause * 1000 / n;
+    state.counters["first_pause_ratio"] = barePause > 0 ? programPause / barePause : 0;
+    reportRatio(state, program, bare);
+}
+BENCHMARK(BM_StartToIdle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 
 } // namespace

@@ -1,10 +1,19 @@
 // The history store's hot paths over a history of 100,000 clips: a smart-folder list with its
 // rows (each click on a folder), a search (each keystroke in the search field), the unread
-// count (each badge refresh) and recording one clip (each FileMaker copy). The lists of all
-// clips, of today's and of a search are each paired, iteration by iteration, with the sqlite3
-// program printing the same columns of the same rows of the same file as a whole process
-// (x_sqlite3: the list's time, rows freed included, as a multiple of the program's). The list of
-// all clips is measured again right after an idle spell gave the freed memory back.
+// count (each badge refresh) and recording one clip (each FileMaker copy).
+//
+// The lists of all clips, of today's and of a search are each compared, iteration by
+// iteration, with two references reading the same columns of the same rows of the same file:
+//   x_sqlite3      the sqlite3 program printing them, as a whole process (start, open, print,
+//                  exit) against the list made and freed in this process;
+//   x_sqlite3_api  sqlite3's C API stepping the same statement in this process, on a warm
+//                  connection of its own, reading each column's text as the program does to
+//                  print it: warm against warm, the price of the rows themselves.
+// Goal (the "goal" counter): each list at most 1.2 times the sqlite3 program. bytes_per_row is
+// what a listed row keeps on the heap while the list stands (malloc's bytes in use) and
+// page_faults the pages a list touches afresh: figures that do not depend on the machine's load. The list of all clips is measured again right
+// after an idle spell gave the freed memory back ("afterIdle"): every page of the rows is then
+// touched afresh, as the sqlite3 program's are.
 #include "BenchSupport.h"
 #include "clips/QBHistoryClip.h"
 #include "stores/ClipStoreRegistration.h"
@@ -14,8 +23,12 @@
 
 #include <QDir>
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
+#include <chrono>
 #include <memory>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -28,7 +41,8 @@ QString &historyFile()
     return path;
 }
 
-// A history of kClips clips of every kind over the past month, built once for the file.
+// A history of kClips clips of every kind over the past month, built once for the file. Each
+// row has a name as the recorder writes it: its kind's name, every tenth one a name of its own.
 void ensureHistory()
 {
     static std::unique_ptr<BenchHome> home;
@@ -46,7 +60,7 @@ void ensureHistory()
     toolkit::Statement insert = db.prepare(QStringLiteral(
         "INSERT INTO cliphistory (flag, unread, preview, window, timestamp, class, data, comment, version, "
         "clipboardAsText, author, name) VALUES (?, ?, '', ?, datetime('now', 'localtime', ?), ?, ?, ?, '1', ?, "
-        "'bench', '')"));
+        "'bench', ?)"));
     const char *const classes[] = {"XMSS", "XMSC", "XMTB", "XMFD", "XMFN", "XMLO", "XML2", "XMVL", "XMTH"};
     for (int i = 0; i < kClips; ++i) {
         const QString step = QStringLiteral("<fmxmlsnippet type=\"FMObjectList\"><Step enable=\"True\" id=\"89\" "
@@ -54,7 +68,9 @@ void ensureHistory()
                                  .arg(i);
         insert.bindAll({i % 17 == 0 ? 1 : 0, i % 5 == 0 ? 1 : 0, QStringLiteral("Window %1").arg(i % 50),
                         QStringLiteral("-%1 minutes").arg((kClips - i) / 3), QString::fromLatin1(classes[i % 9]),
-                        step.toUtf8(), QStringLiteral("comment %1").arg(i), QStringLiteral("Comment note %1").arg(i)});
+                        step.toUtf8(), QStringLiteral("comment %1").arg(i), QStringLiteral("Comment note %1").arg(i),
+                        i % 10 == 0 ? QStringLiteral("Clip %1").arg(i)
+                                    : QBClip::GetClipClassName(QString::fromLatin1(classes[i % 9]))});
         insert.exec();
         insert.reset();
     }
@@ -74,27 +90,120 @@ const char kListColumns[] = "SELECT class, timestamp, window, comment, version, 
                             "author, name, _K1_ID from cliphistory ";
 const char kListOrder[] = " order by _K1_ID desc";
 
-// Runs the list as a benchmark beside the sqlite3 program printing the same columns of the
-// same rows (the condition written out), and reports the ratio.
+// The in-process reference: the statement stepped through sqlite3's C API on a read-only
+// connection of its own, opened once (warm), each column's text read as the sqlite3 program
+// reads it to print it.
+class SqliteSteps {
+public:
+    explicit SqliteSteps(const QString &file)
+    {
+        if (sqlite3_open_v2(file.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr)
+            != SQLITE_OK) {
+            sqlite3_close(m_db);
+            m_db = nullptr;
+        }
+    }
+    SqliteSteps(const SqliteSteps &) = delete;
+    SqliteSteps &operator=(const SqliteSteps &) = delete;
+    ~SqliteSteps() { sqlite3_close(m_db); }
+
+    // Prepares, steps and finalizes the statement once; false when it could not run.
+    bool run(const QByteArray &sql)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        sqlite3_stmt *statement = nullptr;
+        if (!m_db || sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &statement, nullptr) != SQLITE_OK)
+            return false;
+        const int columns = sqlite3_column_count(statement);
+        qint64 bytes = 0;
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            for (int i = 0; i < columns; ++i) {
+                benchmark::DoNotOptimize(sqlite3_column_text(statement, i));
+                bytes += sqlite3_column_bytes(statement, i);
+            }
+        }
+        benchmark::DoNotOptimize(bytes);
+        const bool done = sqlite3_finalize(statement) == SQLITE_OK;
+        m_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ++m_runs;
+        return done;
+    }
+    [[nodiscard]] double seconds() const { return m_seconds; }
+    [[nodiscard]] double meanMilliseconds() const { return m_runs ? 1000.0 * m_seconds / m_runs : 0.0; }
+
+private:
+    sqlite3 *m_db = nullptr;
+    double m_seconds = 0; // summed over the runs
+    int m_runs = 0;
+};
+
+// The heap bytes the rows of a list keep while it stands, per row.
+double heapBytesPerRow(const UIListBoxSourcePtr &row, const toolkit::DictionaryPtr &search)
+{
+    const std::size_t before = toolkit::heapSample().inUse;
+    const QList<UIListBoxSourcePtr> list = QBHistory::getClips(row, search);
+    const std::size_t after = toolkit::heapSample().inUse;
+    return list.isEmpty() || after < before ? 0.0 : double(after - before) / double(list.size());
+}
+
+// The minor page faults of the process so far: each is a page of memory touched for the first
+// time (or again after it was given back), which costs far more on a virtual machine than its
+// use.
+long minorFaults()
+{
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+enum class Heap { Warm, AfterIdle };
+
+// Runs the list as a benchmark beside the sqlite3 program and sqlite3's C API reading the same
+// columns of the same rows (the condition written out), and reports the ratios and the goal.
+// With Heap::AfterIdle the freed memory is given back before each list (outside the measure,
+// as the idle timer does it).
 void listRows(benchmark::State &state, const QString &condition, const UIListBoxSourcePtr &row,
-              const toolkit::DictionaryPtr &search)
+              const toolkit::DictionaryPtr &search, Heap heap = Heap::Warm)
 {
     ensureHistory();
-    PairedReference sqlite3({QStringLiteral("sqlite3"), historyFile(),
-                             QLatin1String(kListColumns) + condition + QLatin1String(kListOrder)});
+    const QString sql = QLatin1String(kListColumns) + condition + QLatin1String(kListOrder);
+    PairedReference sqlite3({QStringLiteral("sqlite3"), historyFile(), sql});
+    SqliteSteps steps(historyFile());
+    (void)QBHistory::getClips(row, search); // warm: the file's pages and the store's connection
     qint64 rows = 0;
+    long faults = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        const bool stepped = steps.run(sql.toUtf8());
+        if (heap == Heap::AfterIdle)
+            toolkit::trimHeap();
+        state.ResumeTiming();
+        if (!stepped) {
+            state.SkipWithError("sqlite3's C API could not run the statement");
+            return;
+        }
         const bool ran = sqlite3.iterate(state, [&] {
             // Freed inside the measure too: the sqlite3 program's time includes its exit.
-            const QList<UIListBoxSourcePtr> list = QBHistory::getClips(row, search);
-            rows = list.size();
-            benchmark::DoNotOptimize(list);
+            const long before = minorFaults();
+            {
+                const QList<UIListBoxSourcePtr> list = QBHistory::getClips(row, search);
+                rows = list.size();
+                benchmark::DoNotOptimize(list);
+            }
+            faults += minorFaults() - before;
         });
         if (!ran)
             return;
     }
     state.counters["rows"] = double(rows);
+    state.counters["page_faults"] = benchmark::Counter(double(faults), benchmark::Counter::kAvgIterations);
+    state.counters["goal"] = 1.2;
     sqlite3.report(state, QStringLiteral("sqlite3"));
+    if (steps.meanMilliseconds() > 0) {
+        state.counters["sqlite3_api_ms"] = steps.meanMilliseconds();
+        state.counters["x_sqlite3_api"] = sqlite3.ownMilliseconds() / steps.meanMilliseconds();
+    }
+    state.counters["bytes_per_row"] = heapBytesPerRow(row, search);
 }
 
 void BM_HistorySmartFolderRows(benchmark::State &state)
@@ -117,25 +226,14 @@ void BM_HistoryAllRows(benchmark::State &state)
 }
 BENCHMARK(BM_HistoryAllRows)->Unit(benchmark::kMillisecond);
 
-// The price of giving freed memory back once the program is idle: arg 0 lists again at once
-// (the freed memory of the last listing reused), arg 1 after an idle spell gave it back
-// (trimHeap, outside the measure, as the idle timer does it).
+// The price of giving freed memory back once the program is idle: the list of all clips made
+// after an idle spell gave the freed memory of the last one back (BM_HistoryAllRows makes it
+// again at once, reusing that memory).
 void BM_HistoryAllRowsAfterIdle(benchmark::State &state)
 {
-    ensureHistory();
-    const UIListBoxSourcePtr all = folder({});
-    (void)QBHistory::getClips(all, nullptr); // warm: the file's pages and the statement
-    for (auto _ : state) {
-        if (state.range(0) == 1) {
-            state.PauseTiming();
-            toolkit::trimHeap();
-            state.ResumeTiming();
-        }
-        const QList<UIListBoxSourcePtr> list = QBHistory::getClips(all, nullptr);
-        benchmark::DoNotOptimize(list);
-    }
+    listRows(state, QString(), folder({}), nullptr, Heap::AfterIdle);
 }
-BENCHMARK(BM_HistoryAllRowsAfterIdle)->ArgName("afterIdle")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HistoryAllRowsAfterIdle)->Unit(benchmark::kMillisecond);
 
 void BM_HistoryTodayRows(benchmark::State &state)
 {

@@ -88,7 +88,7 @@ QString subtitle(const UIListBoxSourcePtr &row)
 {
     QDateTime when;
     if (const QBDataSource::ClipRowFields *fields = pendingRow(row, &when))
-        return shortDateTime(when) + u' ' + fields->window;
+        return shortDateTime(when) + u' ' + fields->window();
     return row && row->extendedInfo ? subtitle(*row->extendedInfo) : QString();
 }
 
@@ -126,14 +126,16 @@ QString infoText(const toolkit::Dictionary &info)
     return text;
 }
 
+QString classCode(const UIListBoxSourcePtr &row)
+{
+    if (const QBDataSource::ClipRowFields *fields = pendingRow(row))
+        return fields->classCode();
+    return row && row->extendedInfo ? row->extendedInfo->value(QStringLiteral("class")).toString() : QString();
+}
+
 toolkit::PicturePtr icon(const UIListBoxSourcePtr &row, bool withMenus)
 {
-    QString code;
-    if (const QBDataSource::ClipRowFields *fields = pendingRow(row))
-        code = fields->classCode;
-    else if (row && row->extendedInfo)
-        code = row->extendedInfo->value(QStringLiteral("class")).toString();
-    if (toolkit::PicturePtr picture = iconOfCode(code, withMenus))
+    if (toolkit::PicturePtr picture = iconOfCode(classCode(row), withMenus))
         return picture;
     return std::make_shared<toolkit::Picture>(1, 1, 1);
 }

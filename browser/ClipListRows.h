@@ -50,6 +50,8 @@ namespace ClipListRows {
 // codes get theirs too (the history list), without them those get the blank picture (the snippet
 // list). Any other code, no class, no details or no row: a new blank 1 x 1 picture of depth 1.
 [[nodiscard]] toolkit::PicturePtr icon(const UIListBoxSourcePtr &row, bool withMenus);
+// The row's "class" as stored (its clip type code); empty for none.
+[[nodiscard]] QString classCode(const UIListBoxSourcePtr &row);
 // The clip-list icon of a clip type code or clip file extension (any case; "xmlo" and "xml2"
 // share one); null for any other code and, without menus, for the two menu codes.
 [[nodiscard]] toolkit::PicturePtr iconOfCode(const QString &code, bool withMenus);

@@ -16,7 +16,18 @@ QBHistoryClipListBox::QBHistoryClipListBox(QWidget *parent)
 {
     m_pageTimer.setSingleShot(true);
     m_pageTimer.setInterval(0);
-    QObject::connect(&m_pageTimer, &QTimer::timeout, this, [this] { addNextPage(); });
+    // A hidden list (another folder shown, the window closed) waits with its pages until it shows.
+    QObject::connect(&m_pageTimer, &QTimer::timeout, this, [this] {
+        if (isVisible())
+            addNextPage();
+    });
+}
+
+void QBHistoryClipListBox::showEvent(QShowEvent *event)
+{
+    QBStoreClipListBox::showEvent(event);
+    if (m_pageSource && !m_pageTimer.isActive())
+        m_pageTimer.start();
 }
 
 QBHistoryClipListBox::~QBHistoryClipListBox() = default;
@@ -60,7 +71,10 @@ void QBHistoryClipListBox::loadList(const toolkit::DictionaryPtr &filter)
         m_pageTimer.stop();
         m_pageSource.reset();
         setCommitsHeld(false);
+        m_icons.clear();
         LoadSource(rows, false, false);
+        // The first screen is painted once, with its scroll bar.
+        layOutNow();
         if (more && !rows.isEmpty()) {
             m_pageSource = folder;
             m_pageFilter = search;
@@ -148,7 +162,12 @@ void QBHistoryClipListBox::restoreSort()
 
 void QBHistoryClipListBox::SetRowItems(const UIListBoxSourcePtr &model)
 {
-    const std::shared_ptr<QBClipListCell> cell = newCell(model, getIcon(model));
+    // The rows of a load share the pictures of their few clip types.
+    const QString code = ClipListRows::classCode(model);
+    auto icon = m_icons.constFind(code);
+    if (icon == m_icons.cend())
+        icon = m_icons.insert(code, getIcon(model));
+    const std::shared_ptr<QBClipListCell> cell = newCell(model, icon.value());
     if (!cell)
         return;
     cell->showUnread = ClipListRows::isTrue(model, "unread");

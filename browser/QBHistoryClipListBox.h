@@ -7,8 +7,8 @@
 // Loading in pages: a history may hold 100,000 clips, and the list shows its first screen at
 // once. loadList reads the newest rows (a first page, and, when it loads the same clips again,
 // every row down to the lowest one that was in view or selected, so a reload keeps the user's
-// place) and adds the rest, a page at a time, at the next turns of the event loop; a new load
-// drops the pages still to come.
+// place) and adds the rest, a page at a time, at the next turns of the event loop while it is
+// shown (hidden, it waits); a new load drops the pages still to come.
 // Rows come from QBHistory::getClipsPage, which never reads a clip's XML: no row loads its
 // whole clip, however far the user scrolls.
 //
@@ -23,6 +23,7 @@
 
 #include "clips/QBHistoryClip.h"
 
+#include <QHash>
 #include <QTimer>
 
 class QBHistoryClipListBox : public QBStoreClipListBox {
@@ -57,6 +58,7 @@ public:
     void markAsFavorites(const Rows &rows, const QList<int> &numbers);
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void customOpen() override;
     [[nodiscard]] std::shared_ptr<QBClip> loadClip(qint64 id) const override;
     bool deleteRecord(const std::shared_ptr<QBClip> &clip) override;
@@ -84,4 +86,5 @@ private:
     toolkit::DictionaryPtr m_pageFilter;
     qint64 m_below = 0;               // the id of the last row added
     QTimer m_pageTimer;               // single shot, 0 ms: the next page
+    QHash<QString, toolkit::PicturePtr> m_icons; // the icons of the load's rows, by class code
 };

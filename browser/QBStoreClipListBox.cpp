@@ -55,8 +55,11 @@ std::shared_ptr<QBClipListCell> QBStoreClipListBox::newCell(const UIListBoxSourc
         const std::optional<qint64> id = ClipListRows::recordId(model);
         cell->showLoaded = shown && id && isOwnKind(*shown) && *id == shown->getRef().toLongLong();
     }
-    cell->subtitle = ClipListRows::subtitle(model);
-    cell->info = ClipListRows::infoText(model);
+    // Made when the row is first drawn: most rows of a long list never are.
+    cell->textsOnDemand = [model](QBClipListCell &made) {
+        made.subtitle = ClipListRows::subtitle(model);
+        made.info = ClipListRows::infoText(model);
+    };
     return cell;
 }
 

@@ -2,6 +2,9 @@
 
 #include "clipboard/ClipToolsPasteboard.h"
 #include "clipboard/QBMacClipBoard.h"
+#include "platform/Pasteboard.h"
+
+#include <QPointer>
 
 #include <algorithm>
 #include <utility>
@@ -24,6 +27,7 @@ void QBClipBoardTimer::setEnabled(bool enabled)
 {
     if (enabled == Enabled())
         return;
+    m_resting = false;
     setMode(enabled ? Mode::Multiple : Mode::Off);
 }
 
@@ -48,6 +52,29 @@ void QBClipBoardTimer::Event_Action()
         isUpdated = false;
     }
     CheckClipBoard();
+    restUntilTheNextChange();
+}
+
+void QBClipBoardTimer::restUntilTheNextChange()
+{
+    if (mode() != Mode::Multiple || isUpdated || runningReads() > 0)
+        return;
+    const QPointer<QBClipBoardTimer> self(this);
+    if (!platform::Pasteboard::general().notifyNextChange([self] {
+            if (self)
+                self->wake();
+        }))
+        return;
+    m_resting = true;
+    setMode(Mode::Off);
+}
+
+void QBClipBoardTimer::wake()
+{
+    if (!m_resting)
+        return;
+    m_resting = false;
+    setMode(Mode::Multiple);
 }
 
 void QBClipBoardTimer::dropEndedReads()

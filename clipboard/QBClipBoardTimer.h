@@ -19,6 +19,13 @@
 //
 // Enabled: the timer fires every kPeriodMs while enabled. A new timer is not enabled; its owner
 // sets getClipBoardHandler and enables it. Disabling leaves every field as it is.
+//
+// Resting: a tick that leaves nothing to do (no snapshot waits to be handed over, no read runs)
+// knows that every later tick finds nothing until the pasteboard's change count moves. Where the
+// pasteboard tells of its next change (Pasteboard::notifyNextChange), the enabled timer stops
+// until then, so an idle program is not woken every second; at the change it fires every second
+// again, the first tick one period later. It stays Enabled() while it rests. Where the pasteboard
+// cannot tell, the timer keeps ticking.
 #pragma once
 
 #include "clipboard/QBClipBoard.h"
@@ -39,7 +46,9 @@ public:
     explicit QBClipBoardTimer(const QStringList &flavours, QObject *parent = nullptr);
     ~QBClipBoardTimer() override;
 
-    [[nodiscard]] bool Enabled() const { return mode() != Mode::Off; }
+    [[nodiscard]] bool Enabled() const { return mode() != Mode::Off || m_resting; }
+    // Enabled, and stopped until the pasteboard's next change (see above).
+    [[nodiscard]] bool resting() const { return m_resting; }
     void setEnabled(bool enabled);
 
     getClipBoardHandlerDelegate getClipBoardHandler; // the receiver of new snapshots
@@ -59,9 +68,12 @@ private:
     void CheckClipBoard();
     void HandleGetClipBoard(const QBClipBoardObjectPtr &snapshot);
     void dropEndedReads();
+    void restUntilTheNextChange();
+    void wake();
 
     QBClipBoardObjectPtr clipboardObject;            // the last new snapshot, until it is handed over
     QBClipBoardPtr qbScanningClipboardThread;        // the read started most recently
     std::vector<QBClipBoardPtr> m_olderReads;        // owned; earlier reads left to finish
     bool isUpdated = false;                          // clipboardObject waits for the next tick
+    bool m_resting = false;                          // enabled, stopped until the next change
 };

@@ -62,12 +62,26 @@ bool isApplicationClass(const QVariantMap &info)
            && toolkit::sameText(info.value(QStringLiteral("NSPrincipalClass")).toString(), QStringLiteral("NSApplication"));
 }
 
+// The Accessibility checker has work only while FileMakers are tracked: it runs while there are
+// any, so an idle program is not woken every second for none.
+void followTrackedFileMakers()
+{
+    State &s = state();
+    if (!s.axChecker)
+        return;
+    const toolkit::Timer::Mode wanted = s.fileMakers.isEmpty() ? toolkit::Timer::Mode::Off : toolkit::Timer::Mode::Multiple;
+    if (s.axChecker->mode() != wanted)
+        s.axChecker->setMode(wanted);
+}
+
 // The model under the process id, made on first sight.
 std::shared_ptr<FileMakerApp> modelFor(const platform::RunningApplication &app)
 {
     QMap<qint64, std::shared_ptr<FileMakerApp>> &fileMakers = state().fileMakers;
-    if (!fileMakers.contains(app.pid))
+    if (!fileMakers.contains(app.pid)) {
         fileMakers.insert(app.pid, FileMakerApp::New(app));
+        followTrackedFileMakers();
+    }
     return fileMakers.value(app.pid);
 }
 
@@ -84,6 +98,7 @@ void applicationTerminated(const toolkit::DictionaryPtr &info)
     if (s.current == gone)
         s.current.reset();
     s.fileMakers.erase(it);
+    followTrackedFileMakers();
     // Nothing of a FileMaker that has ended may keep running: its scroll timer and its
     // Accessibility observer stop with it.
     gone->processEnded();
@@ -259,7 +274,7 @@ void vexIniProperties()
     s.axChecker = new TimerWithDelegate(QCoreApplication::instance());
     s.axChecker->setPeriod(1000);
     s.axChecker->actionHandler = [] { axCheckObservers(); };
-    s.axChecker->setMode(toolkit::Timer::Mode::Multiple);
+    followTrackedFileMakers();
 }
 
 void vexInitWorkSpace()

@@ -61,12 +61,13 @@ inline const QString kFileMakerBundlePrefix = QStringLiteral("com.filemaker.clie
 // -- the tracker's state
 [[nodiscard]] const QMap<qint64, std::shared_ptr<FileMakerApp>> &vexFileMakers();
 [[nodiscard]] std::shared_ptr<FileMakerApp> vexCurrentApp();
-// The Accessibility checker (repeating, 1000 ms); null before vexIniProperties.
+// The Accessibility checker (1000 ms): repeating while any FileMaker is tracked, off while none
+// is (it would have nothing to check); null before vexIniProperties.
 [[nodiscard]] TimerWithDelegate *vexAXChecker();
 
 // -- start-up, in this order (the application's Open handler): vexIniProperties, the schema
 // cache (vexDB::vexInitialiseCache), vexInitWorkSpace, listenForQuillboxHelper.
-// The empty model and the Accessibility checker, started.
+// The empty model and the Accessibility checker (off until a FileMaker is tracked).
 void vexIniProperties();
 // Observes every notification of the workspace centre (WorkSpaceCenterModule).
 void vexInitWorkSpace();

@@ -2,6 +2,8 @@
 
 #include "platform/QtPasteboard.h"
 
+#include <utility>
+
 namespace platform {
 
 void PasteboardContents::addData(const QString &type, const QByteArray &data)
@@ -34,6 +36,13 @@ std::shared_ptr<Pasteboard> &installedPasteboard()
     return pasteboard;
 }
 
+// The desktop's pasteboard once general() has made it; null before.
+Pasteboard *&desktopPasteboard()
+{
+    static Pasteboard *made = nullptr;
+    return made;
+}
+
 } // namespace
 
 Pasteboard &Pasteboard::general()
@@ -41,14 +50,34 @@ Pasteboard &Pasteboard::general()
     if (const std::shared_ptr<Pasteboard> &pasteboard = installedPasteboard())
         return *pasteboard;
     static QtPasteboard desktop; // made on first use, after the QGuiApplication
+    desktopPasteboard() = &desktop;
     return desktop;
 }
 
 std::shared_ptr<Pasteboard> Pasteboard::install(std::shared_ptr<Pasteboard> pasteboard)
 {
     std::shared_ptr<Pasteboard> previous = std::move(installedPasteboard());
+    Pasteboard *replaced = previous ? previous.get() : desktopPasteboard();
     installedPasteboard() = std::move(pasteboard);
+    if (replaced && replaced != installedPasteboard().get())
+        replaced->changeMoved(); // kept alive by previous while its callers run
     return previous;
+}
+
+bool Pasteboard::notifyNextChange(std::function<void()> changed)
+{
+    if (!changed || !tellsChanges())
+        return false;
+    m_waitingForChange.push_back(std::move(changed));
+    return true;
+}
+
+void Pasteboard::changeMoved()
+{
+    // A caller may wait again from its callback: that waits for the change after this one.
+    const std::vector<std::function<void()>> waiting = std::exchange(m_waitingForChange, {});
+    for (const std::function<void()> &changed : waiting)
+        changed();
 }
 
 QByteArray Pasteboard::toUnicodeText(const QString &text)

@@ -26,7 +26,9 @@
 #include <QImage>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <memory>
+#include <vector>
 #include <optional>
 
 namespace platform {
@@ -75,6 +77,14 @@ public:
     // Replaces the contents (see above). False when nothing was published.
     virtual bool publish(const PasteboardContents &contents) = 0;
 
+    // Calls `changed` once, from the event loop's thread, at the next move of the change count,
+    // where the pasteboard tells of its changes without being asked (the desktop's: another
+    // program took the clipboard, or a publish of ours; the test double: provide and publish).
+    // False, and `changed` is never called, where it cannot tell: the caller keeps asking
+    // changeCount. Any number of callers may wait at once. A pasteboard replaced by install()
+    // calls its waiting callers as well, since the one installed is new to them.
+    bool notifyNextChange(std::function<void()> changed);
+
     // The installed pasteboard; a QtPasteboard until one is installed (it needs the
     // QGuiApplication).
     static Pasteboard &general();
@@ -83,6 +93,15 @@ public:
 
     // Text as "utxt" bytes: UTF-16LE, no byte-order mark.
     [[nodiscard]] static QByteArray toUnicodeText(const QString &text);
+
+protected:
+    // True where every move of the change count calls changeMoved (see notifyNextChange).
+    [[nodiscard]] virtual bool tellsChanges() const { return false; }
+    // The change count moved: calls, and forgets, the callers waiting for it.
+    void changeMoved();
+
+private:
+    std::vector<std::function<void()>> m_waitingForChange; // callers of notifyNextChange
 };
 
 } // namespace platform

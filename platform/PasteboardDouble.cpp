@@ -89,6 +89,7 @@ bool PasteboardDouble::publish(const PasteboardContents &contents)
     m_text = contents.text();
     m_picture = QImage();
     ++m_changeCount;
+    changeMoved();
     return true;
 }
 
@@ -98,6 +99,7 @@ void PasteboardDouble::provide(const PasteboardContents &contents, const QImage 
     m_text = contents.text();
     m_picture = picture;
     ++m_changeCount;
+    changeMoved();
 }
 
 void PasteboardDouble::addData(const QString &type, const QByteArray &data)

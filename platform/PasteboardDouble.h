@@ -67,6 +67,9 @@ public:
     };
     [[nodiscard]] static std::unique_ptr<Guard> installNew();
 
+protected:
+    [[nodiscard]] bool tellsChanges() const override { return true; } // provide and publish tell
+
 private:
     const PasteboardContents::Item *find(const QString &type) const;
 

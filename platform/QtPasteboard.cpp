@@ -99,8 +99,10 @@ void QtPasteboard::connectClipboard()
         return;
     if (QClipboard *board = clipboard()) {
         QObject::connect(board, &QClipboard::dataChanged, &m_context, [this] {
-            if (!m_publishing)
+            if (!m_publishing) {
                 ++m_changeCount;
+                changeMoved();
+            }
         });
         m_connected = true;
     }
@@ -191,6 +193,7 @@ bool QtPasteboard::publish(const PasteboardContents &contents)
         toolkit::Thread::sleepCurrent(kTakeOverWaitMs);
     }
     ++m_changeCount;
+    changeMoved();
     return true;
 }
 

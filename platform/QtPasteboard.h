@@ -48,6 +48,10 @@ public:
     // The MIME format under which a type is kept ("PDF " -> application/pdf).
     [[nodiscard]] static QString mimeFormat(const QString &type);
 
+protected:
+    // The count moves only at dataChanged and at our own publish, and both tell of it.
+    [[nodiscard]] bool tellsChanges() const override { return true; }
+
 private:
     void connectClipboard();
     [[nodiscard]] const QMimeData *currentData();

@@ -149,17 +149,6 @@ QDateTime QBDataSource::dateTimeFromSql(const QString &text)
     return QDateTime(date, time, Qt::LocalTime);
 }
 
-QString QBDataSource::SharedTexts::operator()(QByteArrayView utf8)
-{
-    const auto found = m_texts.constFind(QByteArray::fromRawData(utf8.data(), utf8.size()));
-    if (found != m_texts.cend())
-        return found.value();
-    QString text = QString::fromUtf8(utf8);
-    if (m_texts.size() < kLimit)
-        m_texts.insert(utf8.toByteArray(), text);
-    return text;
-}
-
 bool QBDataSource::ListTimes::readStoredTime(QByteArrayView utf8, QDate &date, QTime &time)
 {
     QDate d;
@@ -204,62 +193,122 @@ QDateTime QBDataSource::ListTimes::at(QDate date, QTime time)
     return QDateTime(date, time, Qt::OffsetFromUTC, m_lastOffset);
 }
 
+const QString QBDataSource::ClipRowFields::kNone;
+
 void QBDataSource::ClipRowFields::readTime(QByteArrayView utf8)
 {
-    if (!ListTimes::readStoredTime(utf8, date, time))
-        otherTime = dateTimeFromSql(QString::fromUtf8(utf8));
+    QDate date;
+    QTime time;
+    m_otherForm = !ListTimes::readStoredTime(utf8, date, time);
+    if (m_otherForm) {
+        const QDateTime other = dateTimeFromSql(QString::fromUtf8(utf8));
+        date = other.date();
+        time = other.time();
+    }
+    m_wall = date.isValid() && time.isValid() ? date.toJulianDay() * kMsecsPerDay + time.msecsSinceStartOfDay() : kNoTime;
 }
 
-void QBDataSource::ClipRowFields::setTexts(QByteArrayView comment, QByteArrayView plainText, QByteArrayView author)
+QDate QBDataSource::ClipRowFields::date() const
 {
-    const QByteArrayView texts[] = {comment, plainText, author};
-    qsizetype size = 0;
-    for (const QByteArrayView &t : texts)
-        size += t.size();
-    m_utf8 = QByteArray(size, Qt::Uninitialized);
-    char *out = m_utf8.data();
-    for (int i = 0; i < 3; ++i) {
-        if (!texts[i].isEmpty())
-            std::memcpy(out, texts[i].data(), size_t(texts[i].size()));
-        out += texts[i].size();
-        m_end[i] = int(out - m_utf8.constData());
-    }
+    return m_wall == kNoTime ? QDate() : QDate::fromJulianDay(m_wall / kMsecsPerDay);
+}
+
+QTime QBDataSource::ClipRowFields::time() const
+{
+    return m_wall == kNoTime ? QTime() : QTime::fromMSecsSinceStartOfDay(int(m_wall % kMsecsPerDay));
 }
 
 QString QBDataSource::ClipRowFields::text(int which) const
 {
     const int from = which == 0 ? 0 : m_end[which - 1];
-    return QString::fromUtf8(m_utf8.constData() + from, m_end[which] - from);
+    return QString::fromUtf8(m_utf8 + from, m_end[which] - from);
+}
+
+const QString *QBDataSource::ClipListForm::repeated(Repeated column, QByteArrayView utf8)
+{
+    if (utf8.isEmpty())
+        return &ClipRowFields::kNone;
+    QHash<QByteArray, const QString *> &held = m_repeatedAt[column];
+    const auto found = held.constFind(QByteArray::fromRawData(utf8.data(), utf8.size()));
+    if (found != held.cend())
+        return found.value();
+    const QString *text = &m_repeated.emplace_back(QString::fromUtf8(utf8));
+    // A column of many different texts starts its look-up over, so the texts the rows repeat
+    // from then on are shared again (the rows keep the texts already held).
+    if (held.size() >= kSharedLimit)
+        held.clear();
+    held.insert(utf8.toByteArray(), text);
+    return text;
+}
+
+char *QBDataSource::ClipListForm::room(qsizetype size)
+{
+    if (size > kBlockSize / 4) {
+        // A block of its own; the room left in the last block stays in use.
+        m_blocks.push_back(std::make_unique_for_overwrite<char[]>(size_t(size)));
+        return m_blocks.back().get();
+    }
+    if (size > m_left) {
+        const qsizetype block = qMax(m_nextBlock, size);
+        m_blocks.push_back(std::make_unique_for_overwrite<char[]>(size_t(block)));
+        m_next = m_blocks.back().get();
+        m_left = block;
+        m_nextBlock = qMin(2 * m_nextBlock, kBlockSize);
+    }
+    char *at = m_next;
+    m_next += size;
+    m_left -= size;
+    return at;
+}
+
+void QBDataSource::ClipListForm::setTexts(ClipRowFields &row, const ClipRowTexts &texts)
+{
+    row.m_classCode = repeated(ClassCodes, texts.classCode);
+    row.m_version = repeated(Versions, texts.version);
+    row.m_window = repeated(Windows, texts.window);
+    row.m_name = repeated(Names, texts.name);
+    const QByteArrayView own[] = {texts.comment, texts.plainText, texts.author};
+    qsizetype size = 0;
+    for (const QByteArrayView &t : own)
+        size += t.size();
+    char *out = size > 0 ? room(size) : nullptr;
+    row.m_utf8 = out;
+    for (int i = 0; i < 3; ++i) {
+        if (!own[i].isEmpty())
+            std::memcpy(out, own[i].data(), size_t(own[i].size()));
+        out += own[i].size();
+        row.m_end[i] = int(out - row.m_utf8);
+    }
 }
 
 namespace {
 
-// A row's details as a deferred dictionary: the fields until something reads them.
+// A row's details as a deferred dictionary: the fields until something reads them. Told from
+// other dictionaries by its filler, which only it has.
 class ClipRowDetails final : public toolkit::Dictionary {
 public:
     ClipRowDetails(std::shared_ptr<QBDataSource::ClipListForm> form, QBDataSource::ClipRowFields &&row)
-        : Dictionary(&ClipRowDetails::make), m_form(std::move(form)), m_row(std::move(row))
+        : Dictionary(&ClipRowDetails::make), m_form(std::move(form)), m_row(row)
     {
     }
     ClipRowDetails(const ClipRowDetails &) = delete;
     ClipRowDetails &operator=(const ClipRowDetails &) = delete;
 
-    // Made with this deleter, by which a row's details are told from other dictionaries.
-    struct Deleter {
-        void operator()(ClipRowDetails *details) const { delete details; }
-    };
-    // The details of a row while their entries are not made yet.
+    // The details of a row while their entries are not made yet (nor cleared or replaced).
     static const ClipRowDetails *pending(const toolkit::DictionaryPtr &details)
     {
-        if (!details || !std::get_deleter<Deleter>(details))
+        if (!details || !deferredBy(*details, &ClipRowDetails::make))
             return nullptr;
-        const auto *row = static_cast<const ClipRowDetails *>(details.get());
-        return row->m_form ? row : nullptr;
+        return static_cast<const ClipRowDetails *>(details.get());
     }
     [[nodiscard]] const QBDataSource::ClipRowFields &row() const { return m_row; }
     [[nodiscard]] QDateTime when() const
     {
-        return m_row.date.isValid() ? m_form->times.at(m_row.date, m_row.time) : m_row.otherTime;
+        const QDate date = m_row.date();
+        if (!date.isValid())
+            return {};
+        // Another form reads as dateTimeFromSql reads it, in local time.
+        return m_row.otherForm() ? QDateTime(date, m_row.time(), Qt::LocalTime) : m_form->times.at(date, m_row.time());
     }
 
 private:
@@ -267,13 +316,12 @@ private:
     {
         auto &details = static_cast<ClipRowDetails &>(self);
         QBDataSource::ClipListForm &form = *details.m_form;
-        const QBDataSource::ClipRowFields &row = details.m_row;
-        self = form.keys.withValues(form.values(row, details.when()));
+        self = form.keys.withValues(form.values(details.m_row, details.when()));
         details.m_row = {}; // the dictionary holds what it needs now
         details.m_form.reset();
     }
 
-    std::shared_ptr<QBDataSource::ClipListForm> m_form;
+    std::shared_ptr<QBDataSource::ClipListForm> m_form; // holds the texts m_row points to
     QBDataSource::ClipRowFields m_row;
 };
 
@@ -292,7 +340,8 @@ QBDataSource::clipListForm(std::initializer_list<const char *> keys,
 
 toolkit::DictionaryPtr QBDataSource::clipRowDetails(const std::shared_ptr<ClipListForm> &form, ClipRowFields &&row)
 {
-    return toolkit::DictionaryPtr(new ClipRowDetails(form, std::move(row)), ClipRowDetails::Deleter());
+    // One block for the details and their count of owners.
+    return std::make_shared<ClipRowDetails>(form, std::move(row));
 }
 
 const QBDataSource::ClipRowFields *QBDataSource::pendingClipRow(const toolkit::DictionaryPtr &details, QDateTime *when)

@@ -42,10 +42,12 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <deque>
 #include <functional>
 #include <initializer_list>
 #include <memory>
 #include <utility>
+#include <vector>
 
 class QBClip;
 
@@ -90,19 +92,6 @@ public:
     // fractions of a second and a "T" between date and time. Invalid for any other text.
     [[nodiscard]] static QDateTime dateTimeFromSql(const QString &text);
 
-    // The texts of a column that repeats few values over the rows of a clip list (class codes,
-    // versions, window names): each distinct text is made once and shared by the rows that hold
-    // it, so a list of 100,000 clips makes and frees a handful of texts there instead of one per
-    // row. Up to kLimit distinct texts are kept; others are made per row.
-    class SharedTexts {
-    public:
-        [[nodiscard]] QString operator()(QByteArrayView utf8);
-
-    private:
-        static constexpr int kLimit = 256;
-        QHash<QByteArray, QString> m_texts;
-    };
-
     // dateTimeFromSql for the many rows of a clip list. Each local time is given the offset
     // from UTC that the local zone has at that time (the same instant and wall-clock time as
     // dateTimeFromSql's, as a time with a fixed offset); the zone is asked once per hour of
@@ -128,33 +117,79 @@ public:
     // The details of the rows of a clip list (each row's extendedInfo) are made when something
     // first reads them: a list of 100,000 clips keeps per row only these fields, read from the
     // columns, and the few rows drawn or used make their dictionaries. Every row of one list
-    // shares a ClipListForm: the keys of its dictionaries and the store's order of values.
+    // shares a ClipListForm: the keys of its dictionaries, the store's order of values, and the
+    // texts the rows' fields point to (so a row costs no allocation of its own for them).
+    struct ClipListForm;
     struct ClipRowFields {
         qint64 id = 0;
-        QString classCode, version, window; // shared by the rows that repeat them (SharedTexts)
-        QString name;                       // the title's text, made at once
         bool flag = false, unread = false;
-        QDate date; // the time stamp, when it has the stored form
-        QTime time;
-        QDateTime otherTime; // else the time dateTimeFromSql reads (invalid when it cannot)
-        // Reads the time stamp column's UTF-8 into date and time, or otherTime.
-        void readTime(QByteArrayView utf8);
-        // The row's own longer texts, kept as the columns' UTF-8 in one block until read.
-        void setTexts(QByteArrayView comment, QByteArrayView plainText, QByteArrayView author = {});
+
+        // The texts that repeat over the rows (class code, version, window name, name): each
+        // distinct one is held once by the form and shared by the rows that hold it.
+        [[nodiscard]] const QString &classCode() const { return *m_classCode; }
+        [[nodiscard]] const QString &version() const { return *m_version; }
+        [[nodiscard]] const QString &window() const { return *m_window; }
+        [[nodiscard]] const QString &name() const { return *m_name; }
+        // The row's own longer texts, kept as the columns' UTF-8 by the form until read.
         [[nodiscard]] QString comment() const { return text(0); }
         [[nodiscard]] QString plainText() const { return text(1); }
         [[nodiscard]] QString author() const { return text(2); }
 
+        // Reads the time stamp column's UTF-8: the stored form, else what dateTimeFromSql reads
+        // (nothing when it cannot).
+        void readTime(QByteArrayView utf8);
+        // The local date and time read, invalid both when there is none.
+        [[nodiscard]] QDate date() const;
+        [[nodiscard]] QTime time() const;
+        // The time was read from another form than the stored one (see ClipRowDetails::when).
+        [[nodiscard]] bool otherForm() const { return m_otherForm; }
+
     private:
+        friend struct ClipListForm;
         [[nodiscard]] QString text(int which) const;
-        QByteArray m_utf8;    // the texts one after another
-        int m_end[3] = {};    // where each ends in m_utf8
+        static constexpr qint64 kNoTime = -1;
+        static constexpr qint64 kMsecsPerDay = 86400000;
+        static const QString kNone;
+        // (Ordered so that flag and unread above share their word with these.)
+        bool m_otherForm = false;
+        int m_end[3] = {};            // where each own text ends after m_utf8
+        const QString *m_classCode = &kNone, *m_version = &kNone, *m_window = &kNone, *m_name = &kNone;
+        const char *m_utf8 = nullptr; // the own texts one after another, in the form's blocks
+        qint64 m_wall = kNoTime;      // the local date and time: Julian day * kMsecsPerDay + msecs of the day
+    };
+    // The columns' UTF-8 of one row, for ClipListForm::setTexts.
+    struct ClipRowTexts {
+        QByteArrayView classCode, version, window, name, comment, plainText, author;
     };
     struct ClipListForm {
         toolkit::Dictionary keys; // the keys of every row, in order, without values
         // The values of a row in the order of the keys; `when` is its time stamp.
         QList<QVariant> (*values)(const ClipRowFields &row, const QDateTime &when) = nullptr;
         ListTimes times; // shared by the rows' time stamps as they are read
+
+        // Gives the row its texts: the repeated ones shared through the form, its own copied
+        // into the form's blocks. The form must outlive the row's use of them (its details
+        // hold the form).
+        void setTexts(ClipRowFields &row, const ClipRowTexts &texts);
+
+    private:
+        // A repeated text of a column held once. Each column looks up the last texts it held, up
+        // to kSharedLimit of them, so a column of texts that never repeat costs no more than one
+        // text per row.
+        enum Repeated { ClassCodes, Versions, Windows, Names, RepeatedColumns };
+        const QString *repeated(Repeated column, QByteArrayView utf8);
+        // Room for `size` bytes in the blocks; a large text gets a block of its own. The blocks
+        // grow from kFirstBlock to kBlockSize, so a short list keeps a small one.
+        char *room(qsizetype size);
+        static constexpr int kSharedLimit = 256;
+        static constexpr qsizetype kFirstBlock = 2 * 1024;
+        static constexpr qsizetype kBlockSize = 64 * 1024;
+        std::deque<QString> m_repeated;                   // never moves a text once held
+        QHash<QByteArray, const QString *> m_repeatedAt[RepeatedColumns]; // text's UTF-8 -> where it is held
+        std::vector<std::unique_ptr<char[]>> m_blocks;    // the rows' own texts
+        char *m_next = nullptr;                           // the free room of the last block
+        qsizetype m_left = 0;
+        qsizetype m_nextBlock = kFirstBlock; // the size of the next block
     };
     // The form of a list whose rows have these keys and values.
     [[nodiscard]] static std::shared_ptr<ClipListForm>

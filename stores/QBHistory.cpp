@@ -268,8 +268,8 @@ QList<UIListBoxSourcePtr> QBHistory::getClipsAsUIListBoxSource(const QString &st
     // The rows' details are made when first read, in the order of these keys.
     static constexpr auto rowValues = [](const ClipRowFields &r, const QDateTime &when) {
         const QString plainText = r.plainText();
-        return QList<QVariant>{r.id, r.classCode, r.flag, r.unread, when, r.comment(), r.version, r.window,
-                               plainText, plainText, r.name};
+        return QList<QVariant>{r.id,      r.classCode(), r.flag,    r.unread,  when,     r.comment(),
+                               r.version(), r.window(),  plainText, plainText, r.name()};
     };
     // A first page reads the zone afresh (it may have changed since the last list).
     std::shared_ptr<ClipListForm> form = nextPage ? m_pageForm.lock() : nullptr;
@@ -280,28 +280,24 @@ QList<UIListBoxSourcePtr> QBHistory::getClipsAsUIListBoxSource(const QString &st
         m_pageForm = form;
     }
 
-    SharedTexts classes, versions, windows;
     QHash<QString, QString> classNames; // an unnamed clip's title: its kind's name
     while (query.next()) {
         ClipRowFields fields;
         fields.id = query.integer(cId);
-        fields.name = query.text(cName);
-        fields.classCode = classes(query.utf8(cClass));
-        QString title = fields.name;
-        if (title.isEmpty()) {
-            auto known = classNames.constFind(fields.classCode);
+        form->setTexts(fields, {query.utf8(cClass), query.utf8(cVersion), query.utf8(cWindow), query.utf8(cName),
+                                query.utf8(cComment), query.utf8(cText), {}});
+        const QString *title = &fields.name();
+        if (title->isEmpty()) {
+            auto known = classNames.constFind(fields.classCode());
             if (known == classNames.cend())
-                known = classNames.insert(fields.classCode, QBClip::GetClipClassName(fields.classCode));
-            title = known.value();
+                known = classNames.insert(fields.classCode(), QBClip::GetClipClassName(fields.classCode()));
+            title = &known.value();
         }
         fields.flag = query.integer(cFlag) == 1;
         fields.unread = query.integer(cUnread) == 1;
         // An unreadable time gives an invalid date rather than losing the whole list.
         fields.readTime(query.utf8(cTime));
-        fields.version = versions(query.utf8(cVersion));
-        fields.window = windows(query.utf8(cWindow));
-        fields.setTexts(query.utf8(cComment), query.utf8(cText));
-        auto row = std::make_shared<UIListBoxSource>(title, 2);
+        auto row = std::make_shared<UIListBoxSource>(*title, 2);
         row->extendedInfo = clipRowDetails(form, std::move(fields));
         rows.append(std::move(row));
     }

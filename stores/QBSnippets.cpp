@@ -142,24 +142,20 @@ QList<UIListBoxSourcePtr> QBSnippets::getClipsAsUIListBoxSource(const QString &s
     // The rows' details are made when first read (see the history's rows), in this order.
     static constexpr auto rowValues = [](const ClipRowFields &r, const QDateTime &when) {
         const QString plainText = r.plainText();
-        return QList<QVariant>{r.id, r.classCode, when, r.comment(), r.version, r.window, r.name,
-                               plainText, plainText, r.author()};
+        return QList<QVariant>{r.id,       r.classCode(), when,      r.comment(), r.version(),
+                               r.window(), r.name(),      plainText, plainText,   r.author()};
     };
     const auto form = clipListForm(
         {"id", "class", "timestamp", "comment", "version", "window", "name", "tooltip", "info", "author"}, rowValues);
 
-    SharedTexts classes, versions, windows;
     while (query.next()) {
         ClipRowFields fields;
         fields.id = query.integer(cId);
-        fields.name = query.text(cName);
-        fields.classCode = classes(query.utf8(cClass));
+        form->setTexts(fields, {query.utf8(cClass), query.utf8(cVersion), query.utf8(cWindow), query.utf8(cName),
+                                query.utf8(cComment), query.utf8(cText), query.utf8(cAuthor)});
         // An unreadable time gives an invalid date rather than losing the whole list.
         fields.readTime(query.utf8(cTime));
-        fields.version = versions(query.utf8(cVersion));
-        fields.window = windows(query.utf8(cWindow));
-        fields.setTexts(query.utf8(cComment), query.utf8(cText), query.utf8(cAuthor));
-        auto row = std::make_shared<UIListBoxSource>(fields.name, 2);
+        auto row = std::make_shared<UIListBoxSource>(fields.name(), 2);
         row->extendedInfo = clipRowDetails(form, std::move(fields));
         rows.append(std::move(row));
     }

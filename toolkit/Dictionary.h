@@ -75,6 +75,12 @@ protected:
     // Makes the entries of a deferred dictionary (see above); `self` is the dictionary to fill.
     using Filler = void (*)(Dictionary &self);
     explicit Dictionary(Filler filler) : m_filler(filler) {}
+    // Whether the entries of the dictionary are still to be made by that filler (not yet made,
+    // cleared or replaced): how a subclass tells its own deferred dictionaries from others.
+    [[nodiscard]] static bool deferredBy(const Dictionary &dictionary, Filler filler)
+    {
+        return filler && dictionary.m_filler == filler;
+    }
 
 private:
     // Runs the filler of a deferred dictionary, once.

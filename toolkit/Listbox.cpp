@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QSignalBlocker>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -127,6 +128,16 @@ void Listbox::setCommitsHeld(bool held)
         scheduleCommit();
 }
 
+void Listbox::layOutNow()
+{
+    commit();
+    if (!isVisible())
+        return; // a hidden list lays out when it is shown
+    executeDelayedItemsLayout();
+    // Setting a policy lays the scroll bars and the viewport out for the current range at once.
+    setVerticalScrollBarPolicy(verticalScrollBarPolicy());
+}
+
 void Listbox::scheduleCommit()
 {
     if (m_commitQueued || m_commitsHeld)
@@ -136,7 +147,7 @@ void Listbox::scheduleCommit()
         this,
         [this] {
             m_commitQueued = false;
-            commit();
+            layOutNow(); // before the paint, which then draws the new layout once
         },
         Qt::QueuedConnection);
 }
@@ -170,9 +181,21 @@ void Listbox::layoutColumns()
 {
     m_layingOutColumns = true;
     const QList<int> widths = m_widths.layout(ColumnCount(), viewport()->width());
-    for (int i = 0; i < widths.size(); ++i) {
-        if (header()->sectionSize(i) != widths.at(i))
-            header()->resizeSection(i, widths.at(i));
+    bool resized = false;
+    {
+        // Qt's view would repaint the resized columns from a timer, after the paint under way or
+        // the next one; the list repaints them with that paint instead.
+        const QSignalBlocker quiet(header());
+        for (int i = 0; i < widths.size(); ++i) {
+            if (header()->sectionSize(i) != widths.at(i)) {
+                header()->resizeSection(i, widths.at(i));
+                resized = true;
+            }
+        }
+    }
+    if (resized) {
+        updateGeometries();
+        viewport()->update();
     }
     m_layingOutColumns = false;
 }

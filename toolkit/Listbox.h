@@ -135,6 +135,10 @@ public:
     void setCommitsHeld(bool held);
     // The rows Qt's view has been told of (the rest wait for a commit).
     [[nodiscard]] int committedRowCount() const { return m_model->rowCount(QModelIndex()); }
+    // Tells the view of every row and lays it out now, with the scroll bars its rows need. Qt
+    // would lay out at the next paint and show or hide a scroll bar only after that paint, so a
+    // list shown with new rows would paint twice, the first time without its scroll bar.
+    void layOutNow();
     void InsertRow(int row, const QString &text, int depth = 0);
     void InsertFolder(int row, const QString &text, int depth = 0);
     void RemoveRow(int row);

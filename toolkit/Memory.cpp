@@ -1,7 +1,9 @@
 #include "Memory.h"
 
+#include <QAbstractEventDispatcher>
 #include <QFile>
 #include <QObject>
+#include <QThread>
 #include <QTimer>
 
 #include <malloc.h>
@@ -77,10 +79,30 @@ void giveBackFreedMemoryWhenIdle(QObject *owner)
     timer->setTimerType(Qt::VeryCoarseTimer);
     timer->setInterval(kSamplePeriodMs);
     auto trimmer = std::make_shared<IdleTrimmer>();
-    QObject::connect(timer, &QTimer::timeout, timer, [trimmer] {
+    // 0: sampling; 1: resting, the turn of the loop that ran the settling sample still to end;
+    // 2: resting until the loop has turned once more (it woke for something).
+    auto resting = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, trimmer, resting] {
         if (trimmer->sample(heapSample()))
             trimHeap();
+        // Reading the heap walks every free block, and a wake-up of its own costs an idle program
+        // more than the reading: rest until the event loop has had something else to do.
+        if (trimmer->settled()) {
+            timer->stop();
+            *resting = 1;
+        }
     });
+    if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance(owner->thread())) {
+        // Emitted at every turn of a waiting event loop, before it waits.
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, timer, [timer, resting] {
+            if (*resting == 1) {
+                *resting = 2;
+            } else if (*resting == 2) {
+                *resting = 0;
+                timer->start();
+            }
+        });
+    }
     timer->start();
 }
 

@@ -39,6 +39,9 @@ public:
 
     // Takes the next sample; true when the free pages should be given back now.
     [[nodiscard]] bool sample(const Sample &now);
+    // The heap has been idle for kQuietSamples samples and the trim, if any was due, was answered:
+    // further samples of an unmoved heap answer no, so they may rest until the program works again.
+    [[nodiscard]] bool settled() const { return m_seen && m_quiet >= kQuietSamples; }
 
 private:
     Sample m_last;
@@ -55,8 +58,10 @@ void trimHeap();
 [[nodiscard]] std::size_t residentBytes();
 
 // Samples the heap once a second on the event loop of owner's thread and trims it as
-// IdleTrimmer says (about two seconds after a large free). Called once, after the application
-// object exists; the sampling ends with owner.
+// IdleTrimmer says (about two seconds after a large free). Once the trimmer has settled, the
+// samples rest (no wake-up of an idle program) until the event loop has turned again, that is
+// woken for anything else, since only work can move the heap. Called once, after the application object exists;
+// the sampling ends with owner.
 void giveBackFreedMemoryWhenIdle(QObject *owner);
 
 } // namespace toolkit

@@ -77,8 +77,18 @@ void QBClipListCell::setBackgroundColor(const QColor &)
     // The clip lists keep their own background.
 }
 
+void QBClipListCell::ensureTexts()
+{
+    if (!textsOnDemand)
+        return;
+    const std::function<void(QBClipListCell &)> make = std::move(textsOnDemand);
+    textsOnDemand = nullptr;
+    make(*this);
+}
+
 void QBClipListCell::PaintAll(toolkit::Graphics &g, int paintState)
 {
+    ensureTexts();
     paintBackground(g);
     Unread(g, paintState);
     Loaded(g, paintState);

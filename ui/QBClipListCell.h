@@ -23,6 +23,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QBClipListCell : public UICustomCellInterface {
 public:
     QBClipListCell();
@@ -50,6 +52,10 @@ public:
     bool showUnread = false;
     QString subtitle;
     QString title;
+    // When set, makes subtitle and info the first time the cell is drawn or ensureTexts is called
+    // (then it is dropped): a list of 100,000 rows formats the texts of the rows it shows only.
+    std::function<void(QBClipListCell &)> textsOnDemand;
+    void ensureTexts();
 
 protected:
     virtual void favorite(toolkit::Graphics &g, int paintState, int x);

@@ -46,18 +46,20 @@ public:
     // the row has no dictionary or no such key.
     [[nodiscard]] QVariant info(const QString &key) const;
 
+    // (The fields are ordered by size so that a row, of which a list may hold 100,000, has no
+    // padding between them.)
     QString title;                 // the main text; the list's default state key
     QString subTitle;              // a second text line for cells that show one
     int type = 0;                  // the row kind; the codes belong to producer and consumer
     int counter = 0;               // a count shown as a badge
-    bool expand = false;           // expandable, and expanded on a load without kept state
     int expandAction = 0;          // how a list subclass fetches the children on expansion
-    toolkit::DictionaryPtr extendedInfo; // producer's details; null when absent
-    bool folder = false;           // expandable even with no children yet
-    qint64 id = 0;                 // a number for the producer's use
     int level = 0;                 // depth in the list; written by the list box
+    toolkit::DictionaryPtr extendedInfo; // producer's details; null when absent
+    qint64 id = 0;                 // a number for the producer's use
     QVariant sortValue;            // sibling order key when sorting is on
     QList<UIListBoxSourcePtr> values; // the children, in display order
+    bool expand = false;           // expandable, and expanded on a load without kept state
+    bool folder = false;           // expandable even with no children yet
 };
 
 #include <QMetaType>

@@ -138,10 +138,11 @@ bool UIListbox::expandArray(UIListBoxSourceArray *rows, int parentLevel, bool so
             if (!addNewRow(model))
                 continue;
             const int added = LastIndex();
+            model->level = parentLevel + 1;
             setListBoxSource(model, added);
-            setLevel(added, parentLevel + 1);
             SetRowItems(model);
-            if (isTrue(state, getStateKey(model)))
+            // Only a folder has an open state to restore (a list of 100,000 clips makes no keys).
+            if (RowIsFolder(added) && isTrue(state, getStateKey(model)))
                 setExpanded(added, true); // adds the row's children now, before the next sibling
         }
         return true;

@@ -5,8 +5,10 @@
 #include "SourceBrowserFixture.h"
 
 #include "browser/ClipListPanes.h"
+#include "browser/QBHistoryClipListBox.h"
 #include "stores/ClipStoreRegistration.h"
 
+#include <QScrollBar>
 #include <QTest>
 
 using namespace browsertest;
@@ -69,4 +71,53 @@ TEST_F(BrowserClicks, TriangleOpensAndRowsSelectThroughTheWindow)
     const std::shared_ptr<QBClip> shown = w.clipViewer()->currentClip();
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->clipBoardAsString(), clip->clipBoardAsString());
+}
+
+
+TEST_F(BrowserClicks, HistoryPaintsItsFirstScreenOnceWithItsScrollBar)
+{
+    // More clips than the list shows at once, all in its first page.
+    const int total = QBHistoryClipListBox::kFirstPage - 1;
+    for (int i = 0; i < total; ++i)
+        storedHistoryClip(QStringLiteral("F%1").arg(i));
+    MainWindow &w = window();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    auto &clips = dynamic_cast<QBHistoryClipListBox &>(*w.theQBClipListController()->listOf(2));
+    ASSERT_FALSE(clips.isVisible()) << "the history list was never shown";
+
+    // Each paint of the list's rows: the rows the view knew, its scroll bar, its width.
+    struct Paint {
+        int rows;
+        bool scrollBar;
+        int width;
+    };
+    QList<Paint> paints;
+    struct PaintWatch : QObject {
+        std::function<void()> painted;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                painted();
+            return false;
+        }
+    } watch;
+    watch.painted = [&] {
+        paints.append({clips.committedRowCount(), clips.verticalScrollBar()->isVisible(), clips.viewport()->width()});
+    };
+    clips.viewport()->installEventFilter(&watch);
+
+    click(inWindow(list(), cellOf(list(), rowOf(QStringLiteral("HISTORY"))).center()));
+    ASSERT_TRUE(qbtest::spinUntil([&] { return !paints.isEmpty() && clips.verticalScrollBar()->isVisible(); }));
+    for (int pass = 0; pass < 10; ++pass) // a repaint for the scroll bar would come in these passes
+        QCoreApplication::processEvents();
+    clips.viewport()->removeEventFilter(&watch);
+
+    ASSERT_EQ(clips.ListCount(), total);
+    ASSERT_GT(total * clips.RowHeight(), clips.viewport()->height()) << "more rows than fit";
+    ASSERT_FALSE(paints.isEmpty());
+    EXPECT_EQ(paints.first().rows, total);
+    EXPECT_TRUE(paints.first().scrollBar) << "the first screen shows its scroll bar";
+    EXPECT_EQ(paints.first().width, clips.viewport()->width()) << "at the width the scroll bar leaves";
+    EXPECT_EQ(paints.size(), 1) << "the first screen is drawn once";
 }

@@ -17,6 +17,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QMouseEvent>
 #include <QRegularExpression>
 #include <QTest>
 #include <QUrl>
@@ -91,6 +92,7 @@ TEST_F(HistoryClipList, ListsTheNewestFirstWithTheirMarksAndKeysRowsByRecordId)
         EXPECT_EQ(list.getStateKey(list.getListBoxSource(m.row)), QString::number(3 - m.row));
     }
     const auto first = std::dynamic_pointer_cast<QBClipListCell>(list.cellAt(2, 0));
+    first->ensureTexts();
     EXPECT_TRUE(first->subtitle.endsWith(QStringLiteral(" Invoices"))) << first->subtitle.toStdString();
     EXPECT_TRUE(first->subtitle.contains(QStringLiteral(", ")));
 
@@ -100,6 +102,7 @@ TEST_F(HistoryClipList, ListsTheNewestFirstWithTheirMarksAndKeysRowsByRecordId)
         const UIListBoxSourcePtr source = list.getListBoxSource(row);
         const auto cell = std::dynamic_pointer_cast<QBClipListCell>(list.cellAt(row, 0));
         const bool unread = ClipListRows::isTrue(source, "unread");
+        cell->ensureTexts();
         EXPECT_EQ(cell->subtitle, ClipListRows::subtitle(*source->extendedInfo));
         ASSERT_EQ(QBDataSource::pendingClipRow(source->extendedInfo), nullptr);
         EXPECT_EQ(cell->info, ClipListRows::infoText(*source->extendedInfo));
@@ -376,8 +379,14 @@ TEST_F(HistoryClipList, ALongHistoryShowsItsFirstPageAtOnceAndKeepsThePlaceOnRel
     // the rows waiting in between).
     EXPECT_LE(insertions, 2 * 3) << "of " << total / QBHistoryClipListBox::kPageSize << " pages";
     EXPECT_EQ(list.sourceArray.size(), total);
-    // Adding the rows made none of the details of the rows below the screen.
+    // Adding the rows made none of the details of the rows below the screen, nor their cells' texts.
     EXPECT_NE(QBDataSource::pendingClipRow(list.getListBoxSource(total - 1)->extendedInfo), nullptr);
+    const auto low = std::dynamic_pointer_cast<QBClipListCell>(list.cellAt(total - 2, 0));
+    ASSERT_NE(low, nullptr);
+    EXPECT_TRUE(low->subtitle.isEmpty() && low->info.isEmpty());
+    low->ensureTexts();
+    EXPECT_TRUE(low->subtitle.endsWith(QStringLiteral(" W"))) << low->subtitle.toStdString();
+    EXPECT_EQ(low->info, ClipListRows::infoText(list.getListBoxSource(total - 2)));
     EXPECT_EQ(rowIds(list).first(), total);
     EXPECT_EQ(rowIds(list).last(), 1);
     EXPECT_LE(list.getListBoxSource(5)->extendedInfo->value(QStringLiteral("info")).toString().size(),
@@ -398,6 +407,45 @@ TEST_F(HistoryClipList, ALongHistoryShowsItsFirstPageAtOnceAndKeepsThePlaceOnRel
     // Another folder starts at its newest clips, wherever the user was.
     w.theQBClipListController()->setSource(historyFolder({{"class", "XMFD"}}));
     EXPECT_EQ(list.ListCount(), QBHistoryClipListBox::kFirstPage);
+}
+
+TEST_F(HistoryClipList, AClickWhilePagesAreStillComingIsHandledBeforeTheLastPageAndAHiddenListWaits)
+{
+    const int total = QBHistoryClipListBox::kFirstPage + 4 * QBHistoryClipListBox::kPageSize + 7;
+    storeFieldClips(total);
+    MainWindow &w = window();
+    w.Show();
+    w.theQBClipListController()->setSource(historyFolder());
+    auto &list = dynamic_cast<QBHistoryClipListBox &>(*w.theQBClipListController()->listOf(2));
+    ASSERT_TRUE(qbtest::spinUntil([&] { return list.ListCount() > QBHistoryClipListBox::kFirstPage; }));
+    ASSERT_TRUE(list.isLoading());
+
+    // A click on the third row, as the window system hands it over between two pages.
+    int rowsWhenSelected = -1;
+    QObject::connect(list.selectionModel(), &QItemSelectionModel::selectionChanged, &list,
+                     [&] { rowsWhenSelected = list.ListCount(); });
+    const QPoint at = list.visualRect(list.listModel().index(2, 0)).center();
+    QCoreApplication::postEvent(list.viewport(), new QMouseEvent(QEvent::MouseButtonPress, QPointF(at),
+                                                                 QPointF(list.viewport()->mapToGlobal(at)),
+                                                                 Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(list.viewport(), new QMouseEvent(QEvent::MouseButtonRelease, QPointF(at),
+                                                                 QPointF(list.viewport()->mapToGlobal(at)),
+                                                                 Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+    ASSERT_TRUE(qbtest::spinUntil([&] { return rowsWhenSelected > 0; }));
+    EXPECT_EQ(list.ListIndex(), 2);
+    EXPECT_LT(rowsWhenSelected, total) << "handled before the last page";
+
+    // Hidden, the list waits with its pages; shown again, it goes on.
+    list.hide();
+    const int shownRows = list.ListCount();
+    for (int pass = 0; pass < 20; ++pass) // the passes in which pages would come
+        QCoreApplication::processEvents();
+    EXPECT_EQ(list.ListCount(), shownRows);
+    EXPECT_TRUE(list.isLoading());
+    list.show();
+    ASSERT_TRUE(qbtest::spinUntil([&] { return !list.isLoading(); }));
+    EXPECT_EQ(list.ListCount(), total);
+    EXPECT_EQ(list.ListIndex(), 2);
 }
 
 TEST_F(HistoryClipList, AFolderOpensAtItsTopAfterTheEndOfAnotherWasShown)

@@ -74,6 +74,7 @@ TEST_F(SnippetsClipList, ListsTheFolderByNameWithUnnamedSnippetsLast)
     EXPECT_EQ(titles(list), (QStringList{"Amount", "Totals", ""}));
     const auto cell = std::dynamic_pointer_cast<QBClipListCell>(list.cellAt(0, 0));
     ASSERT_NE(cell, nullptr);
+    cell->ensureTexts();
     EXPECT_TRUE(cell->info.startsWith(QStringLiteral("kept for Amount\n")));
     EXPECT_FALSE(cell->showUnread);
     EXPECT_EQ(list.getStateKey(list.getListBoxSource(0)), QStringLiteral("3"));

@@ -209,3 +209,42 @@ TEST_F(PollTimerTest, AvailabilityTestsTheWatchedTypes)
     EXPECT_TRUE(ClipTools::isFlavorAvailable(QStringLiteral("DYN.AGK8U")));
     EXPECT_FALSE(ClipTools::isFlavorAvailable(QStringLiteral("XMSS")));
 }
+
+TEST_F(PollTimerTest, AnEnabledTimerWithNothingToDoRestsUntilThePasteboardChanges)
+{
+    timer.setEnabled(true);
+    copy(QStringLiteral("XMFD"), kFieldsXml);
+    tick();
+    EXPECT_FALSE(timer.resting()) << "a snapshot waits for the next tick";
+    tick();
+    ASSERT_EQ(receivedTypes(), QStringList{"XMFD"});
+    // Every further tick would find nothing until the next copy: no wake-ups of an idle program.
+    EXPECT_TRUE(timer.resting());
+    EXPECT_TRUE(timer.Enabled());
+    EXPECT_FALSE(timer.isActive());
+
+    // The next copy starts the ticks again, and it reaches the receiver as every copy does.
+    copy(QStringLiteral("XMSS"), kScriptStepsXml);
+    EXPECT_FALSE(timer.resting());
+    EXPECT_TRUE(timer.isActive());
+    EXPECT_EQ(timer.mode(), toolkit::Timer::Mode::Multiple);
+    tick();
+    tick();
+    EXPECT_EQ(receivedTypes(), (QStringList{"XMFD", "XMSS"}));
+    EXPECT_TRUE(timer.resting());
+
+    // Another pasteboard is a change too.
+    {
+        const auto other = PasteboardDouble::installNew();
+        EXPECT_FALSE(timer.resting());
+        EXPECT_TRUE(timer.isActive());
+    }
+    // Disabled while resting: a copy does not start it.
+    tick();
+    ASSERT_TRUE(timer.resting());
+    timer.setEnabled(false);
+    EXPECT_FALSE(timer.Enabled());
+    copy(QStringLiteral("XMFD"), kFieldsXml);
+    EXPECT_FALSE(timer.isActive());
+    EXPECT_FALSE(timer.Enabled());
+}

@@ -191,6 +191,23 @@ TEST_F(TrackerTest, TheCheckerFollowsAccessibilityTrust)
     EXPECT_FALSE(b->axObserved);
 }
 
+TEST_F(TrackerTest, TheCheckerRunsOnlyWhileFileMakersAreTracked)
+{
+    // Without a FileMaker the checker has nothing to check, and does not wake an idle program.
+    ASSERT_TRUE(VEX::vexAXChecker());
+    EXPECT_EQ(VEX::vexAXChecker()->mode(), toolkit::Timer::Mode::Off);
+    ASSERT_TRUE(activeFileMaker(601));
+    EXPECT_EQ(VEX::vexAXChecker()->mode(), toolkit::Timer::Mode::Multiple);
+    ASSERT_TRUE(activeFileMaker(602));
+    apps->terminate(601);
+    EXPECT_EQ(VEX::vexAXChecker()->mode(), toolkit::Timer::Mode::Multiple) << "one is still tracked";
+    apps->terminate(602);
+    EXPECT_EQ(VEX::vexAXChecker()->mode(), toolkit::Timer::Mode::Off);
+    ASSERT_TRUE(activeFileMaker(603));
+    EXPECT_EQ(VEX::vexAXChecker()->mode(), toolkit::Timer::Mode::Multiple) << "a new FileMaker starts it again";
+    EXPECT_EQ(VEX::vexAXChecker()->period(), 1000);
+}
+
 TEST_F(TrackerTest, TheApplicationElementIsKeptOnlyWhenFileMakerHasTheFocus)
 {
     const std::shared_ptr<FileMakerApp> app = activeFileMaker(601);

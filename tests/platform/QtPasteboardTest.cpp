@@ -79,6 +79,28 @@ TEST(QtPasteboard, AnotherProgramsChangeMovesTheCount)
     EXPECT_TRUE(x11test::spinUntil([&] { return board.changeCount() != before; }));
 }
 
+TEST(QtPasteboard, TellsOfItsNextChangeOnceWithoutBeingAsked)
+{
+    QtPasteboard board;
+    int told = 0;
+    ASSERT_TRUE(board.notifyNextChange([&told] { ++told; }));
+    PasteboardContents ours;
+    ours.addData(QStringLiteral("XMFD"), kFieldXml);
+    ASSERT_TRUE(board.publish(ours));
+    EXPECT_EQ(told, 1) << "our own publish";
+    auto *mime = new QMimeData;
+    mime->setText(QStringLiteral("copied elsewhere"));
+    QGuiApplication::clipboard()->setMimeData(mime);
+    EXPECT_TRUE(x11test::spinUntil([&] { return board.changeCount() > 1; }));
+    EXPECT_EQ(told, 1) << "once: a caller waits again for the change after";
+
+    ASSERT_TRUE(board.notifyNextChange([&told] { ++told; }));
+    mime = new QMimeData;
+    mime->setText(QStringLiteral("copied again"));
+    QGuiApplication::clipboard()->setMimeData(mime);
+    EXPECT_TRUE(x11test::spinUntil([&] { return told == 2; }));
+}
+
 TEST(QtPasteboard, TextIsUtf16LeUnderUtxt)
 {
     EXPECT_EQ(Pasteboard::toUnicodeText(QStringLiteral("A\u00e9\u20ac")), QByteArray("A\0\xe9\0\xac\x20", 6));
@@ -151,4 +173,19 @@ TEST(X11Pasteboard, AnotherProgramTakingOverMovesTheCount)
     ASSERT_TRUE(owner.started());
     ASSERT_TRUE(x11test::spinUntil([&] { return board.changeCount() != ours; }));
     EXPECT_EQ(board.data(QStringLiteral("XMSS")), kFieldXml);
+}
+
+TEST(X11Pasteboard, TellsWhenAnotherProgramTakesTheClipboardOver)
+{
+    QB_REQUIRE_X11_CLIPBOARD();
+    QtPasteboard board;
+    PasteboardContents contents;
+    contents.addData(QStringLiteral("XMSS"), kFieldXml);
+    ASSERT_TRUE(board.publish(contents));
+    bool told = false;
+    ASSERT_TRUE(board.notifyNextChange([&told] { told = true; }));
+
+    x11test::XclipOwner owner(QStringLiteral("XMSS"), kFieldXml);
+    ASSERT_TRUE(owner.started());
+    EXPECT_TRUE(x11test::spinUntil([&told] { return told; }));
 }

@@ -189,3 +189,96 @@ TEST_F(HistoryQuery, PagesGoOnBelowTheLastIdWithTheSameConditionsAndShortTexts)
     EXPECT_EQ(QBHistory::getClips(row({})).first()->info(QStringLiteral("info")).toString().size(),
               QBHistory::kListTextLength + 50) << "the full rows keep the whole text";
 }
+
+// A long list keeps per row only its fields until something reads the row's details, and the
+// details then hold what the fields gave: the texts that repeat over the rows held once, each
+// row's own texts (short, long and not ASCII) and time stamps of every form read back alike,
+// also for a row read after the rest of its list is gone.
+TEST_F(HistoryQuery, LongListsHoldTheirRowsFieldsUntilTheirDetailsAreRead)
+{
+    constexpr int kRows = 1200;
+    const QString longText(30000, u'\u00e9'); // larger than a block of the list's texts
+    const auto window = [](int i) { return i < 600 ? QStringLiteral("Window %1").arg(i % 7) : QStringLiteral("Own %1").arg(i); };
+    const auto name = [](int i) { return i % 3 == 0 ? QString() : QStringLiteral("Na\u00efve %1").arg(i % 4 == 0 ? i : 1); };
+    const auto time = [](int i) {
+        switch (i % 50) {
+        case 1: return QStringLiteral("2026-03-01T08:30:15.250");
+        case 2: return QStringLiteral("no time");
+        default: return QStringLiteral("2026-03-01 %1:%2:00").arg(i % 24, 2, 10, QChar(u'0')).arg(i % 60, 2, 10, QChar(u'0'));
+        }
+    };
+    {
+        auto db = open(historyPath());
+        db->execute("DELETE FROM cliphistory");
+        toolkit::Transaction transaction(*db);
+        for (int i = 1; i <= kRows; ++i) {
+            ASSERT_TRUE(db->execute(
+                QStringLiteral("INSERT INTO cliphistory (_K1_ID, class, flag, unread, window, comment, version, "
+                               "data, timestamp, clipboardAsText, name) VALUES (?, ?, ?, ?, ?, ?, ?, '<x/>', ?, ?, ?)"),
+                {i, i % 2 ? "XMSS" : "XMFD", i % 5 == 0 ? 1 : 0, i % 3 == 0 ? 1 : 0, window(i),
+                 QStringLiteral("comment \u2713 %1").arg(i), i % 2 ? "19.0" : "21.1", time(i),
+                 i == 700 ? longText : QStringLiteral("text %1").arg(i), name(i)}));
+        }
+        ASSERT_TRUE(transaction.commit());
+    }
+
+    QList<UIListBoxSourcePtr> rows = QBHistory::getClips(row({}));
+    ASSERT_EQ(rows.size(), kRows);
+    for (const UIListBoxSourcePtr &listed : rows)
+        ASSERT_NE(QBDataSource::pendingClipRow(listed->extendedInfo), nullptr) << listed->title.toStdString();
+    const auto fieldsOf = [&](int id) { return QBDataSource::pendingClipRow(rows[kRows - id]->extendedInfo); };
+    EXPECT_EQ(&fieldsOf(10)->window(), &fieldsOf(17)->window()) << "a repeated window name is held once";
+    EXPECT_EQ(&fieldsOf(10)->classCode(), &fieldsOf(12)->classCode());
+    EXPECT_EQ(rows[kRows - 10]->title.constData(), rows[kRows - 22]->title.constData()) << "repeated titles shared";
+
+    // Every 97th row is read, then the row of the long text after the rest of its list is gone.
+    const UIListBoxSourcePtr kept = rows[kRows - 700];
+    QList<int> read;
+    for (int id = 97; id <= kRows; id += 97)
+        read << id;
+    read << 700;
+    for (const int id : read) {
+        SCOPED_TRACE(id);
+        if (id == 700)
+            rows.clear();
+        const UIListBoxSource &r = id == 700 ? *kept : *rows[kRows - id];
+        QDateTime when;
+        const QBDataSource::ClipRowFields *fields = QBDataSource::pendingClipRow(r.extendedInfo, &when);
+        ASSERT_NE(fields, nullptr);
+        const QString text = id == 700 ? longText : QStringLiteral("text %1").arg(id);
+        EXPECT_EQ(fields->plainText(), text);
+        EXPECT_EQ(fields->id, id);
+        const QDateTime stamp = QBDataSource::dateTimeFromSql(time(id));
+        EXPECT_EQ(when, stamp);
+        EXPECT_EQ(when.isValid(), id % 50 != 2);
+
+        EXPECT_EQ(r.info("id").toLongLong(), id); // makes the details
+        EXPECT_EQ(QBDataSource::pendingClipRow(r.extendedInfo), nullptr);
+        EXPECT_EQ(r.title, name(id).isEmpty() ? QBClip::GetClipClassName(id % 2 ? "XMSS" : "XMFD") : name(id));
+        EXPECT_EQ(r.info("class").toString(), id % 2 ? "XMSS" : "XMFD");
+        EXPECT_EQ(r.info("flag").toBool(), id % 5 == 0);
+        EXPECT_EQ(r.info("unread").toBool(), id % 3 == 0);
+        EXPECT_EQ(r.info("window").toString(), window(id));
+        EXPECT_EQ(r.info("comment").toString(), QStringLiteral("comment \u2713 %1").arg(id));
+        EXPECT_EQ(r.info("version").toString(), id % 2 ? "19.0" : "21.1");
+        EXPECT_EQ(r.info("info").toString(), text);
+        EXPECT_EQ(r.info("tooltip").toString(), text);
+        EXPECT_EQ(r.info("name").toString(), name(id));
+        EXPECT_EQ(r.info("timestamp").toDateTime(), stamp);
+        EXPECT_EQ(r.info("timestamp").toDateTime().time(), stamp.time()); // the wall-clock time too
+    }
+}
+
+// Details that were cleared or replaced before anything read them are no longer a row's fields.
+TEST_F(HistoryQuery, ClearedOrReplacedDetailsAreNoLongerPending)
+{
+    const QList<UIListBoxSourcePtr> rows = QBHistory::getClips(row({}));
+    ASSERT_GE(rows.size(), 2);
+    rows[0]->extendedInfo->clear();
+    EXPECT_EQ(QBDataSource::pendingClipRow(rows[0]->extendedInfo), nullptr);
+    EXPECT_EQ(rows[0]->extendedInfo->count(), 0);
+    *rows[1]->extendedInfo = toolkit::Dictionary{{"id", 99}};
+    EXPECT_EQ(QBDataSource::pendingClipRow(rows[1]->extendedInfo), nullptr);
+    EXPECT_EQ(rows[1]->info("id").toLongLong(), 99);
+    EXPECT_NE(QBDataSource::pendingClipRow(rows[2]->extendedInfo), nullptr);
+}

@@ -2,8 +2,11 @@
 #include "../platform/WaitUntil.h"
 #include "toolkit/Memory.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QObject>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -73,4 +76,46 @@ TEST(IdleTrimmer, FreedMemoryInsideTheHeapGoesBackToTheSystemOnceIdle)
     toolkit::giveBackFreedMemoryWhenIdle(&owner);
     EXPECT_TRUE(qbtest::waitUntil([&] { return toolkit::residentBytes() < before + 64 * MB; }, 15000))
         << "resident " << toolkit::residentBytes() / MB << " MB, at the start " << before / MB << " MB";
+}
+
+TEST(IdleTrimmer, SettlesOnceTheHeapHasBeenQuietForItsSamples)
+{
+    IdleTrimmer trimmer;
+    EXPECT_FALSE(trimmer.settled()) << "nothing seen yet";
+    const IdleTrimmer::Sample busy{300 * MB, 10 * MB}, freed{40 * MB, 270 * MB};
+    (void)trimmer.sample(busy);
+    (void)trimmer.sample(freed);
+    EXPECT_FALSE(trimmer.settled());
+    (void)trimmer.sample(freed);
+    EXPECT_FALSE(trimmer.settled());
+    EXPECT_TRUE(trimmer.sample(freed)) << "the trim comes with the settling sample";
+    EXPECT_TRUE(trimmer.settled());
+    EXPECT_FALSE(trimmer.sample(freed));
+    EXPECT_TRUE(trimmer.settled());
+    (void)trimmer.sample(busy);
+    EXPECT_FALSE(trimmer.settled()) << "the heap moved";
+}
+
+TEST(IdleTrimmer, TheSamplesRestWhileTheProgramIsIdleAndResumeWhenItWakes)
+{
+    QObject owner;
+    toolkit::giveBackFreedMemoryWhenIdle(&owner);
+    QTimer *samples = owner.findChild<QTimer *>();
+    ASSERT_TRUE(samples);
+    EXPECT_TRUE(samples->isActive());
+    // Nothing else happens: after its quiet samples the timer stops, so an idle program is not
+    // woken for them.
+    ASSERT_TRUE(qbtest::waitUntil([samples] { return !samples->isActive(); }, 15000));
+    // Anything that wakes the event loop may move the heap: the samples start again once the
+    // loop has turned for it.
+    QEventLoop loop;
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &loop,
+                     [&loop, samples] {
+                         if (samples->isActive())
+                             loop.quit();
+                     });
+    QTimer::singleShot(0, &owner, [] {});
+    QTimer::singleShot(5000, &loop, [&loop] { loop.exit(1); }); // gives up
+    EXPECT_EQ(loop.exec(), 0);
+    EXPECT_TRUE(samples->isActive());
 }

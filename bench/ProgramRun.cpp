@@ -1,0 +1,185 @@
+#include "ProgramRun.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+
+#include <csignal>
+#include <ctime>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+qint64 monotonicNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+} // namespace
+
+WatchedProgram::WatchedProgram(const QString &program, const QString &home, QStringList arguments)
+    : m_program(besideBenchmark(program))
+    , m_home(home)
+    , m_arguments(std::move(arguments))
+{
+}
+
+WatchedProgram::~WatchedProgram()
+{
+    end();
+}
+
+QString WatchedProgram::besideBenchmark(const QString &program)
+{
+    return QCoreApplication::applicationDirPath() + QLatin1Char('/') + program;
+}
+
+bool WatchedProgram::onXServer()
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb") && !qEnvironmentVariableIsEmpty("DISPLAY");
+}
+
+bool WatchedProgram::start()
+{
+    if (m_pid > 0)
+        return false;
+    // The environment of the benchmark, with the home and the XDG folders in the program's home.
+    QDir().mkpath(m_home + QStringLiteral("/run"));
+    QFile::setPermissions(m_home + QStringLiteral("/run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QList<QPair<QByteArray, QString>> homeVariables{
+        {"HOME", m_home},
+        {"XDG_DATA_HOME", m_home + QStringLiteral("/.local/share")},
+        {"XDG_CONFIG_HOME", m_home + QStringLiteral("/.config")},
+        {"XDG_STATE_HOME", m_home + QStringLiteral("/.local/state")},
+        {"XDG_CACHE_HOME", m_home + QStringLiteral("/.cache")},
+        {"XDG_RUNTIME_DIR", m_home + QStringLiteral("/run")},
+    };
+    std::vector<QByteArray> environment;
+    for (char **variable = environ; *variable; ++variable) {
+        const QByteArray entry(*variable);
+        const QByteArray name = entry.left(entry.indexOf('='));
+        bool replaced = false;
+        for (const auto &[homeName, value] : homeVariables)
+            replaced = replaced || name == homeName;
+        if (!replaced)
+            environment.push_back(entry);
+    }
+    for (const auto &[name, value] : homeVariables)
+        environment.push_back(name + '=' + value.toLocal8Bit());
+    std::vector<QByteArray> bytes{m_program.toLocal8Bit()};
+    for (const QString &argument : std::as_const(m_arguments))
+        bytes.push_back(argument.toLocal8Bit());
+    std::vector<char *> argv, envp;
+    for (QByteArray &argument : bytes)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    for (QByteArray &entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    m_samples.clear();
+    m_startNs = monotonicNs();
+    const int spawned = posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        m_pid = 0;
+        return false;
+    }
+    return true;
+}
+
+bool WatchedProgram::running() const
+{
+    return m_pid > 0 && ::kill(m_pid, 0) == 0;
+}
+
+qint64 WatchedProgram::cpuNanoseconds() const
+{
+    if (m_pid <= 0)
+        return 0;
+    // The process's CPU-time clock (its CLOCK_PROCESS_CPUTIME_ID): every thread, ended ones too.
+    clockid_t clock = 0;
+    timespec spent{};
+    if (clock_getcpuclockid(m_pid, &clock) != 0 || clock_gettime(clock, &spent) != 0)
+        return 0;
+    return qint64(spent.tv_sec) * 1'000'000'000 + spent.tv_nsec;
+}
+
+bool WatchedProgram::waitUntilIdle(int timeoutMs)
+{
+    const qint64 quietNs = qint64(kQuietMs) * 1'000'000;
+    const qint64 deadline = m_startNs + qint64(timeoutMs) * 1'000'000;
+    qint64 cpu = 0;
+    while (monotonicNs() < deadline) {
+        int status = 0;
+        if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+            m_pid = 0; // it ended
+            return false;
+        }
+        cpu = std::max(cpu, cpuNanoseconds());
+        const qint64 now = monotonicNs();
+        m_samples.push_back({now - m_startNs, cpu});
+        const Sample &latest = m_samples.back();
+        // Idle only once the samples span the whole quiet time.
+        if (latest.wallNs - m_samples.front().wallNs >= quietNs) {
+            // The sample kQuietMs ago (or the nearest one after it).
+            auto from = std::lower_bound(m_samples.begin(), m_samples.end(), latest.wallNs - quietNs,
+                                         [](const Sample &s, qint64 wall) { return s.wallNs < wall; });
+            if (from != m_samples.end() && latest.cpuNs - from->cpuNs < kQuietCpuNs) {
+                const auto done = std::find_if(m_samples.begin(), m_samples.end(), [&](const Sample &s) {
+                    return s.cpuNs >= latest.cpuNs - kQuietCpuNs;
+                });
+                m_secondsToIdle = double(done->wallNs) / 1e9;
+                m_cpuSecondsToIdle = double(done->cpuNs) / 1e9;
+                m_secondsToFirstPause = m_secondsToIdle;
+                const qint64 pauseNs = qint64(kPauseMs) * 1'000'000;
+                for (auto sample = m_samples.begin(); sample != done; ++sample) {
+                    const auto later = std::lower_bound(sample, m_samples.end(), sample->wallNs + pauseNs,
+                                                        [](const Sample &s, qint64 wall) { return s.wallNs < wall; });
+                    if (sample->cpuNs > 0 && later != m_samples.end() && later->cpuNs - sample->cpuNs < kPauseCpuNs) {
+                        m_secondsToFirstPause = double(sample->wallNs) / 1e9;
+                        break;
+                    }
+                }
+                return true;
+            }
+        }
+        usleep(kSampleUs);
+    }
+    return false;
+}
+
+bool WatchedProgram::end()
+{
+    if (m_pid <= 0)
+        return false;
+    ::kill(m_pid, SIGTERM);
+    int status = 0;
+    for (int i = 0; i < 500; ++i) {
+        if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+            m_pid = 0;
+            return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        }
+        usleep(10000);
+    }
+    ::kill(m_pid, SIGKILL);
+    waitpid(m_pid, &status, 0);
+    m_pid = 0;
+    return false;
+}
