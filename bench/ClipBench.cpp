@@ -123,11 +123,13 @@ void recordScriptClip(const QByteArray &bytes)
 
 // The recorder's road compared like with like, both ways in one run.
 // Whole process against whole process: quillbox_record_road (the road as a program of its own:
-// start, read the file as pasteboard bytes, make, analyse and free the clip, end) beside
-// `xmllint --noout` on the same file. The benchmark's time is the road's; x_xmllint is its time
-// as a multiple of xmllint's (goal: at most 1.5, goal_time) and x_xmllint_peak its whole peak
-// resident size as a multiple of xmllint's (goal: at most 1.3, goal_peak); road_peak_MB and
-// xmllint_peak_MB are the two peaks.
+// start, read the file as pasteboard bytes, make the clip, save it to the history, analyse it
+// and store its text, as the recorder does, free it, end) beside `xmllint --noout` on the same
+// file. The benchmark's time is the road's; x_xmllint is its time as a multiple of xmllint's
+// (goal: at most 1.5, goal_time) and x_xmllint_peak its whole peak resident size as a multiple
+// of xmllint's (goal: at most 1.3, goal_peak); road_peak_MB and xmllint_peak_MB are the two
+// peaks. nosave_peak_MB and x_xmllint_peak_nosave are the peak of the road without the history
+// (make and analyse only).
 // Warm against warm, in this process: the same road (warm_ms) beside libxml2 parsing the same
 // bytes (libxml2_ms); x_libxml2 is their ratio, warm_peak_MB what the road adds to this
 // process's peak.
@@ -183,6 +185,10 @@ void BM_RecordScriptClip(benchmark::State &state)
     if (xmllintPeak > 0)
         state.counters["x_xmllint_peak"] = double(roadPeak) / double(xmllintPeak);
     state.counters["goal_peak"] = 1.3;
+    const long noSavePeak = processPeakKilobytes({road.at(0), QStringLiteral("--no-save"), road.at(1)});
+    state.counters["nosave_peak_MB"] = double(noSavePeak) / 1024.0;
+    if (xmllintPeak > 0)
+        state.counters["x_xmllint_peak_nosave"] = double(noSavePeak) / double(xmllintPeak);
     state.counters["warm_ms"] = 1000.0 * warmSeconds / runs;
     state.counters["libxml2_ms"] = 1000.0 * parseSeconds / runs;
     state.counters["x_libxml2"] = warmSeconds / parseSeconds;

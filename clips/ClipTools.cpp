@@ -266,13 +266,27 @@ void LogRefusedXml(const XmlException &error, const QString &where)
                   QStringLiteral("Not a FileMaker clip (%1, line %2): %3").arg(where).arg(error.line()).arg(error.message()));
 }
 
-QString XmlText(const XmlDocument &document)
+namespace {
+
+toolkit::XmlWriteOptions clipTextOptions()
 {
     toolkit::XmlWriteOptions options;
     options.declaration = true;
     options.indent = false;
     options.expandEmptyElements = true;
-    return document.toString(options);
+    return options;
+}
+
+} // namespace
+
+QString XmlText(const XmlDocument &document)
+{
+    return document.toString(clipTextOptions());
+}
+
+QByteArray XmlUtf8(const XmlDocument &document)
+{
+    return document.toUtf8(clipTextOptions());
 }
 
 } // namespace ClipTools

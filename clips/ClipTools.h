@@ -78,6 +78,8 @@ namespace ClipTools {
 // text (stores, files, drags, the pasteboard): the UTF-8 declaration, attributes in document
 // order, no added indentation, and empty elements written <a></a> as FileMaker writes them.
 [[nodiscard]] QString XmlText(const toolkit::XmlDocument &document);
+// The same form as UTF-8 bytes, as written, without a decoded copy (XmlText(d).toUtf8()).
+[[nodiscard]] QByteArray XmlUtf8(const toolkit::XmlDocument &document);
 
 // Writes one log line when the XML was refused for its entities (the parse stops at the first
 // declaration or unknown reference); where names the road ("clipboard", a file's path).

@@ -221,6 +221,18 @@ QString QBClip::clipBoardAsClipBoardString() const
     return text;
 }
 
+QByteArray QBClip::clipBoardAsClipBoardUtf8() const
+{
+    if (sameCode(clipFlavor(), "XMVL"))
+        return clipBoardAsClipBoardString().toUtf8();
+    QByteArray bytes = ClipTools::XmlUtf8(m_clipBoard);
+    // libxml2 writes what its tree holds; bytes that are not UTF-8 after all go through the
+    // decoder, as the text form takes them.
+    if (!QUtf8StringView(bytes).isValidUtf8())
+        return QString::fromUtf8(bytes).toUtf8();
+    return bytes;
+}
+
 QByteArray QBClip::clipBoardForSetClipboard() const
 {
     const QString flavor = clipFlavor();

@@ -105,6 +105,9 @@ public:
     // The document as plain text (ClipTools::XmlText).
     [[nodiscard]] QString clipBoardAsClipBoardString() const;
     void setClipBoardAsClipBoardString(const QString &text) { setClipboard(text, true); }
+    // The same text as UTF-8 (clipBoardAsClipBoardString().toUtf8()), written straight to bytes
+    // without the decoded copy: the form the stores keep.
+    [[nodiscard]] QByteArray clipBoardAsClipBoardUtf8() const;
     // The bytes that go on the pasteboard under clipFlavor: UTF-8, except custom menus and menu
     // sets, which FileMaker takes as UTF-16LE text declaring encoding "utf-16".
     [[nodiscard]] QByteArray clipBoardForSetClipboard() const;

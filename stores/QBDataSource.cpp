@@ -498,7 +498,7 @@ qint64 QBDataSource::saveClipRow(const QString &table, const QBClip &clip, qint6
     QStringList columns{QStringLiteral("class"),  QStringLiteral("data"),   QStringLiteral("comment"),
                         QStringLiteral("version"), QStringLiteral("window"), QStringLiteral("clipboardAsText")};
     columns << ownColumns;
-    QVariantList values{clip.clipClass(), clip.clipBoardAsClipBoardString().toUtf8(), clip.comment,
+    QVariantList values{clip.clipClass(), clip.clipBoardAsClipBoardUtf8(), clip.comment,
                         clip.clipVersion, clip.sourceWindowName, clip.clipInfo};
     values << ownValues;
     if (listprefs.isValid()) {

@@ -62,7 +62,7 @@ Statement::~Statement()
 
 Statement::Statement(Statement &&other) noexcept
     : m_db(other.m_db), m_stmt(other.m_stmt), m_failed(other.m_failed), m_bindFailed(other.m_bindFailed),
-      m_hasRow(other.m_hasRow), m_done(other.m_done)
+      m_hasRow(other.m_hasRow), m_done(other.m_done), m_bound(std::move(other.m_bound))
 {
     other.m_db = nullptr;
     other.m_stmt = nullptr;
@@ -80,6 +80,7 @@ Statement &Statement::operator=(Statement &&other) noexcept
         m_bindFailed = other.m_bindFailed;
         m_hasRow = other.m_hasRow;
         m_done = other.m_done;
+        m_bound = std::move(other.m_bound); // after the finalize: the old statement read them
         other.m_db = nullptr;
         other.m_stmt = nullptr;
         other.m_failed = other.m_bindFailed = other.m_hasRow = other.m_done = false;
@@ -160,9 +161,7 @@ void Statement::bindText(int index, const QString &value)
 {
     if (!m_stmt)
         return;
-    const QByteArray utf8 = value.toUtf8();
-    checkBind(sqlite3_bind_text64(m_stmt, index, nonNullData(utf8), sqlite3_uint64(utf8.size()),
-                                  SQLITE_TRANSIENT, SQLITE_UTF8));
+    bindBytes(index, value.toUtf8(), true);
 }
 
 void Statement::bindInt(int index, qint64 value)
@@ -180,8 +179,28 @@ void Statement::bindDouble(int index, double value)
 void Statement::bindBlob(int index, const QByteArray &value)
 {
     if (m_stmt)
-        checkBind(sqlite3_bind_blob64(m_stmt, index, nonNullData(value), sqlite3_uint64(value.size()),
-                                      SQLITE_TRANSIENT));
+        bindBytes(index, value, false);
+}
+
+void Statement::bindBytes(int index, const QByteArray &bytes, bool asText)
+{
+    // A big clip's text is bound as it is, not copied again by SQLite. Small values are copied
+    // (cheaper than holding them), and so are bytes the QByteArray does not own (fromRawData).
+    constexpr qsizetype kHeldBytes = 16 * 1024;
+    QByteArray shared = bytes;
+    const bool held = bytes.size() >= kHeldBytes && shared.data_ptr().isMutable() && index >= 1
+        && index <= sqlite3_bind_parameter_count(m_stmt);
+    const auto lifetime = held ? SQLITE_STATIC : SQLITE_TRANSIENT;
+    const int rc = asText ? sqlite3_bind_text64(m_stmt, index, nonNullData(bytes), sqlite3_uint64(bytes.size()),
+                                                lifetime, SQLITE_UTF8)
+                          : sqlite3_bind_blob64(m_stmt, index, nonNullData(bytes), sqlite3_uint64(bytes.size()),
+                                                lifetime);
+    if (held) {
+        if (m_bound.size() < size_t(index))
+            m_bound.resize(size_t(index));
+        m_bound[size_t(index) - 1] = std::move(shared); // the parameter's earlier bytes are no longer read
+    }
+    checkBind(rc);
 }
 
 void Statement::bindNull(int index)

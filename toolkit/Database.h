@@ -14,6 +14,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <memory>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -71,6 +72,9 @@ private:
     friend class Database;
     Statement(Database *db, sqlite3_stmt *stmt) : m_db(db), m_stmt(stmt) {}
     void checkBind(int rc);
+    // Binds text or blob bytes without a copy: the statement holds them (shared) until the
+    // parameter is bound again or the statement ends, as SQLite reads them at each step.
+    void bindBytes(int index, const QByteArray &bytes, bool asText);
     bool hasColumn(int i) const; // a row is current and i is one of its columns
     Database *m_db = nullptr;     // not owned; the connection outlives its statements
     sqlite3_stmt *m_stmt = nullptr; // owned
@@ -78,6 +82,7 @@ private:
     bool m_bindFailed = false; // a value did not reach its parameter: the statement will not run
     bool m_hasRow = false;     // the last next() delivered a row; column reads need one
     bool m_done = false;       // stepped to the end or failed; only reset() runs it again
+    std::vector<QByteArray> m_bound; // the bytes bound to parameter i + 1, held for SQLite
 };
 
 class Database {

@@ -1,16 +1,19 @@
 // quillbox_record_road: the recorder's road for one copy, as a whole process, for the benchmarks
 // to run beside `xmllint --noout` on the same file. The file's bytes arrive as the pasteboard
-// hands them to the recorder (one buffer, tagged UTF-8), become a clip (parsed and classified)
-// the way the recorder makes one, are analysed with every step rendered, and are freed; then the
-// program ends. The program's allocator settings, string tables and preferences are set up as at
+// hands them to the recorder (one buffer, tagged UTF-8), become a history clip (parsed and
+// classified) the way the recorder makes one, are saved to the history, analysed with every step
+// rendered and the analysis text stored with the clip, as the recorder does; then the clip's row
+// is deleted again (so runs do not grow the history), everything is freed and the program ends.
+// With --no-save the history is left out: make and analyse only. The program's allocator settings, string tables and preferences are set up as at
 // its start: in the data home given by XDG_DATA_HOME (the benchmark passes its own, where the
 // strings database exists already), or else in a new temporary one.
 //
-// Usage: quillbox_record_road <file>
+// Usage: quillbox_record_road [--no-save] <file>
 // Exit status: 0 when the clip was made and analysed, 1 when it was not, 2 on a wrong call.
 #include "BenchSupport.h"
 #include "clipboard/QBClipBoardObject.h"
-#include "clips/QBClip.h"
+#include "clips/QBHistoryClip.h"
+#include "stores/QBHistory.h"
 #include "toolkit/Memory.h"
 
 #include <QCoreApplication>
@@ -22,7 +25,7 @@
 
 namespace {
 
-bool recordFile(const QString &path)
+bool recordFile(const QString &path, bool save)
 {
     auto snapshot = std::make_shared<QBClipBoardObject>();
     {
@@ -37,15 +40,28 @@ bool recordFile(const QString &path)
     snapshot->ClipboardFlavour = QStringLiteral("XMSS");
     snapshot->ContentEncoding = QBClipBoardObject::Encoding::UTF8;
 
-    auto clip = std::make_shared<QBClip>();
+    auto clip = std::make_shared<QBHistoryClip>();
+    clip->unread = true;
     const bool made = snapshot->installContent(*clip, true);
+    // The recorder saves while the timer's tick still holds the snapshot.
+    if (made && save) {
+        if (!clip->saveClip(true))
+            return false;
+        clip->setIsDirty(false);
+    }
     snapshot.reset(); // the poll timer lets the snapshot go once it has handed it over
     if (!made)
         return false;
     clip->updateClipObjects();
     while (!clip->isFinished)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    return !clip->clipObjects.empty() && !clip->clipInfo.isEmpty();
+    if (clip->clipObjects.empty() || clip->clipInfo.isEmpty())
+        return false;
+    if (save) {
+        const bool stored = QBHistory::saveClipText(clip->id, clip->clipInfo);
+        return QBHistory::Delete(clip.get()) && stored;
+    }
+    return true;
 }
 
 } // namespace
@@ -54,8 +70,9 @@ int main(int argc, char **argv)
 {
     toolkit::keepFreedMemoryForReuse();
     QCoreApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: quillbox_record_road <file>\n");
+    const bool save = !(argc == 3 && qstrcmp(argv[1], "--no-save") == 0);
+    if (argc != (save ? 2 : 3)) {
+        std::fprintf(stderr, "usage: quillbox_record_road [--no-save] <file>\n");
         return 2;
     }
     // Started by a benchmark, the road finds the data home its strings database was made in,
@@ -64,5 +81,9 @@ int main(int argc, char **argv)
         ensureStepWorld();
     else
         setUpStepWorld();
-    return recordFile(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
+    if (save)
+        (void)QBHistory::newestClipId(); // the history is open before the copy, as in the program
+    const bool recorded = recordFile(QString::fromLocal8Bit(argv[argc - 1]), save);
+    QBHistory::shutdown();
+    return recorded ? 0 : 1;
 }

@@ -198,6 +198,27 @@ TEST(CorpusClipTest, IndentedTextIsKeptWhileTheDocumentStands)
     EXPECT_FALSE(clip->clipBoardAsString().contains(QStringLiteral("two")));
 }
 
+// The stores keep a clip's text as UTF-8 written straight from the document: the same bytes as
+// its plain text encoded, for every corpus document (value lists included, with their returns).
+TEST(CorpusClipTest, TheStoredUtf8IsThePlainTextEncoded)
+{
+    QB_REQUIRE_CORPUS();
+    for (const cliptest::CorpusFile &file : cliptest::corpusFiles()) {
+        SCOPED_TRACE(str(file.path));
+        const QByteArray bytes = qbtest::readFile(file.path);
+        const auto clip = std::make_shared<QBClip>();
+        if (!clip->setClipboardUtf8(bytes, false) && clip->clipBoard().documentElement().isNull())
+            continue;
+        EXPECT_EQ(clip->clipBoardAsClipBoardUtf8(), clip->clipBoardAsClipBoardString().toUtf8());
+    }
+    const auto values = std::make_shared<QBClip>();
+    ASSERT_TRUE(values->setClipboardUtf8("<fmxmlsnippet type=\"FMObjectList\"><ValueList id=\"1\" name=\"C\"><Source value=\"Custom\"/>"
+                                         "<CustomValues><Text>red&#13;green</Text></CustomValues></ValueList></fmxmlsnippet>",
+                                         false));
+    EXPECT_TRUE(values->clipBoardAsClipBoardUtf8().contains("red&#13;green"));
+    EXPECT_EQ(values->clipBoardAsClipBoardUtf8(), values->clipBoardAsClipBoardString().toUtf8());
+}
+
 // A clip made from the pasteboard's UTF-8 bytes is the clip made from those bytes decoded: the
 // same answer, type, plain and indented text and change flag, for every corpus document (as
 // read and as UTF-8) and for the bytes the decoding treats specially.

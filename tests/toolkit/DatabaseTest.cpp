@@ -72,6 +72,8 @@ TEST_F(DatabaseTest, BoundValuesRoundTripExactly)
         {"empty text", QString("")},
         {"blob with NUL", blobWithNul},
         {"empty blob", QByteArray("")},
+        {"large text (bound without a copy)", QString(100000, QChar(u'\u00e9'))},
+        {"large blob (bound without a copy)", QByteArray(100000, '\0') + blobWithNul},
         {"integer", qint64(1) << 40},
         {"negative", qint64(-7)},
         {"double", 2.5},
@@ -139,6 +141,39 @@ TEST_F(DatabaseTest, ResetRunsAgainWithNewBindings)
     }
     EXPECT_EQ(rowCount(), 3);
     EXPECT_EQ(m_db.changes(), 1);
+}
+
+// Large values are held by the statement, not copied: bytes the caller changes or drops after
+// binding, and a parameter bound again before the run, still store what was bound last.
+TEST_F(DatabaseTest, LargeBoundValuesStayAsBoundUntilRebound)
+{
+    Statement insert = m_db.prepare("INSERT INTO clips (name, data) VALUES (?, ?)");
+    {
+        QByteArray first(50000, 'x');
+        insert.bindBlob(2, first);
+        first.fill('y'); // the caller's copy changes; the bound bytes do not
+        insert.bindText(1, QString(40000, u'n'));
+    }
+    ASSERT_TRUE(insert.exec());
+    insert.reset();
+    insert.bindBlob(2, QByteArray(60000, 'a'));
+    insert.bindBlob(2, QByteArray(70000, 'b')); // bound again before the run
+    insert.bindText(1, QStringLiteral("short"));
+    ASSERT_TRUE(insert.exec());
+
+    Statement rows = m_db.prepare("SELECT name, data FROM clips ORDER BY id");
+    ASSERT_TRUE(rows.next());
+    EXPECT_EQ(rows.text(0), QString(40000, u'n'));
+    EXPECT_EQ(rows.blob(1), QByteArray(50000, 'x'));
+    ASSERT_TRUE(rows.next());
+    EXPECT_EQ(rows.text(0), QStringLiteral("short"));
+    EXPECT_EQ(rows.blob(1), QByteArray(70000, 'b'));
+    // A moved statement keeps its bound bytes.
+    Statement moved = m_db.prepare("INSERT INTO clips (data) VALUES (?)");
+    moved.bindBlob(1, QByteArray(30000, 'm'));
+    Statement target = std::move(moved);
+    ASSERT_TRUE(target.exec());
+    EXPECT_EQ(m_db.scalar("SELECT data FROM clips WHERE id = ?", {m_db.lastInsertId()}).toByteArray(), QByteArray(30000, 'm'));
 }
 
 TEST_F(DatabaseTest, FailedBindStopsTheStatement)
