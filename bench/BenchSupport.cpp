@@ -144,6 +144,18 @@ void PairedReference::report(benchmark::State &state, const QString &name) const
     state.counters[QStringLiteral("%1_peak_MB").arg(name).toStdString()] = double(m_peak) / 1024.0;
 }
 
+void enterBenchHome(const BenchHome &home)
+{
+    const QByteArray path = home.path().toUtf8();
+    if (qgetenv("XDG_DATA_HOME") == path && qgetenv("HOME") == path && Prefs::prefsInitialized())
+        return;
+    QBHistory::shutdown();
+    Prefs::DiscardStore();
+    qputenv("HOME", path);
+    home.useAsDataHome();
+    Prefs::LoadPrefs("Orvenna", "Quillbox 6", "Quillbox 5", std::make_shared<QBDefaultPrefs>());
+}
+
 void ensureStepWorld()
 {
     static std::unique_ptr<BenchHome> home;

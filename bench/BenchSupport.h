@@ -29,6 +29,12 @@ struct BenchHome {
     void useAsDataHome() const { qputenv("XDG_DATA_HOME", dir.path().toUtf8()); }
 };
 
+// Makes the home the one of the stores and the preferences from here on, as a start in it would:
+// the history store closed (it reopens there on its next use) and the preferences read from
+// there. A benchmark that keeps its state in a home of its own calls it before each use, so a run
+// of every benchmark measures each in its own home, whatever ran before it.
+void enterBenchHome(const BenchHome &home);
+
 // Shows the widget and runs the event loop until its window can paint.
 inline void showExposed(QWidget &widget)
 {

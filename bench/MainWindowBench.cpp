@@ -21,9 +21,8 @@
 #include "BenchSupport.h"
 #include "ProgramRun.h"
 
-#include "app/Prefs.h"
-#include "app/QBDefaultPrefs.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/QBSession.h"
 
 #include <QAbstractEventDispatcher>
 #include <QElapsedTimer>
@@ -48,9 +47,11 @@ void prepare()
 {
     if (!home())
         home() = std::make_unique<BenchHome>();
-    home()->useAsDataHome();
-    if (!Prefs::prefsInitialized())
-        Prefs::LoadPrefs("Orvenna", "Quillbox 6", "Quillbox 5", std::make_shared<QBDefaultPrefs>());
+    // A window another benchmark left open, and its history, are not this start's.
+    MainWindow::discard();
+    QCoreApplication::processEvents();
+    enterBenchHome(*home());
+    QBSession::reset();
 }
 
 // Runs the event loop until it has nothing left to do and is about to wait for events.

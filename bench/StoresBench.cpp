@@ -46,10 +46,12 @@ QString &historyFile()
 void ensureHistory()
 {
     static std::unique_ptr<BenchHome> home;
-    if (home)
+    if (home) {
+        enterBenchHome(*home);
         return;
+    }
     home = std::make_unique<BenchHome>();
-    home->useAsDataHome();
+    enterBenchHome(*home);
     ClipStoreRegistration::install();
     (void)QBHistory::countUnread(nullptr); // creates the file
 
