@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 
 using viewertest::ViewerPaneFixture;
 
@@ -242,13 +243,18 @@ TEST_F(ClipViewerSaving, OpenInExternalEditorHandsATemporaryFileToTheDefaultAppl
     EXPECT_FALSE(bytes.contains('\r'));
     EXPECT_TRUE(boxes->box->shown.isEmpty());
 
-    // A chosen editor that is missing: the not-found message, and no file.
+    // A chosen editor that is missing: the not-found message, and no file. The temporary folder
+    // is one of the test's own, so files other programs make meanwhile do not count.
     Prefs::SetPref(QStringLiteral("externalEditorPath"), home->file(QStringLiteral("Apps/gone")));
-    const QStringList before = QDir(QDir::tempPath()).entryList({QStringLiteral("Quillbox-*")}, QDir::Files);
+    QTemporaryDir temporary;
+    ASSERT_TRUE(temporary.isValid());
+    const QByteArray oldTemporary = qgetenv("TMPDIR");
+    qputenv("TMPDIR", temporary.path().toUtf8());
     EXPECT_TRUE(command("EditOpenInExternalEditor"));
+    oldTemporary.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", oldTemporary);
     ASSERT_EQ(boxes->box->shown.size(), 1);
     EXPECT_EQ(boxes->box->shown.first().message,
               QStringLiteral("Please specify a valid path for your external editor in the Preferences."));
-    EXPECT_EQ(QDir(QDir::tempPath()).entryList({QStringLiteral("Quillbox-*")}, QDir::Files), before);
+    EXPECT_EQ(QDir(temporary.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     EXPECT_EQ(workspace->workspace->opened.size(), 1);
 }
