@@ -7,9 +7,11 @@
 #include "toolkit/Thread.h"
 
 #include <QHash>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 using toolkit::XmlException;
 
@@ -85,9 +87,22 @@ void QBScriptStepsObject::readAttributes()
     mAttributesRead = true;
 }
 
+namespace {
+
+// The renders under way on this OS thread: the step and its cooperative thread (nullptr for the
+// main one). A step renders at most once per cooperative thread at a time.
+using RenderUnderWay = std::pair<const QBScriptStepsObject *, const void *>;
+QVarLengthArray<RenderUnderWay, 4> &rendersUnderWay()
+{
+    thread_local QVarLengthArray<RenderUnderWay, 4> renders;
+    return renders;
+}
+
+} // namespace
+
 bool QBScriptStepsObject::renderingHere() const
 {
-    return mRenderingOn.contains(static_cast<const void *>(toolkit::Thread::current()));
+    return rendersUnderWay().contains(RenderUnderWay(this, toolkit::Thread::current()));
 }
 
 void QBScriptStepsObject::refresh()
@@ -107,11 +122,12 @@ void QBScriptStepsObject::refresh()
     }
     // Marks this thread's render for its length, also when it ends by an exception.
     struct RenderMark {
-        QVarLengthArray<const void *, 2> &threads;
-        const void *thread;
-        RenderMark(QVarLengthArray<const void *, 2> &t, const void *th) : threads(t), thread(th) { threads.append(thread); }
-        ~RenderMark() { threads.removeOne(thread); }
-    } mark(mRenderingOn, static_cast<const void *>(toolkit::Thread::current()));
+        RenderUnderWay render;
+        explicit RenderMark(RenderUnderWay r) : render(r) { rendersUnderWay().append(render); }
+        ~RenderMark() { rendersUnderWay().removeOne(render); }
+        RenderMark(const RenderMark &) = delete;
+        RenderMark &operator=(const RenderMark &) = delete;
+    } mark(RenderUnderWay(this, toolkit::Thread::current()));
     try {
         dispatchAnalyse();
     } catch (const toolkit::ThreadKilled &) {
@@ -197,21 +213,40 @@ QBScriptStepsObject::Renderer QBScriptStepsObject::setRenderer(Renderer renderer
 
 void QBScriptStepsObject::setRenderedPreview(PreviewPainter painter)
 {
-    mpreview = QImage();
-    mpreviewPainter = std::move(painter);
+    mRedraw = nullptr;
+    mDrawn.reset();
+    if (painter)
+        mDrawn = std::make_unique<DrawnPreview>(DrawnPreview{QImage(), std::move(painter)});
+}
+
+void QBScriptStepsObject::setRenderedPreview(PreviewRedraw redraw)
+{
+    mDrawn.reset();
+    mRedraw = redraw;
 }
 
 QImage QBScriptStepsObject::preview()
 {
-    if (mpreview.isNull() && !mpreviewPainter)
+    const auto drawn = [this] { return mDrawn && !mDrawn->image.isNull(); };
+    const auto painted = [this] { return mRedraw || (mDrawn && mDrawn->painter); };
+    if (!drawn() && !painted())
         refresh();
-    if (mpreview.isNull() && mpreviewPainter) {
+    if (!drawn() && painted()) {
         // Moved out first: drawing must not find the painter again should it re-enter.
-        const PreviewPainter painter = std::move(mpreviewPainter);
-        mpreviewPainter = nullptr;
-        mpreview = painter();
+        QImage image;
+        if (mRedraw) {
+            const PreviewRedraw redraw = std::exchange(mRedraw, nullptr);
+            image = redraw(*this);
+        } else {
+            const PreviewPainter painter = std::move(mDrawn->painter);
+            mDrawn->painter = nullptr;
+            image = painter();
+        }
+        if (!mDrawn)
+            mDrawn = std::make_unique<DrawnPreview>();
+        mDrawn->image = std::move(image);
     }
-    return mpreview;
+    return mDrawn ? mDrawn->image : QImage();
 }
 
 QString QBScriptStepsObject::StepName()

@@ -39,8 +39,8 @@
 
 #include <QImage>
 #include <QString>
-#include <QVarLengthArray>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QBScriptStepsObject : public QBClipObject {
@@ -89,6 +89,10 @@ public:
     using PreviewPainter = std::function<QImage()>;
     // The renderer's hand-over of a new preview: replaces the picture of any earlier render.
     void setRenderedPreview(PreviewPainter painter);
+    // The same for a preview drawn by rendering the step again: a plain function, so that the
+    // tens of thousands of steps of a large script hold one pointer each instead of a painter.
+    using PreviewRedraw = QImage (*)(QBScriptStepsObject &step);
+    void setRenderedPreview(PreviewRedraw redraw);
     // The id as the last read of the attributes left it (-1 before any read); never renders.
     [[nodiscard]] qint64 storedStepId() const { return mscriptstepid; }
     // The name attribute as the last read left it; never renders.
@@ -97,8 +101,7 @@ public:
     // The snippet form of QBClipObject::snippetDocument.
     [[nodiscard]] static std::optional<toolkit::XmlDocument> getAsClipBoard(const QBClipObjectList &objects);
 
-    qint64 level = 0;           // indentation level, never negative; set by the creator
-    bool containsError = false; // set by a renderer whose line shows a missing reference
+    qint64 level = 0; // indentation level, never negative; set by the creator
 
 protected:
     // Does nothing: a step object never changes its XML.
@@ -113,17 +116,26 @@ protected:
 
     QString mname;
     qint64 mscriptstepid = -1; // the id as last read
+    // The preview drawn or its painter, made only when a step has either beyond a redraw (a large
+    // script's steps are rendered for their text; few are ever drawn).
+    struct DrawnPreview {
+        QImage image;           // the drawn preview; null until its first read
+        PreviewPainter painter; // draws the last render's preview; dropped once drawn
+    };
+    std::unique_ptr<DrawnPreview> mDrawn;
+    PreviewRedraw mRedraw = nullptr; // draws the last render's preview again; dropped once drawn
+    // Whether a render of this step is under way on the calling thread. The renders under way
+    // are listed apart from the steps (rarely more than one at a time), so no step carries a
+    // list of its own.
+    [[nodiscard]] bool renderingHere() const;
+
+public:
+    bool containsError = false; // set by a renderer whose line shows a missing reference
+
+protected:
     bool mEnabled = true;
     bool mAttributesRead = false; // keeps "not read yet" apart from an id that reads as -1
     // levelAction read the attributes and no refresh has used that read yet: the next refresh
     // renders from it instead of reading them again.
     bool mAttributesFresh = false;
-    // The threads (their toolkit::Thread, nullptr for the main thread) on which a render of
-    // this step is under way; at most one entry per thread.
-    // The threads rendering this step now: rarely more than one, kept without a block of its own
-    // (every step of a large script is rendered once).
-    QVarLengthArray<const void *, 2> mRenderingOn;
-    [[nodiscard]] bool renderingHere() const;
-    QImage mpreview;                 // the drawn preview; null until its first read
-    PreviewPainter mpreviewPainter;  // draws the last render's preview; dropped once drawn
 };

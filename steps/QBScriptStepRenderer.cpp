@@ -33,22 +33,19 @@ void QBScriptStepRenderer::renderText(QBScriptStepsObject &step)
     (void)run(step, false);
 }
 
-QBScriptStepsObject::PreviewPainter QBScriptStepRenderer::recordingPainter(QBScriptStepsObject &step)
+QImage QBScriptStepRenderer::redrawPreview(QBScriptStepsObject &step)
 {
-    // The painter lives in the step and is called by it: the step outlives the call.
-    QBScriptStepsObject *const target = &step;
-    return [target] {
-        QBScriptStepRenderer recorder(*target, true);
-        try {
-            recorder.dispatchAnalyse();
-        } catch (const toolkit::ThreadKilled &) {
-            throw;
-        } catch (...) {
-            // The picture shows the line as far as the render got, as the text does.
-        }
-        const std::shared_ptr<const QBStepPreview> preview = recorder.preview();
-        return preview ? preview->draw() : QImage();
-    };
+    // Called by the step itself, which outlives the call.
+    QBScriptStepRenderer recorder(step, true);
+    try {
+        recorder.dispatchAnalyse();
+    } catch (const toolkit::ThreadKilled &) {
+        throw;
+    } catch (...) {
+        // The picture shows the line as far as the render got, as the text does.
+    }
+    const std::shared_ptr<const QBStepPreview> preview = recorder.preview();
+    return preview ? preview->draw() : QImage();
 }
 
 std::shared_ptr<const QBStepPreview> QBScriptStepRenderer::run(QBScriptStepsObject &step, bool recordPreview)
@@ -63,7 +60,7 @@ std::shared_ptr<const QBStepPreview> QBScriptStepRenderer::run(QBScriptStepsObje
         if (!renderer.hasPreview())
             return nullptr;
         if (!recordPreview) {
-            step.setRenderedPreview(recordingPainter(step));
+            step.setRenderedPreview(&QBScriptStepRenderer::redrawPreview);
             return nullptr;
         }
         std::shared_ptr<const QBStepPreview> preview = renderer.preview();

@@ -71,8 +71,8 @@ protected:
     using Method = void (QBScriptStepRenderer::*)();
     // One render, with or without recording the preview's runs (see renderText).
     static std::shared_ptr<const QBStepPreview> run(QBScriptStepsObject &step, bool recordPreview);
-    // A painter that renders the step again, recording, and draws that line.
-    static std::function<QImage()> recordingPainter(QBScriptStepsObject &step);
+    // Renders the step again, recording, and draws that line: the preview of a text-only render.
+    static QImage redrawPreview(QBScriptStepsObject &step);
     [[nodiscard]] static Method rendererFor(qint64 stepId);
 
     // -- reading the step (contract step 1)
