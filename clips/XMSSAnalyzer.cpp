@@ -3,6 +3,7 @@
 #include "clips/QBClip.h"
 #include "clips/QBScriptStepsObject.h"
 
+#include <algorithm>
 #include <memory>
 
 void XMSSAnalyzer::analyse()
@@ -40,16 +41,23 @@ void XMSSAnalyzer::analyse()
         toolkit::Thread::yield();
     }
 
-    // Second pass: render every step and join the texts.
-    QString summary;
+    // Second pass: render every step; then join the texts into one text of their exact size
+    // (a large script's summary is megabytes: grown by appending, it would hold up to twice that
+    // while every step's own text is alive).
     const qsizetype count = target->clipObjects.size();
+    qsizetype length = 0;
     for (qsizetype i = 0; i < count; ++i) {
         const QBClipObjectPtr object = target->clipObjects.at(i); // a copy: rendering yields, and the list may change meanwhile
         object->refresh();
-        summary += object->clipInfo;
+        length += object->clipInfo.size();
+        toolkit::Thread::yield();
+    }
+    QString summary;
+    summary.reserve(length + std::max<qsizetype>(count - 1, 0) * QBClip::kLineEnding.size());
+    for (qsizetype i = 0; i < count && i < target->clipObjects.size(); ++i) {
+        summary += target->clipObjects.at(i)->clipInfo;
         if (i < count - 1)
             summary += QBClip::kLineEnding;
-        toolkit::Thread::yield();
     }
     target->clipInfo = summary;
 }
