@@ -36,6 +36,31 @@ TEST_F(StepObject, NothingRendersAtConstructionAndTheFirstReadRendersOnce)
     QBScriptStepsObject::setRenderer(previous);
 }
 
+// A render for the text alone (the analysis's) leaves the picture to be drawn on its first read:
+// the same picture a render with its preview draws, drawn once, and again after a new render.
+TEST_F(StepObject, ATextOnlyRenderDrawsItsPreviewOnItsFirstRead)
+{
+    toolkit::XmlDocument document;
+    const auto textOnly = makeStep(document, stepstest::step(141, "<Name>$x</Name>"));
+    const auto recorded = makeStep(document, stepstest::step(141, "<Name>$x</Name>"));
+    const auto previous = QBScriptStepsObject::setRenderer([](QBScriptStepsObject &s) { QBScriptStepRenderer::renderText(s); });
+    textOnly->refresh();
+    EXPECT_EQ(textOnly->clipInfo, QStringLiteral("Set Variable"));
+    QBScriptStepsObject::setRenderer([](QBScriptStepsObject &s) { QBScriptStepRenderer::render(s); });
+
+    const QImage first = textOnly->preview();
+    EXPECT_FALSE(first.isNull());
+    EXPECT_EQ(first, recorded->preview());
+    EXPECT_EQ(textOnly->preview().cacheKey(), first.cacheKey()) << "drawn once";
+
+    QBScriptStepsObject::setRenderer([](QBScriptStepsObject &s) { QBScriptStepRenderer::renderText(s); });
+    textOnly->refresh();
+    const QImage redrawn = textOnly->preview();
+    EXPECT_NE(redrawn.cacheKey(), first.cacheKey());
+    EXPECT_EQ(redrawn, first);
+    QBScriptStepsObject::setRenderer(previous);
+}
+
 TEST_F(StepObject, NameAndIdReadsRenderAnUnreadStep)
 {
     toolkit::XmlDocument document;
