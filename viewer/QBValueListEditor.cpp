@@ -56,6 +56,15 @@ toolkit::Label *QBValueListEditor::label(int left, int top, int width, const QSt
     return label;
 }
 
+QBTextField *QBValueListEditor::nameHeader()
+{
+    label(30, 2, 394, QStringLiteral("Name"))->setName(QStringLiteral("labelName"));
+    auto *name = textField<QBTextField>(30, 24);
+    name->setName(QStringLiteral("valuelistName"));
+    separator(56)->setName(QStringLiteral("Separator1"));
+    return name;
+}
+
 toolkit::Separator *QBValueListEditor::separator(int top)
 {
     auto *line = new toolkit::Separator(controlHost);

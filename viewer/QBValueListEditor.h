@@ -10,6 +10,7 @@
 #pragma once
 
 #include "toolkit/ContainerControl.h"
+#include "viewer/QBHandledControls.h"
 
 #include <QPointer>
 #include <memory>
@@ -53,6 +54,9 @@ protected:
     toolkit::Separator *separator(int top);
     template <class Field>
     Field *textField(int left, int top, int width = 379, int height = 22);
+    // The "Name" header a detail editor opens with: its label, the name field (answered) and
+    // the line below them.
+    QBTextField *nameHeader();
 
     QWidget *controlHost = this; // not owned: the editor or a child of it
 

@@ -7,10 +7,7 @@
 XMVLExternalContainer::XMVLExternalContainer(QWidget *parent)
     : QBValueListEditor(parent, 433, 271)
 {
-    label(30, 2, 394, QStringLiteral("Name"))->setName(QStringLiteral("labelName"));
-    m_name = textField<QBTextField>(30, 24);
-    m_name->setName(QStringLiteral("valuelistName"));
-    separator(56)->setName(QStringLiteral("Separator1"));
+    m_name = nameHeader();
     m_titleValues = label(30, 62, 192, QStringLiteral("Values from"), 2);
     m_titleValues->setName(QStringLiteral("labelTitelValues"));
     label(30, 84, 192, QStringLiteral("Another file"))->setName(QStringLiteral("labelFileReference"));

@@ -34,10 +34,7 @@ XMVLFieldContainer::XMVLFieldContainer(QWidget *parent)
     m_panel->resize(433, 525);
     controlHost = m_panel;
 
-    label(30, 2, 394, QStringLiteral("Name"))->setName(QStringLiteral("labelName"));
-    m_name = textField<QBTextField>(30, 24);
-    m_name->setName(QStringLiteral("valuelistName"));
-    separator(56)->setName(QStringLiteral("Separator1"));
+    m_name = nameHeader();
 
     m_titleField1 = label(30, 62, 192, QStringLiteral("First Field"), 2);
     m_titleField1->setName(QStringLiteral("labelTitelField1"));
