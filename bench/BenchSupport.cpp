@@ -46,11 +46,10 @@ long statusKilobytes(const QString &file, const char *field)
 
 } // namespace
 
-ProcessRun runProcess(const QStringList &arguments)
+pid_t spawnQuietly(const QStringList &arguments, char *const environment[])
 {
-    ProcessRun run;
     if (arguments.isEmpty())
-        return run;
+        return 0;
     std::vector<QByteArray> bytes;
     for (const QString &argument : arguments)
         bytes.push_back(argument.toLocal8Bit());
@@ -63,12 +62,19 @@ ProcessRun runProcess(const QStringList &arguments)
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environment ? environment : environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return spawned == 0 ? pid : 0;
+}
+
+ProcessRun runProcess(const QStringList &arguments)
+{
+    ProcessRun run;
     QElapsedTimer timer;
     timer.start();
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
+    const pid_t pid = spawnQuietly(arguments);
+    if (pid <= 0)
         return run;
     // The peak is read from the running program (its own high-water mark since its exec):
     // the rusage of a child also counts the memory of this process, which it began as.

@@ -15,6 +15,7 @@ class CodeEditField;
 #include <benchmark/benchmark.h>
 
 #include <functional>
+#include <sys/types.h>
 
 #include <memory>
 
@@ -126,6 +127,10 @@ inline QString makeScriptClipXml()
 
 // A command-line program run as a whole process, for the reference measurements beside the
 // program's own (xmllint, sqlite3): its output goes to /dev/null.
+// Starts the program (the first argument; a bare name is looked up in PATH) with its output and
+// errors thrown away, in the environment given (this process's when none); 0 when it did not start.
+pid_t spawnQuietly(const QStringList &arguments, char *const environment[] = nullptr);
+
 struct ProcessRun {
     bool ok = false;        // started and exited with status 0
     double seconds = 0;     // wall-clock time from start to exit

@@ -1,4 +1,5 @@
 #include "ProgramRun.h"
+#include "BenchSupport.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -8,8 +9,6 @@
 
 #include <csignal>
 #include <ctime>
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -78,30 +77,15 @@ bool WatchedProgram::start()
     }
     for (const auto &[name, value] : homeVariables)
         environment.push_back(name + '=' + value.toLocal8Bit());
-    std::vector<QByteArray> bytes{m_program.toLocal8Bit()};
-    for (const QString &argument : std::as_const(m_arguments))
-        bytes.push_back(argument.toLocal8Bit());
-    std::vector<char *> argv, envp;
-    for (QByteArray &argument : bytes)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
+    std::vector<char *> envp;
     for (QByteArray &entry : environment)
         envp.push_back(entry.data());
     envp.push_back(nullptr);
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     m_samples.clear();
     m_startNs = monotonicNs();
-    const int spawned = posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        m_pid = 0;
-        return false;
-    }
-    return true;
+    m_pid = spawnQuietly(QStringList{m_program} + m_arguments, envp.data());
+    return m_pid > 0;
 }
 
 bool WatchedProgram::running() const
