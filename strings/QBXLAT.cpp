@@ -72,7 +72,8 @@ QString patternise(const QString &title, QChar digitForParentheses, QChar digitF
 
 QBXLAT::QBXLAT()
     : dataSourceClass(QStringLiteral("Orvenna"), QStringLiteral("Quillbox 6"), QStringLiteral("FMStrs"),
-                      kSchemaVersion, QStringLiteral("Custom"), FMStrsScript::build())
+                      kSchemaVersion, QStringLiteral("Custom"), ScriptSource([] { return FMStrsScript::build(); }),
+                      locDataSourceTexts())
 {
 }
 

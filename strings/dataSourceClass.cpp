@@ -62,7 +62,14 @@ dataSourceClass::dataSourceClass(const QString &brandName, const QString &applic
 dataSourceClass::dataSourceClass(const QString &brandName, const QString &applicationName,
                                  const QString &dbName, qint64 dbVersion, const QString &dbType,
                                  const QString &dbSQL, const Texts &texts)
-    : kApplicationName(applicationName), kBrandName(brandName), kDBName(dbName), kDBSQL(dbSQL),
+    : dataSourceClass(brandName, applicationName, dbName, dbVersion, dbType, ScriptSource([dbSQL] { return dbSQL; }), texts)
+{
+}
+
+dataSourceClass::dataSourceClass(const QString &brandName, const QString &applicationName,
+                                 const QString &dbName, qint64 dbVersion, const QString &dbType,
+                                 ScriptSource dbSQL, const Texts &texts)
+    : kApplicationName(applicationName), kBrandName(brandName), kDBName(dbName), kDBSQL(std::move(dbSQL)),
       kDBType(dbType), kDBVersion(dbVersion), m_texts(texts)
 {
 }
@@ -176,7 +183,7 @@ bool dataSourceClass::populateAndStamp()
 {
     int errorCode = 0;
     QString errorMessage;
-    if (PopulateDatabase(kDBSQL, errorCode, errorMessage)) {
+    if (PopulateDatabase(kDBSQL ? kDBSQL() : QString(), errorCode, errorMessage)) {
         // A script that failed half-way leaves its transaction open; committing that later (the
         // destructor commits) would keep half a database under the old version. Roll it back so
         // the file is as it was, and the next open runs the script again.

@@ -59,12 +59,19 @@ public:
     // The locDataSource texts, which the six-value constructor uses.
     [[nodiscard]] static Texts locDataSourceTexts();
 
+    // Makes the populate script of script mode when a file is to be filled with it. A long script
+    // is made only then, not kept for the object's life.
+    using ScriptSource = std::function<QString()>;
+
     // Stores the six values; nothing is opened until start().
     dataSourceClass(const QString &brandName, const QString &applicationName, const QString &dbName,
                     qint64 dbVersion, const QString &dbType, const QString &dbSQL);
     // The same with the subclass's own message texts.
     dataSourceClass(const QString &brandName, const QString &applicationName, const QString &dbName,
                     qint64 dbVersion, const QString &dbType, const QString &dbSQL, const Texts &texts);
+    // The same with a script made only when it is run.
+    dataSourceClass(const QString &brandName, const QString &applicationName, const QString &dbName,
+                    qint64 dbVersion, const QString &dbType, ScriptSource dbSQL, const Texts &texts);
     virtual ~dataSourceClass(); // commits an open transaction, then closes the connection
     dataSourceClass(const dataSourceClass &) = delete;
     dataSourceClass &operator=(const dataSourceClass &) = delete;
@@ -96,7 +103,7 @@ public:
     const QString kApplicationName; // the product folder inside the brand folder ("Quillbox 6")
     const QString kBrandName;       // the brand folder inside the application data folder ("Orvenna")
     const QString kDBName;          // the file name, no extension ("FMStrs")
-    const QString kDBSQL;           // the populate script of script mode
+    const ScriptSource kDBSQL;      // the populate script of script mode
     const QString kDBType;          // "custom" (any case) for script mode
     const qint64 kDBVersion;        // the expected PRAGMA user_version
 
