@@ -10,6 +10,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <utility>
 
@@ -69,6 +70,10 @@ QString sharedStepName(const QByteArray &utf8)
 }
 
 } // namespace
+
+// With make_shared's 16-byte count beside it, a step fills malloc's 144-byte blocks; each field
+// more costs 16 bytes a step, 1.5 MB for a 10 MB script.
+static_assert(sizeof(void *) != 8 || sizeof(QBScriptStepsObject) <= 120);
 
 QBScriptStepsObject::QBScriptStepsObject(const toolkit::XmlNode &node) : QBClipObject(node)
 {
@@ -213,30 +218,54 @@ QBScriptStepsObject::Renderer QBScriptStepsObject::setRenderer(Renderer renderer
 
 void QBScriptStepsObject::setRenderedPreview(PreviewPainter painter)
 {
-    mRedraw = nullptr;
+    mRedrawDue = false;
     mDrawn.reset();
     if (painter)
         mDrawn = std::make_unique<DrawnPreview>(DrawnPreview{QImage(), std::move(painter)});
 }
 
+namespace {
+
+// The redraw that the steps' text-only renders hand over: the first one handed over (the
+// program has one). A step holds only whether it is due; any other redraw is held as a painter.
+std::atomic<QBScriptStepsObject::PreviewRedraw> &commonRedraw()
+{
+    static std::atomic<QBScriptStepsObject::PreviewRedraw> common{nullptr};
+    return common;
+}
+
+bool isCommonRedraw(QBScriptStepsObject::PreviewRedraw redraw)
+{
+    QBScriptStepsObject::PreviewRedraw expected = nullptr;
+    return commonRedraw().compare_exchange_strong(expected, redraw) || expected == redraw;
+}
+
+} // namespace
+
 void QBScriptStepsObject::setRenderedPreview(PreviewRedraw redraw)
 {
+    mRedrawDue = false;
     mDrawn.reset();
-    mRedraw = redraw;
+    if (!redraw)
+        return;
+    if (isCommonRedraw(redraw))
+        mRedrawDue = true;
+    else // the step outlives its own painter
+        mDrawn = std::make_unique<DrawnPreview>(DrawnPreview{QImage(), [this, redraw] { return redraw(*this); }});
 }
 
 QImage QBScriptStepsObject::preview()
 {
     const auto drawn = [this] { return mDrawn && !mDrawn->image.isNull(); };
-    const auto painted = [this] { return mRedraw || (mDrawn && mDrawn->painter); };
+    const auto painted = [this] { return mRedrawDue || (mDrawn && mDrawn->painter); };
     if (!drawn() && !painted())
         refresh();
     if (!drawn() && painted()) {
-        // Moved out first: drawing must not find the painter again should it re-enter.
+        // Taken first: drawing must not find the painter again should it re-enter.
         QImage image;
-        if (mRedraw) {
-            const PreviewRedraw redraw = std::exchange(mRedraw, nullptr);
-            image = redraw(*this);
+        if (mRedrawDue) {
+            mRedrawDue = false;
+            image = commonRedraw().load()(*this);
         } else {
             const PreviewPainter painter = std::move(mDrawn->painter);
             mDrawn->painter = nullptr;

@@ -16,7 +16,7 @@ void XMSSAnalyzer::analyse()
 
     // First pass: levels only. No step is rendered before every step has its level.
     target->clipObjects.reserve(nodes.size());
-    qint64 running = 0;
+    int running = 0; // at most one level a step
     for (const toolkit::XmlNode &node : nodes) {
         const auto step = std::make_shared<QBScriptStepsObject>(node);
         step->level = running;
