@@ -47,6 +47,7 @@ class QBScriptStepsObject : public QBClipObject {
 public:
     // Stores the node only.
     explicit QBScriptStepsObject(const toolkit::XmlNode &node);
+    ~QBScriptStepsObject() override;
 
     // Reads the attributes, then renders the step.
     void refresh() override;
@@ -97,7 +98,7 @@ public:
     // The id as the last read of the attributes left it (-1 before any read); never renders.
     [[nodiscard]] qint64 storedStepId() const { return mscriptstepid; }
     // The name attribute as the last read left it; never renders.
-    [[nodiscard]] const QString &storedName() const { return mname; }
+    [[nodiscard]] const QString &storedName() const { return *mName; }
 
     // The snippet form of QBClipObject::snippetDocument.
     [[nodiscard]] static std::optional<toolkit::XmlDocument> getAsClipBoard(const QBClipObjectList &objects);
@@ -113,7 +114,14 @@ protected:
     // Raises the XML layer's errors.
     void readAttributes();
 
-    QString mname;
+    // The name attribute: one of the step names kept for the whole program, shared by every step
+    // that carries it (a script has tens of thousands of steps but a few dozen names), or, for
+    // a name the table does not keep or one set by setName, a text of the step's own
+    // (mNameOwned). Never null.
+    const QString *mName;
+    // Points mName at a kept name, or at a new text of the step's own.
+    void keepName(const QString *kept);
+    void ownName(const QString &name);
     qint64 mscriptstepid = -1; // the id as last read
     // The preview drawn or its painter, made only when a step has either beyond a redraw (a large
     // script's steps are rendered for their text; few are ever drawn).
@@ -141,4 +149,5 @@ protected:
     // The last render handed over a redraw, the one the steps' text-only renders share (any other
     // is held in mDrawn as a painter); dropped once drawn.
     bool mRedrawDue : 1 = false;
+    bool mNameOwned : 1 = false;
 };

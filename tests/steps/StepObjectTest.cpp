@@ -5,6 +5,8 @@
 #include "clips/QBClip.h"
 #include "toolkit/Thread.h"
 
+#include <thread>
+
 using namespace stepstest;
 
 namespace {
@@ -241,6 +243,39 @@ TEST_F(StepObject, NameWriteInOtherCaseChangesNothing)
     step->setName(QStringLiteral("BEEP"));
     EXPECT_EQ(step->name(), QStringLiteral("Beep"));
     EXPECT_EQ(document.documentElement().attribute(QStringLiteral("name")), QStringLiteral("Beep"));
+}
+
+// Steps that carry one name share its text; a name set on one step stays that step's, a long
+// name is read whole, and a name read on a thread that has ended is still there.
+TEST_F(StepObject, StepsShareTheirNamesAndANameSetOnOneStaysItsOwn)
+{
+    const QString newer = QStringLiteral("<Step enable=\"True\" id=\"190\" name=\"Create Data File\"/>");
+    toolkit::XmlDocument firstDocument, secondDocument, longDocument, threadDocument;
+    const auto first = makeStep(firstDocument, newer);
+    const auto second = makeStep(secondDocument, newer);
+    EXPECT_EQ(first->name(), QStringLiteral("Create Data File"));
+    EXPECT_EQ(second->name(), QStringLiteral("Create Data File"));
+    EXPECT_EQ(first->storedName().constData(), second->storedName().constData());
+
+    first->setName(QStringLiteral("Neue Datei"));
+    EXPECT_EQ(first->name(), QStringLiteral("Neue Datei"));
+    EXPECT_EQ(first->StepName(), QStringLiteral("Neue Datei"));
+    EXPECT_EQ(second->name(), QStringLiteral("Create Data File"));
+    second->refresh();
+    EXPECT_EQ(second->clipInfo, QStringLiteral("Create Data File"));
+    first->refresh(); // the name is read from the step again (a step never writes its XML)
+    EXPECT_EQ(first->name(), QStringLiteral("Create Data File"));
+
+    const QString longName(200, QLatin1Char('n'));
+    const auto longer = makeStep(longDocument, QStringLiteral("<Step enable=\"True\" id=\"191\" name=\"%1\"/>").arg(longName));
+    EXPECT_EQ(longer->name(), longName);
+    longer->setName(longName + QStringLiteral("x"));
+    EXPECT_EQ(longer->storedName(), longName + QStringLiteral("x"));
+
+    const auto elsewhere = makeStep(threadDocument, QStringLiteral("<Step enable=\"True\" id=\"192\" name=\"Only on a thread\"/>"));
+    std::thread reader([&] { (void)elsewhere->levelAction(); });
+    reader.join();
+    EXPECT_EQ(elsewhere->storedName(), QStringLiteral("Only on a thread"));
 }
 
 TEST_F(StepObject, GermanStepNamesAndWordsFollowTheLanguage)
