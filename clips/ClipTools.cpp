@@ -208,11 +208,15 @@ QString GuessClipboardFlavour(const QString &text, XmlDocument &document)
     return guessFlavour(text.isEmpty(), text.startsWith(u'<'), document, [&text](XmlDocument &d) { d.load(text); });
 }
 
-QString GuessClipboardFlavourOfUtf8(QByteArrayView utf8, XmlDocument &document)
+QString GuessClipboardFlavourOfUtf8(const QByteArray &utf8, XmlDocument &document)
 {
-    if (utf8.startsWith("\xEF\xBB\xBF"))
-        utf8 = utf8.sliced(3);
-    return guessFlavour(utf8.isEmpty(), utf8.startsWith('<'), document, [utf8](XmlDocument &d) { d.loadUtf8(utf8); });
+    const QByteArrayView text = skipByteOrderMark(utf8);
+    return guessFlavour(text.isEmpty(), text.startsWith('<'), document, [&utf8](XmlDocument &d) { d.loadUtf8(utf8); });
+}
+
+QByteArrayView skipByteOrderMark(QByteArrayView utf8)
+{
+    return utf8.startsWith("\xEF\xBB\xBF") ? utf8.sliced(3) : utf8;
 }
 
 QString TextFromClipboardBytes(const QByteArray &bytes)

@@ -58,7 +58,9 @@ namespace ClipTools {
 [[nodiscard]] QString GuessClipboardFlavour(const QString &text, toolkit::XmlDocument &document);
 // The same for text that arrives as valid UTF-8 bytes (XmlDocument::loadUtf8), without decoding
 // it: the answer and the document are those of the bytes decoded, a byte-order mark dropped.
-[[nodiscard]] QString GuessClipboardFlavourOfUtf8(QByteArrayView utf8, toolkit::XmlDocument &document);
+[[nodiscard]] QString GuessClipboardFlavourOfUtf8(const QByteArray &utf8, toolkit::XmlDocument &document);
+// UTF-8 text without its byte-order mark, if it has one.
+[[nodiscard]] QByteArrayView skipByteOrderMark(QByteArrayView utf8);
 
 // Clip text from pasteboard or file bytes. A byte-order mark decides the encoding (UTF-8,
 // UTF-16LE, UTF-16BE) and is dropped; bytes without one are UTF-16LE when they look like it

@@ -274,25 +274,24 @@ bool QBClip::setClipboard(const QString &text, bool markChanged)
         [&text](const QString &indented) { return text == indented; });
 }
 
-bool QBClip::setClipboardUtf8(QByteArrayView bytes, bool markChanged)
+bool QBClip::setClipboardUtf8(const QByteArray &bytes, bool markChanged)
 {
+    const QByteArrayView text = ClipTools::skipByteOrderMark(bytes);
     if (!bytes.isValidUtf8())
-        return setClipboard(QString::fromUtf8(bytes.startsWith("\xEF\xBB\xBF") ? bytes.sliced(3) : bytes), markChanged);
+        return setClipboard(QString::fromUtf8(text), markChanged);
     XmlDocument document;
     const QString flavour = ClipTools::GuessClipboardFlavourOfUtf8(bytes, document);
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes = bytes.sliced(3);
-    if (bytes.isEmpty() || !bytes.startsWith('<'))
+    if (text.isEmpty() || !text.startsWith('<'))
         return false;
     return installParsed(
         document, flavour, markChanged,
-        [this, bytes](XmlDocument &doc, bool protectReturns) {
+        [this, &bytes, text](XmlDocument &doc, bool protectReturns) {
             if (protectReturns)
-                doc.load(preserveReturn13(QString::fromUtf8(bytes)));
+                doc.load(preserveReturn13(QString::fromUtf8(text)));
             else
                 doc.loadUtf8(bytes);
         },
-        [bytes](const QString &indented) { return QAnyStringView::equal(QUtf8StringView(bytes), indented); });
+        [text](const QString &indented) { return QAnyStringView::equal(QUtf8StringView(text), indented); });
 }
 
 bool QBClip::installParsed(XmlDocument &document, const QString &flavour, bool markChanged,

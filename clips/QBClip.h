@@ -179,7 +179,8 @@ public:
     // same document as setClipboard(QString::fromUtf8(bytes)) with a leading byte-order mark
     // dropped, but valid UTF-8 is parsed as it is, with no decoded copy of the text alive beside
     // the tree. (Bytes that are not valid UTF-8 are decoded, as the text form would take them.)
-    bool setClipboardUtf8(QByteArrayView bytes, bool markChanged);
+    // The array's own buffer is parsed, not a copy of it.
+    bool setClipboardUtf8(const QByteArray &bytes, bool markChanged);
     // Installs a parsed document (shared, not copied); false for no document and for a
     // document of unknown type (which stays installed).
     virtual bool setClipboard(const std::optional<toolkit::XmlDocument> &document, bool markChanged);

@@ -785,17 +785,15 @@ void XmlDocument::load(const QString &text)
     loadUtf8(view.toUtf8());
 }
 
-void XmlDocument::loadUtf8(QByteArrayView utf8)
+void XmlDocument::loadUtf8(const QByteArray &utf8)
 {
     static constexpr QByteArrayView bom("\xEF\xBB\xBF");
-    if (utf8.startsWith(bom))
-        utf8 = utf8.sliced(bom.size());
-    adopt(XmlDocumentData::parse(utf8.data(), utf8.size(), false, m_whitespace));
+    adopt(XmlDocumentData::parse(detail::XmlBytes(utf8, utf8.startsWith(bom) ? bom.size() : 0), false, m_whitespace));
 }
 
 void XmlDocument::load(const QByteArray &bytes)
 {
-    adopt(XmlDocumentData::parse(bytes.constData(), bytes.size(), true, m_whitespace));
+    adopt(XmlDocumentData::parse(detail::XmlBytes(bytes), true, m_whitespace));
 }
 
 XmlNode XmlDocument::documentElement() const

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <mutex>
 #include <optional>
 
@@ -161,6 +162,14 @@ void dropBlankText(xmlDocPtr doc)
     }
 }
 
+// UTF-8 text read where it lies: libxml2 reads a text that ends in a NUL without a copy of its
+// own (for a large clip the copy is as big as the text, and alive until the tree is made). A
+// NUL inside the text would end it early there, so such text is copied and read to its end.
+bool readableInPlace(const XmlBytes &bytes)
+{
+    return bytes.nulFollows && std::memchr(bytes.data, 0, size_t(bytes.size)) == nullptr;
+}
+
 } // namespace
 
 void ensureXmlLibraries()
@@ -188,11 +197,19 @@ XmlDocumentData::~XmlDocumentData()
     xmlFreeDoc(doc);
 }
 
-xmlDocPtr XmlDocumentData::parseRaw(const char *bytes, qsizetype size, bool declaredEncoding,
-                                    XmlWhitespace whitespace, XmlArena *arena)
+XmlBytes::XmlBytes(const QByteArray &array, qsizetype offset)
+    : data(array.constData() + offset), size(array.size() - offset)
+{
+    // An array over raw data (QByteArray::fromRawData) has no capacity of its own and need not
+    // end in a NUL; one Qt allocated has its NUL after the last byte.
+    nulFollows = array.size() > offset && array.capacity() >= array.size() && array.constData()[array.size()] == '\0';
+}
+
+xmlDocPtr XmlDocumentData::parseRaw(const XmlBytes &bytes, bool declaredEncoding, XmlWhitespace whitespace,
+                                    XmlArena *arena)
 {
     ensureXmlLibraries();
-    if (size > INT_MAX)
+    if (bytes.size > INT_MAX)
         throw XmlException(QStringLiteral("The XML text is too large to parse."));
     xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
     if (!ctxt)
@@ -211,7 +228,10 @@ xmlDocPtr XmlDocumentData::parseRaw(const char *bytes, qsizetype size, bool decl
     std::optional<XmlArenaScope> scope;
     if (arena)
         scope.emplace(arena);
-    xmlDocPtr doc = xmlCtxtReadMemory(ctxt, bytes, int(size), nullptr, nullptr, options);
+    // Bytes in their declared encoding are converted by libxml2, from a buffer of its own.
+    xmlDocPtr doc = !declaredEncoding && readableInPlace(bytes)
+                        ? xmlCtxtReadDoc(ctxt, reinterpret_cast<const xmlChar *>(bytes.data), nullptr, nullptr, options)
+                        : xmlCtxtReadMemory(ctxt, bytes.data, int(bytes.size), nullptr, nullptr, options);
     xmlFreeParserCtxt(ctxt);
     if (doc && errors.refused) {
         xmlFreeDoc(doc);
@@ -228,12 +248,12 @@ xmlDocPtr XmlDocumentData::parseRaw(const char *bytes, qsizetype size, bool decl
     return doc;
 }
 
-std::shared_ptr<XmlDocumentData> XmlDocumentData::parse(const char *bytes, qsizetype size,
-                                                        bool declaredEncoding, XmlWhitespace whitespace)
+std::shared_ptr<XmlDocumentData> XmlDocumentData::parse(const XmlBytes &bytes, bool declaredEncoding,
+                                                        XmlWhitespace whitespace)
 {
     // parseRaw has stamped the order already.
     auto arena = std::make_unique<XmlArena>();
-    auto data = std::make_shared<XmlDocumentData>(parseRaw(bytes, size, declaredEncoding, whitespace, arena.get()));
+    auto data = std::make_shared<XmlDocumentData>(parseRaw(bytes, declaredEncoding, whitespace, arena.get()));
     data->arena = std::move(arena);
     return data;
 }

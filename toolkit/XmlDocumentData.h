@@ -24,6 +24,19 @@
 
 namespace toolkit::detail {
 
+// The text a parse reads. Where a NUL is known to follow the bytes (Qt keeps one after the
+// bytes of every array it allocated), libxml2 reads them where they lie: its scanners stop at
+// that NUL. Otherwise it reads a copy of its own, which it ends with one.
+struct XmlBytes {
+    XmlBytes(const char *bytes, qsizetype length) : data(bytes), size(length) {}
+    // The array's bytes from `offset` on (past a byte-order mark), read in place where they can be.
+    explicit XmlBytes(const QByteArray &array, qsizetype offset = 0);
+
+    const char *data;
+    qsizetype size;
+    bool nulFollows = false; // data[size] is a NUL that may be read
+};
+
 struct XmlDocumentData {
     explicit XmlDocumentData(xmlDocPtr document);
     ~XmlDocumentData();
@@ -36,10 +49,10 @@ struct XmlDocumentData {
     // undeclared entity reference (kEntityRefused). The result is never null, and its elements
     // carry their document-order stamps. With an arena, the document's nodes are allocated
     // from it, and the arena must outlive the document.
-    static xmlDocPtr parseRaw(const char *bytes, qsizetype size, bool declaredEncoding,
-                              XmlWhitespace whitespace, XmlArena *arena = nullptr);
-    static std::shared_ptr<XmlDocumentData> parse(const char *bytes, qsizetype size,
-                                                  bool declaredEncoding, XmlWhitespace whitespace);
+    static xmlDocPtr parseRaw(const XmlBytes &bytes, bool declaredEncoding, XmlWhitespace whitespace,
+                              XmlArena *arena = nullptr);
+    static std::shared_ptr<XmlDocumentData> parse(const XmlBytes &bytes, bool declaredEncoding,
+                                                  XmlWhitespace whitespace);
     // Takes ownership of a document made elsewhere (an XSLT result) and stamps its order.
     static std::shared_ptr<XmlDocumentData> adopt(xmlDocPtr document);
 

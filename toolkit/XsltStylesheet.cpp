@@ -126,7 +126,7 @@ XsltStylesheet::XsltStylesheet(const QString &text)
     const QString body = text.startsWith(QChar(0xFEFF)) ? text.mid(1) : text;
     const QByteArray utf8 = body.toUtf8();
     // White space is kept: inside xsl:text it is the output, and libxslt strips the rest itself.
-    xmlDocPtr doc = XmlDocumentData::parseRaw(utf8.constData(), utf8.size(), false, XmlWhitespace::Keep);
+    xmlDocPtr doc = XmlDocumentData::parseRaw(detail::XmlBytes(utf8), false, XmlWhitespace::Keep);
     ErrorCapture capture;
     xsltStylesheetPtr style = xsltParseStylesheetDoc(doc);
     if (!style) {

@@ -31,7 +31,7 @@ const char *const kClip =
 TEST(XmlArenaTest, ATreeIsItsArenasAndItsTextsAreNot)
 {
     const QByteArray bytes(kClip);
-    const auto data = XmlDocumentData::parse(bytes.constData(), bytes.size(), true, XmlWhitespace::Drop);
+    const auto data = XmlDocumentData::parse(XmlBytes(bytes), true, XmlWhitespace::Drop);
     ASSERT_TRUE(data->arena);
     EXPECT_GT(data->arena->reservedBytes(), 0u);
     xmlNodePtr root = xmlDocGetRootElement(data->doc);
@@ -153,7 +153,7 @@ TEST(XmlArenaDeathTest, TheSanitizerSeesAReadAfterAFreeAndASecondFree)
     ensureXmlLibraries();
     const auto freedNode = [] {
         const QByteArray bytes(kClip);
-        const auto data = XmlDocumentData::parse(bytes.constData(), bytes.size(), true, XmlWhitespace::Drop);
+        const auto data = XmlDocumentData::parse(XmlBytes(bytes), true, XmlWhitespace::Drop);
         xmlNodePtr step = xmlDocGetRootElement(data->doc)->children;
         xmlUnlinkNode(step);
         xmlFreeNode(step);

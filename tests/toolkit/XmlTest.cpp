@@ -138,6 +138,46 @@ TEST(XmlTest, EncodingsOfTheInputAreHonoured)
     EXPECT_TRUE(fromString.toString().contains(QString::fromUtf8("Gr\xc3\xbc\xc3\x9f")));
 }
 
+// UTF-8 bytes are read where they lie when a NUL follows them; raw data read so must still end
+// at its own size, and a NUL inside must not end the text early.
+TEST(XmlTest, Utf8BytesAreReadToTheirOwnEnd)
+{
+    static const char trailing[] = "<r a=\"1\">ab</r><after/>";
+    static const char bomTrailing[] = "\xEF\xBB\xBF<r a=\"1\">ab</r>junk";
+    QByteArray chopped("<r a=\"1\">ab</r><after/>");
+    chopped.chop(8);
+    const QByteArray shared = chopped;
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"an array of its own", QByteArray("<r a=\"1\">ab</r>")},
+        {"with a byte-order mark", QByteArray("\xEF\xBB\xBF<r a=\"1\">ab</r>")},
+        {"chopped", chopped},
+        {"shared", shared},
+        {"raw data followed by more text", QByteArray::fromRawData(trailing, 15)},
+        {"raw data with a byte-order mark", QByteArray::fromRawData(bomTrailing, 18)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        XmlDocument doc;
+        doc.loadUtf8(c.bytes);
+        EXPECT_EQ(doc.documentElement().attribute("a"), "1");
+        EXPECT_EQ(doc.documentElement().textContent(), "ab");
+        EXPECT_EQ(doc.documentElement().nextSibling().isNull(), true);
+    }
+
+    // A NUL inside is not the end of the text: it is a character XML does not allow.
+    XmlDocument doc;
+    try {
+        doc.loadUtf8(QByteArray("<r>a\0b</r>", 10));
+        ADD_FAILURE() << "a NUL inside the root element was read";
+    } catch (const XmlException &error) {
+        EXPECT_TRUE(error.message().contains("0x0")) << qPrintable(error.message());
+    }
+}
+
 TEST(XmlTest, ParseErrorCarriesMessageAndLine)
 {
     struct Case {
