@@ -1,4 +1,5 @@
 #include "BenchSupport.h"
+#include "toolkit/Memory.h"
 
 #include "app/Prefs.h"
 #include "app/QBDefaultPrefs.h"
@@ -112,7 +113,7 @@ long processPeakKilobytes(const QStringList &arguments)
 
 long addedPeakKilobytes(const std::function<void()> &work)
 {
-    malloc_trim(0); // what earlier work freed does not hide this work's growth
+    toolkit::trimHeap(); // what earlier work freed does not hide this work's growth
     QFile reset(QStringLiteral("/proc/self/clear_refs"));
     const bool canReset = reset.open(QIODevice::WriteOnly) && reset.write("5") == 1;
     reset.close();

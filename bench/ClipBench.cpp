@@ -8,16 +8,20 @@
 #include "clipboard/QBClipBoardObject.h"
 #include "clips/ClipTools.h"
 #include "clips/QBClip.h"
+#include "toolkit/Memory.h"
 #include "toolkit/RegEx.h"
 #include "viewer/QBClipManipulator.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QScopeGuard>
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
 
 #include <chrono>
+#include <limits>
+#include <malloc.h>
 #include <memory>
 
 namespace {
@@ -128,24 +132,31 @@ void recordScriptClip(const QByteArray &bytes)
 // file. The benchmark's time is the road's; x_xmllint is its time as a multiple of xmllint's
 // (goal: at most 1.5, goal_time) and x_xmllint_peak its whole peak resident size as a multiple
 // of xmllint's (goal: at most 1.3, goal_peak); road_peak_MB and xmllint_peak_MB are the two
-// peaks. nosave_peak_MB and x_xmllint_peak_nosave are the peak of the road without the history
-// (make and analyse only).
+// peaks. The road the goals were set for is the one without the history (parse, classify,
+// analyse and render): x_xmllint_nosave and x_xmllint_peak_nosave are its time and peak as
+// multiples of xmllint's (nosave_ms, nosave_peak_MB).
 // Warm against warm, in this process: the same road (warm_ms) beside libxml2 parsing the same
-// bytes (libxml2_ms); x_libxml2 is their ratio, warm_peak_MB what the road adds to this
-// process's peak.
+// bytes (libxml2_ms), each on memory its earlier iterations mapped (the road's tree keeps its
+// large blocks for the next parse; malloc keeps what libxml2's tree freed, for this benchmark);
+// x_libxml2 is their ratio, warm_peak_MB what the road adds to this process's peak from a
+// trimmed heap.
 void BM_RecordScriptClip(benchmark::State &state)
 {
     ensureStepWorld();
     const QByteArray bytes = scriptStepText().toUtf8();
     const QStringList road{QStringLiteral(QB_RECORD_ROAD), scriptStepFile()};
     const QStringList xmllint = xmllintArguments();
+    const QStringList roadWithoutSave{road.at(0), QStringLiteral("--no-save"), road.at(1)};
     // The road's process inherits this process's data home; one run first leaves its strings
     // database there, as the program finds its own at every start after the first.
     if (!runProcess(road).ok) {
         state.SkipWithError("quillbox_record_road did not run");
         return;
     }
-    double roadSeconds = 0, xmllintSeconds = 0, warmSeconds = 0, parseSeconds = 0;
+    mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+    const auto restoreTrim = qScopeGuard([] { toolkit::keepFreedMemoryForReuse(); });
+    xmlFreeDoc(xmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, nullptr, XML_PARSE_NONET));
+    double roadSeconds = 0, noSaveSeconds = 0, xmllintSeconds = 0, warmSeconds = 0, parseSeconds = 0;
     using Clock = std::chrono::steady_clock;
     const auto seconds = [](Clock::time_point from, Clock::time_point to) { return std::chrono::duration<double>(to - from).count(); };
     for (auto _ : state) {
@@ -154,12 +165,14 @@ void BM_RecordScriptClip(benchmark::State &state)
         state.ResumeTiming();
         const ProcessRun own = runProcess(road);
         state.PauseTiming();
-        if (!reference.ok || !own.ok) {
+        const ProcessRun unsaved = runProcess(roadWithoutSave);
+        if (!reference.ok || !own.ok || !unsaved.ok) {
             state.SkipWithError(reference.ok ? "quillbox_record_road did not run" : "xmllint did not run");
             state.ResumeTiming();
             return;
         }
         roadSeconds += own.seconds;
+        noSaveSeconds += unsaved.seconds;
         xmllintSeconds += reference.seconds;
         const auto warmStart = Clock::now();
         recordScriptClip(bytes);
@@ -176,6 +189,8 @@ void BM_RecordScriptClip(benchmark::State &state)
     if (runs == 0 || xmllintSeconds <= 0 || parseSeconds <= 0)
         return;
     state.counters["x_xmllint"] = roadSeconds / xmllintSeconds;
+    state.counters["nosave_ms"] = 1000.0 * noSaveSeconds / runs;
+    state.counters["x_xmllint_nosave"] = noSaveSeconds / xmllintSeconds;
     state.counters["goal_time"] = 1.5;
     state.counters["xmllint_ms"] = 1000.0 * xmllintSeconds / runs;
     const long roadPeak = processPeakKilobytes(road);
@@ -185,7 +200,7 @@ void BM_RecordScriptClip(benchmark::State &state)
     if (xmllintPeak > 0)
         state.counters["x_xmllint_peak"] = double(roadPeak) / double(xmllintPeak);
     state.counters["goal_peak"] = 1.3;
-    const long noSavePeak = processPeakKilobytes({road.at(0), QStringLiteral("--no-save"), road.at(1)});
+    const long noSavePeak = processPeakKilobytes(roadWithoutSave);
     state.counters["nosave_peak_MB"] = double(noSavePeak) / 1024.0;
     if (xmllintPeak > 0)
         state.counters["x_xmllint_peak_nosave"] = double(noSavePeak) / double(xmllintPeak);

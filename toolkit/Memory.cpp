@@ -1,4 +1,5 @@
 #include "Memory.h"
+#include "XmlArena.h"
 
 #include <QAbstractEventDispatcher>
 #include <QFile>
@@ -50,15 +51,17 @@ bool IdleTrimmer::sample(const Sample &now)
 
 IdleTrimmer::Sample heapSample()
 {
-    // Every arena, the threads' ones included.
+    // Every arena, the threads' ones included; the blocks parsed documents left count as free.
     const struct mallinfo2 info = mallinfo2();
-    return IdleTrimmer::Sample{info.uordblks + info.hblkhd, info.fordblks};
+    const std::size_t spare = detail::spareXmlBlockCount() * detail::XmlArena::kLargeBlockBytes;
+    return IdleTrimmer::Sample{info.uordblks + info.hblkhd, info.fordblks + spare};
 }
 
 void trimHeap()
 {
     // 0: keep no padding at the top; free pages inside the heap are given back too.
     malloc_trim(0);
+    detail::releaseSpareXmlBlocks();
 }
 
 std::size_t residentBytes()

@@ -31,7 +31,7 @@ class IdleTrimmer {
 public:
     struct Sample {
         std::size_t inUse = 0; // bytes handed out (heap and mapped blocks)
-        std::size_t free = 0;  // bytes free inside the heap
+        std::size_t free = 0;  // bytes free inside the heap, and kept for the next large parse
     };
     static constexpr std::size_t kActivityBytes = 1024 * 1024;
     static constexpr std::size_t kLargeFreeBytes = 32 * 1024 * 1024;
@@ -52,7 +52,8 @@ private:
 
 // The heap as malloc reports it now.
 [[nodiscard]] IdleTrimmer::Sample heapSample();
-// Gives the heap's free pages back to the system (they stay part of the heap, unmapped).
+// Gives the heap's free pages back to the system (they stay part of the heap, unmapped), and
+// the large blocks that parsed documents left for the next one.
 void trimHeap();
 // The process's resident size in bytes (0 when it cannot be read).
 [[nodiscard]] std::size_t residentBytes();

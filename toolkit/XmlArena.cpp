@@ -3,10 +3,13 @@
 #include <libxml/tree.h>
 #include <libxml/xmlmemory.h>
 
+#include <sys/mman.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 // The sanitizer build (QB_ASAN) sees arena blocks as malloc's own would be seen: a block is
@@ -159,6 +162,80 @@ char *xmlDuplicate(const char *text)
     return copy;
 }
 
+// The large blocks. A large document's tree is a hundred megabytes and more, written once from
+// end to end while it is parsed: mapped a huge page at a time where the system gives huge
+// pages to those who ask (the usual setting), a block costs the system one fault instead of
+// 512. Given back, a block waits in the pool for the next large document until the idle trim.
+// The pool is never destroyed: arenas may still go while the program ends.
+class LargeBlockPool {
+public:
+    char *take()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            if (!m_spare.empty()) {
+                char *block = m_spare.back();
+                m_spare.pop_back();
+                return block;
+            }
+        }
+        return mapBlock();
+    }
+
+    void give(char *block)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_spare.push_back(block);
+    }
+
+    void release()
+    {
+        std::vector<char *> spare;
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            spare.swap(m_spare);
+        }
+        for (char *block : spare)
+            munmap(block, XmlArena::kLargeBlockBytes);
+    }
+
+    std::size_t spareCount()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return m_spare.size();
+    }
+
+private:
+    // A mapping aligned to its own size, so that it can be one huge page: twice the size is
+    // mapped and the ends outside the aligned block are unmapped again.
+    static char *mapBlock()
+    {
+        constexpr std::size_t size = XmlArena::kLargeBlockBytes;
+        void *mapped = mmap(nullptr, 2 * size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapped == MAP_FAILED)
+            return nullptr;
+        const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+        const std::uintptr_t aligned = (start + size - 1) & ~std::uintptr_t(size - 1);
+        if (aligned > start)
+            munmap(mapped, aligned - start);
+        if (const std::uintptr_t tail = start + 2 * size - (aligned + size))
+            munmap(reinterpret_cast<void *>(aligned + size), tail);
+        auto *block = reinterpret_cast<char *>(aligned);
+        // Where the system gives no huge pages, this fails and the block is mapped page by page.
+        madvise(block, size, MADV_HUGEPAGE);
+        return block;
+    }
+
+    std::mutex m_mutex;
+    std::vector<char *> m_spare;
+};
+
+LargeBlockPool &largeBlocks()
+{
+    static auto *pool = new LargeBlockPool;
+    return *pool;
+}
+
 } // namespace
 
 XmlArena::~XmlArena()
@@ -169,22 +246,36 @@ XmlArena::~XmlArena()
 #endif
         std::free(m_blocks[i]);
     }
+    for (char *block : m_largeBlocks) {
+#ifdef QB_ARENA_POISON
+        ASAN_UNPOISON_MEMORY_REGION(block, kLargeBlockBytes);
+#endif
+        largeBlocks().give(block);
+    }
 }
 
 void *XmlArena::allocate(std::size_t bytes)
 {
     if (bytes > std::size_t(m_end - m_next)) {
-        const std::size_t size = m_nextBlockBytes;
-        char *block = static_cast<char *>(std::malloc(size));
+        const bool large = m_nextBlockBytes > kLargestBlockBytes;
+        const std::size_t size = large ? kLargeBlockBytes : m_nextBlockBytes;
+        char *block = large ? largeBlocks().take() : static_cast<char *>(std::malloc(size));
         if (!block)
             return nullptr;
-        m_blocks.push_back(block);
+        if (large) {
+            m_largeBlocks.push_back(block);
+        } else {
+            m_blocks.push_back(block);
 #ifdef QB_ARENA_POISON
-        m_blockBytes.push_back(size);
+            m_blockBytes.push_back(size);
+#endif
+        }
+#ifdef QB_ARENA_POISON
         ASAN_POISON_MEMORY_REGION(block, size); // handed out piece by piece below
 #endif
         m_reserved += size;
-        m_nextBlockBytes = std::min(2 * size, kLargestBlockBytes);
+        // After one block of the largest malloc size, the document is a large one.
+        m_nextBlockBytes = 2 * size;
         // Tags at 8 mod 16 and sizes in multiples of 16 keep every payload 16-byte aligned.
         m_next = block + kTag;
         m_end = block + size;
@@ -210,6 +301,16 @@ XmlArenaScope::~XmlArenaScope()
 void installXmlAllocator()
 {
     xmlGcMemSetup(xmlRelease, xmlAllocate, xmlAllocateAtomic, xmlReallocate, xmlDuplicate);
+}
+
+void releaseSpareXmlBlocks()
+{
+    largeBlocks().release();
+}
+
+std::size_t spareXmlBlockCount()
+{
+    return largeBlocks().spareCount();
 }
 
 bool isArenaMemory(const void *p)

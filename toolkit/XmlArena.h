@@ -44,14 +44,17 @@ public:
     // Only the allocator installed by installXmlAllocator calls it.
     void *allocate(std::size_t bytes);
 
-private:
-    // Blocks grow from a few nodes' worth (most clips are small) to a size that a 10 MB
-    // script needs a hundred or so of.
+    // Blocks grow from a few nodes' worth (most clips are small) to kLargestBlockBytes from
+    // malloc; a document larger still takes blocks of kLargeBlockBytes, aligned to and the size
+    // of a huge page, from a pool the arenas share (see takeLargeBlock).
     static constexpr std::size_t kFirstBlockBytes = std::size_t(1) << 10;
     static constexpr std::size_t kLargestBlockBytes = std::size_t(1) << 20;
+    static constexpr std::size_t kLargeBlockBytes = std::size_t(2) << 20;
 
-    std::vector<char *> m_blocks;
-    std::vector<std::size_t> m_blockBytes; // the size of each block (kept for the sanitizer build)
+private:
+    std::vector<char *> m_blocks;      // from malloc
+    std::vector<char *> m_largeBlocks; // from the shared pool
+    std::vector<std::size_t> m_blockBytes; // the size of each malloc block (kept for the sanitizer build)
     std::size_t m_reserved = 0;
     std::size_t m_nextBlockBytes = kFirstBlockBytes;
     char *m_next = nullptr;
@@ -70,6 +73,13 @@ public:
 private:
     XmlArena *m_previous;
 };
+
+// The large blocks that arenas gave back are kept for the next large document, so that parsing
+// it again (Replace All, the views) finds its memory mapped already. The idle trim gives them
+// back to the system with the rest of the free memory (trimHeap). Thread-safe.
+void releaseSpareXmlBlocks();
+// How many of them are kept (for tests).
+[[nodiscard]] std::size_t spareXmlBlockCount();
 
 // Installs the allocator in libxml2; once per process, before xmlInitParser.
 void installXmlAllocator();

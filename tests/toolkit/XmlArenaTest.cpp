@@ -1,6 +1,7 @@
 // The memory of parsed documents (and the order stamps their elements get while parsed): their nodes and attributes come from the document's arena,
 // everything that can outlive the document (texts, error messages, copies, results) from
 // malloc, and libxml2's frees tell arena, malloc and older plain-malloc blocks apart.
+#include "toolkit/Memory.h"
 #include "toolkit/Xml.h"
 #include "toolkit/XmlArena.h"
 #include "toolkit/XmlDocumentData.h"
@@ -134,6 +135,43 @@ TEST(XmlArenaTest, FreesKnowWhereABlockCameFrom)
     xmlFree(moved); // the arena block it came from went with the move, as after realloc
 }
 
+
+// A large document's tree takes large blocks, kept after it goes for the next large document,
+// whose tree is whole from them, until the trim gives them back.
+TEST(XmlArenaTest, ALargeTreesBlocksWaitForTheNextUntilTheTrim)
+{
+    ensureXmlLibraries();
+    releaseSpareXmlBlocks();
+    ASSERT_EQ(spareXmlBlockCount(), 0u);
+    QByteArray text("<fmxmlsnippet type=\"FMObjectList\">");
+    for (int i = 0; i < 8000; ++i)
+        text += QByteArrayLiteral("<Step enable=\"True\" id=\"89\" name=\"# (comment)\"><Text>Line ") + QByteArray::number(i) + "</Text></Step>";
+    text += "</fmxmlsnippet>";
+
+    std::size_t largeBlocks = 0;
+    {
+        const auto data = XmlDocumentData::parse(XmlBytes(text), true, XmlWhitespace::Drop);
+        ASSERT_GT(data->arena->reservedBytes(), 2 * XmlArena::kLargeBlockBytes) << "too small a document to test";
+        EXPECT_EQ(spareXmlBlockCount(), 0u);
+    }
+    largeBlocks = spareXmlBlockCount();
+    EXPECT_GT(largeBlocks, 0u);
+    EXPECT_GE(heapSample().free, largeBlocks * XmlArena::kLargeBlockBytes) << "the idle trim sees them as free memory";
+
+    {
+        XmlDocument again;
+        again.load(text);
+        EXPECT_EQ(spareXmlBlockCount(), 0u) << "the second tree takes the blocks the first gave back";
+        const XmlNode last = again.documentElement().lastChild();
+        EXPECT_EQ(last.attribute("id"), "89");
+        EXPECT_EQ(last.textContent(), "Line 7999");
+        EXPECT_EQ(again.toUtf8().count("<Step "), 8000);
+    }
+    EXPECT_EQ(spareXmlBlockCount(), largeBlocks);
+
+    trimHeap();
+    EXPECT_EQ(spareXmlBlockCount(), 0u);
+}
 #if defined(__SANITIZE_ADDRESS__)
 #define QB_TEST_ASAN 1
 #elif defined(__has_feature)
