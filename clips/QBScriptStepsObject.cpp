@@ -7,10 +7,13 @@
 #include "toolkit/Thread.h"
 
 #include <QHash>
+#include <QMutex>
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <deque>
 #include <utility>
 
 using toolkit::XmlException;
@@ -47,31 +50,78 @@ QBScriptStepsObject::Renderer &installedRenderer()
     return renderer;
 }
 
-// The text of a step's name attribute. A script has tens of thousands of steps but a few dozen
-// step names: each name is made once per thread and shared by the steps that carry it, so a
-// large script keeps one block per name instead of one per step. Long names are not kept.
-QString sharedStepName(const QByteArray &utf8)
+// The kept step names: each is made once for the whole program and every step that carries it
+// points to it, so a large script holds one pointer a step instead of a text. At most
+// kMostKept names of at most kLongestKept bytes are kept (made-up names cannot grow the table
+// without end); none for any other name. The names are never freed: steps may outlive any owner.
+const QString *keptStepName(const QByteArray &utf8)
 {
     constexpr qsizetype kLongestKept = 64;
     constexpr qsizetype kMostKept = 1024;
-    thread_local QHash<QByteArray, QString> names;
     if (utf8.size() > kLongestKept)
-        return QString::fromUtf8(utf8);
-    const auto found = names.constFind(utf8);
-    if (found != names.cend())
+        return nullptr;
+    // This thread's look-ups so far, read without the lock.
+    thread_local QHash<QByteArray, const QString *> seen;
+    if (const auto found = seen.constFind(utf8); found != seen.cend())
         return *found;
-    QString name = QString::fromUtf8(utf8);
-    // The key is copied: the bytes read from the step may be the document's own, which go
-    // with the document while the table stays.
-    if (names.size() < kMostKept)
-        names.insert(QByteArray(utf8.constData(), utf8.size()), name);
+    struct Kept {
+        QMutex mutex;
+        QHash<QByteArray, const QString *> names;
+        std::deque<QString> texts; // places that stay as the table grows
+    };
+    static Kept *const kept = new Kept;
+    const QString *name = nullptr;
+    {
+        const QMutexLocker lock(&kept->mutex);
+        if (const auto found = kept->names.constFind(utf8); found != kept->names.cend()) {
+            name = *found;
+        } else if (kept->names.size() < kMostKept) {
+            name = &kept->texts.emplace_back(QString::fromUtf8(utf8));
+            // The key is copied: the bytes read from the step may be the document's own, which
+            // go with the document while the table stays.
+            kept->names.insert(QByteArray(utf8.constData(), utf8.size()), name);
+        }
+    }
+    if (name)
+        seen.insert(QByteArray(utf8.constData(), utf8.size()), name);
     return name;
+}
+
+// The name of a step whose attributes were never read.
+const QString *noName()
+{
+    static const QString *const none = new QString;
+    return none;
 }
 
 } // namespace
 
-QBScriptStepsObject::QBScriptStepsObject(const toolkit::XmlNode &node) : QBClipObject(node)
+// With make_shared's 16-byte count beside it, a step fills malloc's 128-byte blocks; each field
+// more costs 16 bytes a step, 1.5 MB for a 10 MB script.
+static_assert(sizeof(void *) != 8 || sizeof(QBScriptStepsObject) <= 104);
+
+QBScriptStepsObject::QBScriptStepsObject(const toolkit::XmlNode &node) : QBClipObject(node), mName(noName())
 {
+}
+
+QBScriptStepsObject::~QBScriptStepsObject()
+{
+    keepName(noName());
+}
+
+void QBScriptStepsObject::keepName(const QString *kept)
+{
+    if (mNameOwned)
+        delete mName;
+    mName = kept;
+    mNameOwned = false;
+}
+
+void QBScriptStepsObject::ownName(const QString &name)
+{
+    const QString *const own = new QString(name); // made first: `name` may be the present one
+    keepName(own);
+    mNameOwned = true;
 }
 
 void QBScriptStepsObject::readAttributes()
@@ -80,7 +130,11 @@ void QBScriptStepsObject::readAttributes()
     // hold the same attributes, and a 10 MB script-step clip would otherwise parse every step
     // twice more during its analysis.
     // As bytes: a 10 MB script has tens of thousands of steps, and only the name is text.
-    mname = sharedStepName(node.attributeUtf8("name"));
+    const QByteArray name = node.attributeUtf8("name");
+    if (const QString *const kept = keptStepName(name))
+        keepName(kept);
+    else
+        ownName(QString::fromUtf8(name));
     mscriptstepid = truncatedId(node.attributeUtf8("id"));
     containsError = false;
     mEnabled = node.attributeUtf8("enable").compare("True", Qt::CaseInsensitive) == 0;
@@ -166,14 +220,18 @@ int QBScriptStepsObject::levelAction()
 
 QString QBScriptStepsObject::name()
 {
-    if (mname.isEmpty())
+    if (mName->isEmpty())
         refresh();
-    return mname;
+    return *mName;
 }
 
 void QBScriptStepsObject::setName(const QString &value)
 {
-    changeText(mname, value, [this] { write(); });
+    QString name = *mName;
+    changeText(name, value, [&] {
+        ownName(name);
+        write();
+    });
 }
 
 qint64 QBScriptStepsObject::scriptstepid()
@@ -213,30 +271,54 @@ QBScriptStepsObject::Renderer QBScriptStepsObject::setRenderer(Renderer renderer
 
 void QBScriptStepsObject::setRenderedPreview(PreviewPainter painter)
 {
-    mRedraw = nullptr;
+    mRedrawDue = false;
     mDrawn.reset();
     if (painter)
         mDrawn = std::make_unique<DrawnPreview>(DrawnPreview{QImage(), std::move(painter)});
 }
 
+namespace {
+
+// The redraw that the steps' text-only renders hand over: the first one handed over (the
+// program has one). A step holds only whether it is due; any other redraw is held as a painter.
+std::atomic<QBScriptStepsObject::PreviewRedraw> &commonRedraw()
+{
+    static std::atomic<QBScriptStepsObject::PreviewRedraw> common{nullptr};
+    return common;
+}
+
+bool isCommonRedraw(QBScriptStepsObject::PreviewRedraw redraw)
+{
+    QBScriptStepsObject::PreviewRedraw expected = nullptr;
+    return commonRedraw().compare_exchange_strong(expected, redraw) || expected == redraw;
+}
+
+} // namespace
+
 void QBScriptStepsObject::setRenderedPreview(PreviewRedraw redraw)
 {
+    mRedrawDue = false;
     mDrawn.reset();
-    mRedraw = redraw;
+    if (!redraw)
+        return;
+    if (isCommonRedraw(redraw))
+        mRedrawDue = true;
+    else // the step outlives its own painter
+        mDrawn = std::make_unique<DrawnPreview>(DrawnPreview{QImage(), [this, redraw] { return redraw(*this); }});
 }
 
 QImage QBScriptStepsObject::preview()
 {
     const auto drawn = [this] { return mDrawn && !mDrawn->image.isNull(); };
-    const auto painted = [this] { return mRedraw || (mDrawn && mDrawn->painter); };
+    const auto painted = [this] { return mRedrawDue || (mDrawn && mDrawn->painter); };
     if (!drawn() && !painted())
         refresh();
     if (!drawn() && painted()) {
-        // Moved out first: drawing must not find the painter again should it re-enter.
+        // Taken first: drawing must not find the painter again should it re-enter.
         QImage image;
-        if (mRedraw) {
-            const PreviewRedraw redraw = std::exchange(mRedraw, nullptr);
-            image = redraw(*this);
+        if (mRedrawDue) {
+            mRedrawDue = false;
+            image = commonRedraw().load()(*this);
         } else {
             const PreviewPainter painter = std::move(mDrawn->painter);
             mDrawn->painter = nullptr;
@@ -252,7 +334,7 @@ QImage QBScriptStepsObject::preview()
 QString QBScriptStepsObject::StepName()
 {
     const qint64 id = scriptstepid();
-    return stepNameFor(id, mname);
+    return stepNameFor(id, *mName);
 }
 
 QString QBScriptStepsObject::stepNameFor(qint64 stepId, const QString &nameAttribute)

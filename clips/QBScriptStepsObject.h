@@ -47,6 +47,7 @@ class QBScriptStepsObject : public QBClipObject {
 public:
     // Stores the node only.
     explicit QBScriptStepsObject(const toolkit::XmlNode &node);
+    ~QBScriptStepsObject() override;
 
     // Reads the attributes, then renders the step.
     void refresh() override;
@@ -90,18 +91,17 @@ public:
     // The renderer's hand-over of a new preview: replaces the picture of any earlier render.
     void setRenderedPreview(PreviewPainter painter);
     // The same for a preview drawn by rendering the step again: a plain function, so that the
-    // tens of thousands of steps of a large script hold one pointer each instead of a painter.
+    // tens of thousands of steps of a large script, which all hand over the same one, hold one
+    // bit each instead of a painter.
     using PreviewRedraw = QImage (*)(QBScriptStepsObject &step);
     void setRenderedPreview(PreviewRedraw redraw);
     // The id as the last read of the attributes left it (-1 before any read); never renders.
     [[nodiscard]] qint64 storedStepId() const { return mscriptstepid; }
     // The name attribute as the last read left it; never renders.
-    [[nodiscard]] const QString &storedName() const { return mname; }
+    [[nodiscard]] const QString &storedName() const { return *mName; }
 
     // The snippet form of QBClipObject::snippetDocument.
     [[nodiscard]] static std::optional<toolkit::XmlDocument> getAsClipBoard(const QBClipObjectList &objects);
-
-    qint64 level = 0; // indentation level, never negative; set by the creator
 
 protected:
     // Does nothing: a step object never changes its XML.
@@ -114,7 +114,14 @@ protected:
     // Raises the XML layer's errors.
     void readAttributes();
 
-    QString mname;
+    // The name attribute: one of the step names kept for the whole program, shared by every step
+    // that carries it (a script has tens of thousands of steps but a few dozen names), or, for
+    // a name the table does not keep or one set by setName, a text of the step's own
+    // (mNameOwned). Never null.
+    const QString *mName;
+    // Points mName at a kept name, or at a new text of the step's own.
+    void keepName(const QString *kept);
+    void ownName(const QString &name);
     qint64 mscriptstepid = -1; // the id as last read
     // The preview drawn or its painter, made only when a step has either beyond a redraw (a large
     // script's steps are rendered for their text; few are ever drawn).
@@ -123,19 +130,24 @@ protected:
         PreviewPainter painter; // draws the last render's preview; dropped once drawn
     };
     std::unique_ptr<DrawnPreview> mDrawn;
-    PreviewRedraw mRedraw = nullptr; // draws the last render's preview again; dropped once drawn
     // Whether a render of this step is under way on the calling thread. The renders under way
     // are listed apart from the steps (rarely more than one at a time), so no step carries a
     // list of its own.
     [[nodiscard]] bool renderingHere() const;
 
+    // The small fields last and together: a large script has tens of thousands of steps.
 public:
+    int level = 0;              // indentation level, never negative; set by the creator
     bool containsError = false; // set by a renderer whose line shows a missing reference
 
 protected:
-    bool mEnabled = true;
-    bool mAttributesRead = false; // keeps "not read yet" apart from an id that reads as -1
+    bool mEnabled : 1 = true;
+    bool mAttributesRead : 1 = false; // keeps "not read yet" apart from an id that reads as -1
     // levelAction read the attributes and no refresh has used that read yet: the next refresh
     // renders from it instead of reading them again.
-    bool mAttributesFresh = false;
+    bool mAttributesFresh : 1 = false;
+    // The last render handed over a redraw, the one the steps' text-only renders share (any other
+    // is held in mDrawn as a painter); dropped once drawn.
+    bool mRedrawDue : 1 = false;
+    bool mNameOwned : 1 = false;
 };

@@ -11,34 +11,37 @@ void XMSSAnalyzer::analyse()
     QBClip *const target = clip();
     const toolkit::XmlDocument document = target->clipBoard(); // alive until this run ends
     target->clipObjects.clear();
-    // The steps directly under the root fmxmlsnippet (the XPath /fmxmlsnippet/Step).
-    const toolkit::XmlNodeList nodes = document.childElements("fmxmlsnippet").first().childElements("Step");
-
-    // First pass: levels only. No step is rendered before every step has its level.
-    target->clipObjects.reserve(nodes.size());
-    qint64 running = 0;
-    for (const toolkit::XmlNode &node : nodes) {
-        const auto step = std::make_shared<QBScriptStepsObject>(node);
-        step->level = running;
-        switch (step->levelAction()) {
-        case 1:
-            ++running;
-            break;
-        case -1:
-            if (running > 0) {
-                --step->level;
-                --running;
+    // First pass: levels only. No step is rendered before every step has its level. The list of
+    // the step elements ends with this pass (each step holds its own element), so its megabyte
+    // for a large script is free before the texts are made.
+    {
+        // The steps directly under the root fmxmlsnippet (the XPath /fmxmlsnippet/Step).
+        const toolkit::XmlNodeList nodes = document.childElements("fmxmlsnippet").first().childElements("Step");
+        target->clipObjects.reserve(nodes.size());
+        int running = 0; // at most one level a step
+        for (const toolkit::XmlNode &node : nodes) {
+            const auto step = std::make_shared<QBScriptStepsObject>(node);
+            step->level = running;
+            switch (step->levelAction()) {
+            case 1:
+                ++running;
+                break;
+            case -1:
+                if (running > 0) {
+                    --step->level;
+                    --running;
+                }
+                break;
+            case -2:
+                if (running > 0)
+                    --step->level;
+                break;
+            default:
+                break;
             }
-            break;
-        case -2:
-            if (running > 0)
-                --step->level;
-            break;
-        default:
-            break;
+            target->clipObjects.append(step);
+            toolkit::Thread::yield();
         }
-        target->clipObjects.append(step);
-        toolkit::Thread::yield();
     }
 
     // Second pass: render every step; then join the texts into one text of their exact size

@@ -6,6 +6,8 @@
 #include "strings/ScriptStepRowsDictionary.h"
 #include "toolkit/Thread.h"
 
+#include <utility>
+
 using toolkit::XmlNode;
 using toolkit::XmlNodeType;
 
@@ -54,8 +56,11 @@ std::shared_ptr<const QBStepPreview> QBScriptStepRenderer::run(QBScriptStepsObje
     // The step gets what the render produced, also when it failed part way (and also when
     // its thread is being killed, which must go on unwinding).
     const auto handOver = [&]() -> std::shared_ptr<const QBStepPreview> {
-        if (renderer.m_textAssigned)
-            step.clipInfo = xmlSafeText(renderer.m_text);
+        if (renderer.m_textAssigned) {
+            // Taken out of the render, so the step's text is the one holder of its block.
+            QString text = xmlSafeText(std::exchange(renderer.m_text, QString()));
+            step.clipInfo = keptText(std::move(text));
+        }
         step.containsError = renderer.m_containsError;
         if (!renderer.hasPreview())
             return nullptr;
@@ -115,6 +120,17 @@ QString QBScriptStepRenderer::xmlSafeText(const QString &text)
         }
     }
     return out;
+}
+
+QString QBScriptStepRenderer::keptText(QString text)
+{
+    // A line built by appending carries the room its growth left; kept by every step of a long
+    // script, that room adds up to megabytes. A text shared with others (a step name from the
+    // table) is passed on shared, since a copy would only add one.
+    constexpr qsizetype kMostSpareChars = 8;
+    if (!text.isDetached() || text.capacity() - text.size() < kMostSpareChars)
+        return text;
+    return QString(text.constData(), text.size());
 }
 
 QString QBScriptStepRenderer::StepName() const

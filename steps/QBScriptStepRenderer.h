@@ -54,6 +54,9 @@ public:
 
     // The text of an XML 1.0 document may hold: the characters XML cannot carry dropped.
     [[nodiscard]] static QString xmlSafeText(const QString &text);
+    // The text as a step keeps it: a copy of its own length when the text has much spare room
+    // and no other holder, else the text itself.
+    [[nodiscard]] static QString keptText(QString text);
 
     // -- what the renderers read
     [[nodiscard]] qint64 stepId() const { return m_stepId; }

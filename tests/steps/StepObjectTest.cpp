@@ -5,11 +5,19 @@
 #include "clips/QBClip.h"
 #include "toolkit/Thread.h"
 
+#include <thread>
+
 using namespace stepstest;
 
 namespace {
 
 class StepObject : public StepsTest {};
+
+int &countedRedraws()
+{
+    static int count = 0;
+    return count;
+}
 
 TEST_F(StepObject, NothingRendersAtConstructionAndTheFirstReadRendersOnce)
 {
@@ -59,6 +67,77 @@ TEST_F(StepObject, ATextOnlyRenderDrawsItsPreviewOnItsFirstRead)
     EXPECT_NE(redrawn.cacheKey(), first.cacheKey());
     EXPECT_EQ(redrawn, first);
     QBScriptStepsObject::setRenderer(previous);
+}
+
+// The steps share one redraw function (the text-only render's) by a mark each; a renderer that
+// hands over a redraw of its own gets its own picture, drawn once, and a later render's
+// hand-over replaces it.
+QImage countedRedraw(QBScriptStepsObject &)
+{
+    ++countedRedraws();
+    QImage image(4, 2, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::red);
+    return image;
+}
+
+TEST_F(StepObject, ARedrawOfItsOwnIsDrawnOnceAndReplacedByTheNextRender)
+{
+    toolkit::XmlDocument document;
+    const auto common = makeStep(document, stepstest::step(141, "<Name>$x</Name>"));
+    const auto own = makeStep(document, stepstest::step(141, "<Name>$x</Name>"));
+    const auto recorded = makeStep(document, stepstest::step(141, "<Name>$x</Name>"));
+    const auto previous = QBScriptStepsObject::setRenderer([](QBScriptStepsObject &s) { QBScriptStepRenderer::renderText(s); });
+    common->refresh(); // as the analysis renders: the text-only render's redraw is the shared one
+    QBScriptStepsObject::setRenderer([](QBScriptStepsObject &s) { s.setRenderedPreview(&countedRedraw); });
+    own->refresh();
+    countedRedraws() = 0;
+
+    const QImage first = own->preview();
+    EXPECT_EQ(countedRedraws(), 1);
+    EXPECT_EQ(first.size(), QSize(4, 2));
+    EXPECT_EQ(own->preview().cacheKey(), first.cacheKey()) << "drawn once";
+    EXPECT_EQ(countedRedraws(), 1);
+    own->refresh();
+    EXPECT_NE(own->preview().cacheKey(), first.cacheKey());
+    EXPECT_EQ(countedRedraws(), 2);
+
+    QBScriptStepsObject::setRenderer([](QBScriptStepsObject &s) { QBScriptStepRenderer::renderText(s); });
+    own->refresh();
+    EXPECT_EQ(own->preview(), recorded->preview());
+    EXPECT_EQ(common->preview(), recorded->preview());
+    EXPECT_EQ(countedRedraws(), 2);
+    QBScriptStepsObject::setRenderer(previous);
+}
+
+// A step keeps its text at the text's own length (a long script's steps would otherwise keep
+// megabytes of room their lines grew into), and a text it shares, such as a step name, shared.
+TEST_F(StepObject, AStepKeepsItsTextAtItsOwnLength)
+{
+    QString grown;
+    grown.reserve(100);
+    grown += QStringLiteral("# a comment");
+    EXPECT_EQ(QBScriptStepRenderer::keptText(grown).constData(), grown.constData()) << "two holders: passed on as it is";
+    const QString kept = QBScriptStepRenderer::keptText(std::move(grown));
+    EXPECT_EQ(kept, QStringLiteral("# a comment"));
+    EXPECT_LT(kept.capacity() - kept.size(), 8);
+    QString snug = QStringLiteral("If [ x ]");
+    snug.detach();
+    const QChar *const snugData = snug.constData();
+    EXPECT_EQ(QBScriptStepRenderer::keptText(std::move(snug)).constData(), snugData);
+
+    auto clip = std::make_shared<QBClip>();
+    const QString xml = QStringLiteral("<fmxmlsnippet type=\"FMObjectList\">") + stepstest::step(89, "<Text>a longer note of a step</Text>") +
+                        stepstest::step(68, "<Calculation>$count &lt; 12</Calculation>") + stepstest::step(70) +
+                        stepstest::step(70) + QStringLiteral("</fmxmlsnippet>");
+    ASSERT_TRUE(clip->setClipboard(xml, false));
+    clip->updateClipObjects();
+    ASSERT_TRUE(spinUntil([&] { return clip->isFinished; }));
+    ASSERT_EQ(clip->clipObjects.size(), 4);
+    EXPECT_EQ(clip->clipInfo, QStringLiteral("# a longer note of a step\nIf [ $count < 12 ] \nEnd If\nEnd If"));
+    for (const QBClipObjectPtr &object : clip->clipObjects)
+        EXPECT_LT(object->clipInfo.capacity() - object->clipInfo.size(), 8) << object->clipInfo.toStdString();
+    EXPECT_EQ(clip->clipObjects.at(2)->clipInfo.constData(), clip->clipObjects.at(3)->clipInfo.constData())
+        << "both End If lines are the step name's text";
 }
 
 TEST_F(StepObject, NameAndIdReadsRenderAnUnreadStep)
@@ -164,6 +243,39 @@ TEST_F(StepObject, NameWriteInOtherCaseChangesNothing)
     step->setName(QStringLiteral("BEEP"));
     EXPECT_EQ(step->name(), QStringLiteral("Beep"));
     EXPECT_EQ(document.documentElement().attribute(QStringLiteral("name")), QStringLiteral("Beep"));
+}
+
+// Steps that carry one name share its text; a name set on one step stays that step's, a long
+// name is read whole, and a name read on a thread that has ended is still there.
+TEST_F(StepObject, StepsShareTheirNamesAndANameSetOnOneStaysItsOwn)
+{
+    const QString newer = QStringLiteral("<Step enable=\"True\" id=\"190\" name=\"Create Data File\"/>");
+    toolkit::XmlDocument firstDocument, secondDocument, longDocument, threadDocument;
+    const auto first = makeStep(firstDocument, newer);
+    const auto second = makeStep(secondDocument, newer);
+    EXPECT_EQ(first->name(), QStringLiteral("Create Data File"));
+    EXPECT_EQ(second->name(), QStringLiteral("Create Data File"));
+    EXPECT_EQ(first->storedName().constData(), second->storedName().constData());
+
+    first->setName(QStringLiteral("Neue Datei"));
+    EXPECT_EQ(first->name(), QStringLiteral("Neue Datei"));
+    EXPECT_EQ(first->StepName(), QStringLiteral("Neue Datei"));
+    EXPECT_EQ(second->name(), QStringLiteral("Create Data File"));
+    second->refresh();
+    EXPECT_EQ(second->clipInfo, QStringLiteral("Create Data File"));
+    first->refresh(); // the name is read from the step again (a step never writes its XML)
+    EXPECT_EQ(first->name(), QStringLiteral("Create Data File"));
+
+    const QString longName(200, QLatin1Char('n'));
+    const auto longer = makeStep(longDocument, QStringLiteral("<Step enable=\"True\" id=\"191\" name=\"%1\"/>").arg(longName));
+    EXPECT_EQ(longer->name(), longName);
+    longer->setName(longName + QStringLiteral("x"));
+    EXPECT_EQ(longer->storedName(), longName + QStringLiteral("x"));
+
+    const auto elsewhere = makeStep(threadDocument, QStringLiteral("<Step enable=\"True\" id=\"192\" name=\"Only on a thread\"/>"));
+    std::thread reader([&] { (void)elsewhere->levelAction(); });
+    reader.join();
+    EXPECT_EQ(elsewhere->storedName(), QStringLiteral("Only on a thread"));
 }
 
 TEST_F(StepObject, GermanStepNamesAndWordsFollowTheLanguage)
