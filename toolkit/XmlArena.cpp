@@ -6,6 +6,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -61,6 +62,76 @@ std::size_t roundUp16(std::size_t n)
     return (n + 15) & ~std::size_t(15);
 }
 
+// Which stretches of the address space are large arena blocks. Their nodes carry no tag (a
+// tag costs 8 bytes a node, and with malloc's 16-byte steps 16 bytes an attribute: a tenth of a
+// large tree), so a free or a realloc first asks this map, before it reads a tag. Two levels
+// indexed by the block's address (large blocks are aligned to their size): reads take no lock,
+// and a second level, once made, stays.
+class LargeBlockMap {
+public:
+    [[nodiscard]] bool contains(const void *p) const
+    {
+        const std::uintptr_t block = reinterpret_cast<std::uintptr_t>(p) >> kBlockShift;
+        const std::uintptr_t high = block >> kLowBits;
+        if (high >= kHighCount)
+            return false;
+        const Bits *low = m_top[high].load(std::memory_order_acquire);
+        const std::uintptr_t bit = block & (kLowCount - 1);
+        return low && ((low->words[bit / 64].load(std::memory_order_relaxed) >> (bit % 64)) & 1) != 0;
+    }
+
+    // Marks or unmarks the block at `block` (aligned to kLargeBlockBytes); false when the map
+    // cannot hold it (then the block is not used as a large one).
+    bool mark(const void *block, bool large)
+    {
+        const std::uintptr_t index = reinterpret_cast<std::uintptr_t>(block) >> kBlockShift;
+        const std::uintptr_t high = index >> kLowBits;
+        if (high >= kHighCount)
+            return false;
+        Bits *low = m_top[high].load(std::memory_order_acquire);
+        if (!low) {
+            auto *made = new (std::nothrow) Bits();
+            if (!made)
+                return false;
+            if (m_top[high].compare_exchange_strong(low, made, std::memory_order_acq_rel))
+                low = made;
+            else
+                delete made; // another thread made it first; `low` is now that one
+        }
+        const std::uintptr_t bit = index & (kLowCount - 1);
+        const std::uint64_t mask = std::uint64_t(1) << (bit % 64);
+        if (large)
+            low->words[bit / 64].fetch_or(mask, std::memory_order_relaxed);
+        else
+            low->words[bit / 64].fetch_and(~mask, std::memory_order_relaxed);
+        return true;
+    }
+
+private:
+    static constexpr int kBlockShift = 21; // XmlArena::kLargeBlockBytes
+    static constexpr int kLowBits = 14;    // a second level covers 32 GB of address space
+    static constexpr std::uintptr_t kLowCount = std::uintptr_t(1) << kLowBits;
+    static constexpr std::uintptr_t kHighCount = std::uintptr_t(1) << (48 - kBlockShift - kLowBits);
+    struct Bits {
+        std::atomic<std::uint64_t> words[kLowCount / 64] = {};
+    };
+    std::atomic<Bits *> m_top[kHighCount] = {};
+};
+static_assert((std::size_t(1) << 21) == XmlArena::kLargeBlockBytes);
+// Packed untagged, nodes and attributes stay 8-byte aligned; a realloc copies at most a node.
+static_assert(sizeof(xmlNode) == XmlArena::kLargestNodeBytes && sizeof(xmlAttr) <= sizeof(xmlNode));
+static_assert(sizeof(xmlNode) % 8 == 0 && sizeof(xmlAttr) % 8 == 0);
+
+// Constant-initialised, so frees during static destruction still find it.
+constinit LargeBlockMap g_largeBlocks;
+
+// The sanitizer build keeps a tag on every node, so that a free knows the size to poison.
+#ifdef QB_ARENA_POISON
+constexpr bool kUntaggedLargeBlocks = false;
+#else
+constexpr bool kUntaggedLargeBlocks = true;
+#endif
+
 void *heapAllocate(std::size_t size)
 {
     if (size > SIZE_MAX - kHeapHeader)
@@ -95,14 +166,8 @@ void releaseArenaBlock(void *, std::uint64_t) {}
 
 void *xmlAllocate(std::size_t size)
 {
-    if (XmlArena *arena = t_arena; arena && (size == sizeof(xmlNode) || size == sizeof(xmlAttr))) {
-        char *tag = static_cast<char *>(arena->allocate(roundUp16(size + kTag)));
-        if (!tag)
-            return nullptr;
-        char *payload = tag + kTag;
-        tagOf(payload) = kArenaKind | size;
-        return payload;
-    }
+    if (XmlArena *arena = t_arena; arena && (size == sizeof(xmlNode) || size == sizeof(xmlAttr)))
+        return arena->allocateNode(size);
     return heapAllocate(size);
 }
 
@@ -115,7 +180,7 @@ void *xmlAllocateAtomic(std::size_t size)
 
 void xmlRelease(void *p)
 {
-    if (!p)
+    if (!p || g_largeBlocks.contains(p)) // an untagged node: its memory goes with its arena
         return;
     const std::uint64_t tag = readTag(p);
     if ((tag & kKindMask) == kArenaKind) {
@@ -133,6 +198,15 @@ void *xmlReallocate(void *p, std::size_t size)
 {
     if (!p)
         return xmlAllocate(size);
+    if (g_largeBlocks.contains(p)) {
+        // A node or an attribute of unknown kind: the larger size is copied, which a large
+        // block's room at its end keeps inside it (what follows a smaller one is not read by
+        // anyone, as after realloc).
+        void *moved = heapAllocate(size);
+        if (moved)
+            std::memcpy(moved, p, std::min(size, XmlArena::kLargestNodeBytes));
+        return moved;
+    }
     const std::uint64_t tag = readTag(p);
     if ((tag & kKindMask) == kArenaKind) {
         void *moved = heapAllocate(size);
@@ -195,8 +269,11 @@ public:
             const std::lock_guard<std::mutex> lock(m_mutex);
             spare.swap(m_spare);
         }
-        for (char *block : spare)
+        for (char *block : spare) {
+            // Unmarked first: once unmapped, the stretch may be given to malloc.
+            g_largeBlocks.mark(block, false);
             munmap(block, XmlArena::kLargeBlockBytes);
+        }
     }
 
     std::size_t spareCount()
@@ -221,6 +298,10 @@ private:
         if (const std::uintptr_t tail = start + 2 * size - (aligned + size))
             munmap(reinterpret_cast<void *>(aligned + size), tail);
         auto *block = reinterpret_cast<char *>(aligned);
+        if (kUntaggedLargeBlocks && !g_largeBlocks.mark(block, true)) {
+            munmap(block, size);
+            return nullptr;
+        }
         // Where the system gives no huge pages, this fails and the block is mapped page by page.
         madvise(block, size, MADV_HUGEPAGE);
         return block;
@@ -254,38 +335,59 @@ XmlArena::~XmlArena()
     }
 }
 
-void *XmlArena::allocate(std::size_t bytes)
+void *XmlArena::allocateNode(std::size_t size)
 {
+    // In a large block nodes lie packed (sizes and blocks keep them 8-byte aligned, all a node
+    // needs); elsewhere each has its tag in front, at 8 mod 16, with sizes in multiples of 16.
+    const bool untagged = m_large && kUntaggedLargeBlocks;
+    const std::size_t bytes = untagged ? size : roundUp16(size + kTag);
     if (bytes > std::size_t(m_end - m_next)) {
-        const bool large = m_nextBlockBytes > kLargestBlockBytes;
-        const std::size_t size = large ? kLargeBlockBytes : m_nextBlockBytes;
-        char *block = large ? largeBlocks().take() : static_cast<char *>(std::malloc(size));
-        if (!block)
+        if (!startBlock())
             return nullptr;
-        if (large) {
-            m_largeBlocks.push_back(block);
-        } else {
-            m_blocks.push_back(block);
-#ifdef QB_ARENA_POISON
-            m_blockBytes.push_back(size);
-#endif
-        }
-#ifdef QB_ARENA_POISON
-        ASAN_POISON_MEMORY_REGION(block, size); // handed out piece by piece below
-#endif
-        m_reserved += size;
-        // After one block of the largest malloc size, the document is a large one.
-        m_nextBlockBytes = 2 * size;
-        // Tags at 8 mod 16 and sizes in multiples of 16 keep every payload 16-byte aligned.
-        m_next = block + kTag;
-        m_end = block + size;
+        return allocateNode(size);
     }
     char *at = m_next;
     m_next += bytes;
 #ifdef QB_ARENA_POISON
     ASAN_UNPOISON_MEMORY_REGION(at, bytes);
 #endif
-    return at;
+    if (untagged)
+        return at;
+    char *payload = at + kTag;
+    tagOf(payload) = kArenaKind | size;
+    return payload;
+}
+
+bool XmlArena::startBlock()
+{
+    const bool large = m_nextBlockBytes > kLargestBlockBytes;
+    const std::size_t size = large ? kLargeBlockBytes : m_nextBlockBytes;
+    char *block = large ? largeBlocks().take() : static_cast<char *>(std::malloc(size));
+    if (!block)
+        return false;
+    if (large) {
+        m_largeBlocks.push_back(block);
+    } else {
+        m_blocks.push_back(block);
+#ifdef QB_ARENA_POISON
+        m_blockBytes.push_back(size);
+#endif
+    }
+#ifdef QB_ARENA_POISON
+    ASAN_POISON_MEMORY_REGION(block, size); // handed out piece by piece
+#endif
+    m_reserved += size;
+    // After one block of the largest malloc size, the document is a large one.
+    m_nextBlockBytes = 2 * size;
+    m_large = large;
+    if (large && kUntaggedLargeBlocks) {
+        m_next = block;
+        m_end = block + size - kLargestNodeBytes; // room for a realloc's copy (see xmlReallocate)
+    } else {
+        m_next = block + kTag;
+        m_end = block + size;
+    }
+    return true;
 }
 
 XmlArenaScope::XmlArenaScope(XmlArena *arena) : m_previous(t_arena)
@@ -315,7 +417,7 @@ std::size_t spareXmlBlockCount()
 
 bool isArenaMemory(const void *p)
 {
-    return p && (readTag(p) & kKindMask) == kArenaKind;
+    return p && (g_largeBlocks.contains(p) || (readTag(p) & kKindMask) == kArenaKind);
 }
 
 } // namespace toolkit::detail

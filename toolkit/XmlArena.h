@@ -40,9 +40,9 @@ public:
 
     // Bytes taken from malloc so far (for tests and benchmarks).
     [[nodiscard]] std::size_t reservedBytes() const { return m_reserved; }
-    // The next `bytes` (a multiple of 16, the tag included) at 8 mod 16; null when malloc fails.
-    // Only the allocator installed by installXmlAllocator calls it.
-    void *allocate(std::size_t bytes);
+    // A node or an attribute of `size` bytes (sizeof(xmlNode) or sizeof(xmlAttr)); null when no
+    // memory is left. Only the allocator installed by installXmlAllocator calls it.
+    void *allocateNode(std::size_t size);
 
     // Blocks grow from a few nodes' worth (most clips are small) to kLargestBlockBytes from
     // malloc; a document larger still takes blocks of kLargeBlockBytes, aligned to and the size
@@ -50,6 +50,8 @@ public:
     static constexpr std::size_t kFirstBlockBytes = std::size_t(1) << 10;
     static constexpr std::size_t kLargestBlockBytes = std::size_t(1) << 20;
     static constexpr std::size_t kLargeBlockBytes = std::size_t(2) << 20;
+    // The largest block that comes from an arena (a node).
+    static constexpr std::size_t kLargestNodeBytes = 120;
 
 private:
     std::vector<char *> m_blocks;      // from malloc
@@ -59,6 +61,9 @@ private:
     std::size_t m_nextBlockBytes = kFirstBlockBytes;
     char *m_next = nullptr;
     char *m_end = nullptr;
+    bool m_large = false; // the present block is a large one
+
+    bool startBlock();
 };
 
 // While alive, the libxml2 nodes and attributes made on this thread come from `arena` (scopes

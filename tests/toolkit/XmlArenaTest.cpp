@@ -17,6 +17,7 @@
 #include <cstring>
 #include <optional>
 #include <utility>
+#include <vector>
 
 using namespace toolkit;
 using namespace toolkit::detail;
@@ -95,6 +96,19 @@ TEST(XmlArenaTest, WhatOutlivesItsDocumentStaysWhole)
     EXPECT_EQ(result->toString().count(QStringLiteral("<Name>")), 2);
 }
 
+// An arena node moved by realloc keeps its contents and leaves the arena; the moved block is
+// freed again (the arena block it came from went with the move, as after realloc).
+void expectReallocLeavesTheArenaWithItsContents(void *node, std::size_t size)
+{
+    std::memset(node, 0x5A, sizeof(xmlNode));
+    auto *moved = static_cast<unsigned char *>(xmlRealloc(node, size));
+    ASSERT_NE(moved, nullptr);
+    EXPECT_FALSE(isArenaMemory(moved));
+    for (size_t i = 0; i < sizeof(xmlNode); ++i)
+        ASSERT_EQ(moved[i], 0x5A) << i;
+    xmlFree(moved);
+}
+
 TEST(XmlArenaTest, FreesKnowWhereABlockCameFrom)
 {
     ensureXmlLibraries();
@@ -126,13 +140,7 @@ TEST(XmlArenaTest, FreesKnowWhereABlockCameFrom)
         xmlFree(textInScope);
     }
     ASSERT_TRUE(isArenaMemory(node));
-    std::memset(node, 0x5A, sizeof(xmlNode));
-    auto *moved = static_cast<unsigned char *>(xmlRealloc(node, 2 * sizeof(xmlNode)));
-    ASSERT_NE(moved, nullptr);
-    EXPECT_FALSE(isArenaMemory(moved));
-    for (size_t i = 0; i < sizeof(xmlNode); ++i)
-        ASSERT_EQ(moved[i], 0x5A) << i;
-    xmlFree(moved); // the arena block it came from went with the move, as after realloc
+    expectReallocLeavesTheArenaWithItsContents(node, 2 * sizeof(xmlNode));
 }
 
 
@@ -152,6 +160,10 @@ TEST(XmlArenaTest, ALargeTreesBlocksWaitForTheNextUntilTheTrim)
     {
         const auto data = XmlDocumentData::parse(XmlBytes(text), true, XmlWhitespace::Drop);
         ASSERT_GT(data->arena->reservedBytes(), 2 * XmlArena::kLargeBlockBytes) << "too small a document to test";
+        const xmlNodePtr last = xmlDocGetRootElement(data->doc)->last;
+        EXPECT_TRUE(isArenaMemory(last));
+        EXPECT_TRUE(isArenaMemory(last->properties));
+        EXPECT_TRUE(isArenaMemory(last->children->children));
         EXPECT_EQ(spareXmlBlockCount(), 0u);
     }
     largeBlocks = spareXmlBlockCount();
@@ -172,6 +184,37 @@ TEST(XmlArenaTest, ALargeTreesBlocksWaitForTheNextUntilTheTrim)
     trimHeap();
     EXPECT_EQ(spareXmlBlockCount(), 0u);
 }
+#if !defined(__SANITIZE_ADDRESS__)
+// In a large block, nodes and attributes lie packed with no tag in front, and frees and reallocs
+// still know them as the arena's.
+TEST(XmlArenaTest, ALargeBlocksNodesLiePackedAndAreStillKnown)
+{
+    ensureXmlLibraries();
+    XmlArena arena;
+    std::vector<void *> nodes;
+    {
+        XmlArenaScope scope(&arena);
+        while (arena.reservedBytes() <= XmlArena::kLargestBlockBytes * 2)
+            nodes.push_back(xmlMalloc(sizeof(xmlAttr)));
+        void *first = xmlMalloc(sizeof(xmlAttr));
+        void *second = xmlMalloc(sizeof(xmlAttr));
+        void *node = xmlMalloc(sizeof(xmlNode));
+        EXPECT_EQ(static_cast<char *>(second) - static_cast<char *>(first), std::ptrdiff_t(sizeof(xmlAttr)));
+        EXPECT_EQ(static_cast<char *>(node) - static_cast<char *>(second), std::ptrdiff_t(sizeof(xmlAttr)));
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(node) % 8, 0u);
+        EXPECT_TRUE(isArenaMemory(first));
+        EXPECT_TRUE(isArenaMemory(node));
+        xmlFree(second); // the arena's: nothing to do until it goes
+
+        expectReallocLeavesTheArenaWithItsContents(node, 3 * sizeof(xmlNode));
+    }
+    // Blocks from malloc inside and outside a scope are still malloc's.
+    char *text = xmlMemStrdup("quillbox");
+    EXPECT_FALSE(isArenaMemory(text));
+    xmlFree(text);
+}
+#endif
+
 #if defined(__SANITIZE_ADDRESS__)
 #define QB_TEST_ASAN 1
 #elif defined(__has_feature)
