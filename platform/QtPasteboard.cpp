@@ -99,6 +99,10 @@ void QtPasteboard::connectClipboard()
         return;
     if (QClipboard *board = clipboard()) {
         QObject::connect(board, &QClipboard::dataChanged, &m_context, [this] {
+            // Qt replaces its data object only when it tells of a change: our own data for
+            // another program's, or back.
+            m_currentBoard = nullptr;
+            m_current = nullptr;
             if (!m_publishing) {
                 ++m_changeCount;
                 changeMoved();
@@ -112,7 +116,13 @@ const QMimeData *QtPasteboard::currentData()
 {
     connectClipboard();
     QClipboard *board = clipboard();
-    return board ? board->mimeData(QClipboard::Clipboard) : nullptr;
+    if (!board)
+        return nullptr;
+    if (board != m_currentBoard || !m_current) {
+        m_current = board->mimeData(QClipboard::Clipboard);
+        m_currentBoard = board;
+    }
+    return m_current;
 }
 
 qint64 QtPasteboard::changeCount()

@@ -23,6 +23,8 @@
 
 class QMimeData;
 
+class QClipboard;
+
 namespace platform {
 
 class QtPasteboard : public Pasteboard {
@@ -60,6 +62,10 @@ private:
     bool m_connected = false;   // connected to QClipboard::dataChanged
     bool m_publishing = false;  // inside our own setMimeData
     qint64 m_changeCount = 0;
+    // The clipboard's data as last asked for, until it changes: each ask of Qt's X11 clipboard
+    // asks the X server who owns the selection, and one read looks for many types.
+    QClipboard *m_currentBoard = nullptr;
+    const QMimeData *m_current = nullptr;
 };
 
 } // namespace platform

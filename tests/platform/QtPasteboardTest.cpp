@@ -9,6 +9,8 @@
 #include <QMimeData>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using platform::Pasteboard;
 using platform::PasteboardContents;
 using platform::QtPasteboard;
@@ -173,6 +175,40 @@ TEST(X11Pasteboard, AnotherProgramTakingOverMovesTheCount)
     ASSERT_TRUE(owner.started());
     ASSERT_TRUE(x11test::spinUntil([&] { return board.changeCount() != ours; }));
     EXPECT_EQ(board.data(QStringLiteral("XMSS")), kFieldXml);
+}
+
+// One read asks for many types; between changes they are answered from what the clipboard held
+// at the first ask, and every change (ours, another program's, one program after another) is
+// read as it stands.
+TEST(X11Pasteboard, EachChangeIsReadAsItStands)
+{
+    QB_REQUIRE_X11_CLIPBOARD();
+    QtPasteboard board;
+    PasteboardContents ours;
+    ours.addData(QStringLiteral("XMSC"), kFieldXml);
+    ASSERT_TRUE(board.publish(ours));
+    EXPECT_TRUE(board.hasData(QStringLiteral("XMSC")));
+    EXPECT_FALSE(board.hasData(QStringLiteral("XMFD")));
+
+    const auto takeOver = [&board](const QString &type, const QByteArray &bytes) {
+        const qint64 before = board.changeCount();
+        auto owner = std::make_unique<x11test::XclipOwner>(type, bytes);
+        EXPECT_TRUE(owner->started());
+        EXPECT_TRUE(x11test::spinUntil([&] { return board.changeCount() != before; }));
+        return owner;
+    };
+    auto first = takeOver(QStringLiteral("XMFD"), kFieldXml);
+    EXPECT_FALSE(board.hasData(QStringLiteral("XMSC")));
+    EXPECT_EQ(board.data(QStringLiteral("XMFD")), kFieldXml);
+
+    const QByteArray steps("<fmxmlsnippet type=\"FMObjectList\"><Step enable=\"True\" id=\"89\" name=\"# (comment)\"/></fmxmlsnippet>");
+    auto second = takeOver(QStringLiteral("XMSS"), steps);
+    EXPECT_FALSE(board.hasData(QStringLiteral("XMFD")));
+    EXPECT_EQ(board.data(QStringLiteral("XMSS")), steps);
+
+    ASSERT_TRUE(board.publish(ours));
+    EXPECT_FALSE(board.hasData(QStringLiteral("XMSS")));
+    EXPECT_EQ(board.data(QStringLiteral("XMSC")), kFieldXml);
 }
 
 TEST(X11Pasteboard, TellsWhenAnotherProgramTakesTheClipboardOver)
