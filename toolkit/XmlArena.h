@@ -15,6 +15,12 @@
 // without either tag (allocated before the allocator was installed) goes to free() unchanged.
 // Reallocating an arena block moves it to malloc.
 //
+// Large documents: past its first couple of megabytes an arena takes blocks of 2 MB, aligned to
+// their size and on huge pages where the system has them, from a pool that keeps a freed
+// document's blocks for the next large one until the idle trim (trimHeap). Nodes in those blocks
+// lie packed with no tag: a map of the large blocks' addresses tells a free that they are the
+// arena's. The sanitizer build tags them too.
+//
 // Invariants
 // - An arena outlives every node allocated from it: only XmlDocumentData opens a scope, around
 //   its own parse, and destroys its arena after freeing the document. Nodes never move to
