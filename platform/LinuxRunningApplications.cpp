@@ -224,6 +224,11 @@ RunningApplication LinuxRunningApplications::self()
 std::optional<RunningApplication> LinuxRunningApplications::applicationOf(qint64 pid)
 {
     loadEntries();
+    return applicationOfLoaded(pid);
+}
+
+std::optional<RunningApplication> LinuxRunningApplications::applicationOfLoaded(qint64 pid)
+{
     if (pid == currentPid())
         return self();
     const QString folder = m_procFolder + u'/' + QString::number(pid);
@@ -290,7 +295,7 @@ QList<RunningApplication> LinuxRunningApplications::applications()
     std::sort(pids.begin(), pids.end());
     QList<RunningApplication> apps;
     for (const qint64 pid : std::as_const(pids)) {
-        if (std::optional<RunningApplication> app = applicationOf(pid))
+        if (std::optional<RunningApplication> app = applicationOfLoaded(pid))
             apps.append(*app);
     }
     return apps;

@@ -60,6 +60,8 @@ private:
         QString program; // the resolved Exec/TryExec program; may be a bare name
     };
     void loadEntries();
+    // applicationOf with the entries loaded already (a walk of all processes loads them once).
+    [[nodiscard]] std::optional<RunningApplication> applicationOfLoaded(qint64 pid);
     [[nodiscard]] const Entry *entryById(const QString &id) const;
     [[nodiscard]] RunningApplication self();
     void activeWindowChanged(qint64 pid);
