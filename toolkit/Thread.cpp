@@ -85,12 +85,83 @@ std::size_t pageSize()
     return size;
 }
 
+void unmapStack(const ctx::stack_context &sctx) noexcept
+{
+    ::munmap(static_cast<char *>(sctx.sp) - sctx.size, sctx.size);
+}
+
+// The stacks of this thread's ended fibers, kept for its next ones: mapping a stack, guarding
+// it and touching its first pages costs more than a short fiber's work (the recorder starts one
+// at every change of the clipboard). The sanitizer build keeps none, so that its view of a
+// stack starts afresh with each fiber. Once the thread's cache is gone (the thread ends), stacks
+// are unmapped at once.
+class KeptStacks {
+public:
+    ~KeptStacks()
+    {
+        for (std::size_t i = 0; i < m_count; ++i)
+            unmapStack(m_stacks[i]);
+        m_count = 0;
+        t_gone = true;
+    }
+
+    // The stack of `size` bytes kept last (its pages are the likeliest to be warm), if any.
+    static bool take(std::size_t size, ctx::stack_context &sctx) noexcept
+    {
+        if (t_gone)
+            return false;
+        KeptStacks &kept = forThisThread();
+        for (std::size_t i = kept.m_count; i-- > 0;) {
+            if (kept.m_stacks[i].size == size) {
+                sctx = kept.m_stacks[i];
+                std::move(kept.m_stacks + i + 1, kept.m_stacks + kept.m_count, kept.m_stacks + i);
+                --kept.m_count;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // False when the stack is not kept: the cache is full or gone, or this is the sanitizer build.
+    static bool keep(const ctx::stack_context &sctx) noexcept
+    {
+#if defined(QB_FIBER_ASAN)
+        (void)sctx;
+        return false;
+#else
+        if (t_gone)
+            return false;
+        KeptStacks &kept = forThisThread();
+        if (kept.m_count == kMost)
+            return false;
+        kept.m_stacks[kept.m_count++] = sctx;
+        return true;
+#endif
+    }
+
+private:
+    static KeptStacks &forThisThread()
+    {
+        thread_local KeptStacks kept;
+        return kept;
+    }
+
+    static constexpr std::size_t kMost = 4;
+    static thread_local bool t_gone;
+    ctx::stack_context m_stacks[kMost];
+    std::size_t m_count = 0;
+};
+
+thread_local bool KeptStacks::t_gone = false;
+
 // A fiber stack of its own mapping, with one inaccessible page below it so that an overflow
 // faults at once instead of writing over whatever lies below.
 ctx::stack_context allocateStack(std::size_t usable)
 {
     const std::size_t page = pageSize();
     const std::size_t size = (usable + page - 1) / page * page + page;
+    if (ctx::stack_context kept; KeptStacks::take(size, kept))
+        return kept;
     void *base = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
     if (base == MAP_FAILED)
         throw std::bad_alloc();
@@ -112,7 +183,8 @@ void releaseStack(const ctx::stack_context &sctx) noexcept
     // redzones behind; a later mapping at this address must not inherit them.
     ASAN_UNPOISON_MEMORY_REGION(base + pageSize(), sctx.size - pageSize());
 #endif
-    ::munmap(base, sctx.size);
+    if (!KeptStacks::keep(sctx))
+        ::munmap(base, sctx.size);
 }
 
 // Boost.Context calls this on the main stack once the fiber has returned.

@@ -101,6 +101,42 @@ TEST(Thread, TwoThreadsInterleaveAtYields)
     EXPECT_EQ(log, QStringList({"a1", "b1", "a2", "b2", "a3", "b3"}));
 }
 
+#if !defined(__SANITIZE_ADDRESS__)
+// An ended thread's stack serves the next thread, which runs as on a stack of its own: what the
+// first left there does not reach it, and two threads alive at once have two stacks.
+TEST(Thread, TheNextThreadRunsOnTheStackAnEndedOneLeft)
+{
+    // Each thread notes where its stack is, then yields `turns` times.
+    const auto noteStack = [](Thread &thread, std::uintptr_t &at, int turns) {
+        thread.setBody([&at, turns] {
+            volatile char local[64] = {};
+            at = reinterpret_cast<std::uintptr_t>(&local[0]);
+            for (int i = 0; i < turns; ++i)
+                Thread::yield();
+        });
+        thread.Run();
+    };
+    Thread first, second;
+    std::uintptr_t firstAt = 0, secondAt = 0;
+    noteStack(first, firstAt, 0);
+    ASSERT_TRUE(spinUntil([&] { return !first.isRunning(); }));
+    noteStack(second, secondAt, 0);
+    ASSERT_TRUE(spinUntil([&] { return !second.isRunning(); }));
+    ASSERT_NE(firstAt, 0u);
+    EXPECT_EQ(secondAt, firstAt) << "the ended thread's stack is used again";
+
+    // Two alive at once have two stacks.
+    Thread a, b;
+    std::uintptr_t aAt = 0, bAt = 0;
+    noteStack(a, aAt, 2);
+    noteStack(b, bAt, 2);
+    ASSERT_TRUE(spinUntil([&] { return !a.isRunning() && !b.isRunning(); }));
+    ASSERT_NE(aAt, 0u);
+    ASSERT_NE(bAt, 0u);
+    EXPECT_GT(aAt > bAt ? aAt - bAt : bAt - aAt, std::uintptr_t(64 * 1024));
+}
+#endif
+
 TEST(Thread, KillUnwindsTheStackWhereverTheThreadIsParked)
 {
     for (const ParkingCase &c : parkingCases()) {
