@@ -62,7 +62,12 @@ RuntimeException::RuntimeException(const QString &message, int errorNumber)
 {
     setMessage(message);
     // Skip this constructor's own frame: the stack starts where the exception was raised.
-    m_stack = captureStack(1);
+    m_frames = captureFrames(1);
+}
+
+QStringList RuntimeException::stack() const
+{
+    return m_stackSet ? m_stack : describeFrames(m_frames);
 }
 
 RuntimeException::~RuntimeException() = default;
@@ -73,18 +78,21 @@ void RuntimeException::setMessage(const QString &m)
     m_what = m.toUtf8().toStdString();
 }
 
-// Never inlined, so that "frame 0 is captureStack" holds in optimised builds too.
 [[gnu::noinline]] QStringList RuntimeException::captureStack(int skip)
+{
+    // One more frame: captureStack's own.
+    return describeFrames(captureFrames(skip + 1));
+}
+
+// Never inlined, so that "frame 0 is captureFrames" holds in optimised builds too.
+[[gnu::noinline]] std::vector<void *> RuntimeException::captureFrames(int skip)
 {
     void *frames[kMaxFrames];
     const int count = backtrace(frames, kMaxFrames);
-    QStringList lines;
     if (count <= 0)
-        return lines;
-
-    std::unique_ptr<char *, FreeDeleter> symbols(backtrace_symbols(frames, count));
-    // The caller's frame is the one that returns to where captureStack was called. Frame 0 is
-    // usually captureStack itself, but instrumented builds (AddressSanitizer intercepts
+        return {};
+    // The caller's frame is the one that returns to where captureFrames was called. Frame 0 is
+    // usually captureFrames itself, but instrumented builds (AddressSanitizer intercepts
     // backtrace) add frames of their own, so the frame is found by its return address.
     const void *const returnAddress = __builtin_return_address(0);
     int caller = 1;
@@ -95,7 +103,16 @@ void RuntimeException::setMessage(const QString &m)
         }
     }
     const int first = caller + qMax(0, skip);
-    for (int i = first; i < count; ++i) {
+    return first < count ? std::vector<void *>(frames + first, frames + count) : std::vector<void *>();
+}
+
+QStringList RuntimeException::describeFrames(const std::vector<void *> &frames)
+{
+    QStringList lines;
+    if (frames.empty())
+        return lines;
+    std::unique_ptr<char *, FreeDeleter> symbols(backtrace_symbols(frames.data(), int(frames.size())));
+    for (std::size_t i = 0; i < frames.size(); ++i) {
         if (symbols)
             lines.append(describeFrame(symbols.get()[i]));
         else

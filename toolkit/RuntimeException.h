@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <exception>
 #include <string>
+#include <vector>
 
 namespace toolkit {
 
@@ -21,9 +22,15 @@ public:
     void setErrorNumber(int n) { m_errorNumber = n; }
     QString message() const { return m_message; }
     void setMessage(const QString &m);
-    // The call stack as text lines, innermost frame first.
-    QStringList stack() const { return m_stack; }
-    void setStack(const QStringList &stack) { m_stack = stack; }
+    // The call stack as text lines, innermost frame first. The frames are captured where the
+    // exception is made and named only here: naming them costs far more than catching the
+    // exception, and most exceptions are caught without anyone asking.
+    QStringList stack() const;
+    void setStack(const QStringList &stack)
+    {
+        m_stack = stack;
+        m_stackSet = true;
+    }
     // The class name that log entries and boxes show ("RuntimeException", "NilObjectException" ...).
     virtual QString className() const { return QStringLiteral("RuntimeException"); }
 
@@ -33,9 +40,16 @@ public:
     static QStringList captureStack(int skip = 0);
 
 private:
+    // The return addresses of the current call stack from the caller's caller on, skipping
+    // `skip` more frames; and their text lines.
+    static std::vector<void *> captureFrames(int skip);
+    static QStringList describeFrames(const std::vector<void *> &frames);
+
     int m_errorNumber = 0;
     QString m_message;
-    QStringList m_stack;
+    std::vector<void *> m_frames;
+    QStringList m_stack; // set by setStack
+    bool m_stackSet = false;
     std::string m_what;
 };
 

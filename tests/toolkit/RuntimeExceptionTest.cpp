@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <exception>
+
 namespace stackprobe {
 
 // Not inlined, so that it is a frame of its own whose demangled name the stack must show.
@@ -84,6 +86,21 @@ TEST(RuntimeExceptionTest, StackIsCapturedWhereRaisedInnermostFirst)
         EXPECT_LT(raised, body);
         // The capture machinery itself is not part of the stack.
         EXPECT_EQ(firstLineContaining(stack, "captureStack"), -1);
+        EXPECT_EQ(firstLineContaining(stack, "captureFrames"), -1);
+
+        // The stack is named when asked for, from where the exception was raised: a copy
+        // carried elsewhere and asked later names the same frames.
+        std::exception_ptr carried;
+        try {
+            throw e;
+        } catch (...) {
+            carried = std::current_exception();
+        }
+        try {
+            std::rethrow_exception(carried);
+        } catch (const toolkit::RuntimeException &copy) {
+            EXPECT_EQ(copy.stack(), stack);
+        }
     }
 }
 
