@@ -38,7 +38,6 @@
 #include "toolkit/Xml.h"
 
 #include <QByteArray>
-#include <QByteArrayView>
 #include <QDateTime>
 #include <QImage>
 #include <QString>

@@ -60,30 +60,21 @@ const QString *keptStepName(const QByteArray &utf8)
     constexpr qsizetype kMostKept = 1024;
     if (utf8.size() > kLongestKept)
         return nullptr;
-    // This thread's look-ups so far, read without the lock.
-    thread_local QHash<QByteArray, const QString *> seen;
-    if (const auto found = seen.constFind(utf8); found != seen.cend())
-        return *found;
     struct Kept {
         QMutex mutex;
         QHash<QByteArray, const QString *> names;
         std::deque<QString> texts; // places that stay as the table grows
     };
     static Kept *const kept = new Kept;
-    const QString *name = nullptr;
-    {
-        const QMutexLocker lock(&kept->mutex);
-        if (const auto found = kept->names.constFind(utf8); found != kept->names.cend()) {
-            name = *found;
-        } else if (kept->names.size() < kMostKept) {
-            name = &kept->texts.emplace_back(QString::fromUtf8(utf8));
-            // The key is copied: the bytes read from the step may be the document's own, which
-            // go with the document while the table stays.
-            kept->names.insert(QByteArray(utf8.constData(), utf8.size()), name);
-        }
-    }
-    if (name)
-        seen.insert(QByteArray(utf8.constData(), utf8.size()), name);
+    const QMutexLocker lock(&kept->mutex);
+    if (const auto found = kept->names.constFind(utf8); found != kept->names.cend())
+        return *found;
+    if (kept->names.size() == kMostKept)
+        return nullptr;
+    const QString *name = &kept->texts.emplace_back(QString::fromUtf8(utf8));
+    // The key is copied: the bytes read from the step may be the document's own, which go with
+    // the document while the table stays.
+    kept->names.insert(QByteArray(utf8.constData(), utf8.size()), name);
     return name;
 }
 

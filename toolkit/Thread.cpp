@@ -177,14 +177,14 @@ ctx::stack_context allocateStack(std::size_t usable)
 
 void releaseStack(const ctx::stack_context &sctx) noexcept
 {
-    char *base = static_cast<char *>(sctx.sp) - sctx.size;
 #if defined(QB_FIBER_ASAN)
     // Frames that never returned (the fiber's entry, a frame left by a switch) leave poisoned
     // redzones behind; a later mapping at this address must not inherit them.
+    char *base = static_cast<char *>(sctx.sp) - sctx.size;
     ASAN_UNPOISON_MEMORY_REGION(base + pageSize(), sctx.size - pageSize());
 #endif
     if (!KeptStacks::keep(sctx))
-        ::munmap(base, sctx.size);
+        unmapStack(sctx);
 }
 
 // Boost.Context calls this on the main stack once the fiber has returned.

@@ -254,8 +254,8 @@ public:
     // UTF-8 text read exactly as the QString form reads it (a byte-order mark dropped, a declared
     // encoding ignored), with no decoded copy of it: for text that arrives as UTF-8 bytes. The
     // bytes must be valid UTF-8 (QByteArrayView::isValidUtf8), which the QString form decoded
-    // them as. Both byte forms read the array's own buffer, not a copy of it, unless it is raw
-    // data (QByteArray::fromRawData).
+    // them as. The array's own buffer is read, not a copy of it, unless it is raw data
+    // (QByteArray::fromRawData) or holds a NUL.
     void loadUtf8(const QByteArray &utf8);
     void load(const char *utf8) { load(QString::fromUtf8(utf8)); }
 

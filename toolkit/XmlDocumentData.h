@@ -28,7 +28,6 @@ namespace toolkit::detail {
 // bytes of every array it allocated), libxml2 reads them where they lie: its scanners stop at
 // that NUL. Otherwise it reads a copy of its own, which it ends with one.
 struct XmlBytes {
-    XmlBytes(const char *bytes, qsizetype length) : data(bytes), size(length) {}
     // The array's bytes from `offset` on (past a byte-order mark), read in place where they can be.
     explicit XmlBytes(const QByteArray &array, qsizetype offset = 0);
 
