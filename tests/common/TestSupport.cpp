@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <ftw.h>
 #include <unistd.h>
 
 namespace qbtest {
@@ -30,7 +31,20 @@ Appearance::~Appearance()
 
 namespace {
 const char *const kVars[] = {"HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"};
+
+// Removes a folder and everything in it by the file system's own bytes: QDir's clean-up skips
+// names that are not UTF-8 (a Trash entry for "caf\xE9", say) and leaves the folder behind.
+void removeTreeByBytes(const QByteArray &path)
+{
+    ::nftw(
+        path.constData(),
+        [](const char *entry, const struct stat *, int type, FTW *) {
+            (type == FTW_DP ? ::rmdir(entry) : ::unlink(entry));
+            return 0;
+        },
+        16, FTW_DEPTH | FTW_PHYS);
 }
+} // namespace
 
 TempHome::TempHome()
 {
@@ -53,6 +67,7 @@ TempHome::~TempHome()
 {
     for (const auto &[var, value] : m_saved)
         qputenv(var.constData(), value);
+    removeTreeByBytes(QFile::encodeName(m_dir.path()));
 }
 
 QString TempHome::file(const QString &relative) const
