@@ -30,16 +30,22 @@ QClipboard *clipboard()
     return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) ? QGuiApplication::clipboard() : nullptr;
 }
 
-// The format of mime that holds the type, or the empty text when none does.
-QString presentFormat(const QMimeData *mime, const QString &type)
+// The format among formats that holds the type, or the empty text when none does.
+QString presentFormat(const QStringList &formats, const QString &type)
 {
     const QString wanted = QtPasteboard::mimeFormat(type);
-    const QStringList formats = mime->formats();
     for (const QString &format : formats) {
         if (sameType(format, wanted))
             return format;
     }
     return {};
+}
+
+// What QMimeData::hasText answers, from the formats alone.
+bool holdsText(const QStringList &formats)
+{
+    return !presentFormat(formats, QStringLiteral("text/plain")).isEmpty() ||
+        !presentFormat(formats, QStringLiteral("text/uri-list")).isEmpty();
 }
 
 // Whether the X11 CLIPBOARD selection belongs to this program (its owner window is one of our
@@ -103,6 +109,7 @@ void QtPasteboard::connectClipboard()
             // another program's, or back.
             m_currentBoard = nullptr;
             m_current = nullptr;
+            m_formats.clear();
             if (!m_publishing) {
                 ++m_changeCount;
                 changeMoved();
@@ -121,6 +128,7 @@ const QMimeData *QtPasteboard::currentData()
     if (board != m_currentBoard || !m_current) {
         m_current = board->mimeData(QClipboard::Clipboard);
         m_currentBoard = board;
+        m_formats = m_current ? m_current->formats() : QStringList();
     }
     return m_current;
 }
@@ -137,10 +145,10 @@ bool QtPasteboard::hasData(const QString &type)
     if (!mime)
         return false;
     if (sameType(type, kPlainTextType))
-        return mime->hasText();
-    if (!presentFormat(mime, type).isEmpty())
+        return holdsText(m_formats);
+    if (!presentFormat(m_formats, type).isEmpty())
         return true;
-    return sameType(type, kUnicodeTextType) && mime->hasText();
+    return sameType(type, kUnicodeTextType) && holdsText(m_formats);
 }
 
 QByteArray QtPasteboard::data(const QString &type)
@@ -149,24 +157,23 @@ QByteArray QtPasteboard::data(const QString &type)
     if (!mime)
         return {};
     if (sameType(type, kPlainTextType))
-        return mime->hasText() ? mime->text().toUtf8() : QByteArray();
-    if (const QString format = presentFormat(mime, type); !format.isEmpty())
+        return holdsText(m_formats) ? mime->text().toUtf8() : QByteArray();
+    if (const QString format = presentFormat(m_formats, type); !format.isEmpty())
         return mime->data(format);
-    if (sameType(type, kUnicodeTextType) && mime->hasText())
+    if (sameType(type, kUnicodeTextType) && holdsText(m_formats))
         return toUnicodeText(mime->text());
     return {};
 }
 
 bool QtPasteboard::hasText()
 {
-    const QMimeData *mime = currentData();
-    return mime && mime->hasText();
+    return currentData() && holdsText(m_formats);
 }
 
 QString QtPasteboard::text()
 {
     const QMimeData *mime = currentData();
-    return mime && mime->hasText() ? mime->text() : QString();
+    return mime && holdsText(m_formats) ? mime->text() : QString();
 }
 
 bool QtPasteboard::hasPicture()

@@ -20,6 +20,7 @@
 #include "platform/Pasteboard.h"
 
 #include <QObject>
+#include <QStringList>
 
 class QMimeData;
 
@@ -62,10 +63,12 @@ private:
     bool m_connected = false;   // connected to QClipboard::dataChanged
     bool m_publishing = false;  // inside our own setMimeData
     qint64 m_changeCount = 0;
-    // The clipboard's data as last asked for, until it changes: each ask of Qt's X11 clipboard
-    // asks the X server who owns the selection, and one read looks for many types.
+    // The clipboard's data and its formats as last asked for, until it changes: each ask of Qt's
+    // X11 clipboard, for the data or for whether it holds a format, asks the X server who owns
+    // the selection, and one read looks for many types.
     QClipboard *m_currentBoard = nullptr;
     const QMimeData *m_current = nullptr;
+    QStringList m_formats;
 };
 
 } // namespace platform
