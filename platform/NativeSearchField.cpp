@@ -1,5 +1,7 @@
 #include "platform/NativeSearchField.h"
 
+#include "platform/SystemImages.h"
+
 #include "toolkit/Application.h"
 #include "toolkit/Keyboard.h"
 
@@ -9,7 +11,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
-#include <QStyle>
 
 namespace platform {
 
@@ -39,8 +40,8 @@ bool changesText(const QKeyEvent &event)
 NativeSearchField::NativeSearchField(QWidget *parent)
     : QLineEdit(parent)
 {
-    setClearButtonEnabled(true);
-    m_searchButton = addAction(magnifier(palette().color(QPalette::PlaceholderText)), QLineEdit::LeadingPosition);
+    const QColor glyphs = palette().color(QPalette::PlaceholderText);
+    m_searchButton = addAction(magnifier(glyphs), QLineEdit::LeadingPosition);
     m_searchButton->setToolTip(tr("Recent Searches"));
     connect(m_searchButton, &QAction::triggered, this, [this] { popUpSearchMenu(); });
     connect(this, &QLineEdit::returnPressed, this, [this] {
@@ -59,6 +60,17 @@ NativeSearchField::NativeSearchField(QWidget *parent)
             Event_TextDidChange(*this);
         });
     });
+    // The clear button, shown while there is text: clearing is an edit by the user.
+    m_clearButton = addAction(QIcon(QPixmap::fromImage(stopProgressImage(glyphs, 16))), QLineEdit::TrailingPosition);
+    m_clearButton->setToolTip(tr("Clear"));
+    m_clearButton->setVisible(false);
+    connect(m_clearButton, &QAction::triggered, this, [this] {
+        if (text().isEmpty())
+            return;
+        clear();
+        emit textEdited(QString());
+    });
+    connect(this, &QLineEdit::textChanged, this, [this](const QString &now) { m_clearButton->setVisible(!now.isEmpty()); });
 }
 
 NativeSearchField::~NativeSearchField() = default;

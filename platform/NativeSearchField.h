@@ -87,6 +87,7 @@ private:
     int m_maximumRecents = 10;
     bool m_editing = false;      // a round of editing has begun and not ended
     QAction *m_searchButton = nullptr; // owned by the field
+    QAction *m_clearButton = nullptr;  // owned by the field
 };
 
 } // namespace platform

@@ -2,6 +2,7 @@
 
 #include "app/MainMenuBar.h"
 #include "app/Prefs.h"
+#include "platform/SystemImages.h"
 #include "strings/LocStrings.h"
 #include "toolkit/Application.h"
 #include "toolkit/Appearance.h"
@@ -20,7 +21,6 @@
 #include <QPainterPath>
 #include <QProgressBar>
 #include <QScrollBar>
-#include <QStyle>
 #include <QTextCursor>
 #include <array>
 
@@ -80,6 +80,14 @@ const QImage &searchIcon()
         p.end();
         return image.scaled(24 * 2, 12 * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }();
+    return icon;
+}
+
+// The hide button's glyph (stopIcon): the free-standing stop sign, black on clear, 12 x 12
+// points, made once.
+const QImage &stopIcon()
+{
+    static const QImage icon = platform::stopProgressImage(Qt::black);
     return icon;
 }
 
@@ -260,10 +268,7 @@ QBClipSearchHeader::QBClipSearchHeader(QWidget *parent)
         button.setTitle(QString());
         button.setImage(searchIcon());
     };
-    m_hideButton->openHandler = [](UIStyledButton &button) {
-        const QIcon stop = button.QWidget::style()->standardIcon(QStyle::SP_LineEditClearButton);
-        button.setImage(stop.pixmap(QSize(12, 12), 2.0).toImage());
-    };
+    m_hideButton->openHandler = [](UIStyledButton &button) { button.setImage(stopIcon()); };
     const auto titled = [](const LocString &title) {
         return [&title](UIStyledButton &button) {
             button.setTitle(title.text());

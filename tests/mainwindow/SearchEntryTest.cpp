@@ -6,6 +6,7 @@
 #include "ui/NSToolbarSearchField.h"
 
 #include <QTest>
+#include <QToolButton>
 #include <stdexcept>
 
 using namespace mwtest;
@@ -128,6 +129,29 @@ TEST_F(SearchEntry, AnEmptiedFieldEndsTheSearch)
     EXPECT_TRUE(w.searchBar->isHidden());
     EXPECT_FALSE(w.searchMode);
     EXPECT_EQ(historyList()->loads.last(), QStringLiteral("plain"));
+}
+
+// The field's clear button shows only while there is text; a click on it empties the field as an
+// edit of the user's, so the search ends.
+TEST_F(SearchEntry, TheClearButtonEmptiesTheFieldAndEndsTheSearch)
+{
+    MainWindow &w = window();
+    QToolButton *clear = nullptr;
+    for (QToolButton *button : w.WindowSearchField->findChildren<QToolButton *>())
+        if (button->defaultAction() && button->defaultAction()->toolTip() == QStringLiteral("Clear"))
+            clear = button;
+    ASSERT_NE(clear, nullptr);
+    EXPECT_FALSE(clear->defaultAction()->isVisible());
+    QTest::keyClicks(w.WindowSearchField, QStringLiteral("abc"));
+    ASSERT_FALSE(w.searchBar->isHidden());
+    ASSERT_TRUE(clear->defaultAction()->isVisible());
+
+    clear->defaultAction()->trigger();
+    EXPECT_TRUE(w.WindowSearchField->text().isEmpty());
+    EXPECT_TRUE(w.searchBar->isHidden());
+    EXPECT_FALSE(w.searchMode);
+    EXPECT_EQ(historyList()->loads.last(), QStringLiteral("plain"));
+    EXPECT_FALSE(clear->defaultAction()->isVisible());
 }
 
 TEST_F(SearchEntry, ANewSourceClearsTheFieldAndHidesTheBar)
