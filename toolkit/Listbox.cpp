@@ -52,6 +52,10 @@ Listbox::Listbox(QWidget *parent)
     , m_model(new ListboxModel(this))
     , m_delegate(new ListboxDelegate(this))
 {
+    // The scroll modes are set before the model: set after it, each asks the view to lay out its
+    // rows, which a list that is never shown would otherwise not pay for.
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setModel(m_model);
     setItemDelegate(m_delegate);
     setRootIsDecorated(false);
@@ -61,8 +65,6 @@ Listbox::Listbox(QWidget *parent)
     setAllColumnsShowFocus(true);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
     setSortingEnabled(false);
     setMouseTracking(true);
