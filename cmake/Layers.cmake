@@ -4,8 +4,16 @@ target_compile_definitions(qb_toolkit PUBLIC BOOST_ALL_NO_LIB)
 target_link_options(qb_toolkit INTERFACE -rdynamic) # exception stacks name the program's own functions
 qb_library(platform DEPS qb_toolkit)
 pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
-# Layout-object previews (PdfDocument); the X11 clipboard's owner check (QtPasteboard).
-target_link_libraries(qb_platform PRIVATE PkgConfig::POPPLER_QT6 PkgConfig::XCB)
+# The X11 clipboard's owner check (QtPasteboard).
+target_link_libraries(qb_platform PRIVATE PkgConfig::XCB ${CMAKE_DL_LIBS})
+# Layout-object previews: PdfDocument loads Poppler through a module of its own beside the
+# program, at the first PDF, since Poppler's libraries take longer to load than all the others.
+add_library(quillbox_pdf MODULE pdfmodule/QuillboxPdf.cpp platform/PdfModule.h)
+target_include_directories(quillbox_pdf PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(quillbox_pdf PRIVATE Qt6::Gui PkgConfig::POPPLER_QT6)
+set_target_properties(quillbox_pdf PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
+                      CXX_VISIBILITY_PRESET hidden)
+add_dependencies(qb_platform quillbox_pdf)
 qb_library(strings DEPS qb_toolkit)
 # The UI library needs no part of the application shell, which shows its boxes through it.
 qb_library(ui DEPS qb_platform qb_strings)

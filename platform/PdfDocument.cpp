@@ -1,13 +1,69 @@
 #include "platform/PdfDocument.h"
 
+#include "platform/PdfModule.h"
+
+#include <QByteArray>
+#include <QDebug>
 #include <QPainter>
 
-#include <poppler-qt6.h>
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <climits>
+#include <mutex>
+#include <string>
 
 namespace platform {
 
+namespace {
+
+// The folder of the running program, from the kernel's own link (never from the environment).
+std::string programFolder()
+{
+    char path[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof(path) - 1);
+    if (length <= 0)
+        return {};
+    const std::string exe(path, size_t(length));
+    return exe.substr(0, exe.rfind('/'));
+}
+
+// The PDF reader module, loaded at the first call; null (said once on the log) when it cannot be.
+const PdfModule *module()
+{
+    static std::once_flag once;
+    static const PdfModule *loaded = nullptr;
+    std::call_once(once, [] {
+        const std::string file = programFolder() + '/' + PdfModule::kFileName;
+        void *library = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!library) {
+            qWarning().noquote() << "PDF previews are off: the PDF reader could not be loaded:" << ::dlerror();
+            return;
+        }
+        using Entry = const PdfModule *(*)();
+        const auto entry = reinterpret_cast<Entry>(::dlsym(library, PdfModule::kEntryPoint));
+        const PdfModule *table = entry ? entry() : nullptr;
+        if (!table || table->version != PdfModule::kVersion) {
+            qWarning().noquote() << "PDF previews are off:" << QString::fromStdString(file)
+                                 << "is not this program's PDF reader";
+            ::dlclose(library);
+            return;
+        }
+        loaded = table; // kept loaded for the program's life
+    });
+    return loaded;
+}
+
+} // namespace
+
 struct PdfDocument::Private {
-    std::unique_ptr<Poppler::Document> document;
+    const PdfModule *module = nullptr;
+    void *document = nullptr;
+    ~Private()
+    {
+        if (document)
+            module->close(document);
+    }
 };
 
 PdfDocument::PdfDocument(std::unique_ptr<Private> priv)
@@ -19,37 +75,33 @@ PdfDocument::~PdfDocument() = default;
 
 std::unique_ptr<PdfDocument> PdfDocument::load(const QByteArray &bytes)
 {
-    // A damaged PDF is answered with null; the reader's complaints about it are not the user's
-    // business (by default they go to standard error).
-    static const bool quiet = [] {
-        Poppler::setDebugErrorFunction([](const QString &, const QVariant &) {}, QVariant());
-        return true;
-    }();
-    Q_UNUSED(quiet);
     if (bytes.isEmpty())
         return nullptr;
-    std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(bytes);
-    if (!document || document->isLocked())
+    const PdfModule *reader = module();
+    if (!reader)
         return nullptr;
-    document->setRenderHint(Poppler::Document::Antialiasing);
-    document->setRenderHint(Poppler::Document::TextAntialiasing);
-    document->setPaperColor(Qt::white);
+    void *document = reader->open(bytes.constData(), size_t(bytes.size()));
+    if (!document)
+        return nullptr;
     auto priv = std::make_unique<Private>();
-    priv->document = std::move(document);
+    priv->module = reader;
+    priv->document = document;
     return std::unique_ptr<PdfDocument>(new PdfDocument(std::move(priv)));
 }
 
 int PdfDocument::pageCount() const
 {
-    return d->document->numPages();
+    return d->module->pageCount(d->document);
 }
 
 QSizeF PdfDocument::pageBox(int page) const
 {
     if (page < 1 || page > pageCount())
         return {};
-    const std::unique_ptr<Poppler::Page> p = d->document->page(page - 1);
-    return p ? p->pageSizeF() : QSizeF();
+    double width = 0, height = 0;
+    if (!d->module->pageBox(d->document, page - 1, &width, &height))
+        return {};
+    return {width, height};
 }
 
 bool PdfDocument::drawPage(int page, QImage &image, const QRect &rect) const
@@ -57,14 +109,11 @@ bool PdfDocument::drawPage(int page, QImage &image, const QRect &rect) const
     const QSizeF box = pageBox(page);
     if (image.isNull() || rect.isEmpty() || box.isEmpty())
         return false;
-    const std::unique_ptr<Poppler::Page> p = d->document->page(page - 1);
-    if (!p)
-        return false;
     // Render at the resolution that makes the page box as large as the rectangle.
     const double xres = 72.0 * rect.width() / box.width();
     const double yres = 72.0 * rect.height() / box.height();
-    const QImage rendered = p->renderToImage(xres, yres);
-    if (rendered.isNull())
+    QImage rendered;
+    if (!d->module->render(d->document, page - 1, xres, yres, &rendered) || rendered.isNull())
         return false;
     QPainter painter(&image);
     painter.setClipRect(rect);

@@ -4,6 +4,8 @@
 
 #include <QColor>
 #include <QRectF>
+#include <cstring>
+#include <link.h>
 #include <gtest/gtest.h>
 
 using platform::PdfDocument;
@@ -50,4 +52,35 @@ TEST(PdfDocument, RefusesWhatIsNoPdfAndPagesThatAreNotThere)
     EXPECT_FALSE(document->drawPage(2, image, QRect(0, 0, 10, 10)));
     EXPECT_FALSE(document->drawPage(1, image, QRect()));
     EXPECT_EQ(QColor(image.pixel(5, 5)), QColor(Qt::blue));
+}
+
+namespace {
+
+bool popplerLoaded()
+{
+    bool found = false;
+    dl_iterate_phdr(
+        [](dl_phdr_info *info, size_t, void *data) {
+            if (info->dlpi_name && std::strstr(info->dlpi_name, "libpoppler"))
+                *static_cast<bool *>(data) = true;
+            return 0;
+        },
+        &found);
+    return found;
+}
+
+} // namespace
+
+// The PDF reader and the libraries under it are loaded with the first PDF, not with the program
+// (in a process of its own, where no other test has read a PDF yet).
+TEST(PdfDocumentDeathTest, TheReaderIsLoadedWithTheFirstPdf)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const bool before = popplerLoaded();
+            const bool read = PdfDocument::load(makePdf(QSizeF(40, 40))) != nullptr;
+            std::exit(!before && read && popplerLoaded() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
