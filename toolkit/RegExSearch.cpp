@@ -12,7 +12,9 @@ namespace toolkit {
 
 struct RegExSearch::Compiled {
     pcre2_code_16 *code = nullptr;
-    bool jit = false;
+    // Machine code is made at the first search, not with the pattern: the definitions loaded as
+    // the program starts compile dozens of patterns that may never be searched with.
+    enum class Jit { Untried, Made, Unavailable } jit = Jit::Untried;
     int captureCount = 0;
     qsizetype minLength = 0; // no match is shorter (characters)
     QString error;
@@ -61,7 +63,6 @@ std::shared_ptr<RegExSearch::Compiled> compiledFor(const QString &pattern, const
                               .arg(pattern, QString::fromUtf16(reinterpret_cast<const char16_t *>(buffer)))
                               .arg(qulonglong(errorOffset));
     } else {
-        compiled->jit = pcre2_jit_compile_16(compiled->code, PCRE2_JIT_COMPLETE) == 0;
         quint32 count = 0;
         pcre2_pattern_info_16(compiled->code, PCRE2_INFO_CAPTURECOUNT, &count);
         compiled->captureCount = int(count);
@@ -230,12 +231,15 @@ bool RegExSearch::run(qsizetype from16, bool notEmptyAtStart)
     int rc;
     // The JIT runs on 32 KiB of the running stack (a fiber's stack is larger); a search that needs
     // more is run again by the interpreter, which keeps its backtracking on the heap.
-    if (m_code->jit)
+    using Jit = Compiled::Jit;
+    if (m_code->jit == Jit::Untried)
+        m_code->jit = pcre2_jit_compile_16(m_code->code, PCRE2_JIT_COMPLETE) == 0 ? Jit::Made : Jit::Unavailable;
+    if (m_code->jit == Jit::Made)
         rc = pcre2_jit_match_16(m_code->code, subject, PCRE2_SIZE(m_subject.size()), PCRE2_SIZE(from16), options, data,
                                 nullptr);
     else
         rc = -1;
-    if (!m_code->jit || rc == PCRE2_ERROR_JIT_STACKLIMIT)
+    if (m_code->jit != Jit::Made || rc == PCRE2_ERROR_JIT_STACKLIMIT)
         rc = pcre2_match_16(m_code->code, subject, PCRE2_SIZE(m_subject.size()), PCRE2_SIZE(from16),
                             options | PCRE2_NO_UTF_CHECK, data, matchContext());
     if (rc <= 0) {
