@@ -18,9 +18,18 @@ protected:
     {
         PaneFixture::SetUp();
         workspace = platform::WorkspaceDouble::installNew();
+        // A temporary folder of this test's own: other tests running beside it write temporary
+        // files of the same name pattern into the shared one.
+        previousTemp = qgetenv("TMPDIR");
+        ASSERT_TRUE(QDir().mkpath(home->file(QStringLiteral("tmp"))));
+        qputenv("TMPDIR", home->file(QStringLiteral("tmp")).toUtf8());
     }
     void TearDown() override
     {
+        if (previousTemp.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", previousTemp);
         workspace.reset();
         for (const QString &file : written)
             QFile::remove(file);
@@ -40,6 +49,7 @@ protected:
 
     std::unique_ptr<platform::WorkspaceDouble::Guard> workspace;
     QStringList written;
+    QByteArray previousTemp;
 };
 
 TEST_F(ExternalEditor, TheStoredDefaultOpensWithTheDefaultApplication)
