@@ -339,6 +339,10 @@ private:
 
 // The folded values of one file, made once per modifier set that the query uses.
 struct FileView {
+    explicit FileView(const FileMetadata &metadata)
+        : file(metadata)
+    {
+    }
     const FileMetadata &file;
     QString cache[3][4]; // [attribute][ignoreCase + 2 * ignoreDiacritics]
     bool made[3][4] = {};
@@ -414,7 +418,7 @@ bool MetadataPredicate::matches(const FileMetadata &file) const
 {
     if (!m_root)
         return false;
-    FileView view{file};
+    FileView view(file);
     return evaluate(*m_root, view);
 }
 

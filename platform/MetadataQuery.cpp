@@ -53,7 +53,8 @@ QList<FolderEntry> listedEntries(const QString &folder, bool descending = false)
     for (const QString &name : std::as_const(names)) {
         if (name.startsWith(u'.'))
             continue;
-        FolderEntry entry{prefix + name};
+        FolderEntry entry;
+        entry.path = prefix + name;
         const QByteArray bytes = toolkit::FolderItem::encodeName(entry.path);
         struct stat st{};
         if (::stat(bytes.constData(), &st) != 0 || !(S_ISDIR(st.st_mode) || S_ISREG(st.st_mode)))
