@@ -9,7 +9,12 @@
 
 #include <malloc.h>
 #include <memory>
+#include <sys/mman.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
 
 namespace toolkit {
 
@@ -57,10 +62,78 @@ IdleTrimmer::Sample heapSample()
     return IdleTrimmer::Sample{info.uordblks + info.hblkhd, info.fordblks + spare};
 }
 
+namespace {
+
+// The heap's span, from the kernel's map of this process (its parts may differ in their flags);
+// false when there is none.
+bool heapSpan(std::uintptr_t &start, std::uintptr_t &end)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return false;
+    start = end = 0;
+    // Read whole: the kernel's files report no size, so QFile would see them at their end at once.
+    for (const QByteArray &line : maps.readAll().split('\n')) {
+        if (!line.trimmed().endsWith("[heap]"))
+            continue;
+        const QList<QByteArray> range = line.left(line.indexOf(' ')).split('-');
+        bool startRead = false, endRead = false;
+        const auto from = std::uintptr_t(range.value(0).toULongLong(&startRead, 16));
+        const auto to = std::uintptr_t(range.value(1).toULongLong(&endRead, 16));
+        if (!startRead || !endRead)
+            return false;
+        start = start ? std::min(start, from) : from;
+        end = std::max(end, to);
+    }
+    return end > start;
+}
+
+// Marks for huge pages every 2 MB stretch of the heap that holds no page now (the trim just gave
+// them back): when the heap fills them again, each faults once instead of once for each of its
+// 512 pages. Stretches that still hold a page are left alone, since a huge page there would
+// bring back the free pages around the blocks in use.
+void markEmptyHeapStretches()
+{
+    constexpr std::uintptr_t kHuge = 2 * 1024 * 1024; // a huge page on x86-64
+    std::uintptr_t start = 0, end = 0;
+    if (!heapSpan(start, end))
+        return;
+    const std::uintptr_t from = (start + kHuge - 1) & ~(kHuge - 1);
+    const std::uintptr_t to = end & ~(kHuge - 1);
+    if (to <= from)
+        return;
+    const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
+    const std::size_t perStretch = kHuge / page;
+    std::vector<unsigned char> resident((to - from) / page);
+    if (mincore(reinterpret_cast<void *>(from), to - from, resident.data()) != 0)
+        return;
+    std::uintptr_t runStart = 0; // the first of a run of empty stretches, or 0
+    const auto markRun = [&](std::uintptr_t runEnd) {
+        if (runStart)
+            madvise(reinterpret_cast<void *>(runStart), runEnd - runStart, MADV_HUGEPAGE);
+        runStart = 0;
+    };
+    for (std::size_t first = 0; first < resident.size(); first += perStretch) {
+        const auto begin = resident.begin() + std::ptrdiff_t(first);
+        const bool empty = std::none_of(begin, begin + std::ptrdiff_t(perStretch), [](unsigned char r) { return r & 1; });
+        const std::uintptr_t at = from + first * page;
+        if (empty && !runStart)
+            runStart = at;
+        else if (!empty)
+            markRun(at);
+    }
+    markRun(to);
+}
+
+} // namespace
+
 void trimHeap()
 {
     // 0: keep no padding at the top; free pages inside the heap are given back too.
     malloc_trim(0);
+#if !defined(__SANITIZE_ADDRESS__)
+    markEmptyHeapStretches();
+#endif
     detail::releaseSpareXmlBlocks();
 }
 

@@ -52,8 +52,9 @@ private:
 
 // The heap as malloc reports it now.
 [[nodiscard]] IdleTrimmer::Sample heapSample();
-// Gives the heap's free pages back to the system (they stay part of the heap, unmapped), and
-// the large blocks that parsed documents left for the next one.
+// Gives the heap's free pages back to the system (they stay part of the heap, unmapped; each
+// 2 MB stretch left wholly empty is marked for a huge page when it is used again), and the large
+// blocks that parsed documents left for the next one.
 void trimHeap();
 // The process's resident size in bytes (0 when it cannot be read).
 [[nodiscard]] std::size_t residentBytes();

@@ -4,11 +4,13 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QFile>
 #include <QEventLoop>
 #include <QObject>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -18,6 +20,45 @@ using toolkit::IdleTrimmer;
 namespace {
 
 constexpr std::size_t MB = 1024 * 1024;
+
+// The parts of the heap in the kernel's map of this process, and whether each is marked for huge
+// pages (its flag "hg").
+struct HeapPart {
+    std::uintptr_t start = 0, end = 0;
+    bool hugePages = false;
+};
+
+std::vector<HeapPart> heapParts()
+{
+    std::vector<HeapPart> parts;
+    QFile smaps(QStringLiteral("/proc/self/smaps"));
+    if (!smaps.open(QIODevice::ReadOnly))
+        return parts;
+    bool inHeap = false;
+    for (const QByteArray &raw : smaps.readAll().split('\n')) {
+        const QByteArray line = raw.trimmed();
+        const int dash = line.indexOf('-'), space = line.indexOf(' ');
+        bool isRange = dash > 0 && space > dash;
+        const auto start = std::uintptr_t(line.left(dash).toULongLong(&isRange, 16));
+        if (isRange) {
+            inHeap = line.endsWith("[heap]");
+            if (inHeap)
+                parts.push_back({start, std::uintptr_t(line.mid(dash + 1, space - dash - 1).toULongLong(nullptr, 16))});
+        } else if (inHeap && line.startsWith("VmFlags:")) {
+            parts.back().hugePages = line.mid(8).simplified().split(' ').contains("hg");
+        }
+    }
+    return parts;
+}
+
+bool markedForHugePages(const void *address)
+{
+    const auto at = std::uintptr_t(address);
+    for (const HeapPart &part : heapParts())
+        if (at >= part.start && at < part.end)
+            return part.hugePages;
+    return false;
+}
 
 } // namespace
 
@@ -76,6 +117,38 @@ TEST(IdleTrimmer, FreedMemoryInsideTheHeapGoesBackToTheSystemOnceIdle)
     toolkit::giveBackFreedMemoryWhenIdle(&owner);
     EXPECT_TRUE(qbtest::waitUntil([&] { return toolkit::residentBytes() < before + 64 * MB; }, 15000))
         << "resident " << toolkit::residentBytes() / MB << " MB, at the start " << before / MB << " MB";
+}
+
+// The trim marks each 2 MB stretch of the heap it left wholly empty for a huge page: filling it
+// again then faults once instead of 512 times. A stretch that still holds a block is not marked.
+TEST(IdleTrimmer, TheStretchesTheTrimEmptiedWholeAreMarkedForHugePages)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator has no heap of malloc's";
+#endif
+    std::vector<std::unique_ptr<char[]>> blocks;
+    for (int i = 0; i < 641; ++i) { // 40 MB, and one block above them that stays
+        blocks.emplace_back(new char[64 * 1024]);
+        std::memset(blocks.back().get(), i, 64 * 1024);
+    }
+    const std::unique_ptr<char[]> keeper = std::move(blocks.back());
+    blocks.pop_back();
+    const char *middle = blocks.at(320).get();
+    const std::size_t full = toolkit::residentBytes();
+    blocks.clear();
+
+    toolkit::trimHeap();
+    EXPECT_LT(toolkit::residentBytes(), full - 32 * MB) << "the freed pages went back";
+    EXPECT_TRUE(markedForHugePages(middle)) << "the middle of the freed space";
+    EXPECT_FALSE(markedForHugePages(keeper.get())) << "the stretch of the block that stays";
+
+    // The space fills again as before.
+    for (int i = 0; i < 640; ++i) {
+        blocks.emplace_back(new char[64 * 1024]);
+        std::memset(blocks.back().get(), 7, 64 * 1024);
+    }
+    EXPECT_EQ(blocks.back()[64 * 1024 - 1], 7);
+    EXPECT_EQ(keeper[0], char(640 % 256));
 }
 
 TEST(IdleTrimmer, SettlesOnceTheHeapHasBeenQuietForItsSamples)
