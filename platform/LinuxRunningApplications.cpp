@@ -79,10 +79,16 @@ QByteArray readSmallFile(const QString &path)
 
 QString environmentValue(const QByteArray &environ, const QByteArray &name)
 {
+    // Entries are NUL-ended; looked up in place, without a copy of each.
     const QByteArray prefix = name + '=';
-    for (const QByteArray &entry : environ.split('\0')) {
+    for (qsizetype at = 0; at < environ.size();) {
+        qsizetype end = environ.indexOf('\0', at);
+        if (end < 0)
+            end = environ.size();
+        const QByteArrayView entry(environ.constData() + at, end - at);
         if (entry.startsWith(prefix))
-            return QString::fromLocal8Bit(entry.mid(prefix.size()));
+            return QString::fromLocal8Bit(entry.sliced(prefix.size()));
+        at = end + 1;
     }
     return {};
 }
@@ -283,10 +289,12 @@ QList<RunningApplication> LinuxRunningApplications::applications()
 {
     loadEntries();
     QList<qint64> pids;
-    const QStringList names = QDir(m_procFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString &name : names) {
+    // Unsorted and unfiltered (the numbers are sorted below): a sorted, filtered listing asks
+    // the kernel about each of the folder's entries.
+    QDirIterator entries(m_procFolder, QDir::Dirs | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden);
+    while (entries.hasNext()) {
         bool number = false;
-        const qint64 pid = name.toLongLong(&number);
+        const qint64 pid = entries.nextFileInfo().fileName().toLongLong(&number);
         if (number && pid > 0)
             pids.append(pid);
     }
