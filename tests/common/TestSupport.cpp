@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "toolkit/Appearance.h"
+#include "toolkit/FolderItem.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -10,6 +11,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSettings>
 #include <QTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -17,7 +19,6 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
-#include <ftw.h>
 #include <unistd.h>
 
 namespace qbtest {
@@ -32,18 +33,15 @@ Appearance::~Appearance()
 namespace {
 const char *const kVars[] = {"HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"};
 
-// Removes a folder and everything in it by the file system's own bytes: QDir's clean-up skips
-// names that are not UTF-8 (a Trash entry for "caf\xE9", say) and leaves the folder behind.
-void removeTreeByBytes(const QByteArray &path)
+// Qt reads the user's settings folder once a process and keeps it: without this, settings that
+// Qt writes itself (the file dialogs' QtProject.conf) would go on into the first home's folder,
+// making it again after that home is gone.
+void pointSettingsAt(const QString &configFolder)
 {
-    ::nftw(
-        path.constData(),
-        [](const char *entry, const struct stat *, int type, FTW *) {
-            (type == FTW_DP ? ::rmdir(entry) : ::unlink(entry));
-            return 0;
-        },
-        16, FTW_DEPTH | FTW_PHYS);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, configFolder);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, configFolder);
 }
+
 } // namespace
 
 TempHome::TempHome()
@@ -61,13 +59,22 @@ TempHome::TempHome()
     QDir(home).mkpath(".config");
     QDir(home).mkpath("Documents");
     QDir(home).mkpath("Desktop");
+    pointSettingsAt(home + "/.config");
 }
 
 TempHome::~TempHome()
 {
     for (const auto &[var, value] : m_saved)
         qputenv(var.constData(), value);
-    removeTreeByBytes(QFile::encodeName(m_dir.path()));
+    const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    pointSettingsAt(config.isEmpty() ? qEnvironmentVariable("HOME") + "/.config" : config);
+    // By the file system's own bytes: QTemporaryDir's clean-up skips names that are not UTF-8 (a
+    // Trash entry for "caf\xE9", say) and leaves the folder behind.
+    try {
+        toolkit::FolderItem::fromEncodedPath(QFile::encodeName(m_dir.path())).removeRecursively();
+    } catch (...) {
+        // What cannot be removed stays; a test's clean-up must not end the run.
+    }
 }
 
 QString TempHome::file(const QString &relative) const
