@@ -22,9 +22,8 @@
 #include <QObject>
 #include <QStringList>
 
-class QMimeData;
-
 class QClipboard;
+class QMimeData;
 
 namespace platform {
 

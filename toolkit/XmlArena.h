@@ -52,7 +52,7 @@ public:
 
     // Blocks grow from a few nodes' worth (most clips are small) to kLargestBlockBytes from
     // malloc; a document larger still takes blocks of kLargeBlockBytes, aligned to and the size
-    // of a huge page, from a pool the arenas share (see takeLargeBlock).
+    // of a huge page, from a pool the arenas share (LargeBlockPool in XmlArena.cpp).
     static constexpr std::size_t kFirstBlockBytes = std::size_t(1) << 10;
     static constexpr std::size_t kLargestBlockBytes = std::size_t(1) << 20;
     static constexpr std::size_t kLargeBlockBytes = std::size_t(2) << 20;
