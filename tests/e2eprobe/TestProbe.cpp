@@ -1,5 +1,6 @@
 #include "e2eprobe/TestProbe.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QMenu>
@@ -39,9 +40,12 @@ bool matches(const QWidget *widget, const QString &part)
     if (widget->objectName() == part || className(widget) == part
         || QLatin1String(widget->metaObject()->className()) == part)
         return true;
-    // A tool bar's button goes by its action's name.
-    const auto *button = qobject_cast<const QToolButton *>(widget);
-    return button && button->defaultAction() && button->defaultAction()->objectName() == part;
+    // A tool bar's button goes by its action's name, any button by its text.
+    if (const auto *tool = qobject_cast<const QToolButton *>(widget);
+        tool && tool->defaultAction() && tool->defaultAction()->objectName() == part)
+        return true;
+    const auto *button = qobject_cast<const QAbstractButton *>(widget);
+    return button && !button->text().isEmpty() && button->text().remove(QLatin1Char('&')) == part;
 }
 
 // An action by its object name or its text without the mnemonic's "&".

@@ -6,7 +6,8 @@
 // method answers JSON text:
 // - widgetRect(path): {found, x, y, width, height, visible, className, objectName, window,
 //   matches, error}. The path is names joined by "/": each an object name or a class name (the
-//   C++ class without its namespace, or Qt's; a tool bar's button also by its action's name),
+//   C++ class without its namespace, or Qt's; a tool bar's button also by its action's name, a
+//   button by its text without "&"),
 //   each after the first inside the one before.
 //   Visible widgets win; among several, the one highest, then leftmost on the screen.
 // - cellRect(path, row, column): the same for a cell of the list or tree widget at path.

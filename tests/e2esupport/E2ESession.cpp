@@ -12,9 +12,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <QTimer>
 
+#include "common/TestSupport.h"
+
 #include <atomic>
+#include <cstdio>
 #include <sqlite3.h>
 
 #ifndef QB_QUILLBOX_E2E_BINARY
@@ -326,6 +330,12 @@ bool Session::running() const
 {
     if (!running())
         return ::testing::AssertionFailure() << "the program is not running";
+    pressQuit();
+    return waitForExit(bound);
+}
+
+void Session::pressQuit()
+{
     // Ctrl+Q goes to the program's active window: the window manager activates one first.
     quint64 target = 0;
     for (const QJsonObject &w : windows()) {
@@ -342,8 +352,11 @@ bool Session::running() const
         waitFor([&] { return m_x->activeWindow() == target; }, 5s, QStringLiteral("the program's window to be active"));
     }
     m_x->key(QStringLiteral("ctrl+q"));
-    ::testing::AssertionResult ended = waitFor([&] { return !running(); }, bound,
-                                                     QStringLiteral("the program to quit after Ctrl+Q"));
+}
+
+::testing::AssertionResult Session::waitForExit(std::chrono::milliseconds bound)
+{
+    ::testing::AssertionResult ended = waitFor([&] { return !running(); }, bound, QStringLiteral("the program to end"));
     if (!ended) {
         stopProgram();
         return ended << "\nstderr:\n" << programStderr().toStdString();
@@ -526,6 +539,22 @@ bool Session::containsColour(const QRect &rect, QColor colour, int tolerance)
     return ::testing::AssertionSuccess();
 }
 
+QString Session::writeClipFile(const QString &relative, const QByteArray &fileMakerXml, const QString &clipClass)
+{
+    // FileMaker's XML as UTF-8 (some of it comes as UTF-16 with a byte-order mark).
+    QByteArray xml = fileMakerXml;
+    if (const auto encoding = QStringConverter::encodingForData(xml); encoding && *encoding != QStringConverter::Utf8)
+        xml = QStringDecoder(*encoding).decode(xml).operator QString().toUtf8();
+    else if (xml.startsWith("\xEF\xBB\xBF"))
+        xml = xml.mid(3);
+    if (xml.startsWith("<?xml")) // the XML goes inside the wrapper, without its own declaration
+        xml = xml.mid(xml.indexOf("?>") + 2).trimmed();
+    const QByteArray bytes = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<FMClipboard><Version>60000100</Version><Class>"
+        + clipClass.toUtf8() + "</Class><Clipboard>" + xml + "</Clipboard></FMClipboard>\n";
+    const QString path = file(relative);
+    return writeText(path, bytes) ? path : QString();
+}
+
 QVariant Session::queryValue(const QString &database, const QString &sql, const QVariantList &values)
 {
     sqlite3 *db = nullptr;
@@ -569,9 +598,42 @@ QVariant Session::queryValue(const QString &database, const QString &sql, const 
 
 // -- the fixture -----------------------------------------------------------------------------------
 
+namespace {
+
+// The session of the running test, for the picture at its first failure.
+Session *g_current = nullptr;
+QString g_currentName; // "Suite.Test"
+bool g_pictureTaken = false;
+
+// Keeps the screen as it was at a test's first failure, with the program's log, for a look.
+class FailurePicture : public ::testing::EmptyTestEventListener {
+    void OnTestPartResult(const ::testing::TestPartResult &result) override
+    {
+        if (!result.failed() || g_pictureTaken || !g_current || !g_current->ok())
+            return;
+        g_pictureTaken = true;
+        // (GoogleTest holds its lock here: the test's name was noted at its start.)
+        const QString picture = QDir(qbtest::screenshotDir()).filePath(QStringLiteral("e2e-%1.png").arg(g_currentName));
+        if (g_current->x().grabScreen().save(picture))
+            std::fprintf(stderr, "The screen at the failure: %s\n", qPrintable(picture));
+        std::fprintf(stderr, "The program's log:\n%s\n", qPrintable(g_current->logText()));
+    }
+};
+
+} // namespace
+
 void E2ETest::SetUp()
 {
+    static const bool listening = [] {
+        ::testing::UnitTest::GetInstance()->listeners().Append(new FailurePicture);
+        return true;
+    }();
+    (void)listening;
     m_session = std::make_unique<Session>();
+    g_current = m_session.get();
+    const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
+    g_currentName = QStringLiteral("%1.%2").arg(QLatin1String(test->test_suite_name()), QLatin1String(test->name()));
+    g_pictureTaken = false;
     ASSERT_TRUE(m_session->ok()) << "the test's desktop: " << m_session->setupError().toStdString();
 }
 
@@ -581,6 +643,7 @@ void E2ETest::TearDown()
         EXPECT_TRUE(m_session->quit());
         EXPECT_TRUE(m_session->checkExit());
     }
+    g_current = nullptr;
     m_session.reset();
 }
 

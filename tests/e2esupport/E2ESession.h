@@ -78,9 +78,13 @@ public:
     // waits for that second start to end with status 0.
     ::testing::AssertionResult secondStart(const QStringList &arguments, std::chrono::milliseconds bound = 20s);
     bool running() const;
-    // Quits as a user does: activates a window of the program and presses Ctrl+Q; then waits for
-    // the process to end.
+    // Quits as a user does: pressQuit(), then waitForExit().
     ::testing::AssertionResult quit(std::chrono::milliseconds bound = 20s);
+    // Activates the program's main window (else another shown one) and presses Ctrl+Q there; a
+    // test answers what the program then asks (a clip to save) before waitForExit.
+    void pressQuit();
+    // Waits for the program to end; after the bound it is killed and the wait fails.
+    ::testing::AssertionResult waitForExit(std::chrono::milliseconds bound = 20s);
     // After the program ended: status 0, no crash, no fault in stderr.
     ::testing::AssertionResult checkExit() const;
     QString programStderr() const;
@@ -104,7 +108,8 @@ public:
     // -- asking the program (its test probe on the bus)
     // A widget by a path of names: each part is an object name or a class name, and each part
     // after the first lies inside the one before ("PrefsWindow/GrowlSettings",
-    // "QBSourceViewerControl/CodeEditField"). Visible widgets win over hidden ones.
+    // "QBSourceViewerControl/QBXMLField"; a tool bar button by its action's name, a button by its
+    // text: "QMessageBox/Don't Save"). Visible widgets win over hidden ones.
     WidgetInfo widget(const QString &path);
     // A cell of a list or tree widget found by path: its rectangle on the screen.
     WidgetInfo cell(const QString &path, int row, int column);
@@ -127,6 +132,9 @@ public:
     ::testing::AssertionResult clickWidget(const QString &path);
 
     // -- files
+    // Writes a clip file (the FMClipboard wrapper that the program reads) holding FileMaker's
+    // clipboard XML, of the class ("XMSS", "XMFD", ...), under the home; answers its path.
+    QString writeClipFile(const QString &relative, const QByteArray &fileMakerXml, const QString &clipClass);
     // Runs a query with bound values on a SQLite file, opened read-only, and answers the first
     // column of the first row (an invalid QVariant when there is none or the file cannot be read).
     static QVariant queryValue(const QString &database, const QString &sql, const QVariantList &values = {});
