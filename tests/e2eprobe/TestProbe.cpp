@@ -89,6 +89,9 @@ QJsonObject describe(const QWidget *widget, const QRect &rect)
         {QStringLiteral("className"), className(widget)},
         {QStringLiteral("objectName"), widget->objectName()},
         {QStringLiteral("window"), double(widget->window()->internalWinId())},
+        // Where the program thinks its window is (the window manager may have moved it since).
+        {QStringLiteral("windowX"), widget->window()->geometry().x()},
+        {QStringLiteral("windowY"), widget->window()->geometry().y()},
     };
 }
 

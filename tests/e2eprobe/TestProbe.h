@@ -5,7 +5,7 @@
 // Service org.orvenna.Quillbox6.TestProbe, object /TestProbe, interface of the same name; each
 // method answers JSON text:
 // - widgetRect(path): {found, x, y, width, height, visible, className, objectName, window,
-//   matches, error}. The path is names joined by "/": each an object name or a class name (the
+//   windowX, windowY (the top-level window's place as the program knows it), matches, error}. The path is names joined by "/": each an object name or a class name (the
 //   C++ class without its namespace, or Qt's; a tool bar's button also by its action's name, a
 //   button by its text without "&"),
 //   each after the first inside the one before.

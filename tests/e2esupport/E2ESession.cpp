@@ -470,6 +470,7 @@ WidgetInfo Session::widgetFromJson(const QString &json)
     info.className = o.value(QStringLiteral("className")).toString();
     info.objectName = o.value(QStringLiteral("objectName")).toString();
     info.window = quint64(o.value(QStringLiteral("window")).toDouble());
+    info.windowPlace = QPoint(o.value(QStringLiteral("windowX")).toInt(), o.value(QStringLiteral("windowY")).toInt());
     return info;
 }
 
@@ -507,7 +508,8 @@ WidgetInfo Session::waitForWidget(const QString &path, std::chrono::milliseconds
     waitFor(
         [&] {
             info = widget(path);
-            return info.found && info.visible && !info.rect.isEmpty();
+            return info.found && info.visible && !info.rect.isEmpty() && m_x->isViewable(info.window)
+                && m_x->windowRect(info.window).topLeft() == info.windowPlace;
         },
         bound, QStringLiteral("the widget %1").arg(path));
     if (!(info.found && info.visible))

@@ -48,6 +48,7 @@ struct WidgetInfo {
     QString className;   // the C++ class
     QString objectName;
     quint64 window = 0;  // the X11 window of its top-level window
+    QPoint windowPlace;  // that window's place as the program knows it
     QString error;       // why it was not found
 };
 
@@ -121,7 +122,9 @@ public:
     QList<QJsonObject> windows();
     // The widget with the keyboard focus: {className, objectName, path}.
     QJsonObject focusWidget();
-    // Waits until the widget is found and visible; answers it (found false on timeout).
+    // Waits until the widget is found and visible, its window shown by the X server where the
+    // program thinks it is (so a click at its rectangle lands on it); answers it (found false on
+    // timeout).
     WidgetInfo waitForWidget(const QString &path, std::chrono::milliseconds bound = 10s);
 
     // -- screen conditions

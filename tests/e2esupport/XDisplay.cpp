@@ -259,6 +259,17 @@ bool XDisplay::isViewable(quint64 window) const
         && attributes.map_state == IsViewable;
 }
 
+QRect XDisplay::windowRect(quint64 window) const
+{
+    XWindowAttributes attributes;
+    Window child = 0;
+    int x = 0, y = 0;
+    if (window == 0 || !XGetWindowAttributes(d->display, Window(window), &attributes)
+        || !XTranslateCoordinates(d->display, Window(window), d->root(), 0, 0, &x, &y, &child))
+        return QRect();
+    return QRect(x, y, attributes.width, attributes.height);
+}
+
 QList<XClient> XDisplay::clients() const
 {
     QList<XClient> result;

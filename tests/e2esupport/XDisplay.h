@@ -67,6 +67,8 @@ public:
     quint64 activeWindow() const; // _NET_ACTIVE_WINDOW of the root, 0 when none
     // Whether the window and all its ancestors are mapped.
     bool isViewable(quint64 window) const;
+    // The window's inside on the screen (an empty rectangle when there is no such window).
+    QRect windowRect(quint64 window) const;
     QList<XClient> clients() const;
     // Whether a window manager has announced itself (_NET_SUPPORTING_WM_CHECK on the root).
     bool hasWindowManager() const;
