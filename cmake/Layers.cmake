@@ -142,14 +142,19 @@ endforeach()
 pkg_check_modules(XTST REQUIRED IMPORTED_TARGET x11 xtst)
 add_library(qb_e2e STATIC tests/e2esupport/E2ESession.cpp tests/e2esupport/E2ESession.h
             tests/e2esupport/XDisplay.cpp tests/e2esupport/XDisplay.h)
+# (FileMakerWindow.cpp is a program of its own, below.)
 target_include_directories(qb_e2e PUBLIC ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(qb_e2e PUBLIC Qt6::Core Qt6::Gui Qt6::DBus GTest::gtest PRIVATE PkgConfig::XTST PkgConfig::SQLITE3)
-target_compile_definitions(qb_e2e PRIVATE QB_QUILLBOX_E2E_BINARY="$<TARGET_FILE:quillbox_e2e>")
+# The stand-in FileMaker of the desktop: a window the program takes for FileMaker's.
+add_executable(quillbox_e2e_filemaker tests/e2esupport/FileMakerWindow.cpp)
+target_link_libraries(quillbox_e2e_filemaker PRIVATE Qt6::Widgets)
+target_compile_definitions(qb_e2e PRIVATE QB_QUILLBOX_E2E_BINARY="$<TARGET_FILE:quillbox_e2e>"
+                           QB_FILEMAKER_WINDOW_BINARY="$<TARGET_FILE:quillbox_e2e_filemaker>")
 file(GLOB e2e_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/*.cpp)
 if(e2e_srcs)
   add_executable(tests_e2e ${e2e_srcs})
   target_link_libraries(tests_e2e PRIVATE qb_testsupport qb_e2e GTest::gtest)
-  add_dependencies(tests_e2e quillbox_e2e)
+  add_dependencies(tests_e2e quillbox_e2e quillbox_e2e_filemaker)
   gtest_discover_tests(tests_e2e DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES LABELS e2e
                                   ENVIRONMENT "QB_CORPUS_DIR=${CMAKE_CURRENT_SOURCE_DIR}/../shared/corpus")

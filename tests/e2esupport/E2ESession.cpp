@@ -24,6 +24,9 @@
 #ifndef QB_QUILLBOX_E2E_BINARY
 #define QB_QUILLBOX_E2E_BINARY "quillbox_e2e"
 #endif
+#ifndef QB_FILEMAKER_WINDOW_BINARY
+#define QB_FILEMAKER_WINDOW_BINARY "quillbox_e2e_filemaker"
+#endif
 
 namespace qbe2e {
 
@@ -212,6 +215,7 @@ void Session::setUp()
 Session::~Session()
 {
     stopProgram();
+    stopProcess(m_fileMaker);
     m_x.reset();
     stopProcess(m_windowManager);
     QDBusConnection::disconnectFromBus(m_busName);
@@ -442,6 +446,35 @@ QByteArray Session::runTool(const QString &program, const QStringList &arguments
     return out;
 }
 
+quint64 Session::startFileMaker(std::chrono::milliseconds bound)
+{
+    // The desktop entry by which the program knows FileMaker (a FileMaker bundle identifier),
+    // named to the stand-in's process as a launcher names the entry it started.
+    const QString program = QStringLiteral(QB_FILEMAKER_WINDOW_BINARY);
+    const QString entry = file(QStringLiteral(".local/share/applications/com.filemaker.client.pro12.desktop"));
+    writeText(entry, "[Desktop Entry]\nType=Application\nName=FileMaker Pro\nExec=" + QFile::encodeName(program)
+                         + "\nX-AppVersion=19.6.3\n");
+    QProcessEnvironment env = environment();
+    env.insert(QStringLiteral("BAMF_DESKTOP_FILE_HINT"), entry);
+    m_fileMaker.setProcessEnvironment(env);
+    m_fileMaker.setStandardOutputFile(QProcess::nullDevice());
+    m_fileMaker.setStandardErrorFile(QProcess::nullDevice());
+    m_fileMaker.start(program, {});
+    if (!m_fileMaker.waitForStarted(10000))
+        return 0;
+    quint64 window = 0;
+    waitFor(
+        [&] {
+            for (const XClient &client : m_x->clients()) {
+                if (client.title == QLatin1String("FileMaker Pro") && client.viewable)
+                    window = client.id;
+            }
+            return window != 0 && m_x->activeWindow() == window;
+        },
+        bound, QStringLiteral("the stand-in FileMaker's window, active"));
+    return window != 0 && m_x->activeWindow() == window ? window : 0;
+}
+
 // -- the probe -------------------------------------------------------------------------------------
 
 QString Session::callProbe(const QString &method, const QVariantList &arguments)
@@ -618,7 +651,8 @@ class FailurePicture : public ::testing::EmptyTestEventListener {
         const QString picture = QDir(qbtest::screenshotDir()).filePath(QStringLiteral("e2e-%1.png").arg(g_currentName));
         if (g_current->x().grabScreen().save(picture))
             std::fprintf(stderr, "The screen at the failure: %s\n", qPrintable(picture));
-        std::fprintf(stderr, "The program's log:\n%s\n", qPrintable(g_current->logText()));
+        std::fprintf(stderr, "The program's log:\n%s\nIts stderr:\n%s\n", qPrintable(g_current->logText()),
+                     qPrintable(g_current->programStderr()));
     }
 };
 

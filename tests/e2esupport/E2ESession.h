@@ -106,6 +106,11 @@ public:
     QByteArray runTool(const QString &program, const QStringList &arguments, const QByteArray &input = {},
                        QString *error = nullptr, std::chrono::milliseconds bound = 10s);
 
+    // Starts a stand-in FileMaker: a window of another program, which the program under test
+    // takes for FileMaker by its desktop entry; waits until the window manager shows it and makes
+    // it the active window. Answers its X11 window (0 on failure). It ends with the Session.
+    quint64 startFileMaker(std::chrono::milliseconds bound = 15s);
+
     // -- asking the program (its test probe on the bus)
     // A widget by a path of names: each part is an object name or a class name, and each part
     // after the first lies inside the one before ("PrefsWindow/GrowlSettings",
@@ -158,6 +163,7 @@ private:
     QProcess m_bus;
     QProcess m_windowManager;
     QProcess m_program;
+    QProcess m_fileMaker;
     QByteArray m_programStderr;
     bool m_programEverStarted = false;
     std::unique_ptr<XDisplay> m_x;
