@@ -146,3 +146,51 @@ TEST(RegEx, APatternThatDoesNotCompileRaisesAndATextThatIsNoUtf16MatchesNothing)
     EXPECT_EQ(count, 0);
     EXPECT_FALSE(regex.Search(broken));
 }
+
+namespace {
+
+// Three "x1" around a thousand "a": the alternative "(a|aa)+9" tries every way to split the a's
+// before it gives up, which is more than one search may take.
+QString runawayText()
+{
+    return QStringLiteral("x1") + QString(500, u'a') + QStringLiteral("x1") + QString(500, u'a') + QStringLiteral("x1");
+}
+
+} // namespace
+
+TEST(RegEx, ASearchBeyondItsBoundIsAnErrorAndReplacesNothing)
+{
+    struct Case {
+        const char *name;
+        const char *pattern;
+        QString text;
+    };
+    const Case cases[] = {
+        // One match call runs away: PCRE2's match limit ends it.
+        {"one search backtracks without end", "x1|(a|aa)+9", runawayText()},
+        // Every single call is short, but there is one at each of 200,000 places and each walks
+        // to the end of the text: the budget of the whole call ends it.
+        {"many searches that each walk the rest of the text", "(aa)+b|", QString(200'000, u'a')},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RegEx regex(QString::fromLatin1(c.pattern), opts(true));
+        regex.ReplacementPattern = QStringLiteral("b");
+        qsizetype count = -1;
+        try {
+            (void)regex.ReplaceAll(c.text, &count);
+            FAIL() << "replaced " << count << " matches without a word";
+        } catch (const toolkit::RegExException &error) {
+            EXPECT_TRUE(error.message().contains(QString::fromLatin1(c.pattern))) << error.message().toStdString();
+            EXPECT_TRUE(error.message().contains(QStringLiteral("more work"))) << error.message().toStdString();
+        }
+        EXPECT_EQ(count, 0) << "nothing counted as replaced";
+    }
+
+    // A search that gives up says so rather than answering "no match".
+    const RegEx regex(QStringLiteral("x1|(a|aa)+9"), opts(true));
+    const std::optional<toolkit::RegExMatch> first = regex.Search(runawayText());
+    ASSERT_TRUE(first) << "the first x1 is found before the a's";
+    EXPECT_THROW((void)regex.SearchNext(*first), toolkit::RegExException);
+    EXPECT_THROW((void)regex.Search(runawayText(), 3), toolkit::RegExException);
+}
