@@ -2,6 +2,7 @@
 
 #include "app/Debugger.h"
 #include "strings/LocStrings.h"
+#include "toolkit/FileSystemSteps.h"
 #include "toolkit/MessageBoxService.h"
 #include "toolkit/SpecialFolder.h"
 
@@ -317,6 +318,8 @@ preferencesDatabase::preferencesDatabase(const QString &brandFolderName, const Q
     m_folderPath = checkPrefsFolder();
     m_filePath = m_folderPath + QLatin1Char('/') + m_prefsDBName;
     openDatabaseFile();
+    // A save that was killed mid-write may have left its temporary file here.
+    toolkit::FileSystemSteps::removeLeftoverTemporaries(m_folderPath);
 }
 
 preferencesDatabase::~preferencesDatabase() = default;
