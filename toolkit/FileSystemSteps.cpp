@@ -3,6 +3,7 @@
 #include "toolkit/FolderItem.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -348,6 +349,49 @@ int FileSystemSteps::removeLeftoverTemporaries(const QString &folder)
         ::close(fd);
     }
     return removed;
+}
+
+namespace {
+
+int makePrivateEntry(const QByteArray &path, bool top)
+{
+    struct stat st{};
+    if (::lstat(path.constData(), &st) != 0)
+        return errno;
+    if (S_ISLNK(st.st_mode) || st.st_uid != ::geteuid())
+        return 0;
+    if (S_ISDIR(st.st_mode)) {
+        if ((st.st_mode & 0777) != 0700 && ::chmod(path.constData(), 0700) != 0)
+            return errno;
+        QStringList names;
+        if (!FolderItem::readEntryNames(FolderItem::decodeName(path), names))
+            return top ? errno : 0;
+        for (const QString &name : names)
+            makePrivateEntry(path + '/' + encoded(name), false);
+        return 0;
+    }
+    if (S_ISREG(st.st_mode) && (st.st_mode & 077) != 0 && ::chmod(path.constData(), st.st_mode & 07700) != 0)
+        return errno;
+    return 0;
+}
+
+} // namespace
+
+qint64 FileSystemSteps::makePrivate(const QString &folder)
+{
+    if (folder.isEmpty())
+        return errorCode(ENOENT);
+    // Parents as the user's umask makes them; the folder itself then its owner's alone.
+    const QByteArray path = encoded(folder);
+    struct stat st{};
+    if (::lstat(path.constData(), &st) != 0) {
+        const FolderItem item(folder);
+        if (!item.parent().isNull() && !item.parent().exists() && !QDir().mkpath(item.parent().nativePath()))
+            return errorCode(EACCES);
+        if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
+            return errorCode(errno);
+    }
+    return errorCode(makePrivateEntry(path, true));
 }
 
 qint64 FileSystemSteps::removeTree(const QString &path)

@@ -47,6 +47,10 @@ public:
     // (".<name>.XXXXXX" beside a file <name> of the folder, ours, and not being written: the
     // writer holds a lock on it) are removed; answers how many.
     static int removeLeftoverTemporaries(const QString &folder);
+    // Makes a folder of private data its owner's alone: created (with its parents) when missing,
+    // then the folder and every folder inside it 0700, every file inside it without group and
+    // other permissions (0600 for a plain file). Links are left as they are.
+    [[nodiscard]] static qint64 makePrivate(const QString &folder);
     // Removes a file, link, or folder with everything inside it; links are removed, not followed.
     [[nodiscard]] static qint64 removeTree(const QString &path);
 

@@ -1,5 +1,5 @@
-// FileSystemSteps: the leftovers of a save that was killed mid-write, on temporary folders under
-// the usual umask 022.
+// FileSystemSteps: the leftovers of a save that was killed mid-write, and folders of private
+// data made their owner's alone, on temporary folders under the usual umask 022.
 #include "toolkit/FileSystemSteps.h"
 
 #include "../platform/TestFiles.h"
@@ -76,4 +76,30 @@ TEST_F(FileSystemStepsTest, ASaveRemovesTheTemporaryFilesThatKilledSavesLeftInIt
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral(".Other.xmss.Busy01")))) << "its writer gone, it is a leftover";
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".Clip.xmfd.")).size(), 2)
         << "the save left no temporary file of its own";
+}
+
+TEST_F(FileSystemStepsTest, APrivateFolderIsItsOwnersAloneAndAnOpenOneIsTightened)
+{
+    // Made anew, parents included.
+    const QString made = path(QStringLiteral("state/Logs"));
+    ASSERT_EQ(FileSystemSteps::makePrivate(made), 0);
+    EXPECT_EQ(modeOf(made), 0700u);
+
+    // As an earlier version left it under umask 022.
+    const QString open = path(QStringLiteral("data"));
+    ASSERT_TRUE(QDir().mkpath(open + QStringLiteral("/inner")));
+    qbtest::writeFile(open + QStringLiteral("/History.db"), "clips");
+    qbtest::writeFile(open + QStringLiteral("/inner/notes"), "n");
+    write(QStringLiteral("outside"));
+    ASSERT_EQ(::symlink(QFile::encodeName(path(QStringLiteral("outside"))).constData(),
+                        QFile::encodeName(open + QStringLiteral("/link")).constData()), 0);
+    ASSERT_EQ(modeOf(open), 0755u);
+    ASSERT_EQ(modeOf(open + QStringLiteral("/History.db")), 0644u);
+
+    ASSERT_EQ(FileSystemSteps::makePrivate(open), 0);
+    EXPECT_EQ(modeOf(open), 0700u);
+    EXPECT_EQ(modeOf(open + QStringLiteral("/inner")), 0700u);
+    EXPECT_EQ(modeOf(open + QStringLiteral("/History.db")), 0600u);
+    EXPECT_EQ(modeOf(open + QStringLiteral("/inner/notes")), 0600u);
+    EXPECT_EQ(modeOf(path(QStringLiteral("outside"))), 0644u) << "a link's target outside is not touched";
 }
