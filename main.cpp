@@ -2,6 +2,7 @@
 // the subsystems' real operations into the application's services, turns the end signals into
 // an orderly quit, and hands over to the start-up sequence (_Main).
 #include "app/App.h"
+#include "app/Debugger.h"
 #include "browser/ClipListPanes.h"
 #include "browser/QBBrowserListControl.h"
 #include "clipboard/ClipboardServices.h"
@@ -23,6 +24,7 @@
 #include "toolkit/Application.h"
 #include "toolkit/GuardedApplication.h"
 #include "toolkit/Memory.h"
+#include "toolkit/MessageBoxService.h"
 #include "ui/UIDock.h"
 #include "viewer/ClipViewerPane.h"
 #include "viewer/QBClipManipulator.h"
@@ -35,6 +37,24 @@
 #ifdef QB_E2E_PROBE
 #include "e2eprobe/TestProbe.h"
 #endif
+
+namespace {
+
+// At a quit by signal nobody answers a box: each goes to the log instead and is answered by its
+// cancel button, or its only one.
+class UnattendedBoxes : public toolkit::MessageBoxService {
+public:
+    toolkit::MessageBoxAnswer show(const toolkit::MessageBoxRequest &request) override
+    {
+        QString text = request.message;
+        if (!request.explanation.isEmpty())
+            text += QStringLiteral(" ") + request.explanation;
+        Debugger::SUPERLOG(QStringLiteral("Quit without a question: not shown: ") + text);
+        return request.cancelButton.isEmpty() ? toolkit::MessageBoxAnswer::Action : toolkit::MessageBoxAnswer::Cancel;
+    }
+};
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -79,11 +99,16 @@ int main(int argc, char **argv)
     e2eprobe::install();
 #endif
 
-    // SIGTERM (logout, kill), SIGINT (Ctrl-C in a terminal), SIGHUP: the normal quit.
+    // SIGTERM (logout, kill), SIGINT (Ctrl-C in a terminal), SIGHUP: the normal quit, with nobody
+    // to answer a question (at logout a SIGKILL follows): no box waits, each goes to the log, and
+    // a changed clip is kept in a file of its own.
     platform::TerminationSignals::install([](int) {
         toolkit::Application::runGuarded([] {
-            if (toolkit::Application *app = toolkit::Application::instance(); app && !app->quitRequested())
+            if (toolkit::Application *app = toolkit::Application::instance(); app && !app->quitRequested()) {
+                toolkit::MessageBoxService::install(std::make_shared<UnattendedBoxes>());
+                app->setUnattendedQuit();
                 app->Quit(0);
+            }
         });
     });
 

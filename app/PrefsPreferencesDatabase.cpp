@@ -2,6 +2,7 @@
 
 #include "app/Debugger.h"
 #include "strings/LocStrings.h"
+#include "toolkit/FileSystemSteps.h"
 #include "toolkit/MessageBoxService.h"
 #include "toolkit/SpecialFolder.h"
 
@@ -317,6 +318,11 @@ preferencesDatabase::preferencesDatabase(const QString &brandFolderName, const Q
     m_folderPath = checkPrefsFolder();
     m_filePath = m_folderPath + QLatin1Char('/') + m_prefsDBName;
     openDatabaseFile();
+    // The folder holds the user's private data: its owner's alone, the database made just now
+    // included, and a folder that an earlier version left open to others tightened. A save that
+    // was killed mid-write left its temporary file here.
+    (void)toolkit::FileSystemSteps::makePrivate(m_folderPath);
+    toolkit::FileSystemSteps::removeLeftoverTemporaries(m_folderPath);
 }
 
 preferencesDatabase::~preferencesDatabase() = default;

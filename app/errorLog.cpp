@@ -1,5 +1,6 @@
 #include "app/errorLog.h"
 
+#include "toolkit/FileSystemSteps.h"
 #include "toolkit/SpecialFolder.h"
 
 #include <QDateTime>
@@ -31,6 +32,10 @@ void SetLogFile(const QString &name)
         return;
     }
     logFilePath() = QDir(toolkit::SpecialFolder::Logs().nativePath()).filePath(name);
+    // The log names clips and files: the folder and its files are their owner's alone, an
+    // existing folder tightened.
+    if (QFileInfo::exists(toolkit::SpecialFolder::Logs().nativePath()))
+        (void)toolkit::FileSystemSteps::makePrivate(toolkit::SpecialFolder::Logs().nativePath());
 }
 
 QString logFile()
@@ -70,7 +75,7 @@ void writeLine(const QString &line)
         if (path.isEmpty())
             return;
         const QString folder = QFileInfo(path).absolutePath();
-        if (!QFileInfo::exists(folder) && !QDir().mkpath(folder))
+        if (!QFileInfo::exists(folder) && toolkit::FileSystemSteps::makePrivate(folder) != 0)
             return;
         QByteArray bytes = line.toUtf8();
         bytes.append('\n');
@@ -83,7 +88,7 @@ void writeLine(const QString &line)
                 QFile::remove(path);
         }
         QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Append, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
             return;
         file.write(bytes);
         file.close();

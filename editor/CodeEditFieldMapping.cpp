@@ -169,8 +169,19 @@ void CodeEditField::setCaretPos(TextPos offset)
 
 void CodeEditField::changeSelection(TextPos start, TextPos length, bool flag)
 {
-    if (start == mSelStart && length == mSelLength)
+    if (start == mSelStart && length == mSelLength) {
+        // The same offsets, but an edit before them may have moved the lines: the caret's line
+        // follows the caret.
+        if (mLines && mLines->Count() > 0) {
+            const LineIndex caretLine = mLines->getLineNumberForOffset(mCaretPos, 0);
+            if (caretLine != mCaretline) {
+                InvalidateLine(mCaretline);
+                mCaretline = caretLine;
+                InvalidateLine(mCaretline);
+            }
+        }
         return;
+    }
     TextPos s = start;
     TextPos n = length;
     if (n < 0) {

@@ -211,6 +211,23 @@ LineSymbolsPtr HighlightDefinition::ScanSymbols(const QString &text, qsizetype l
 
 // -- code blocks and line continuation -----------------------------------------------------------
 
+namespace {
+
+// Whether a marker's pattern finds something in the line. A search that gives up (more work
+// than one search may take) finds nothing; a pattern that does not compile still raises.
+bool markerFinds(toolkit::RegExSearch &regex, const QString &line)
+{
+    try {
+        return regex.Search(line);
+    } catch (const toolkit::RegExException &) {
+        if (!regex.isValid())
+            throw;
+        return false;
+    }
+}
+
+} // namespace
+
 qint64 HighlightDefinition::IsBlockStart(const QString &lineText, const QString &stateIn, QString &stateOut,
                                          BlockRule &rule)
 {
@@ -219,7 +236,7 @@ qint64 HighlightDefinition::IsBlockStart(const QString &lineText, const QString 
     if (!entries)
         return 0;
     for (const BlockStartEntry &entry : *entries) {
-        if (!entry.regex->Search(lineText))
+        if (!markerFinds(*entry.regex, lineText))
             continue;
         if (entry.setsState)
             stateOut = entry.newState;
@@ -237,7 +254,7 @@ bool HighlightDefinition::IsBlockEnd(const QString &lineText, const QString &sta
     if (!entries)
         return false;
     for (const BlockEndEntry &entry : *entries) {
-        if (!entry.regex->Search(lineText))
+        if (!markerFinds(*entry.regex, lineText))
             continue;
         if (entry.setsState)
             stateOut = entry.newState;
@@ -252,7 +269,7 @@ qint64 HighlightDefinition::IsLineContinuation(const QString &lineText)
     if (lineContinuationDef.empty())
         return 0;
     const auto &[regex, indent] = lineContinuationDef.front();
-    return regex->Search(lineText) ? indent : 0;
+    return markerFinds(*regex, lineText) ? indent : 0;
 }
 
 qint64 HighlightDefinition::LineContinuationIndent() const

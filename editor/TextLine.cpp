@@ -7,6 +7,7 @@
 #include "toolkit/Assert.h"
 #include "toolkit/Graphics.h"
 #include "toolkit/Picture.h"
+#include "toolkit/RegEx.h"
 
 #include <QGuiApplication>
 #include <QPalette>
@@ -301,9 +302,18 @@ HighlightContextPtr TextLine::Highlight(SyntaxDefinition *definition, const GapB
     buffer.appendText(text, Offset(), Length());
     const qsizetype lineLength = text.size();
     text.append(QLatin1Char('\r'));
-    Context = definition->Highlight(text, words, placeholders, startContext);
-    dropAppendedBreak(words);
-    LineSymbols = definition->ScanSymbols(text, lineLength);
+    try {
+        Context = definition->Highlight(text, words, placeholders, startContext);
+        dropAppendedBreak(words);
+        LineSymbols = definition->ScanSymbols(text, lineLength);
+    } catch (const toolkit::RegExException &) {
+        // A definition's pattern that fails on this line (more work than one search may take)
+        // leaves the line plain, in the context it started in.
+        placeholders.clear();
+        ParseLine(buffer, textColor);
+        LineSymbols = nullptr;
+        Context = startContext;
+    }
     highlighted = true;
     return Context;
 }

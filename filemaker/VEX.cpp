@@ -138,33 +138,46 @@ void applicationDeactivated(const platform::RunningApplication &app)
 
 // -- the plug-in's reports
 
-void handleReport(const platform::Notification &notification)
+// The checks every report passes before anything is done with it (or it waits its turn): the
+// name, the process it speaks for and the one that sent it, the current FileMaker, a kind.
+// Answers that process, or 0 for a report refused (and said so where it is said).
+qint64 checkedReport(const platform::Notification &notification)
 {
     if (!toolkit::sameText(notification.name, kReportNotificationName))
-        return;
+        return 0;
     const QString object = notification.object.toString();
     const qint64 pid = ReportEntries::integerOf(object);
     if (QString::number(pid) != object) {
         toolkit::beep();
-        return;
+        return 0;
     }
     // The bus tells which process sent the report; only the FileMaker itself may speak for it.
     if (notification.senderPid != pid) {
         state().droppedReports->note(QStringLiteral("Report of the Quillbox Helper dropped: process %1 sent it for process %2.")
                                          .arg(notification.senderPid)
                                          .arg(pid));
-        return;
+        return 0;
     }
-    const std::shared_ptr<FileMakerApp> app = vexCurrentApp(); // kept alive to the end of the report
+    const std::shared_ptr<FileMakerApp> app = vexCurrentApp();
     if (!app || app->PID != pid)
-        return; // another FileMaker's report
+        return 0; // another FileMaker's report
     const toolkit::DictionaryPtr info = notification.userInfo;
     if (!info) {
         QBNotification::postDebugMessage(QStringLiteral("NotificationHandler: invalid notification information"));
-        return;
+        return 0;
     }
     if (!info->hasKey(QStringLiteral("dataIdentifier")))
+        return 0;
+    return pid;
+}
+
+void handleReport(const platform::Notification &notification)
+{
+    const qint64 pid = checkedReport(notification);
+    if (pid == 0)
         return;
+    const std::shared_ptr<FileMakerApp> app = vexCurrentApp(); // kept alive to the end of the report
+    const toolkit::DictionaryPtr info = notification.userInfo;
     const QString kind = text(info, QStringLiteral("dataIdentifier"));
     if (toolkit::sameText(kind, QStringLiteral("windowEvent"))) {
         app->AnalyseWindowNotification(info);
@@ -360,7 +373,16 @@ void vexHandleQuillboxHelperNotification(const platform::Notification &notificat
     State &s = state();
     if (s.handlingReport) {
         // A report is being handled (a modal question may be up, and the bus keeps delivering):
-        // this one waits its turn instead of landing in the middle of it.
+        // this one waits its turn instead of landing in the middle of it, once it has passed the
+        // checks. The waiting line is bounded: beyond it the oldest report goes, counted.
+        if (checkedReport(notification) == 0)
+            return;
+        if (s.waitingReports.size() >= kWaitingReportsBound) {
+            s.waitingReports.pop_front();
+            s.droppedReports->note(QStringLiteral("Report of the Quillbox Helper dropped: %1 reports were already "
+                                                  "waiting for the one being handled.")
+                                       .arg(kWaitingReportsBound));
+        }
         s.waitingReports.push_back(notification);
         return;
     }
@@ -497,6 +519,11 @@ void resetForTests()
 ThrottledLog &droppedReportsLog()
 {
     return *state().droppedReports;
+}
+
+std::size_t waitingReportCount()
+{
+    return state().waitingReports.size();
 }
 
 } // namespace VEX

@@ -84,6 +84,9 @@ void vexHandleQuillboxHelperNotification(const platform::Notification &notificat
 // The log of the reports dropped because another process sent them for a FileMaker: counted,
 // and written at most once a second.
 [[nodiscard]] ThrottledLog &droppedReportsLog();
+// The reports that wait for the one being handled (at most kWaitingReportsBound).
+inline constexpr std::size_t kWaitingReportsBound = 256;
+[[nodiscard]] std::size_t waitingReportCount();
 
 // -- requests to the plug-in (a missing argument posts a debug message and sends nothing; a
 // failed delivery posts one too)

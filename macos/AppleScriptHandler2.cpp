@@ -522,7 +522,12 @@ bool AppleScriptHandler2::asSaveClip()
         refuse(whyNotSaved(copy->theFile));
         return true;
     }
-    reply(true);
+    // A clip goes into a file of its own type's extension, under a new name when the one given
+    // is taken (by a folder, say): the answer then names the file written.
+    if (copy->theFile.nativePath() != file->nativePath())
+        reply(copy->theFile.url());
+    else
+        reply(true);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "strings/DataSourceFolder.h"
 
+#include "toolkit/FileSystemSteps.h"
 #include "toolkit/FolderItem.h"
 #include "toolkit/RuntimeException.h"
 #include "toolkit/SpecialFolder.h"
@@ -46,6 +47,9 @@ DataSourceFolder::Result DataSourceFolder::prepare(const QString &brandName, con
         result.failure = Failure::ProductFolder;
         return result;
     }
+    // The clip history may hold passwords: the folder is its owner's alone (tightened too when
+    // an earlier version made it open to others).
+    (void)toolkit::FileSystemSteps::makePrivate(product.nativePath());
     result.databasePath = product.child(fileName).nativePath();
     return result;
 }

@@ -167,6 +167,8 @@ void dataSourceClass::CreateDatabaseFile()
         quitApplication();
         return;
     }
+    // SQLite makes the file readable by all under the usual umask; its journals take its mode.
+    QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (isScriptMode()) {
         populateAndStamp();
         return;

@@ -125,6 +125,10 @@ public:
     // which leaves the event loop with the exit code. Returns the previous hook.
     QuitHook setQuitHook(QuitHook hook);
     [[nodiscard]] bool quitRequested() const { return m_quitRequested; }
+    // A quit that nobody watches (a signal at logout or from kill): nothing may wait for an
+    // answer, so whatever would ask keeps the user's work another way. Set before Quit().
+    void setUnattendedQuit() { m_unattendedQuit = true; }
+    [[nodiscard]] bool unattendedQuit() const { return m_unattendedQuit; }
     [[nodiscard]] int exitCode() const { return m_exitCode; }
 
     // -- exceptions
@@ -161,6 +165,7 @@ private:
     QuitHook m_quitHook;
     // -- state
     bool m_quitRequested = false;
+    bool m_unattendedQuit = false;
     bool m_inExceptionHandler = false; // an exception while handling one quits at once
     const QEvent *m_lastShortcutEvent = nullptr; // identity only, never dereferenced
     QPointer<QWidget> m_lastShortcutReceiver;    // its first receiver

@@ -43,6 +43,14 @@ public:
     // the file is whole or as it was; the exception to the promise above, for saving a file over
     // itself. A replaced file keeps its permissions; a link is written through to its target.
     [[nodiscard]] static qint64 replaceContents(const QString &path, const QByteArray &contents);
+    // The temporary files that replaceContents() left in folder when it was killed mid-write
+    // (".<name>.XXXXXX" beside a file <name> of the folder, ours, and not being written: the
+    // writer holds a lock on it) are removed; answers how many.
+    static int removeLeftoverTemporaries(const QString &folder);
+    // Makes a folder of private data its owner's alone: created (with its parents) when missing,
+    // then the folder and every folder inside it 0700, every file inside it without group and
+    // other permissions (0600 for a plain file). Links are left as they are.
+    [[nodiscard]] static qint64 makePrivate(const QString &folder);
     // Removes a file, link, or folder with everything inside it; links are removed, not followed.
     [[nodiscard]] static qint64 removeTree(const QString &path);
 

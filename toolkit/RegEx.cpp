@@ -1,7 +1,14 @@
 #include "toolkit/RegEx.h"
 
+#include "toolkit/RegExCode.h"
+
+#define PCRE2_CODE_UNIT_WIDTH 16
+#include <pcre2.h>
+
+#include <QDeadlineTimer>
 #include <QList>
 #include <algorithm>
+#include <new>
 
 namespace toolkit {
 
@@ -50,33 +57,24 @@ QList<Piece> parseReplacement(const QString &pattern)
     return pieces;
 }
 
-void appendExpanded(QString &out, const QList<Piece> &pieces, const QRegularExpressionMatch &match)
+// offsets: start and end of each of the groups reported, -1 for a group that took no part.
+void appendExpanded(QString &out, const QList<Piece> &pieces, QStringView target, const qsizetype *offsets, int groups)
 {
     for (const Piece &piece : pieces) {
         if (piece.group < 0)
             out.append(piece.text);
-        else if (piece.group <= match.lastCapturedIndex())
-            out.append(match.capturedView(piece.group));
+        else if (piece.group < groups && offsets[2 * piece.group] >= 0)
+            out.append(target.mid(offsets[2 * piece.group], offsets[2 * piece.group + 1] - offsets[2 * piece.group]));
     }
 }
 
-// PCRE checks a subject's UTF-16 on every match call, which makes a replace-all over a large
-// text slow; a text checked once here is matched without those checks. Only unpaired surrogates
-// make a QString invalid UTF-16.
+// The text is checked for valid UTF-16 once per call and then matched without PCRE's own check
+// at every match, which would make a replace-all over a large text slow. Only unpaired
+// surrogates make a QString invalid UTF-16.
 bool isValidUtf16(QStringView text)
 {
     bool astral = false;
     return RegEx::scanUtf16(text, astral);
-}
-
-QRegularExpression::MatchOptions optionsFor(bool validSubject)
-{
-    return validSubject ? QRegularExpression::DontCheckSubjectStringMatchOption : QRegularExpression::NoMatchOption;
-}
-
-QRegularExpression::MatchOptions matchOptions(QStringView subject)
-{
-    return optionsFor(isValidUtf16(subject));
 }
 
 } // namespace
@@ -86,17 +84,17 @@ QRegularExpression::MatchOptions matchOptions(QStringView subject)
 
 int RegExMatch::SubExpressionCount() const
 {
-    return m_match.regularExpression().captureCount() + 1;
+    return m_captureCount + 1;
 }
 
 bool RegExMatch::SubExpressionMatched(int i) const
 {
-    return i >= 0 && i <= m_match.lastCapturedIndex() && m_match.capturedStart(i) >= 0;
+    return i >= 0 && 2 * i < m_offsets.size() && m_offsets[2 * i] >= 0;
 }
 
 QString RegExMatch::SubExpressionString(int i) const
 {
-    return SubExpressionMatched(i) ? m_match.captured(i) : QString();
+    return SubExpressionMatched(i) ? m_target.mid(m_offsets[2 * i], m_offsets[2 * i + 1] - m_offsets[2 * i]) : QString();
 }
 
 qsizetype RegExMatch::codePointAt(qsizetype index16) const
@@ -108,28 +106,33 @@ qsizetype RegExMatch::codePointAt(qsizetype index16) const
 
 qsizetype RegExMatch::SubExpressionStart(int i) const
 {
-    return SubExpressionMatched(i) ? codePointAt(m_match.capturedStart(i)) : -1;
+    return SubExpressionMatched(i) ? codePointAt(m_offsets[2 * i]) : -1;
 }
 
 qsizetype RegExMatch::SubExpressionLength(int i) const
 {
     if (!SubExpressionMatched(i))
         return 0;
-    return codePointsBetween(m_target, m_match.capturedStart(i), m_match.capturedEnd(i));
+    return codePointsBetween(m_target, m_offsets[2 * i], m_offsets[2 * i + 1]);
 }
 
 qsizetype RegExMatch::capturedStart16(int i) const
 {
-    return SubExpressionMatched(i) ? m_match.capturedStart(i) : -1;
+    return SubExpressionMatched(i) ? m_offsets[2 * i] : -1;
 }
 
 qsizetype RegExMatch::capturedEnd16(int i) const
 {
-    return SubExpressionMatched(i) ? m_match.capturedEnd(i) : -1;
+    return SubExpressionMatched(i) ? m_offsets[2 * i + 1] : -1;
 }
 
 // -----------------------------------------------------------------------------------------------
 // RegEx
+
+RegEx::RegEx()
+    : RegEx(QString())
+{
+}
 
 RegEx::RegEx(const QString &searchPattern, const RegExOptions &options)
     : m_pattern(searchPattern)
@@ -152,38 +155,56 @@ void RegEx::setOptions(const RegExOptions &options)
 
 void RegEx::compile()
 {
-    QRegularExpression::PatternOptions flags = QRegularExpression::NoPatternOption;
-    if (!m_options.caseSensitive)
-        flags |= QRegularExpression::CaseInsensitiveOption;
-    if (m_options.dotMatchAll)
-        flags |= QRegularExpression::DotMatchesEverythingOption;
-    if (!m_options.greedy)
-        flags |= QRegularExpression::InvertedGreedinessOption;
-    if (!m_options.treatTargetAsOneLine)
-        flags |= QRegularExpression::MultilineOption;
-    m_regex = QRegularExpression(m_pattern, flags);
-    // Compile now, once, rather than on the first match of every copy (the JIT's study step).
-    m_regex.optimize();
+    m_code = regexcode::compiled(m_pattern, m_options);
 }
 
 bool RegEx::isValid() const
 {
-    return m_regex.isValid();
+    return m_code && m_code->code;
 }
 
 QString RegEx::errorString() const
 {
-    return m_regex.isValid() ? QString() : m_regex.errorString();
+    return m_code ? m_code->reason : QString();
 }
 
-void RegEx::requireValid() const
-{
-    if (!m_regex.isValid()) {
-        throw RegExException(QStringLiteral("The pattern \"%1\" is not a valid regular expression: %2 (at %3).")
-                                 .arg(m_pattern, m_regex.errorString())
-                                 .arg(m_regex.patternErrorOffset()));
+// One match at a time over one text, with match data for the pattern's groups.
+class RegEx::Matcher {
+public:
+    explicit Matcher(regexcode::Compiled &code)
+        : m_code(code)
+        , m_data(pcre2_match_data_create_16(uint32_t(code.captureCount + 1), nullptr))
+    {
+        if (!m_data)
+            throw std::bad_alloc();
     }
-}
+    ~Matcher() { pcre2_match_data_free_16(m_data); }
+    Matcher(const Matcher &) = delete;
+    Matcher &operator=(const Matcher &) = delete;
+
+    // Whether there is a match at or after from16 (see regexcode::match).
+    bool find(QStringView target, qsizetype from16, bool notEmptyAtStart)
+    {
+        m_groups = regexcode::match(m_code, target, from16, notEmptyAtStart, m_data);
+        return m_groups > 0;
+    }
+    [[nodiscard]] int groups() const { return m_groups; }
+    // Start and end of every group reported by the last match; -1 (PCRE2_UNSET read as signed)
+    // for a group that took no part.
+    [[nodiscard]] const qsizetype *offsets() const
+    {
+        static_assert(sizeof(PCRE2_SIZE) == sizeof(qsizetype) && qsizetype(PCRE2_UNSET) == -1);
+        return reinterpret_cast<const qsizetype *>(pcre2_get_ovector_pointer_16(m_data));
+    }
+    [[nodiscard]] qsizetype start() const { return offsets()[0]; }
+    [[nodiscard]] qsizetype end() const { return offsets()[1]; }
+    [[nodiscard]] QList<qsizetype> offsetList() const { return QList<qsizetype>(offsets(), offsets() + 2 * m_groups); }
+
+private:
+    regexcode::Compiled &m_code;
+    pcre2_match_data_16 *m_data;
+    int m_groups = 0;
+};
 
 namespace {
 
@@ -235,91 +256,89 @@ qsizetype RegEx::indexOfCodePoint(const QString &text, qsizetype codePoint)
     return index < 0 ? text.size() : index;
 }
 
-RegExMatch RegEx::wrap(const QRegularExpressionMatch &match, const QString &target, qsizetype anchor16,
-                       qsizetype anchorCP) const
-{
-    RegExMatch result;
-    result.m_match = match;
-    result.m_target = target;
-    result.m_anchor16 = anchor16;
-    result.m_anchorCP = anchorCP;
-    return result;
-}
-
 std::optional<RegExMatch> RegEx::Search(const QString &target, qsizetype startCodePoint) const
 {
-    requireValid();
+    regexcode::requireValid(*m_code);
     if (startCodePoint < 0)
         startCodePoint = 0;
     const qsizetype start16 = index16Of(target, startCodePoint);
-    if (start16 < 0)
+    // A text that is not valid UTF-16 holds nothing to find.
+    if (start16 < 0 || !isValidUtf16(target))
         return std::nullopt;
-    const bool valid = isValidUtf16(target);
-    const QRegularExpressionMatch match = m_regex.match(target, start16, QRegularExpression::NormalMatch, optionsFor(valid));
-    if (!match.hasMatch())
+    Matcher matcher(*m_code);
+    if (!matcher.find(target, start16, false))
         return std::nullopt;
-    RegExMatch result = wrap(match, target, start16, startCodePoint);
-    result.m_validSubject = valid;
+    RegExMatch result;
+    result.m_offsets = matcher.offsetList();
+    result.m_captureCount = m_code->captureCount;
+    result.m_target = target;
+    result.m_anchor16 = start16;
+    result.m_anchorCP = startCodePoint;
+    result.m_validSubject = true;
     return result;
 }
 
 std::optional<RegExMatch> RegEx::SearchNext(const RegExMatch &previous) const
 {
-    requireValid();
-    const QString &target = previous.m_target;
-    const qsizetype start = previous.m_match.capturedStart(0);
-    const qsizetype end = previous.m_match.capturedEnd(0);
-    if (start < 0)
+    regexcode::requireValid(*m_code);
+    if (previous.m_offsets.size() < 2 || !previous.m_validSubject)
         return std::nullopt;
-    const QRegularExpression::MatchOptions options = optionsFor(previous.m_validSubject);
-    std::optional<QRegularExpressionMatch> found;
-    if (end > start) {
-        QRegularExpressionMatch match = m_regex.match(target, end, QRegularExpression::NormalMatch, options);
-        if (match.hasMatch())
-            found = std::move(match);
-    } else {
-        // After an empty match: the global iteration knows to try a non-empty match at the same
-        // place before it moves on by one character.
-        QRegularExpressionMatchIterator it = m_regex.globalMatch(target, start, QRegularExpression::NormalMatch, options);
-        while (it.hasNext() && !found) {
-            QRegularExpressionMatch match = it.next();
-            if (match.capturedStart(0) > start || match.capturedEnd(0) > start)
-                found = std::move(match);
-        }
-    }
-    if (!found)
+    const qsizetype start = previous.m_offsets[0];
+    const qsizetype end = previous.m_offsets[1];
+    // After an empty match the search tries a non-empty match at the same place before it moves
+    // on, as Perl does.
+    Matcher matcher(*m_code);
+    if (!matcher.find(previous.m_target, end, end == start))
         return std::nullopt;
+    RegExMatch result;
+    result.m_offsets = matcher.offsetList();
+    result.m_captureCount = m_code->captureCount;
+    result.m_target = previous.m_target;
     // The previous match is the nearer anchor for counting code points.
-    RegExMatch result = wrap(*found, target, start, previous.codePointAt(start));
-    result.m_validSubject = previous.m_validSubject;
+    result.m_anchor16 = start;
+    result.m_anchorCP = previous.codePointAt(start);
+    result.m_validSubject = true;
     return result;
 }
 
 QString RegEx::expandReplacement(const RegExMatch &match) const
 {
     QString out;
-    appendExpanded(out, parseReplacement(ReplacementPattern), match.m_match);
+    appendExpanded(out, parseReplacement(ReplacementPattern), match.m_target, match.m_offsets.constData(),
+                   int(match.m_offsets.size() / 2));
     return out;
 }
 
 QString RegEx::ReplaceAll(const QString &target, qsizetype *count) const
 {
-    requireValid();
+    regexcode::requireValid(*m_code);
     if (count)
         *count = 0;
+    if (!isValidUtf16(target))
+        return target;
     const QList<Piece> pieces = parseReplacement(ReplacementPattern);
+    // Each match is bounded; the budget bounds their sum, which a pattern that matches (or fails)
+    // at every character only after a long way can make large.
+    const QDeadlineTimer deadline(WorkBudget);
+    Matcher matcher(*m_code);
     QString out;
     qsizetype copied = 0; // target[0, copied) is in out
     qsizetype made = 0;
-    QRegularExpressionMatchIterator it = m_regex.globalMatch(target, 0, QRegularExpression::NormalMatch, matchOptions(target));
-    while (it.hasNext()) {
-        const QRegularExpressionMatch match = it.next();
+    qsizetype from = 0;
+    bool notEmptyAtStart = false;
+    while (from <= target.size() && matcher.find(target, from, notEmptyAtStart)) {
         if (made == 0)
             out.reserve(target.size());
-        out.append(QStringView(target).mid(copied, match.capturedStart(0) - copied));
-        appendExpanded(out, pieces, match);
-        copied = match.capturedEnd(0);
+        const qsizetype start = matcher.start();
+        const qsizetype end = matcher.end();
+        out.append(QStringView(target).mid(copied, start - copied));
+        appendExpanded(out, pieces, target, matcher.offsets(), matcher.groups());
+        copied = end;
         ++made;
+        from = end;
+        notEmptyAtStart = end == start;
+        if (deadline.hasExpired())
+            throw regexcode::tooMuchWork(m_pattern);
     }
     if (count)
         *count = made;

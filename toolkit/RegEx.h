@@ -1,7 +1,7 @@
-// RegEx: the toolkit's regular expressions (PCRE2, through QRegularExpression), the one helper
+// RegEx: the toolkit's regular expressions (PCRE2), the one helper
 // behind every find and replace of Quillbox.
 //
-// Syntax is PCRE's. The options are the four that Quillbox's find options set:
+// Syntax is PCRE's (PCRE2, matched through RegExCode as RegExSearch is). The options are the four that Quillbox's find options set:
 //   caseSensitive        false: letters match without regard to case
 //   dotMatchAll          true: "." also matches line ends
 //   greedy               false: every quantifier is lazy ("+?" then becomes greedy, as in PCRE's
@@ -26,6 +26,10 @@
 //   the next character), so a loop over SearchNext ends on every pattern.
 // - A pattern that does not compile raises RegExException from every search and replace, with
 //   PCRE's message and the offset of the error.
+// - Every call ends within a bound on its work: each match within PCRE2's limits (RegExCode.h),
+//   and a ReplaceAll within WorkBudget in all. A call that goes beyond raises RegExException
+//   with a message that says so; a failed match is never taken for "no match", so ReplaceAll
+//   replaces every match or, when it raises, nothing (the caller's text is not touched).
 // - A text is checked once per call for valid UTF-16 and then matched without PCRE's own check
 //   at every match (which would make a replace-all over megabytes slow); a text that is not
 //   valid UTF-16 (a lone surrogate) is matched with PCRE's checks, which find nothing in it.
@@ -36,13 +40,20 @@
 
 #include "toolkit/RuntimeException.h"
 
-#include <QRegularExpression>
+#include <QList>
 #include <QString>
+#include <chrono>
+#include <memory>
 #include <optional>
 
 namespace toolkit {
 
-// Raised for a pattern that does not compile.
+namespace regexcode {
+struct Compiled;
+}
+
+// Raised for a pattern that does not compile, and for a search that fails (one that needs more
+// work than a search may take).
 class RegExException : public RuntimeException {
 public:
     explicit RegExException(const QString &message = {}, int errorNumber = 0)
@@ -79,8 +90,9 @@ private:
     friend class RegEx;
     [[nodiscard]] qsizetype codePointAt(qsizetype index16) const;
 
-    QRegularExpressionMatch m_match;
-    QString m_target;          // shared with the caller's text, not copied
+    QList<qsizetype> m_offsets; // start and end (UTF-16) of each group reported; -1: no part
+    int m_captureCount = 0;     // the pattern's groups
+    QString m_target;           // shared with the caller's text, not copied
     qsizetype m_anchor16 = 0;  // a UTF-16 index whose code-point offset is known...
     qsizetype m_anchorCP = 0;  // ...this one; offsets are counted from there
     bool m_validSubject = false; // the text was found to be valid UTF-16 (matched without checks)
@@ -88,7 +100,7 @@ private:
 
 class RegEx {
 public:
-    RegEx() = default;
+    RegEx(); // the empty pattern
     explicit RegEx(const QString &searchPattern, const RegExOptions &options = {});
 
     [[nodiscard]] QString SearchPattern() const { return m_pattern; }
@@ -116,6 +128,9 @@ public:
     // The replacement pattern filled in for one match.
     [[nodiscard]] QString expandReplacement(const RegExMatch &match) const;
 
+    // The most time one ReplaceAll may take in all (every single match being bounded anyway).
+    static constexpr std::chrono::milliseconds WorkBudget{3000};
+
     // Whether text is valid UTF-16 (no unpaired surrogate); astral tells whether it holds
     // surrogate pairs (characters outside the Basic Multilingual Plane), as far as it was read.
     [[nodiscard]] static bool scanUtf16(QStringView text, bool &astral);
@@ -123,14 +138,12 @@ public:
     [[nodiscard]] static qsizetype indexOfCodePoint(const QString &text, qsizetype codePoint);
 
 private:
+    class Matcher;
     void compile();
-    void requireValid() const;
-    [[nodiscard]] RegExMatch wrap(const QRegularExpressionMatch &match, const QString &target, qsizetype anchor16,
-                                  qsizetype anchorCP) const;
 
     QString m_pattern;
     RegExOptions m_options;
-    QRegularExpression m_regex; // compiled from m_pattern and m_options
+    std::shared_ptr<regexcode::Compiled> m_code; // compiled from m_pattern and m_options
 };
 
 } // namespace toolkit

@@ -1,84 +1,14 @@
 #include "toolkit/RegExSearch.h"
 
+#include "toolkit/RegExCode.h"
+
 #define PCRE2_CODE_UNIT_WIDTH 16
 #include <pcre2.h>
-
-#include <QHash>
 
 static_assert(PCRE2_UNSET == ~size_t(0));
 #include <algorithm>
 
 namespace toolkit {
-
-struct RegExSearch::Compiled {
-    pcre2_code_16 *code = nullptr;
-    // Machine code is made at the first search, not with the pattern: the definitions loaded as
-    // the program starts compile dozens of patterns that may never be searched with.
-    enum class Jit { Untried, Made, Unavailable } jit = Jit::Untried;
-    int captureCount = 0;
-    qsizetype minLength = 0; // no match is shorter (characters)
-    QString error;
-    ~Compiled() { pcre2_code_free_16(code); }
-};
-
-namespace {
-
-// The match context of the interpreter's searches (PCRE2's default limits).
-pcre2_match_context_16 *matchContext()
-{
-    static pcre2_match_context_16 *context = pcre2_match_context_create_16(nullptr);
-    return context;
-}
-
-quint32 flagsOf(const RegExOptions &o)
-{
-    quint32 flags = PCRE2_UTF;
-    if (!o.caseSensitive)
-        flags |= PCRE2_CASELESS;
-    if (o.dotMatchAll)
-        flags |= PCRE2_DOTALL;
-    if (!o.greedy)
-        flags |= PCRE2_UNGREEDY;
-    if (!o.treatTargetAsOneLine)
-        flags |= PCRE2_MULTILINE;
-    return flags;
-}
-
-std::shared_ptr<RegExSearch::Compiled> compiledFor(const QString &pattern, const RegExOptions &options)
-{
-    static QHash<QString, std::shared_ptr<RegExSearch::Compiled>> cache;
-    const quint32 flags = flagsOf(options);
-    const QString key = QString::number(flags) + QLatin1Char(':') + pattern;
-    if (auto it = cache.constFind(key); it != cache.constEnd())
-        return *it;
-    auto compiled = std::make_shared<RegExSearch::Compiled>();
-    int error = 0;
-    PCRE2_SIZE errorOffset = 0;
-    compiled->code = pcre2_compile_16(reinterpret_cast<PCRE2_SPTR16>(pattern.utf16()), PCRE2_SIZE(pattern.size()), flags,
-                                      &error, &errorOffset, nullptr);
-    if (!compiled->code) {
-        PCRE2_UCHAR16 buffer[256];
-        pcre2_get_error_message_16(error, buffer, 256);
-        compiled->error = QStringLiteral("The pattern \"%1\" is not a valid regular expression: %2 (at %3).")
-                              .arg(pattern, QString::fromUtf16(reinterpret_cast<const char16_t *>(buffer)))
-                              .arg(qulonglong(errorOffset));
-    } else {
-        quint32 count = 0;
-        pcre2_pattern_info_16(compiled->code, PCRE2_INFO_CAPTURECOUNT, &count);
-        compiled->captureCount = int(count);
-        quint32 minLength = 0;
-        pcre2_pattern_info_16(compiled->code, PCRE2_INFO_MINLENGTH, &minLength);
-        compiled->minLength = qsizetype(minLength);
-    }
-    // The definitions of a session use a few dozen patterns; a find field may feed many more.
-    if (cache.size() > 2000)
-        cache.clear();
-    cache.insert(key, compiled);
-    return compiled;
-}
-
-
-} // namespace
 
 RegExSearch::RegExSearch()
     : RegExSearch(QString())
@@ -101,7 +31,7 @@ void RegExSearch::compile()
 {
     m_previousCode.reset();
     m_previousPattern.clear();
-    m_code = compiledFor(m_pattern, m_options);
+    m_code = regexcode::compiled(m_pattern, m_options);
     prepareMatchData();
 }
 
@@ -130,7 +60,7 @@ void RegExSearch::setSearchPattern(const QString &pattern)
     m_previousPattern = m_pattern;
     m_previousCode = m_code;
     m_pattern = pattern;
-    m_code = compiledFor(m_pattern, m_options);
+    m_code = regexcode::compiled(m_pattern, m_options);
     prepareMatchData();
 }
 
@@ -219,33 +149,15 @@ void RegExSearch::setSearchStart16(qsizetype index16)
 
 bool RegExSearch::run(qsizetype from16, bool notEmptyAtStart)
 {
-    if (!m_code->code)
-        throw RegExException(m_code->error);
+    regexcode::requireValid(*m_code);
     // Fewer units left than any match needs (PCRE2's lower bound, in characters, each at least
     // one unit): nothing to find, and a line's last search costs nothing.
     if (!m_valid || from16 > m_subject.size() || m_subject.size() - from16 < m_code->minLength)
         return false;
-    auto *data = static_cast<pcre2_match_data_16 *>(m_matchData);
-    const auto *subject = reinterpret_cast<PCRE2_SPTR16>(m_subject.utf16());
-    const quint32 options = notEmptyAtStart ? PCRE2_NOTEMPTY_ATSTART : 0;
-    int rc;
-    // The JIT runs on 32 KiB of the running stack (a fiber's stack is larger); a search that needs
-    // more is run again by the interpreter, which keeps its backtracking on the heap.
-    using Jit = Compiled::Jit;
-    if (m_code->jit == Jit::Untried)
-        m_code->jit = pcre2_jit_compile_16(m_code->code, PCRE2_JIT_COMPLETE) == 0 ? Jit::Made : Jit::Unavailable;
-    if (m_code->jit == Jit::Made)
-        rc = pcre2_jit_match_16(m_code->code, subject, PCRE2_SIZE(m_subject.size()), PCRE2_SIZE(from16), options, data,
-                                nullptr);
-    else
-        rc = -1;
-    if (m_code->jit != Jit::Made || rc == PCRE2_ERROR_JIT_STACKLIMIT)
-        rc = pcre2_match_16(m_code->code, subject, PCRE2_SIZE(m_subject.size()), PCRE2_SIZE(from16),
-                            options | PCRE2_NO_UTF_CHECK, data, matchContext());
-    if (rc <= 0) {
-        // A failed search leaves the position and the previous match as they were.
+    // A failed search leaves the position and the previous match as they were.
+    const int rc = regexcode::match(*m_code, m_subject, from16, notEmptyAtStart, m_matchData);
+    if (rc <= 0)
         return false;
-    }
     m_groups = rc;
     m_start16 = qsizetype(m_ovector[1]);
     m_emptyAt = m_ovector[0] == m_ovector[1] ? m_start16 : -1;

@@ -20,7 +20,9 @@
 //   pattern, "()" included.
 // - A match reports its groups up to the highest-numbered one that took part; a group that took
 //   no part has no text and start -1.
-// - A pattern that does not compile raises RegExException from every search.
+// - A pattern that does not compile raises RegExException from every search, and so does a
+//   search that fails for any other reason (one that would need more than the bounded work of
+//   a search, see RegExCode.h): a failure is never taken for "no match".
 // - Compiled patterns are shared through a process-wide cache by pattern and options, so
 //   swapping the pattern back and forth (the end search of a multi-line context) compiles
 //   nothing after the first time. Not thread-safe (Quillbox's threads are fibers on one thread).
@@ -34,6 +36,10 @@
 #include <memory>
 
 namespace toolkit {
+
+namespace regexcode {
+struct Compiled;
+}
 
 class RegExSearch {
 public:
@@ -98,8 +104,6 @@ public:
     [[nodiscard]] qsizetype codePointOf(qsizetype index16) const;
     [[nodiscard]] qsizetype index16Of(qsizetype codePoint) const;
 
-    struct Compiled;
-
 private:
     bool run(qsizetype from16, bool notEmptyAtStart);
     void compile();
@@ -107,11 +111,11 @@ private:
 
     QString m_pattern;
     RegExOptions m_options;
-    std::shared_ptr<Compiled> m_code; // shared with the cache
+    std::shared_ptr<regexcode::Compiled> m_code; // shared with the cache
     // The pattern used before the current one: a context's end search swaps the pattern and back
     // for every line it ends on, which then costs no lookup.
     QString m_previousPattern;
-    std::shared_ptr<Compiled> m_previousCode;
+    std::shared_ptr<regexcode::Compiled> m_previousCode;
     void *m_matchData = nullptr;      // pcre2_match_data_16, owned, sized for the largest pattern used
     const size_t *m_ovector = nullptr; // the match data's offsets (PCRE2's own array)
     static constexpr size_t NoPart = ~size_t(0); // PCRE2_UNSET

@@ -76,6 +76,9 @@ public:
     [[nodiscard]] int viewMode() const override { return m_viewMode; }
     [[nodiscard]] QWidget *currentViewer() const override;
     bool AskToSaveWhenChanged() override;
+    // At a quit that nobody watches: the changed clip written to a clip file of its own, beside
+    // its file (or in the clips folder for a clip without one), said in the log. Asks nothing.
+    void keepChangesUnattended();
     void Copy(bool autoPaste) override;
     void setInfoView(QBInspectorPane *inspector) override;
     void EnableMenuItems() override;

@@ -2,6 +2,9 @@
 // pasteboard and to the external editor.
 #include "viewer/ClipViewerPane.h"
 
+#include "app/Debugger.h"
+#include "app/qbClipsFolder.h"
+#include "clips/FileManagerBase.h"
 #include "clips/QBClip.h"
 #include "clips/QBClipExtends.h"
 #include "clips/QBFileClip.h"
@@ -12,6 +15,7 @@
 #include "platform/SyntheticInput.h"
 #include "strings/FileManagerLocalization.h"
 #include "strings/LocStrings.h"
+#include "toolkit/Application.h"
 #include "toolkit/MessageBoxService.h"
 #include "ui/UIMsgBox.h"
 #include "viewer/QBClipInfoHeader.h"
@@ -131,10 +135,41 @@ void ClipViewerPane::revertClip()
         });
 }
 
+void ClipViewerPane::keepChangesUnattended()
+{
+    const Written w = writeSourceView();
+    if (!w.accepted || !m_clip->updateClip(true)) {
+        Debugger::SUPERLOG(QStringLiteral("Quit without a question: the changed clip was not kept, its XML is not valid."));
+        return;
+    }
+    const std::shared_ptr<QBFileClip> copy = QBClipExtends::Copy(m_clip, kFileForm);
+    if (!copy)
+        return;
+    const auto file = std::dynamic_pointer_cast<QBFileClip>(m_clip);
+    const bool hasFile = file && !file->theFile.isNull();
+    const toolkit::FolderItem folder = hasFile ? file->theFile.parent() : qb::GetQuillboxFolderItem();
+    const QString name = hasFile ? FileManagerBase::getFileNameWithoutExtension(file->theFile.name())
+                                       + QStringLiteral(" (unsaved changes)")
+                                 : QStringLiteral("Unsaved changes");
+    copy->theFile = folder.isNull() ? toolkit::FolderItem()
+                                    : FileManagerBase::getNextNewFolderItem(folder, name, copy->clipClass().toLower(), QString());
+    if (copy->theFile.isNull() || !copy->saveClip(true)) {
+        Debugger::SUPERLOG(QStringLiteral("Quit without a question: the changed clip could not be written to %1.")
+                               .arg(folder.nativePath()));
+        return;
+    }
+    Debugger::SUPERLOG(QStringLiteral("Quit without a question: the changed clip was saved as %1.").arg(copy->theFile.nativePath()));
+}
+
 bool ClipViewerPane::AskToSaveWhenChanged()
 {
     if (!m_clip || !m_clip->isDirty())
         return true;
+    // Nobody is there to answer (a quit by signal): the changes are kept without asking.
+    if (const toolkit::Application *app = toolkit::Application::instance(); app && app->unattendedQuit()) {
+        keepChangesUnattended();
+        return true;
+    }
     toolkit::MessageBoxRequest box;
     box.icon = toolkit::MessageBoxIcon::Caution;
     box.message = FileManagerLocalization::kAskToSaveWhenChangedMessage.text();

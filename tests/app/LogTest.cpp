@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -323,4 +324,30 @@ TEST_F(LogTest, AThrottledLogWritesARefusalAtMostOnceASecondWithItsCount)
     }
     ASSERT_EQ(lines().size(), 4);
     EXPECT_TRUE(lines().last().endsWith(QStringLiteral("\trefused f")));
+}
+
+TEST_F(LogTest, TheLogFolderAndFileAreTheirOwnersAlone)
+{
+    const mode_t previousMask = ::umask(022);
+    const auto modeOf = [](const QString &path) {
+        struct stat st{};
+        EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+        return st.st_mode & 0777;
+    };
+    const QString folder = QFileInfo(logPath()).absolutePath();
+
+    // Made by the first entry.
+    errorLog::SetLogFile(kAppName);
+    errorLog::Log(errorLog::kLevelMessage, QStringLiteral("Re-Login with a password"));
+    EXPECT_EQ(modeOf(folder), 0700u);
+    EXPECT_EQ(modeOf(logPath()), 0600u);
+
+    // Left open to others by an earlier version: tightened when the log is named at start.
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(logPath()).constData(), 0644), 0);
+    errorLog::ForgetLogFile();
+    errorLog::SetLogFile(kAppName);
+    EXPECT_EQ(modeOf(folder), 0700u);
+    EXPECT_EQ(modeOf(logPath()), 0600u);
+    ::umask(previousMask);
 }

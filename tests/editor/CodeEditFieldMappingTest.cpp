@@ -110,6 +110,19 @@ TEST_F(FieldTest, TheSelectionStaysInsideTheTextAndOutOfLineEndings)
     EXPECT_EQ(field->CaretLine(), 0);
 }
 
+TEST_F(FieldTest, AnEditThatEndsAtTheCaretMovesTheCaretLineWithTheLines)
+{
+    // The caret stays at offset 3 while the line break before it becomes two.
+    field->setText(crLines("ab|cd"));
+    field->changeSelection(3, 0, false);
+    ASSERT_EQ(field->CaretLine(), 1);
+    field->Replace(1, 2, crLines("||"), false);
+    ASSERT_EQ(field->Text(), crLines("a||cd"));
+    ASSERT_EQ(field->SelStart(), 3);
+    EXPECT_EQ(field->CaretLine(), 2);
+    EXPECT_NO_THROW(field->checkInvariants());
+}
+
 TEST_F(FieldTest, ACaretMovedIntoAPlaceholderSelectsItWhole)
 {
     field->setSyntaxDefinition(hltest::loadXmlDefinition(QStringLiteral("<placeholders>\\$\\{(\\w+)\\}</placeholders>")));

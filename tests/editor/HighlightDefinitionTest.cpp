@@ -345,3 +345,14 @@ TEST(LineHighlighting, BlanksGoElsewhereWithoutTheWhitespaceContext)
     EXPECT_EQ(runs(d, QStringLiteral("a x x")), (std::vector<Seg>{{0, 1, 0, Text}, {1, 1, 1, 0}, {2, 3, 0, 0xA}}))
         << "with it, a blank is taken first where both could start";
 }
+
+TEST(CodeBlocks, AMarkerWhoseSearchGivesUpFindsNothing)
+{
+    auto d = loadXmlDefinition(QStringLiteral("<blockStartMarker>x1|(a|aa)+9</blockStartMarker>"
+                                              "<lineContinuationMarker>x1|(a|aa)+9</lineContinuationMarker>"));
+    const QString line = QString(1000, u'a');
+    QString state;
+    BlockRule rule;
+    EXPECT_EQ(d->IsBlockStart(line, {}, state, rule), 0);
+    EXPECT_EQ(d->IsLineContinuation(line), 0);
+}

@@ -2,6 +2,8 @@
 // for indentation and folding, placeholders, shared attribute records and background words.
 #include "EditorTestSupport.h"
 #include "editor/CharSelection.h"
+#include "editor/HighlightContext.h"
+#include "editor/HighlightDefinition.h"
 
 #include <gtest/gtest.h>
 
@@ -190,4 +192,25 @@ TEST(TextLine, DisplaysCharactersForMeasuring)
     EXPECT_EQ(line->LocalSegmentForXPos(10), &words[0]); // a boundary belongs to the earlier word
     EXPECT_EQ(line->LocalSegmentForXPos(11), &words[1]);
     EXPECT_EQ(line->LocalSegmentForXPos(500), &words.back());
+}
+
+TEST(TextLine, ALineWhosePatternGivesUpIsPlainAndKeepsItsContext)
+{
+    // "(a|aa)+9" tries every way to split the a's before it gives up: more work than one search
+    // may take. The line is shown plain rather than the highlighting failing.
+    auto field = TestField::make(QStringLiteral("x1 ") + QString(1000, u'a'));
+    HighlightDefinition definition;
+    auto runaway = std::make_shared<HighlightContext>(false, false);
+    runaway->setName(QStringLiteral("runaway"));
+    runaway->setHighlightColor(0xAA0000);
+    runaway->setEntryRegEx(QStringLiteral("(x1|(?:a|aa)+9)"));
+    definition.addContext(runaway);
+    TextLinePtr line = field->lines.getLine(0);
+    const HighlightContextPtr start = edtest::contextToken();
+    HighlightContextPtr end;
+    ASSERT_NO_THROW(end = line->Highlight(&definition, field->buffer, start, 0x000000));
+    EXPECT_EQ(end, start);
+    EXPECT_TRUE(line->isHighlighted());
+    EXPECT_EQ(wordsOf(*line), (QList<Word>{{0, 2, TextSegment::Text}, {2, 1, TextSegment::Space}, {3, 1000, TextSegment::Text}}));
+    EXPECT_FALSE(line->HasPlaceholders());
 }

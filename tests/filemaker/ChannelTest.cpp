@@ -203,3 +203,43 @@ TEST_F(ChannelTest, ReportsThatArriveDuringAQuestionWaitForTheReportBeingHandled
     EXPECT_LT(actions.indexOf(QBNotification::kAnalyseMenuNotification),
               actions.indexOf(QBNotification::kAnalyseTabViewNotification));
 }
+
+TEST_F(ChannelTest, ReportsThatArriveDuringAQuestionAreCheckedFirstAndWaitInABoundedLine)
+{
+    // Under the version question a process posing as FileMaker floods the bus: forged reports
+    // are refused as they come, and of the FileMaker's own only the latest wait.
+    class Flooded : public toolkit::MessageBoxService {
+    public:
+        explicit Flooded(ChannelTest *test) : m_test(test) {}
+        toolkit::MessageBoxAnswer show(const toolkit::MessageBoxRequest &) override
+        {
+            for (int i = 0; i < 20'000; ++i)
+                m_test->receive(QStringLiteral("501"), menuReport(QStringLiteral("Forged")), 9999);
+            waitingAfterForged = VEX::waitingReportCount();
+            for (int i = 0; i < 2'000; ++i)
+                m_test->receive(501, menuReport(QStringLiteral("Title %1").arg(i)));
+            waitingAfterOwn = VEX::waitingReportCount();
+            return toolkit::MessageBoxAnswer::Cancel;
+        }
+        std::size_t waitingAfterForged = 1;
+        std::size_t waitingAfterOwn = 0;
+
+    private:
+        ChannelTest *m_test;
+    };
+    auto question = std::make_shared<Flooded>(this);
+    const std::shared_ptr<toolkit::MessageBoxService> previous = toolkit::MessageBoxService::install(question);
+    const std::shared_ptr<FileMakerApp> app = activeFileMaker(501);
+    ASSERT_TRUE(app);
+    const qint64 droppedBefore = VEX::droppedReportsLog().total();
+
+    receive(501, docWindowReport(3, QStringLiteral("Invoices"), {{"PluginVersion", "3000023"}}));
+    toolkit::MessageBoxService::install(previous);
+
+    EXPECT_EQ(question->waitingAfterForged, 0u) << "forged reports never wait";
+    EXPECT_EQ(question->waitingAfterOwn, VEX::kWaitingReportsBound);
+    EXPECT_EQ(VEX::droppedReportsLog().total() - droppedBefore, 20'000 + 2'000 - qint64(VEX::kWaitingReportsBound))
+        << "every report dropped is counted";
+    EXPECT_EQ(VEX::waitingReportCount(), 0u) << "the line was worked off after the question";
+    EXPECT_EQ(app->lastMenuTitleSelected, QStringLiteral("Title 1999")) << "the latest reports were kept";
+}

@@ -187,12 +187,21 @@ TEST_F(ScriptingTest, OpenAndSaveClipFiles)
     ASSERT_TRUE(send(QStringLiteral("repl"), toolkit::Dictionary{{QStringLiteral("----"), QStringLiteral("Print")},
                                                                  {QStringLiteral("rpby"), QStringLiteral("Report")}})
                     .reply.toBool());
-    EXPECT_EQ(send(QStringLiteral("save"), direct(folder + QStringLiteral("/Copy.xml"))).reply, QVariant(true));
+    // The answer names the file written when it is not the one given.
+    const auto savedAs = [&](const QString &target) {
+        return send(QStringLiteral("save"), direct(folder + target)).reply.toUrl().toLocalFile();
+    };
+    EXPECT_EQ(savedAs(QStringLiteral("/Copy.xml")), folder + QStringLiteral("/Copy.xmsc"));
     EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/Copy.xmsc")));
     EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/Copy.xml")));
-    EXPECT_EQ(send(QStringLiteral("save"), direct(folder + QStringLiteral("/Copy.xml"))).reply, QVariant(true));
-    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/Copy 2.xmsc")) || QDir(folder).entryList({"Copy*.xmsc"}).size() == 2)
-        << QDir(folder).entryList().join(u',').toStdString();
+    EXPECT_EQ(savedAs(QStringLiteral("/Copy.xml")), folder + QStringLiteral("/Copy 2.xmsc"));
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/Copy 2.xmsc"))) << QDir(folder).entryList().join(u',').toStdString();
+    ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("Folder.xmsc")));
+    EXPECT_EQ(savedAs(QStringLiteral("/Folder.xmsc")), folder + QStringLiteral("/Folder 2.xmsc"))
+        << "a folder of the name given stays; the clip goes beside it";
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/Folder.xmsc")).isDir());
+    EXPECT_EQ(send(QStringLiteral("save"), direct(folder + QStringLiteral("/Copy 2.xmsc"))).reply, QVariant(true))
+        << "written where it was asked: true, as before";
     EXPECT_EQ(send(QStringLiteral("gchn")).reply, QVariant(true)) << "the clip itself is still unsaved";
     EXPECT_EQ(text(QStringLiteral("getm")), QStringLiteral("file"));
     EXPECT_EQ(send(QStringLiteral("save")).reply, QVariant(false)) << "no file given";

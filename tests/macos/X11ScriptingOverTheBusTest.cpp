@@ -57,26 +57,57 @@ private:
     const bustest::PrivateBus &m_bus;
 };
 
+// The program's scripting service on a bus of the test's own, in a home of its own.
+class ScriptingService {
+public:
+    ScriptingService()
+        : boxes(toolkit::MessageBoxServiceDouble::installNew())
+    {
+        Prefs::DiscardStore();
+        Prefs::LoadPrefs("Orvenna", "Quillbox 6", "Quillbox 5", std::make_shared<QBDefaultPrefs>());
+        AppleScriptHandler2::resetForTests();
+        m_previousFactory = QBClipManipulatorInterface::installFactory([] { return std::make_shared<QBClipManipulator>(); });
+    }
+    ~ScriptingService()
+    {
+        AppleScriptHandler2::resetForTests();
+        QBClipManipulatorInterface::installFactory(m_previousFactory);
+        Prefs::DiscardStore();
+    }
+    // Claims the service's name and starts answering; false when the bus refused.
+    bool start()
+    {
+        if (!bus.ready())
+            return false;
+        m_service = std::make_unique<platform::LinuxApplicationEvents>(QStringList{}, bus.connection());
+        if (m_service->claim() != platform::LinuxApplicationEvents::Claim::Primary)
+            return false;
+        m_service->start({}, [](toolkit::AppleEvent &event) {
+            return AppleScriptHandler2::HandleAppleEvent(event, event.eventClass, event.eventID);
+        }, {});
+        return true;
+    }
+
+    bustest::PrivateBus bus;
+    qbtest::TempHome home;
+    std::unique_ptr<toolkit::MessageBoxServiceDouble::Guard> boxes;
+
+private:
+    QBClipManipulatorInterface::Factory m_previousFactory;
+    std::unique_ptr<platform::LinuxApplicationEvents> m_service;
+};
+
 } // namespace
 
 TEST(X11ScriptingOverTheBus, GdbusSetsReplacesSavesAndPutsTheClipOnTheClipboard)
 {
     QB_REQUIRE_X11_CLIPBOARD();
     ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("gdbus")).isEmpty()) << "gdbus is in cmake/packages.txt";
-    bustest::PrivateBus bus;
-    QB_REQUIRE_PRIVATE_BUS(bus);
-    qbtest::TempHome home;
-    const auto boxes = toolkit::MessageBoxServiceDouble::installNew();
-    Prefs::DiscardStore();
-    Prefs::LoadPrefs("Orvenna", "Quillbox 6", "Quillbox 5", std::make_shared<QBDefaultPrefs>());
-    AppleScriptHandler2::resetForTests();
-    const auto previousFactory = QBClipManipulatorInterface::installFactory([] { return std::make_shared<QBClipManipulator>(); });
-
-    platform::LinuxApplicationEvents service({}, bus.connection());
-    ASSERT_EQ(service.claim(), platform::LinuxApplicationEvents::Claim::Primary);
-    service.start({}, [](toolkit::AppleEvent &event) {
-        return AppleScriptHandler2::HandleAppleEvent(event, event.eventClass, event.eventID);
-    }, {});
+    ScriptingService service;
+    ASSERT_TRUE(service.start()) << "the test's bus and the service's name";
+    const qbtest::TempHome &home = service.home;
+    const auto &boxes = service.boxes;
+    const bustest::PrivateBus &bus = service.bus;
 
     // A clip file's XML: two fields, one of them named with a capital letter.
     const QString xml = QStringLiteral(
@@ -124,8 +155,31 @@ TEST(X11ScriptingOverTheBus, GdbusSetsReplacesSavesAndPutsTheClipOnTheClipboard)
     }, 5000)) << onClipboard.toStdString();
     EXPECT_TRUE(onClipboard.contains("name=\"Customer\""));
     EXPECT_TRUE(boxes->box->shown.isEmpty()) << "no box for a script";
+}
 
-    AppleScriptHandler2::resetForTests();
-    QBClipManipulatorInterface::installFactory(previousFactory);
-    Prefs::DiscardStore();
+// A replace with a pattern whose matching grows with the square of the text: the answer comes
+// within the bound of one search (done, or refused with its reason), the clip unchanged when
+// refused, and the next request is answered at once.
+TEST(X11ScriptingOverTheBus, AReplaceThatRunsAwayAnswersWithinItsBound)
+{
+    ScriptingService service;
+    ASSERT_TRUE(service.start()) << "the test's bus and the service's name";
+    const QString xml = QStringLiteral("<fmxmlsnippet type=\"FMObjectList\"><Field id=\"1\" dataType=\"Text\" "
+                                       "fieldType=\"Normal\" name=\"%1\"/></fmxmlsnippet>")
+                            .arg(QString(30'000, u'a'));
+    ScriptOverTheBus script(service.bus);
+    ASSERT_EQ(script.call(QStringLiteral("seco"), QStringLiteral("{'----': <%1>}").arg(gvariantString(xml))),
+              QStringLiteral("(true, {'----': <true>})"));
+    const QString answer = script.call(
+        QStringLiteral("repl"), QStringLiteral("{'----': <'(aa)+b|'>, 'rpby': <'x'>, 'rpre': <true>, 'rpcs': <false>}"));
+    const bool done = answer == QStringLiteral("(true, {'----': <true>})");
+    const bool refused = answer.startsWith(QStringLiteral("(false, {'errs': <")) && answer.contains(QStringLiteral("more work"));
+    EXPECT_TRUE(done || refused) << answer.toStdString();
+    if (refused) {
+        EXPECT_TRUE(script.call(QStringLiteral("gtcl"), QStringLiteral("{}")).contains(QString(30'000, u'a')))
+            << "the clip as it was";
+    }
+    EXPECT_EQ(script.call(QStringLiteral("xmlc"), QStringLiteral("{}")), QStringLiteral("(true, {'----': <'XMFD'>})"))
+        << "the next request is answered";
+    EXPECT_TRUE(service.boxes->box->shown.isEmpty()) << "no box for a script";
 }

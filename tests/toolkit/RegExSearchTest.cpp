@@ -118,3 +118,13 @@ TEST(RegExSearch, SwappingPatternsBackAndForth)
     ASSERT_TRUE(re.SearchAgain());
     EXPECT_EQ(re.SubExpressionCount(), 3);
 }
+
+TEST(RegExSearch, ASearchBeyondItsBoundIsAnErrorNotNoMatch)
+{
+    const QString text = QStringLiteral("x1") + QString(1000, u'a') + QStringLiteral("x1");
+    RegExSearch re(QStringLiteral("x1|(a|aa)+9"));
+    ASSERT_TRUE(re.Search(text)) << "the first x1";
+    EXPECT_THROW(re.SearchAgain(), toolkit::RegExException);
+    EXPECT_EQ(re.SearchStartPosition(), 2) << "the position stays where the failed search began";
+    EXPECT_THROW(re.SearchWindow(text, 2, 1002), toolkit::RegExException);
+}

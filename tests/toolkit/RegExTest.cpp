@@ -3,6 +3,7 @@
 // moves on after an empty match.
 #include "toolkit/RegEx.h"
 
+#include <QRandomGenerator>
 #include <gtest/gtest.h>
 
 using toolkit::RegEx;
@@ -145,4 +146,110 @@ TEST(RegEx, APatternThatDoesNotCompileRaisesAndATextThatIsNoUtf16MatchesNothing)
     EXPECT_EQ(regex.ReplaceAll(broken, &count), broken);
     EXPECT_EQ(count, 0);
     EXPECT_FALSE(regex.Search(broken));
+}
+
+namespace {
+
+// Three "x1" around a thousand "a": the alternative "(a|aa)+9" tries every way to split the a's
+// before it gives up, which is more than one search may take.
+QString runawayText()
+{
+    return QStringLiteral("x1") + QString(500, u'a') + QStringLiteral("x1") + QString(500, u'a') + QStringLiteral("x1");
+}
+
+} // namespace
+
+TEST(RegEx, ASearchBeyondItsBoundIsAnErrorAndReplacesNothing)
+{
+    struct Case {
+        const char *name;
+        const char *pattern;
+        QString text;
+    };
+    const Case cases[] = {
+        // One match call runs away: PCRE2's match limit ends it.
+        {"one search backtracks without end", "x1|(a|aa)+9", runawayText()},
+        // Every single call is short, but there is one at each of 200,000 places and each walks
+        // to the end of the text: the budget of the whole call ends it.
+        {"many searches that each walk the rest of the text", "(aa)+b|", QString(200'000, u'a')},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RegEx regex(QString::fromLatin1(c.pattern), opts(true));
+        regex.ReplacementPattern = QStringLiteral("b");
+        qsizetype count = -1;
+        try {
+            (void)regex.ReplaceAll(c.text, &count);
+            FAIL() << "replaced " << count << " matches without a word";
+        } catch (const toolkit::RegExException &error) {
+            EXPECT_TRUE(error.message().contains(QString::fromLatin1(c.pattern))) << error.message().toStdString();
+            EXPECT_TRUE(error.message().contains(QStringLiteral("more work"))) << error.message().toStdString();
+        }
+        EXPECT_EQ(count, 0) << "nothing counted as replaced";
+    }
+
+    // A search that gives up says so rather than answering "no match".
+    const RegEx regex(QStringLiteral("x1|(a|aa)+9"), opts(true));
+    const std::optional<toolkit::RegExMatch> first = regex.Search(runawayText());
+    ASSERT_TRUE(first) << "the first x1 is found before the a's";
+    EXPECT_THROW((void)regex.SearchNext(*first), toolkit::RegExException);
+    EXPECT_THROW((void)regex.Search(runawayText(), 3), toolkit::RegExException);
+}
+
+// Seeded random patterns (nested repeats and alternatives among them, the kind that backtrack
+// without end) over random texts: every replace-all either raises RegExException or replaces
+// exactly the matches that a walk of Search and SearchNext finds, each by the replacement.
+TEST(RegEx, RandomPatternsReplaceEveryMatchOrRaise)
+{
+    const char *atoms[] = {"a", "aa", "b", "x1", "9", ".", "\\w", "[ab]", "(a|aa)", "(aa)", "()", "(?=a)", "^", "$"};
+    const char *quantifiers[] = {"", "", "*", "+", "?", "{2,}", "*?"};
+    const char *textPieces[] = {"a", "aaaa", "b", "x1", "\n", "ab", "\xF0\x9F\x98\x80"};
+    QRandomGenerator rng(5741);
+    int raised = 0;
+    for (int round = 0; round < 400; ++round) {
+        QString pattern;
+        for (int i = rng.bounded(1, 4); i > 0; --i) {
+            QString part = QString::fromLatin1(atoms[rng.bounded(int(std::size(atoms)))]);
+            if (rng.bounded(2) == 0)
+                part = u'(' + part + QString::fromLatin1(quantifiers[rng.bounded(int(std::size(quantifiers)))]) + u')';
+            pattern += part + QString::fromLatin1(quantifiers[rng.bounded(int(std::size(quantifiers)))]);
+            if (rng.bounded(4) == 0)
+                pattern += u'|';
+        }
+        QString text;
+        for (int i = rng.bounded(0, 40); i > 0; --i)
+            text += QString::fromUtf8(textPieces[rng.bounded(int(std::size(textPieces)))]);
+        if (rng.bounded(4) == 0)
+            text += QString(rng.bounded(200, 2000), u'a'); // long runs where backtracking explodes
+        SCOPED_TRACE(QStringLiteral("pattern %1 on %2 characters").arg(pattern).arg(text.size()).toStdString());
+        RegEx regex(pattern, opts(rng.bounded(2) == 0, rng.bounded(2) == 0, rng.bounded(2) == 0, rng.bounded(2) == 0));
+        if (!regex.isValid())
+            continue;
+        regex.ReplacementPattern = QStringLiteral("<\\0>");
+        qsizetype count = -1;
+        QString replaced;
+        try {
+            replaced = regex.ReplaceAll(text, &count);
+        } catch (const toolkit::RegExException &) {
+            ++raised;
+            EXPECT_EQ(count, 0);
+            continue;
+        }
+        QString expected;
+        qsizetype copied = 0;
+        qsizetype found = 0;
+        try {
+            for (std::optional<toolkit::RegExMatch> m = regex.Search(text); m; m = regex.SearchNext(*m)) {
+                expected += text.mid(copied, m->capturedStart16(0) - copied) + u'<' + m->SubExpressionString(0) + u'>';
+                copied = m->capturedEnd16(0);
+                ++found;
+            }
+        } catch (const toolkit::RegExException &) {
+            continue; // the walk has no budget of its own for the whole text; a single step may still give up
+        }
+        expected += text.mid(copied);
+        EXPECT_EQ(count, found);
+        EXPECT_EQ(replaced, found ? expected : text);
+    }
+    EXPECT_GT(raised, 0) << "some patterns ran out of their bound";
 }

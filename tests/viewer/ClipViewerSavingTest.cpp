@@ -5,8 +5,11 @@
 #include "clips/QBClipExtends.h"
 #include "clips/QBGetClip.h"
 #include "clips/QBHistoryClip.h"
+#include "app/qbClipsFolder.h"
+#include "toolkit/Application.h"
 #include "ui/DirtyTextField.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -28,6 +31,21 @@ protected:
         QProcess lint;
         lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path});
         return lint.waitForFinished(60000) && lint.exitStatus() == QProcess::NormalExit && lint.exitCode() == 0;
+    }
+    // A clip file of one field in the clips folder, opened as the file list opens it; null when
+    // it could not be written.
+    std::shared_ptr<QBFileClip> openFileClip(const QString &name, const QString &fieldName)
+    {
+        auto source = std::make_shared<QBGetClip>();
+        if (!source->setClipboard(fieldXml(fieldName), false))
+            return nullptr;
+        auto written = QBClipExtends::Copy(source, static_cast<const QBFileClip *>(nullptr));
+        written->theFile = toolkit::FolderItem(clipsFolder + u'/' + name);
+        if (!written->saveClip(true))
+            return nullptr;
+        auto file = std::make_shared<QBFileClip>(written->theFile);
+        window().OpenClip(file);
+        return file;
     }
     QList<bool> saveHandlerCalls;
     void recordSaves()
@@ -195,14 +213,8 @@ TEST_F(ClipViewerSaving, SaveAsOfAHistoryClipShowsTheNewFileAndLeavesTheRow)
 TEST_F(ClipViewerSaving, RevertReadsTheFileAgainAfterTheQuestion)
 {
     ClipViewerPane &p = pane();
-    // A clip file on disk, opened as the file list opens it.
-    auto source = std::make_shared<QBGetClip>();
-    ASSERT_TRUE(source->setClipboard(fieldXml(QStringLiteral("OnDisk")), false));
-    auto written = QBClipExtends::Copy(source, static_cast<const QBFileClip *>(nullptr));
-    written->theFile = toolkit::FolderItem(clipsFolder + QStringLiteral("/Disk.xmfd"));
-    ASSERT_TRUE(written->saveClip(true));
-    auto file = std::make_shared<QBFileClip>(written->theFile);
-    window().OpenClip(file);
+    const std::shared_ptr<QBFileClip> file = openFileClip(QStringLiteral("Disk.xmfd"), QStringLiteral("OnDisk"));
+    ASSERT_TRUE(file);
     typeSource(fieldXml(QStringLiteral("Unsaved")));
     p.switchView(1); // writes the text into the clip
     EXPECT_TRUE(file->isDirty());
@@ -257,4 +269,31 @@ TEST_F(ClipViewerSaving, OpenInExternalEditorHandsATemporaryFileToTheDefaultAppl
               QStringLiteral("Please specify a valid path for your external editor in the Preferences."));
     EXPECT_EQ(QDir(temporary.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     EXPECT_EQ(workspace->workspace->opened.size(), 1);
+}
+
+TEST_F(ClipViewerSaving, AQuitThatNobodyWatchesKeepsTheChangesInAFileOfTheirOwnWithoutAsking)
+{
+    ClipViewerPane &p = pane();
+    ASSERT_TRUE(openFileClip(QStringLiteral("Disk.xmfd"), QStringLiteral("OnDisk")));
+    typeSource(fieldXml(QStringLiteral("Unsaved")));
+
+    toolkit::Application app;
+    app.registerApplication();
+    app.setUnattendedQuit();
+    EXPECT_TRUE(p.AskToSaveWhenChanged()) << "the window may close";
+    EXPECT_TRUE(boxes->box->shown.isEmpty()) << shownMessages();
+    const QString kept = clipsFolder + QStringLiteral("/Disk (unsaved changes).xmfd");
+    ASSERT_TRUE(QFileInfo::exists(kept)) << QDir(clipsFolder).entryList().join(u',').toStdString();
+    EXPECT_TRUE(QString::fromUtf8(qbtest::readFile(kept)).contains(QStringLiteral("Unsaved")));
+    EXPECT_TRUE(QString::fromUtf8(qbtest::readFile(clipsFolder + QStringLiteral("/Disk.xmfd"))).contains(QStringLiteral("OnDisk")))
+        << "the clip's own file is as it was";
+
+    // A history clip has no file: its changes go to the clips folder.
+    window().OpenClip(storedHistoryClip(QStringLiteral("H")));
+    typeSource(fieldXml(QStringLiteral("HistoryEdit")));
+    EXPECT_TRUE(p.AskToSaveWhenChanged());
+    EXPECT_TRUE(boxes->box->shown.isEmpty()) << shownMessages();
+    const QString unsaved = qb::GetQuillboxFolderItem().child(QStringLiteral("Unsaved changes.xmfd")).nativePath();
+    ASSERT_TRUE(QFileInfo::exists(unsaved)) << QDir(qb::GetQuillboxFolderItem().nativePath()).entryList().join(u',').toStdString();
+    EXPECT_TRUE(QString::fromUtf8(qbtest::readFile(unsaved)).contains(QStringLiteral("HistoryEdit")));
 }
