@@ -43,7 +43,9 @@ bool ClipViewerPane::writePendingSourceText()
 }
 
 // After a save: the clip saved (a new file clip for a clip that had no home) is clean, reports
-// to this pane again and the editor's undo history starts over.
+// to this pane again and the editor's undo history starts over. The clip view is drawn again,
+// on the same selection, once the clip's objects are there: the save analysed the clip anew
+// (its old objects, which the views' editors hold weakly, are gone).
 void ClipViewerPane::showSavedClip(const std::shared_ptr<QBClip> &saved, bool newFile)
 {
     if (saved != m_clip) {
@@ -51,6 +53,8 @@ void ClipViewerPane::showSavedClip(const std::shared_ptr<QBClip> &saved, bool ne
             m_clip->isDirtyHandler = nullptr;
         setClip(saved);
     }
+    renderWhenAnalysed();
+    m_renderKeepsSelection = true;
     m_clip->setIsDirty(false);
     QPointer<ClipViewerPane> self(this);
     m_clip->isDirtyHandler = [self](bool dirty) {

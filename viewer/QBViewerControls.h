@@ -109,6 +109,15 @@ void setSourceFontSize(QWidget &area, int size);
 // Both, from the preferences (what an editing area does when it opens).
 void applySourceFontPrefs(QWidget &area);
 
+// Puts the text into a text control unless the control holds it already: drawing the same
+// object again (after a save) keeps the caret and the selection where the user left them.
+template <class TextControl>
+void showText(TextControl &control, const QString &text)
+{
+    if (control.Text() != text)
+        control.setText(text);
+}
+
 // Runs body; a failure inside goes to the silent diagnostic hook (Debugger::dbMSGBOX) under the
 // class and method names, and the call returns normally.
 void guarded(const char *className, const char *methodName, const std::function<void()> &body);
