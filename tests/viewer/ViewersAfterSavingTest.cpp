@@ -186,3 +186,55 @@ TEST_F(ViewersAfterSaving, ACustomValueTypedAfterASaveIsSavedAgain)
     EXPECT_TRUE(storedText().contains(QStringLiteral("<Text>red&#13;blue&#13;green&#13;black</Text>")))
         << storedText().toStdString();
 }
+
+// After Save As the pane shows the new clip file: its list copies the one field selected,
+// reorders, and its editor follows the selection and writes into the file's clip.
+TEST_F(ViewersAfterSaving, AfterSaveAsTheViewsWorkOnTheFilesClip)
+{
+    auto &fields = open<XMFDContainer>(fieldsXml(11));
+    const QString path = answerSaveDialog(QStringLiteral("Fields.xmfd"));
+    ASSERT_TRUE(command("FileSaveAs"));
+    ASSERT_TRUE(std::dynamic_pointer_cast<QBFileClip>(pane().clip()));
+    EXPECT_TRUE(settled());
+    EXPECT_TRUE(xmllintAccepts(path));
+
+    QBObjectListbox &list = *fields.FieldList();
+    list.setListIndex(3);
+    list.setFocus();
+    controller->sets.clear();
+    // Copy as the menu gives it to the list that has the focus.
+    const toolkit::MenuHandler copy = toolkit::MenuHandlers::handler(&list, QStringLiteral("EditCopy"));
+    ASSERT_TRUE(copy && copy());
+    ASSERT_EQ(controller->sets.size(), 1);
+    EXPECT_EQ(attributesIn(controller->sets.first(), QStringLiteral("Field")), QStringList{"Field4"});
+
+    // Dragging the selected row to the top changes the clip; saved, the file holds the new order.
+    ASSERT_TRUE(qbtest::dragRowsWithin(list, objtest::inCell(list, 3, 2),
+                                       objtest::inCell(list, 0, 2, -list.RowHeight() / 2 + 2)));
+    EXPECT_EQ(attributesIn(pane().clip()->clipBoardAsClipBoardString(), QStringLiteral("Field")).first(),
+              QStringLiteral("Field4"));
+    ASSERT_TRUE(command("FileSave"));
+    EXPECT_EQ(attributesIn(fileText(path), QStringLiteral("Field")).first(), QStringLiteral("Field4"));
+    EXPECT_TRUE(xmllintAccepts(path));
+
+}
+
+// A clip without a home saved (Save makes it a clip file): selecting another function shows it
+// in the editor, and what is typed there reaches the file.
+TEST_F(ViewersAfterSaving, AfterSavingAClipWithoutAHomeTheEditorFollowsTheSelection)
+{
+    auto pasted = std::make_shared<QBGetClip>();
+    ASSERT_TRUE(pasted->setClipboard(functionsXml({"One", "Two"}), false));
+    auto &v = open<XMFNContainer>(std::shared_ptr<QBClip>(pasted));
+    const QString path = answerSaveDialog(QStringLiteral("Functions.xmfn"));
+    ASSERT_TRUE(command("FileSave"));
+    ASSERT_TRUE(std::dynamic_pointer_cast<QBFileClip>(pane().clip()));
+    EXPECT_TRUE(settled());
+
+    v.CFlist()->setListIndex(1);
+    EXPECT_EQ(v.functionName()->Text(), QStringLiteral("Two"));
+    typeAtEnd(v.functionName(), QStringLiteral("2"));
+    ASSERT_TRUE(command("FileSave"));
+    EXPECT_EQ(attributesIn(fileText(path), QStringLiteral("CustomFunction")), (QStringList{"One", "Two2"}));
+    EXPECT_TRUE(xmllintAccepts(path));
+}
