@@ -3,6 +3,7 @@
 #include "app/Debugger.h"
 #include "app/Prefs.h"
 #include "clips/QBClip.h"
+#include "toolkit/Fonts.h"
 #include "toolkit/RuntimeException.h"
 #include "ui/QBTheme.h"
 #include "ui/UIListBoxSource.h"
@@ -171,8 +172,14 @@ void setUpSplitter(UISplitter &splitter, int left, int height, const QString &pr
 
 void setSourceFont(QWidget &area, const QString &name)
 {
-    QFont font = area.font();
-    font.setFamily(name);
+    // Through the toolkit's names, as the XML view takes the same preference: "Monaco" is the
+    // desktop's fixed-pitch font, not a family that the font system would replace by another.
+    const QFont present = area.font();
+    QFont font = toolkit::fontNamed(name);
+    if (present.pointSizeF() > 0)
+        font.setPointSizeF(present.pointSizeF());
+    else
+        font.setPixelSize(present.pixelSize());
     area.setFont(font);
     Prefs::SetPref(QStringLiteral("source_font"), name);
 }

@@ -102,8 +102,9 @@ toolkit::PicturePtr makeGlyphIcon(toolkit::PicturePtr &slot, const QString &glyp
 // from the left and 13 from the right, double-clickable, one dimpled handle of type 5.
 void setUpSplitter(UISplitter &splitter, int left, int height, const QString &prefsName);
 
-// The source font of an editing area: sets the area's font family, or its size in points (0
-// keeps the present size), and stores it as the preference "source_font" or "source_fontsize".
+// The source font of an editing area: sets the area's font by the toolkit's font name
+// (toolkit::fontNamed, keeping the present size), or its size in points (0 keeps the present
+// size), and stores it as the preference "source_font" or "source_fontsize".
 void setSourceFont(QWidget &area, const QString &name);
 void setSourceFontSize(QWidget &area, int size);
 // Both, from the preferences (what an editing area does when it opens).
