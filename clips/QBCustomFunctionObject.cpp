@@ -12,7 +12,7 @@ QBCustomFunctionObject::QBCustomFunctionObject(const XmlNode &node_)
 
 void QBCustomFunctionObject::refresh()
 {
-    if (node.isNull() || node.childCount() == 0)
+    if (node.isNull())
         return;
     try {
         const std::optional<XmlDocument> copy = xml();
@@ -36,7 +36,7 @@ void QBCustomFunctionObject::refresh()
 
 void QBCustomFunctionObject::write()
 {
-    if (node.isNull() || node.childCount() == 0)
+    if (node.isNull())
         return;
     try {
         node.setAttribute(QStringLiteral("name"), mname);
@@ -44,6 +44,11 @@ void QBCustomFunctionObject::write()
         node.setAttribute(QStringLiteral("parameters"), ParameterString());
         node.setAttribute(QStringLiteral("visible"), trueFalse(mvisible));
         XmlNode calculation = node.firstChild();
+        if (calculation.isNull() && !mCalculation.isEmpty()) {
+            // A self-closed function gets its Calculation element with the first calculation.
+            XmlDocument document = node.ownerDocument();
+            calculation = node.appendChild(document.createElement(QStringLiteral("Calculation")));
+        }
         if (!calculation.isElement())
             return;
         XmlNode text = calculation.firstChild();

@@ -5,14 +5,15 @@
 // - refresh reads the attributes `name`, `parameters` (split at ";") and `visible` ("True"
 //   in any case) and the calculation: the text of the first child node of the element's first
 //   child node (the `Calculation` element). A missing calculation text or name reads as
-//   empty; an element without child nodes is not read (name and calculation re-read while
-//   empty).
+//   empty; the attributes of an element without child nodes (a self-closed function) are read
+//   all the same (name and calculation re-read while empty).
 // - clipInfo is the name, or "name ( a;b )" when there are parameters.
 // - Every accepted edit (name, Calculation, visible, saveParameters) is written into the
 //   clip's own element at once by write() and then marks the clip changed. write() sets, in
 //   this order, `name`, `arity` (the parameter count; `functionArity` stays as it was),
 //   `parameters` and `visible`, then puts the calculation into the `Calculation` element,
-//   replacing the text of its first child (or adding one when it has none).
+//   replacing the text of its first child (or adding one when it has none); a self-closed
+//   function gets a `Calculation` element when its calculation is not empty.
 // - Text setters ignore an empty text and a text equal to the current one without regard to
 //   case; saveParameters ignores a list equal to the current one without regard to case.
 #pragma once

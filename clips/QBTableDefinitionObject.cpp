@@ -19,9 +19,11 @@ QBTableDefinitionObject::QBTableDefinitionObject(const XmlNode &node_)
 
 void QBTableDefinitionObject::refresh()
 {
-    if (node.isNull() || node.childCount() == 0)
+    if (node.isNull())
         return;
     try {
+        // A table without fields (<BaseTable id="132" name="Settings"></BaseTable>) has its name
+        // all the same.
         const std::optional<XmlDocument> copy = xml();
         mname = copy->documentElement().attribute(QStringLiteral("name"));
         fields.clear();
@@ -36,7 +38,7 @@ void QBTableDefinitionObject::refresh()
 
 void QBTableDefinitionObject::write()
 {
-    if (node.isNull() || node.childCount() == 0)
+    if (node.isNull())
         return;
     try {
         node.setAttribute(QStringLiteral("name"), mname);

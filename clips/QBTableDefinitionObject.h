@@ -7,7 +7,8 @@
 //   field objects are not linked to the clip.
 // - clipInfo is the summary "<name> ( <count> <FileMaker UI string 1132> )", "Customers ( 12
 //   fields )" in English; the word comes from FMStringsDictionary in the current language.
-// - An element without child nodes is neither read nor written; the name re-reads while empty.
+// - An element without child nodes (a table without fields) is read and written like any other:
+//   its name, and no fields; the name re-reads while empty.
 #pragma once
 
 #include "clips/QBClipObject.h"

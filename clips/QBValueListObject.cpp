@@ -13,6 +13,20 @@ XmlNode firstMatch(const XmlDocument &copy, const QString &query)
     return copy.xpath(query).first();
 }
 
+// The first child element of parent (past the whitespace that an indented value list keeps
+// between elements), or with `text` its first text or CDATA child, which the writers change;
+// null when there is none or parent is null.
+XmlNode firstChildOf(const XmlNode &parent, bool text = false)
+{
+    if (parent.isNull())
+        return {};
+    for (XmlNode child = parent.firstChild(); child; child = child.nextSibling()) {
+        if (text ? child.isText() : child.isElement())
+            return child;
+    }
+    return {};
+}
+
 } // namespace
 
 QBValueListObject::QBValueListObject(const XmlNode &node_)
@@ -73,7 +87,7 @@ void QBValueListObject::updateCustom()
         return;
     try {
         const XmlNode values = firstMatch(*xml(), QStringLiteral("//ValueList/CustomValues"));
-        const XmlNode text = values.firstChild().firstChild();
+        const XmlNode text = firstChildOf(firstChildOf(values), true);
         if (text.isNull())
             return;
         mcustomValues = text.value();
@@ -94,7 +108,7 @@ void QBValueListObject::updateExternal()
         if (reference.isNull())
             return;
         mfilereference = reference.attribute(QStringLiteral("name"));
-        const XmlNode text = reference.firstChild().firstChild();
+        const XmlNode text = firstChildOf(firstChildOf(reference), true);
         if (!text.isNull())
             mpaths = text.value();
     } catch (const XmlException &) {
@@ -179,11 +193,9 @@ QString QBValueListObject::fromMarkers(const QString &text)
 
 void QBValueListObject::setTextOf(XmlNode element, const QString &text)
 {
-    for (XmlNode child = element.firstChild(); child; child = child.nextSibling()) {
-        if (child.isText()) {
-            child.setValue(text);
-            return;
-        }
+    if (XmlNode present = firstChildOf(element, true); !present.isNull()) {
+        present.setValue(text);
+        return;
     }
     // An element without text yet (an empty value list, a new path list): give it one.
     if (!text.isEmpty()) {
@@ -284,13 +296,7 @@ void QBValueListObject::writeCustomValues()
         // values that the user typed reach the clip instead of living in the object only.
         if (values.isNull())
             values = node.appendChild(document.createElement(QStringLiteral("CustomValues")));
-        XmlNode text;
-        for (XmlNode child = values.firstChild(); child; child = child.nextSibling()) {
-            if (child.isElement()) {
-                text = child;
-                break;
-            }
-        }
+        XmlNode text = firstChildOf(values);
         if (text.isNull())
             text = values.appendChild(document.createElement(QStringLiteral("Text")));
         setTextOf(text, mcustomValues);

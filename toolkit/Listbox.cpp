@@ -953,7 +953,7 @@ bool Listbox::press(QMouseEvent *event)
     Application::runGuarded([&] { clicked = Event_CellClick(row, column, at.x() - cell.x(), at.y() - cell.y()); });
     if (clicked || !validCell(row, column))
         return clicked;
-    if (m_model->effectiveType(row, column) == TypeCheckbox) {
+    if (m_checksTakeClicks && m_model->effectiveType(row, column) == TypeCheckbox) {
         const int left = cell.x() + textLeft(row, column) - kCheckSize - kTextMargin;
         if (at.x() >= left && at.x() < left + kCheckSize) {
             setCellCheck(row, column, !CellCheck(row, column));

@@ -164,6 +164,10 @@ public:
     void setCellCheck(int row, int column, bool checked);
     [[nodiscard]] ListboxModel::Check CellState(int row, int column) const;
     void setCellState(int row, int column, ListboxModel::Check state);
+    // A click in a check-box cell's box turns it over (on at first); off, the boxes only show
+    // their state, for lists that write no click back.
+    [[nodiscard]] bool ChecksTakeClicks() const { return m_checksTakeClicks; }
+    void setChecksTakeClicks(bool on) { m_checksTakeClicks = on; }
 
     // -- selection
     [[nodiscard]] int ListIndex() const;
@@ -282,6 +286,7 @@ private:
     bool m_columnsResizable = false;
     QList<bool> m_fixedColumns;        // per column: not resizable though the columns are
     bool m_enableDrag = false;
+    bool m_checksTakeClicks = true;
     bool m_enableDragReorder = false;
     int m_defaultRowHeight = -1;
     QString m_textFont = QStringLiteral("System");

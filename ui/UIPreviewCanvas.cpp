@@ -68,10 +68,14 @@ void UIPreviewCanvas::DrawLabel(toolkit::Graphics &g)
     const int textWidth = int(std::trunc(g.StringWidth(label)));
     const int lineHeight = int(std::trunc(g.StringHeight(QStringLiteral("a"), W)));
     const int available = W - 4;
-    const int x = available < textWidth ? 2 : (Width() - textWidth) / 2;
-    const int y = int(std::trunc((lineHeight + H) / 2.0 - labelFontSize / 4.0));
+    const bool wraps = available < textWidth;
+    const int x = wraps ? 2 : (Width() - textWidth) / 2;
+    // A label wider than the canvas is wrapped ("Custom Functions" in a narrow inspector), and
+    // its lines stand centred as one line does.
+    const int textHeight = wraps ? int(std::trunc(g.StringHeight(label, available))) : lineHeight;
+    const int y = int(std::trunc((H - textHeight) / 2.0 + lineHeight - labelFontSize / 4.0));
     g.setForeColor(shadowColour());
-    g.DrawString(label, x, y + 1, available, true);
+    g.DrawString(label, x, y + 1, available);
     g.setForeColor(labelColour());
-    g.DrawString(label, x, y, available, true);
+    g.DrawString(label, x, y, available);
 }

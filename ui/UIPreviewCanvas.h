@@ -5,7 +5,7 @@
 // The owner sets preview, label and showLabel and then refreshes the canvas itself: changing a
 // property does not repaint. The whole canvas is painted at every paint; the owner cannot paint
 // on it but receives its other events. A label wider than the canvas less 4 starts at x = 2 and
-// ends in an ellipsis; a shorter one is centred.
+// is wrapped to that width, its lines centred as a block; a shorter one is centred.
 #pragma once
 
 #include "toolkit/Canvas.h"

@@ -294,9 +294,15 @@ void ClipViewerPane::analyse()
 {
     if (!m_clip)
         return;
+    m_renderKeepsSelection = false;
+    renderWhenAnalysed();
+    m_clip->updateClipObjects();
+}
+
+void ClipViewerPane::renderWhenAnalysed()
+{
     m_timer->setPeriod(50);
     m_timer->setMode(toolkit::Timer::Mode::Multiple);
-    m_clip->updateClipObjects();
 }
 
 void ClipViewerPane::updateObjectsTimer_Action()
@@ -309,8 +315,9 @@ void ClipViewerPane::updateObjectsTimer_Action()
         return;
     // Off first: a render that fails must not come back every 50 ms.
     m_timer->setMode(toolkit::Timer::Mode::Off);
+    const bool keepSelection = std::exchange(m_renderKeepsSelection, false);
     if (m_viewMode == ClipView)
-        Render(ClipView, false);
+        Render(ClipView, keepSelection);
 }
 
 // -- rendering and switching

@@ -31,7 +31,9 @@
 //
 // Saving: SaveClip writes the clip back to its file, history row or snippet row; a clip with no
 // home is saved as a new clip file where the user chooses, as SaveAsClip always does; from then
-// on the pane shows a file clip bound to that file. revertClip reads a file clip's file again.
+// on the pane shows a file clip bound to that file. Either way the clip view is drawn again,
+// keeping its selection, once the saved clip's new analysis has ended, so that the views edit
+// the objects the clip now holds. revertClip reads a file clip's file again.
 // AskToSaveWhenChanged offers Save, Don't Save and Cancel for a changed clip.
 //
 // Menus: the pane binds its fifteen commands to its window when it opens, and the window runs
@@ -141,7 +143,10 @@ private:
 
     // -- showing
     [[nodiscard]] toolkit::ContainerControl *current() const;
+    // Starts the clip's analysis; the clip view is drawn anew (row 0 selected) when it ends.
     void analyse();
+    // Draws the clip view anew when the analysis running now has ended.
+    void renderWhenAnalysed();
     void Render(int mode, bool keepSelection);
     void updateObjectsTimer_Action();
     void loadSearchSettings();
@@ -171,5 +176,6 @@ private:
     // -- state
     std::shared_ptr<QBClip> m_clip;
     int m_viewMode = XMLView;
+    bool m_renderKeepsSelection = false; // the next render after an analysis keeps the selection
     QPointer<QBInspectorPane> m_infoView; // not owned; the window owns the inspector
 };

@@ -47,14 +47,21 @@ bool ClipViewerPane::writePendingSourceText()
 }
 
 // After a save: the clip saved (a new file clip for a clip that had no home) is clean, reports
-// to this pane again and the editor's undo history starts over.
+// to this pane again and the editor's undo history starts over. The clip view is drawn again,
+// on the same selection, once the clip's objects are there: the save analysed the clip anew
+// (its old objects, which the views' editors hold weakly, are gone), and a new file clip is a
+// copy without objects that is analysed here for the first time.
 void ClipViewerPane::showSavedClip(const std::shared_ptr<QBClip> &saved, bool newFile)
 {
     if (saved != m_clip) {
         if (m_clip)
             m_clip->isDirtyHandler = nullptr;
         setClip(saved);
+        analyse();
+    } else {
+        renderWhenAnalysed();
     }
+    m_renderKeepsSelection = true;
     m_clip->setIsDirty(false);
     QPointer<ClipViewerPane> self(this);
     m_clip->isDirtyHandler = [self](bool dirty) {

@@ -223,13 +223,30 @@ std::optional<QList<qint64>> QBObjectListbox::reorderClipObjects(QBClip &clip, c
     if (same)
         return order;
 
+    // Each element moves with the whitespace right before it (its indentation in a clip that keeps
+    // it, as value lists do); what follows the last element (the closing tag's indentation)
+    // stays where it is, after them all.
+    const auto leadOf = [](const toolkit::XmlNode &node) {
+        const toolkit::XmlNode before = node.previousSibling();
+        return before.isText() && before.value().trimmed().isEmpty() ? before : toolkit::XmlNode();
+    };
+    QList<toolkit::XmlNode> leads;
+    leads.reserve(count);
     for (const QBClipObjectPtr &object : objects)
-        parent.removeChild(object->node);
+        leads.append(leadOf(object->node));
+    const toolkit::XmlNode anchor = objects.last()->node.nextSibling();
+    for (qsizetype i = 0; i < count; ++i) {
+        if (!leads.at(i).isNull())
+            parent.removeChild(leads.at(i));
+        parent.removeChild(objects.at(i)->node);
+    }
     QBClipObjectList reordered;
     reordered.reserve(count);
     for (qint64 id : order) {
         const QBClipObjectPtr &object = objects.at(id);
-        parent.appendChild(object->node);
+        if (!leads.at(id).isNull())
+            parent.insertBefore(leads.at(id), anchor);
+        parent.insertBefore(object->node, anchor);
         reordered.append(object);
     }
     clip.clipObjects = reordered;

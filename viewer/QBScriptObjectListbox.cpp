@@ -145,6 +145,7 @@ void QBScriptObjectListbox::SetHeaders()
 {
     setHeading(0, DBEngineDictionary::GetString(97));
     setColumnType(2, TypeCheckbox);
+    setChecksTakeClicks(false); // the "M" box shows the menu setting; the list writes none back
 }
 
 void QBScriptObjectListbox::SetRowItems(const UIListBoxSourcePtr &source)

@@ -3,6 +3,7 @@
 #include "app/Debugger.h"
 #include "app/Prefs.h"
 #include "clips/QBClip.h"
+#include "toolkit/Fonts.h"
 #include "toolkit/RuntimeException.h"
 #include "ui/QBTheme.h"
 #include "ui/UIListBoxSource.h"
@@ -68,7 +69,7 @@ void reportFocus(QBClipTypeViewer &viewer, QWidget *control)
     pane->focusedObjectInViewer = control;
 }
 
-int chooseRow(int &selectedID, bool keepSelection)
+qint64 chooseRow(qint64 &selectedID, bool keepSelection)
 {
     if (keepSelection)
         return selectedID;
@@ -86,7 +87,7 @@ std::shared_ptr<QBClip> paneClip(const clipContainer *pane)
     return clip;
 }
 
-void loadObjectRows(QBObjectListbox &list, const QBClipObjectList &objects, int chosen, const TitleOf &titleOf)
+void loadObjectRows(QBObjectListbox &list, const QBClipObjectList &objects, qint64 chosen, const TitleOf &titleOf)
 {
     UIListBoxSourceArray rows;
     rows.reserve(objects.size());
@@ -99,14 +100,14 @@ void loadObjectRows(QBObjectListbox &list, const QBClipObjectList &objects, int 
     }
     list.LoadSource(rows);
     if (chosen >= 0 && chosen < list.ListCount())
-        list.setListIndex(chosen);
+        list.setListIndex(int(chosen));
 }
 
 void renderObjectRows(const char *className, QBObjectListbox &list, const clipContainer *pane, bool keepSelection,
-                      int &selectedID, const TitleOf &titleOf, const std::function<void()> &after)
+                      qint64 &selectedID, const TitleOf &titleOf, const std::function<void()> &after)
 {
     guarded(className, "Render", [&] {
-        const int chosen = chooseRow(selectedID, keepSelection);
+        const qint64 chosen = chooseRow(selectedID, keepSelection);
         const std::shared_ptr<QBClip> clip = paneClip(pane);
         if (clip->clipObjects.isEmpty())
             return;
@@ -118,10 +119,10 @@ void renderObjectRows(const char *className, QBObjectListbox &list, const clipCo
     });
 }
 
-bool selectOne(const QList<std::shared_ptr<UIListBoxSource>> &rows, QBViewerPreviewCanvas &preview, int &selectedID)
+bool selectOne(const QList<std::shared_ptr<UIListBoxSource>> &rows, QBViewerPreviewCanvas &preview, qint64 &selectedID)
 {
     if (rows.size() == 1) {
-        selectedID = rows.first() ? int(rows.first()->id) : -1;
+        selectedID = rows.first() ? rows.first()->id : -1;
         return true;
     }
     selectedID = -1;
@@ -171,8 +172,14 @@ void setUpSplitter(UISplitter &splitter, int left, int height, const QString &pr
 
 void setSourceFont(QWidget &area, const QString &name)
 {
-    QFont font = area.font();
-    font.setFamily(name);
+    // Through the toolkit's names, as the XML view takes the same preference: "Monaco" is the
+    // desktop's fixed-pitch font, not a family that the font system would replace by another.
+    const QFont present = area.font();
+    QFont font = toolkit::fontNamed(name);
+    if (present.pointSizeF() > 0)
+        font.setPointSizeF(present.pointSizeF());
+    else
+        font.setPixelSize(present.pixelSize());
     area.setFont(font);
     Prefs::SetPref(QStringLiteral("source_font"), name);
 }

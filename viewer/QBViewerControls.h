@@ -50,7 +50,7 @@ void reportFocus(QBClipTypeViewer &viewer, QWidget *control);
 
 // The row a list viewer's Render selects: with keepSelection the one in selectedID, else row 0
 // (selectedID becoming -1 meanwhile).
-[[nodiscard]] int chooseRow(int &selectedID, bool keepSelection);
+[[nodiscard]] qint64 chooseRow(qint64 &selectedID, bool keepSelection);
 // The clip of the pane; raises the toolkit's nil-object error without a pane or a clip.
 [[nodiscard]] std::shared_ptr<QBClip> paneClip(const clipContainer *pane);
 
@@ -61,14 +61,14 @@ using TitleOf = std::function<QString(const QBClipObjectPtr &object)>;
 // position as id, then selects the row chosen (a row the list does not have selects nothing).
 // Every title is taken before the list changes, so an object of another class leaves the list
 // as it was.
-void loadObjectRows(QBObjectListbox &list, const QBClipObjectList &objects, int chosen, const TitleOf &titleOf);
+void loadObjectRows(QBObjectListbox &list, const QBClipObjectList &objects, qint64 chosen, const TitleOf &titleOf);
 
 // The course of a list viewer's Render once it has handed the pane to its list: chooses the row
 // (chooseRow), takes the pane's clip, stops while its objects are still empty, loads one row per
 // object and selects the chosen row (selectedID holding it), then runs after (when given). A
 // failure anywhere goes to the silent diagnostic hook under the class's name.
 void renderObjectRows(const char *className, QBObjectListbox &list, const clipContainer *pane, bool keepSelection,
-                      int &selectedID, const TitleOf &titleOf, const std::function<void()> &after = {});
+                      qint64 &selectedID, const TitleOf &titleOf, const std::function<void()> &after = {});
 
 // Raises the error of an object that is not what the list shows ("a field").
 [[noreturn]] void throwNotA(const char *what);
@@ -88,7 +88,7 @@ TitleOf titleOf(const char *what)
 // -1, answering false; one row sets selectedID to its id and answers true (the viewer then shows
 // that object's detail).
 [[nodiscard]] bool selectOne(const QList<std::shared_ptr<UIListBoxSource>> &rows, QBViewerPreviewCanvas &preview,
-                             int &selectedID);
+                             qint64 &selectedID);
 
 // An icon of the object lists: a picture of side x s pixels square (s the screen's whole scale
 // factor) in the colour, seen through the artwork glyphName (QBTheme::glyph) used as a stencil and
@@ -102,12 +102,22 @@ toolkit::PicturePtr makeGlyphIcon(toolkit::PicturePtr &slot, const QString &glyp
 // from the left and 13 from the right, double-clickable, one dimpled handle of type 5.
 void setUpSplitter(UISplitter &splitter, int left, int height, const QString &prefsName);
 
-// The source font of an editing area: sets the area's font family, or its size in points (0
-// keeps the present size), and stores it as the preference "source_font" or "source_fontsize".
+// The source font of an editing area: sets the area's font by the toolkit's font name
+// (toolkit::fontNamed, keeping the present size), or its size in points (0 keeps the present
+// size), and stores it as the preference "source_font" or "source_fontsize".
 void setSourceFont(QWidget &area, const QString &name);
 void setSourceFontSize(QWidget &area, int size);
 // Both, from the preferences (what an editing area does when it opens).
 void applySourceFontPrefs(QWidget &area);
+
+// Puts the text into a text control unless the control holds it already: drawing the same
+// object again (after a save) keeps the caret and the selection where the user left them.
+template <class TextControl>
+void showText(TextControl &control, const QString &text)
+{
+    if (control.Text() != text)
+        control.setText(text);
+}
 
 // Runs body; a failure inside goes to the silent diagnostic hook (Debugger::dbMSGBOX) under the
 // class and method names, and the call returns normally.

@@ -25,7 +25,7 @@ void TableFieldDefinitionContainer::Render(XMTBContainer *viewer, bool keepSelec
     cParent = viewer;
     m_list->tParent = viewer;
     QBViewerControls::guarded("TableFieldDefinitionContainer", "Render", [&] {
-        const int chosen = QBViewerControls::chooseRow(selectedID, keepSelection);
+        const qint64 chosen = QBViewerControls::chooseRow(selectedID, keepSelection);
         const std::shared_ptr<QBClip> clip = QBViewerControls::paneClip(viewer ? viewer->cParent.data() : nullptr);
         if (clip->clipObjects.isEmpty() || tableID < 0 || tableID >= clip->clipObjects.size())
             return;

@@ -26,7 +26,7 @@ public:
 
     QPointer<XMTBContainer> cParent; // the viewer of the latest Render
     qint64 tableID = 0;              // the table to show; written by the viewer
-    int selectedID = -1;             // the row Render selects when it keeps the selection
+    qint64 selectedID = -1;             // the row Render selects when it keeps the selection
 
 private:
     QBTableFieldDefinitionObjectListbox *m_list; // child

@@ -18,7 +18,7 @@ public:
 
     [[nodiscard]] QBFieldDefinitionObjectListbox *FieldList() const { return m_list; }
 
-    int selectedID = -1; // the row the latest Render selected
+    qint64 selectedID = -1; // the row the latest Render selected
 
 private:
     void FieldList_GotFocus();

@@ -274,17 +274,15 @@ void XMFNContainer::refreshDetail()
 
 void XMFNContainer::reload()
 {
-    loading = true;
-    m_name->setText(QString());
-    m_detail->setText(QString());
-    m_parameters->DeleteAllRows();
-    loading = false;
     const std::shared_ptr<QBCustomFunctionObject> function = CustomFunction();
-    if (!function)
-        return;
     loading = true;
-    m_name->setText(function->name());
-    m_detail->setText(function->Calculation());
+    QBViewerControls::showText(*m_name, function ? function->name() : QString());
+    QBViewerControls::showText(*m_detail, function ? function->Calculation() : QString());
+    m_parameters->DeleteAllRows();
+    if (!function) {
+        loading = false;
+        return;
+    }
     m_visibility->setValue(!function->visible());
     for (const QString &parameter : function->parameters) {
         m_parameters->AddRow(QString());

@@ -63,7 +63,7 @@ public:
     [[nodiscard]] QBTextArea *Detail() const { return m_detail; }
     [[nodiscard]] QBCheckBox *CheckBoxVisibility() const { return m_visibility; }
 
-    int selectedID = -1;  // the position of the function in the editor; -1: none or several selected
+    qint64 selectedID = -1;  // the position of the function in the editor; -1: none or several selected
     bool loading = false; // true only while reload fills the controls
 
 protected:

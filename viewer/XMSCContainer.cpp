@@ -93,14 +93,8 @@ void XMSCContainer::handleSelection(const UIListBoxSourceArray &rows)
 {
     m_detail->setVisible(false);
     m_preview->setVisible(false);
-    // selectOne keeps the row's id as an int; the script ids are kept whole here.
-    int position = -1;
-    if (!QBViewerControls::selectOne(rows, *m_preview, position)) {
-        selectedID = -1;
-        return;
-    }
-    selectedID = rows.first() ? rows.first()->id : -1;
-    refreshDetail();
+    if (QBViewerControls::selectOne(rows, *m_preview, selectedID))
+        refreshDetail();
 }
 
 void XMSCContainer::refreshDetail()

@@ -22,7 +22,7 @@ public:
 
     [[nodiscard]] QBScriptStepsObjectListbox *List() const { return m_list; }
 
-    int selectedID = -1; // the row the latest Render selected
+    qint64 selectedID = -1; // the row the latest Render selected
 
 private:
     void List_GotFocus();

@@ -24,22 +24,7 @@ XMTBContainer::XMTBContainer(clipContainer *pane)
     m_detail->FieldList()->columnWidthPrefsName = QStringLiteral("Tables_SubView_ColumnWidths");
 
     m_splitter = new UISplitter(this);
-    m_splitter->setName(QStringLiteral("SmartSplitterBrowser"));
-    m_splitter->setBounds(293, 0, 1, 315);
-    m_splitter->setLocks(true, true, false, true);
-    m_splitter->prefsName = QStringLiteral("XMTBViewer_Splitter1Position");
-    m_splitter->MinLimit = 1;
-    m_splitter->MinLimitOffset = 20;
-    m_splitter->MaxLimit = 0;
-    m_splitter->MaxLimitOffset = 13;
-    m_splitter->StopAtMinOffset = true;
-    m_splitter->StopAtMaxOffset = true;
-    m_splitter->DoubleClickable = true;
-    m_splitter->HandleType = 5;
-    m_splitter->handleCount = 1;
-    m_splitter->handleDimple = true;
-    m_splitter->handleLarge = false;
-    m_splitter->AutoAttachEdge = 5;
+    QBViewerControls::setUpSplitter(*m_splitter, 293, 315, QStringLiteral("XMTBViewer_Splitter1Position"));
 
     m_tables = new QBObjectListbox(this);
     m_tables->setName(QStringLiteral("TableList"));
@@ -78,18 +63,8 @@ void XMTBContainer::handleSelection(const QList<UIListBoxSourcePtr> &rows)
 {
     m_detail->setVisible(false);
     m_preview->setVisible(false);
-    if (rows.isEmpty()) {
-        m_preview->setVisible(true);
-        selectedID = -1;
-        m_preview->showLabelNow(QStringLiteral("No Selection"));
-    } else if (rows.size() == 1) {
-        selectedID = rows.first() ? int(rows.first()->id) : -1;
+    if (QBViewerControls::selectOne(rows, *m_preview, selectedID))
         refreshDetail();
-    } else {
-        selectedID = -1;
-        m_preview->setVisible(true);
-        m_preview->showLabelNow(QStringLiteral("Multiple Selection"));
-    }
 }
 
 void XMTBContainer::refreshDetail()
@@ -103,7 +78,7 @@ void XMTBContainer::refreshDetail()
     if (!clip->clipObjects.at(selectedID))
         return;
     m_preview->setVisible(false);
-    m_detail->tableID = selectedID;
+    m_detail->tableID = int(selectedID);
     m_detail->Render(this, true);
     m_detail->setVisible(true);
 }

@@ -34,7 +34,7 @@ public:
     [[nodiscard]] QBObjectListbox *TableList() const { return m_tables; }
     [[nodiscard]] QBViewerPreviewCanvas *preview() const { return m_preview; }
 
-    int selectedID = -1; // the position of the one selected table in the clip's objects; -1: none or several
+    qint64 selectedID = -1; // the position of the one selected table in the clip's objects; -1: none or several
 
 protected:
     void Event_Open() override;

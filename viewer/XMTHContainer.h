@@ -27,7 +27,7 @@ public:
     [[nodiscard]] QBViewerPreviewCanvas *preview() const { return m_preview; }
     [[nodiscard]] UISplitter *SmartSplitterBrowser() const { return m_splitter; }
 
-    int selectedID = -1; // the position of the one selected theme in the clip's objects; -1: none or several
+    qint64 selectedID = -1; // the position of the one selected theme in the clip's objects; -1: none or several
 
 protected:
     void Event_Open() override;

@@ -39,7 +39,7 @@ public:
     [[nodiscard]] XMVLFieldContainer *FieldContainer() const { return m_field; }
     [[nodiscard]] XMVLExternalContainer *ExternalContainer() const { return m_external; }
 
-    int selectedID = -1; // the position of the value list shown in the clip's objects; -1: none
+    qint64 selectedID = -1; // the position of the value list shown in the clip's objects; -1: none
 
 protected:
     void Event_Open() override;

@@ -28,16 +28,10 @@ XMVLCustomContainer::XMVLCustomContainer(QWidget *parent)
 
 void XMVLCustomContainer::reload()
 {
-    loading = true;
-    m_name->setText(QString());
-    m_detail->setText(QString());
-    loading = false;
     const std::shared_ptr<QBValueListObject> valueList = ValueList();
-    if (!valueList)
-        return;
     loading = true;
-    m_name->setText(valueList->name());
-    m_detail->setText(valueList->customValues());
+    QBViewerControls::showText(*m_name, valueList ? valueList->name() : QString());
+    QBViewerControls::showText(*m_detail, valueList ? valueList->customValues() : QString());
     loading = false;
 }
 

@@ -22,7 +22,8 @@
 // - Made by its factory with the pane (the "Constructor"): it keeps the pane as parentContainer,
 //   is a child of the pane, starts hidden with all four edges locked, at its own design size.
 // - Render(pane, keepSelection): keeps the pane as cParent and fills itself from pane->clip()
-//   and its clipObjects. The pane always passes false. While clipObjects is still empty (the
+//   and its clipObjects. The pane passes false, except after a save, when it draws the
+//   view again on the clip's new objects and passes true. While clipObjects is still empty (the
 //   analysis runs) it changes nothing: the pane renders again when the analysis has ended. It
 //   never raises: failures after the pane was taken go to Debugger::dbMSGBOX. The layout-object
 //   viewer ignores keepSelection.

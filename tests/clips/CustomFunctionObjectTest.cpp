@@ -109,15 +109,20 @@ TEST(CustomFunctionObject, VisibleIsTrueOnlyForTheWordTrue)
     }
 }
 
-TEST(CustomFunctionObject, ElementWithoutChildrenReadsEmptyAndIsNotWritten)
+// A self-closed function has its attributes all the same, and its edits reach the element.
+TEST(CustomFunctionObject, ASelfClosedFunctionIsReadAndWritten)
 {
     XmlDocument document("<CustomFunction name=\"F\" parameters=\"a\" visible=\"True\"/>");
     Function function(document.documentElement());
-    EXPECT_EQ(function.name(), QString());
+    EXPECT_EQ(function.name(), QStringLiteral("F"));
+    EXPECT_TRUE(function.visible());
+    EXPECT_EQ(function.parameters, QStringList{QStringLiteral("a")});
     EXPECT_EQ(function.Calculation(), QString());
-    EXPECT_TRUE(function.clipInfo.isEmpty());
+    EXPECT_EQ(function.clipInfo, QStringLiteral("F ( a )"));
     function.setVisible(false);
-    EXPECT_EQ(text(document), QStringLiteral("<CustomFunction name=\"F\" parameters=\"a\" visible=\"True\"/>\n"));
+    EXPECT_EQ(text(document), QStringLiteral("<CustomFunction name=\"F\" parameters=\"a\" visible=\"False\" arity=\"1\"/>\n"));
+    function.setCalculation(QStringLiteral("a * 2"));
+    EXPECT_EQ(Function(document.documentElement()).Calculation(), QStringLiteral("a * 2"));
 }
 
 TEST(CustomFunctionObject, MissingCalculationTextReadsEmptyAndAnEditFillsIt)

@@ -73,15 +73,19 @@ TEST_F(TableDefinitionObjectTest, AMissingWordShowsItsNumber)
     EXPECT_EQ(table.clipInfo, QStringLiteral("Customers ( 3 1132 )"));
 }
 
-TEST_F(TableDefinitionObjectTest, ElementWithoutChildrenIsNotRead)
+// A table without fields keeps its name, in the list and through a rename.
+TEST_F(TableDefinitionObjectTest, ATableWithoutFieldsIsReadAndWritten)
 {
-    XmlDocument document("<BaseTable name=\"Empty\"/>");
-    QBTableDefinitionObject table(document.documentElement());
-    EXPECT_EQ(table.name(), QString());
-    EXPECT_TRUE(table.fields.isEmpty());
-    EXPECT_TRUE(table.clipInfo.isEmpty());
-    table.setName(QStringLiteral("Other"));
-    EXPECT_EQ(document.documentElement().attribute(QStringLiteral("name")), QStringLiteral("Empty"));
+    for (const char *xml : {"<BaseTable id=\"132\" name=\"Settings\"></BaseTable>", "<BaseTable id=\"132\" name=\"Settings\"/>"}) {
+        SCOPED_TRACE(xml);
+        XmlDocument document(xml);
+        QBTableDefinitionObject table(document.documentElement());
+        EXPECT_EQ(table.name(), QStringLiteral("Settings"));
+        EXPECT_TRUE(table.fields.isEmpty());
+        EXPECT_EQ(table.clipInfo, QStringLiteral("Settings ( 0 fields )"));
+        table.setName(QStringLiteral("Options"));
+        EXPECT_EQ(document.documentElement().attribute(QStringLiteral("name")), QStringLiteral("Options"));
+    }
 }
 
 TEST_F(TableDefinitionObjectTest, ANamelessTableReadsAgainWithNewFieldObjects)

@@ -159,6 +159,35 @@ TEST(ValueListObject, ReaderEdgeCases)
     }
 }
 
+// Saved clips are often indented by other tools: the value lists keep that whitespace, and the
+// custom values and the file paths are read from it as from the plain form; an edit writes the
+// values where they were and keeps the others.
+TEST(ValueListObject, IndentedListsReadAndWriteTheirValues)
+{
+    const auto indented = [](QString list) {
+        return list.replace(QStringLiteral("><"), QStringLiteral(">\n    <"));
+    };
+    {
+        std::shared_ptr<QBClip> clip;
+        auto custom = onlyList(indented(kCustom), &clip);
+        ASSERT_TRUE(clip->clipBoardAsClipBoardString().contains(QStringLiteral("<CustomValues>\n    <Text>")));
+        EXPECT_EQ(custom->customValues(), QStringLiteral("Open\nClosed\nOn hold"));
+        custom->setCustomValues(QStringLiteral("Open\nClosed\nOn hold\nX"));
+        const QString written = clip->clipBoardAsClipBoardString();
+        EXPECT_TRUE(written.contains(QStringLiteral("<Text>Open&#13;Closed&#13;On hold&#13;X</Text>"))) << written.toStdString();
+        EXPECT_EQ(written.count(QStringLiteral("<Text>")), 1);
+    }
+    {
+        std::shared_ptr<QBClip> clip;
+        auto external = onlyList(indented(kExternal), &clip);
+        EXPECT_EQ(external->filereference(), QStringLiteral("Shared"));
+        EXPECT_EQ(external->paths(), QStringLiteral("file:Shared\nfmnet:/host/Shared"));
+        external->setPaths(QStringLiteral("file:Shared\nfile:Other"));
+        EXPECT_EQ(select(external->node, QStringLiteral("External/FileReference/UniversalPathList")).textContent(),
+                  QStringLiteral("file:Shared%%PERCENTAGE13%%file:Other"));
+    }
+}
+
 TEST(ValueListObject, SecondFieldLanguageOnlyWhenShown)
 {
     auto list = onlyList(QStringLiteral(

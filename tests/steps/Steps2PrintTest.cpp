@@ -1,5 +1,5 @@
 // Print: Restore with the stored printer's name (decoded from its hexadecimal form) and the
-// dialog option; a name that decodes to U+0000 never reaches XML.
+// dialog option; the control characters of a stored name are neither drawn nor written.
 #include "StepsTestSupport.h"
 
 #include "clips/QBClipObject.h"
@@ -54,7 +54,10 @@ TEST_F(Print, PrinterNameDecoding)
         {"one character", QStringLiteral("00000041"), QStringLiteral("A")},
         {"two characters", QStringLiteral("0000004100000042"), QStringLiteral("AB")},
         {"one short group", QStringLiteral("41"), QStringLiteral("A")},
-        {"a short last group of value 0", QStringLiteral("00000041000000"), QStringLiteral("A") + QChar(0)},
+        {"a short last group of value 0", QStringLiteral("00000041000000"), QStringLiteral("A")},
+        {"control characters of the header", QStringLiteral("00000003000000010000004C0000007F0000009B0000000A00000062"),
+         QStringLiteral("Lb")},
+        {"non-characters", QStringLiteral("0000FFFE000000410000FFFF"), QStringLiteral("A")},
         {"beyond the basic plane", QStringLiteral("0001F5A8"), QString::fromUcs4(U"\U0001F5A8")},
         {"no hexadecimal number", QStringLiteral("0000zz4100000042"), QString(QChar(0xFFFD)) + u'B'},
         {"no Unicode scalar value", QStringLiteral("0000D80000110000"), QString(QChar(0xFFFD)) + QChar(0xFFFD)},
@@ -63,20 +66,19 @@ TEST_F(Print, PrinterNameDecoding)
         SCOPED_TRACE(row.name);
         const Rendered r = render(printStep(row.stored));
         ASSERT_EQ(r.runs.size(), 4);
-        // The run draws the name as decoded; the text leaves out what XML cannot carry.
+        // The drawn run and the text show the same name.
         EXPECT_EQ(r.runs.at(2).text, QStringLiteral("Restore : ") + row.printer);
-        EXPECT_EQ(r.text, QStringLiteral("Print [ Restore : ") + QBScriptStepRenderer::xmlSafeText(row.printer) +
-                              QStringLiteral(" ]"));
+        EXPECT_EQ(r.text, QStringLiteral("Print [ Restore : ") + row.printer + QStringLiteral(" ]"));
     }
 }
 
-// A printer name that decodes to U+0000 stays in the drawn line, but neither the step's text
+// A printer name that decodes to U+0000 is drawn without it, and neither the step's text
 // (written into clip files) nor the pasteboard document of the step holds it.
 TEST_F(Print, ANulInThePrinterNameNeverReachesXml)
 {
     const Rendered r = render(printStep(QStringLiteral("0000004C00000000")));
     ASSERT_EQ(r.runs.size(), 4);
-    EXPECT_EQ(r.runs.at(2).text, QStringLiteral("Restore : L") + QChar(0));
+    EXPECT_EQ(r.runs.at(2).text, QStringLiteral("Restore : L"));
     EXPECT_EQ(r.text, QStringLiteral("Print [ Restore : L ]"));
     EXPECT_FALSE(r.text.contains(QChar(0)));
     ASSERT_TRUE(r.preview);

@@ -119,14 +119,15 @@ TEST(UIPreviewCanvas, DrawsTheLabelInPlaceOfThePicture)
     const Case cases[] = {
         {"short label, light", QStringLiteral("No Selection"), false},
         {"short label, dark", QStringLiteral("No Selection"), true},
-        {"label wider than the canvas", QStringLiteral("No Preview available for this very long object name"), false},
+        {"label wider than the canvas", QStringLiteral("Custom Functions"), false},
         {"empty label: only the background", QString(), false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         toolkit::setDarkModeOverride(c.dark);
         UIPreviewCanvas canvas;
-        canvas.resize(300, 120);
+        const bool wide = c.label.size() > 12;
+        canvas.resize(wide ? 200 : 300, wide ? 160 : 120);
         canvas.preview = std::make_shared<toolkit::Picture>(50, 50, 32); // not shown under a label
         canvas.showLabel = true;
         canvas.label = c.label;
@@ -150,9 +151,11 @@ TEST(UIPreviewCanvas, DrawsTheLabelInPlaceOfThePicture)
         }
         EXPECT_TRUE(text);
         EXPECT_TRUE(shadow);
-        if (c.label.size() > 30) {
+        if (c.label.size() > 12) {
             EXPECT_LE(ink.left(), 4);        // starts at x = 2
-            EXPECT_LE(ink.right(), 300 - 3); // cut with an ellipsis, not wrapped past the edge
+            EXPECT_LE(ink.right(), 200 - 3); // wrapped inside the width
+            EXPECT_GT(ink.height(), 50);     // on two lines: nothing cut off
+            EXPECT_NEAR(ink.top(), 160 - 1 - ink.bottom(), 12); // the lines centred as a block
         } else {
             EXPECT_NEAR(ink.left(), 300 - 1 - ink.right(), 3); // centred
         }

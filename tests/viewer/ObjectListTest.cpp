@@ -115,6 +115,29 @@ TEST_F(ObjectList, AReorderThatCannotBeDoneWholeChangesNothing)
     }
 }
 
+// A clip that keeps its indentation (value lists do): each element moves with its own, and the
+// text stays as an indenting editor left it.
+TEST_F(ObjectList, AReorderMovesEachElementWithItsIndentation)
+{
+    const auto indented = [](const QStringList &names) {
+        QString xml = QStringLiteral("<fmxmlsnippet type=\"FMObjectList\">");
+        for (const QString &name : names)
+            xml += QStringLiteral("\n  <ValueList id=\"1\" name=\"%1\">\n    <Source value=\"Custom\"/>\n  </ValueList>").arg(name);
+        return xml + QStringLiteral("\n</fmxmlsnippet>");
+    };
+    const auto asClipText = [](const QString &xml) {
+        auto other = std::make_shared<QBGetClip>();
+        EXPECT_TRUE(other->setClipboard(xml, false));
+        return other->clipBoardAsClipBoardString();
+    };
+    clip = analysed(indented({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
+    ASSERT_EQ(clip->clipObjects.size(), 3);
+    ASSERT_EQ(QBObjectListbox::reorderClipObjects(*clip, {0, 1, 2}, {2}, 0), (QList<qint64>{2, 0, 1}));
+    EXPECT_EQ(clip->clipBoardAsClipBoardString(), asClipText(indented({QStringLiteral("C"), QStringLiteral("A"), QStringLiteral("B")})));
+    ASSERT_EQ(QBObjectListbox::reorderClipObjects(*clip, {0, 1, 2}, {0, 1}, 1), (QList<qint64>{2, 0, 1}));
+    EXPECT_EQ(clip->clipBoardAsClipBoardString(), asClipText(indented({QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("A")})));
+}
+
 TEST_F(ObjectList, AReorderIsRefusedWhenTheObjectsDoNotShareOneElementOrLackOne)
 {
     // Two tables' fields: the elements have different parents.

@@ -95,6 +95,16 @@ TEST_F(ScriptAndFunctionViewers, ExpandingAGroupAndSelectingItsScriptShowsTheScr
     EXPECT_FALSE(list.cellAt(0, 1));
     EXPECT_FALSE(list.cellAt(3, 0)); // a separator has no icon
 
+    // The menu box only shows the setting: a click in it turns nothing over and writes nothing.
+    const QString before = clip->clipBoardAsClipBoardString();
+    for (const int row : {0, 1}) {
+        const QRect cell = list.visualRect(list.listModel().index(row, 2));
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, QPoint(cell.x() + 4 + 7, cell.center().y()));
+        EXPECT_TRUE(list.CellCheck(row, 2)) << row;
+    }
+    EXPECT_EQ(clip->clipBoardAsClipBoardString(), before);
+    list.setListIndex(0);
+
     // A group shows its name; expanding it lists its members one level deeper.
     const int g = rowTitled(list, "G");
     list.setListIndex(g);

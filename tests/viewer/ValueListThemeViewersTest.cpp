@@ -3,6 +3,7 @@
 #include "ObjectListsTestSupport.h"
 
 #include "clips/QBValueListObject.h"
+#include "toolkit/Fonts.h"
 #include "toolkit/GroupBox.h"
 #include "toolkit/Label.h"
 #include "viewer/QBViewerControls.h"
@@ -324,4 +325,17 @@ TEST_F(ThemeValueListViewers, TheValuesAndTheCalculationOpenInTheSourceFont)
     functions.SetFontSize(16);
     EXPECT_EQ(functions.Detail()->font().pointSize(), 16);
     EXPECT_EQ(Prefs::GetPref(QStringLiteral("source_fontsize")).toInt(), 16);
+}
+
+// The default source font, "Monaco", is the desktop's fixed-pitch font, as in the XML view.
+TEST_F(ThemeValueListViewers, TheDefaultSourceFontIsFixedPitch)
+{
+    ASSERT_EQ(Prefs::GetPref(QStringLiteral("source_font")).toString(), QStringLiteral("Monaco"));
+    auto &values = viewer<XMVLContainer>();
+    auto &functions = viewer<XMFNContainer>();
+    for (QWidget *area : {static_cast<QWidget *>(values.customContainer()->Detail()),
+                          static_cast<QWidget *>(functions.Detail())}) {
+        EXPECT_EQ(area->font().family(), toolkit::fontNamed(QStringLiteral("Monaco")).family());
+        EXPECT_TRUE(QFontInfo(area->font()).fixedPitch()) << QFontInfo(area->font()).family().toStdString();
+    }
 }
