@@ -12,10 +12,12 @@
 #include "toolkit/MenuHandlers.h"
 #include "toolkit/Xml.h"
 
+#include <QPointer>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
 
 using viewtest::SourceViewFixture;
 
@@ -35,6 +37,34 @@ bool wellFormed(const QString &xml)
         return false;
     }
 }
+
+// Counts the paint events Qt delivers to a widget: a repaint the program asked for arrives as
+// one, whereas grab() paints whatever the widget holds whether or not anyone asked.
+class PaintCount : public QObject {
+public:
+    explicit PaintCount(QWidget *widget)
+        : m_widget(widget)
+    {
+        widget->installEventFilter(this);
+    }
+    ~PaintCount() override
+    {
+        if (m_widget)
+            m_widget->removeEventFilter(this);
+    }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_widget; // the view's; may go first
+};
 
 } // namespace
 
@@ -98,6 +128,41 @@ TEST_F(SourceView, TheCaretColourFollowsTheBrightnessOfTheLineHighlight)
         view->loadColorSyntax(0);
         EXPECT_EQ(field->CaretColor(), c.caret);
     }
+}
+
+// -- repaints ------------------------------------------------------------------------------------
+
+TEST_F(SourceView, EveryChangeReachesTheScreenWithoutAnyOtherEvent)
+{
+    showClip(viewtest::valuesXml());
+    EXPECT_FALSE(field->IgnoreRepaint()) << "the opened view lets its field's repaint requests through";
+    PaintCount count(field);
+    const auto paintedAfter = [&](const char *what, const std::function<void()> &action) {
+        SCOPED_TRACE(what);
+        QCoreApplication::processEvents(); // whatever was asked before is painted first
+        count.paints = 0;
+        action();
+        EXPECT_TRUE(qbtest::spinUntil([&] { return count.paints > 0; }, 20000)) << "no paint event arrived";
+    };
+    paintedAfter("a find's selection", [&] {
+        bar().findString = QStringLiteral("Closed");
+        bar().startFromTop = true;
+        view->Search(bar());
+    });
+    paintedAfter("Replace All's new text", [&] {
+        bar().findString = QStringLiteral("Reopened");
+        bar().replaceString = QStringLiteral("Again");
+        view->ReplaceAll(bar());
+    });
+    paintedAfter("Undo", [&] { field->Undo(); });
+    paintedAfter("going to a line", [&] { view->SelectLine(1, true); });
+    paintedAfter("a changed colour", [&] {
+        QBColorSyntax::setColorTags(0x10A050);
+        view->loadColorSyntax(int(pane->clip()->clipType()));
+    });
+    field->setFocus();
+    paintedAfter("an arrow key", [&] { QTest::keyClick(field, Qt::Key_Down); });
+    paintedAfter("typed text", [&] { QTest::keyClicks(field, QStringLiteral("ab")); });
 }
 
 // -- the clip's text --------------------------------------------------------------------------------
