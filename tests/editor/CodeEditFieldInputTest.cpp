@@ -780,6 +780,16 @@ TEST_F(InputTest, DraggedTextMovesWithinAFieldAndCopiesToAnother)
     EXPECT_EQ(field->Text(), text) << "the source keeps its text";
     EXPECT_EQ(other->Text(), QStringLiteral("one\rtwoABC"));
     EXPECT_EQ(other->SelText(), QStringLiteral("ABC"));
+
+    // Text from another program with CR LF endings, into a text with LF endings: stored with
+    // LF, and exactly what was stored is selected.
+    auto lf = makeField();
+    lf->setText(QStringLiteral("one\ntwo"));
+    QMimeData mime;
+    mime.setText(QStringLiteral("X\r\nY\r\n"));
+    dropOnto(lf.get(), &mime, QPoint(3, int(lf->TextHeight() * 5)), Qt::CopyAction);
+    EXPECT_EQ(lf->Text(), QStringLiteral("one\ntwoX\nY\n"));
+    EXPECT_EQ(lf->SelText(), QStringLiteral("X\nY\n"));
 }
 
 // -- autocomplete ----------------------------------------------------------------------------------------
