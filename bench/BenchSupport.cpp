@@ -209,7 +209,6 @@ std::unique_ptr<CodeEditField> xmlViewField(int width, int height)
     auto field = std::make_unique<CodeEditField>();
     field->resize(width, height);
     field->raiseOpen();
-    field->setIgnoreRepaint(false);
     field->setSyntaxDefinition(definition);
     field->setTabWidth(4);
     field->setIndentVisually(true);

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -43,7 +44,7 @@ CodeEditField::CodeEditField(QWidget *parent)
     : toolkit::Canvas(parent)
     , m_link(std::make_shared<CodeEditFieldLink>(*this))
 {
-    setIgnoreRepaint(true); // the host lowers it once with its initial property values
+    setIgnoreRepaint(true); // the host's initial property values request nothing; Event_Open ends it
     setAttribute(Qt::WA_InputMethodEnabled, true); // composed characters arrive as committed text
     bindEditMenu();
 }
@@ -81,6 +82,10 @@ void CodeEditField::Event_Open()
     AcceptRawDataDrop(QStringLiteral("objectID"));
     enableBlinker(hasFocus && SelLength() == 0);
     setIgnoreRepaint(false);
+    // The constructor's level ends here: a field whose host never lowered it dropped every
+    // request, and a view that opened uncoloured stayed so until something else repainted it.
+    if (std::exchange(mConstructionHoldsRepaint, false))
+        setIgnoreRepaint(false);
     if (mTextselectioncolor == 0)
         setTextSelectionColor(systemHighlightColor());
 }

@@ -28,8 +28,10 @@
 // hook is empty is not raised: a Boolean answer then counts as false and an object as null.
 //
 // Repaints: operations mark lines (InvalidateLine) and ask for a repaint (Redraw); IgnoreRepaint
-// is a nesting count that holds requests back. The constructor raises it once; the host lowers
-// it once with its initial property values. Every request ends in one paint of the whole view.
+// is a nesting count that holds requests back. The constructor raises it once, so that a host's
+// initial property values request nothing; the field's own opening (Event_Open) ends that level,
+// so no host has to remember to, and a host that lowers it by hand as well changes nothing (the
+// count never goes below 0). Every request ends in one paint of the whole view.
 //
 // Threads: the field lives on the main thread. Its highlighter (a cooperative thread) reports
 // over the editor's message bus, from its own fiber: lines coloured, the lines on screen done,
@@ -729,6 +731,7 @@ private:
     qint64 mTextHeight = 0;   // the font's line height; 0: measure again
     qint64 mlineNumOffset = 0; // the gutter width; 0: measure again
     qint64 mIgnoreRepaintCount = 0;
+    bool mConstructionHoldsRepaint = true; // the constructor's level, ended by the first Event_Open
     QString mIndentString;
     QString blockCharsPattern;
     AutocompleteOptionsPtr mCurrentAutocompleteOptions;

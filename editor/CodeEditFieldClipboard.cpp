@@ -209,6 +209,9 @@ void CodeEditField::Event_DropObject(toolkit::DragItem &drag, int)
     }
     if (own && dragged)
         private_remove(dragged->Offset(), dragged->Length(), false);
+    // The text is stored with the field's line endings, so the selection counts what was
+    // stored: a CR LF dropped into an LF text is one character, not two.
+    const TextPos lengthBefore = TextLength();
     bool inserted = false;
     if (!dragged || p < dragged->Offset()) {
         Insert(p, text);
@@ -218,7 +221,7 @@ void CodeEditField::Event_DropObject(toolkit::DragItem &drag, int)
         inserted = true;
     }
     if (inserted)
-        changeSelection(SelStart(), -CodePoints::count(text), false);
+        changeSelection(SelStart(), -(TextLength() - lengthBefore), false);
     setIgnoreRepaint(false);
     if (!own) {
         DragTextOnDrag = false;

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 static void initEditorResources()
 {
@@ -33,6 +34,48 @@ QRgb EditFieldGlobals::LighterColor(QRgb color, qint64 amount)
 {
     return opaque(std::min<qint64>(qRed(color) + amount, 255), std::min<qint64>(qGreen(color) + amount, 255),
                   std::min<qint64>(qBlue(color) + amount, 255));
+}
+
+namespace {
+
+// The relative luminance of a colour (sRGB, 0 black to 1 white).
+double luminance(QRgb color)
+{
+    const auto linear = [](int channel) {
+        const double c = channel / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(qRed(color)) + 0.7152 * linear(qGreen(color)) + 0.0722 * linear(qBlue(color));
+}
+
+// Text reads well on white paper from this contrast on.
+constexpr double kPaperContrast = 4.5;
+
+bool readsOnWhite(QRgb color)
+{
+    return 1.05 / (luminance(color) + 0.05) >= kPaperContrast;
+}
+
+} // namespace
+
+QRgb EditFieldGlobals::OnPaperColor(QRgb color)
+{
+    color &= 0xFFFFFF;
+    if (readsOnWhite(color))
+        return color;
+    const int spread = std::max({qRed(color), qGreen(color), qBlue(color)}) -
+                       std::min({qRed(color), qGreen(color), qBlue(color)});
+    if (spread < 0x30)
+        return 0x000000;
+    // Scale the channels down together (the hue stays) to the lightest shade that reads well.
+    double lo = 0;
+    double hi = 1;
+    for (int i = 0; i < 16; ++i) {
+        const double mid = (lo + hi) / 2;
+        const QRgb shade = opaque(qint64(qRed(color) * mid), qint64(qGreen(color) * mid), qint64(qBlue(color) * mid));
+        (readsOnWhite(shade) ? lo : hi) = mid;
+    }
+    return opaque(qint64(qRed(color) * lo), qint64(qGreen(color) * lo), qint64(qBlue(color) * lo));
 }
 
 QRgb EditFieldGlobals::InvertColor(QRgb color)

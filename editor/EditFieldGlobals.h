@@ -35,6 +35,11 @@ public:
     [[nodiscard]] static QRgb LighterColor(QRgb color, qint64 amount);
     // Each channel replaced by 255 minus it.
     [[nodiscard]] static QRgb InvertColor(QRgb color);
+    // A text colour as it prints on white paper: the colour itself when it reads well there
+    // (a contrast of at least 4.5 : 1 against white); else black for a greyish colour, and the
+    // colour darkened (its hue kept) just enough to read well for the others. A dark theme's
+    // white text prints black, its pale tag colours as deeper shades of themselves.
+    [[nodiscard]] static QRgb OnPaperColor(QRgb color);
     // A picture of half p's width holding p's left half, masked by p's right half; null for null.
     [[nodiscard]] static std::shared_ptr<toolkit::Picture> loadMaskedPicture(const toolkit::Picture *p);
     // One of the editor's bitmaps by name, loaded once and kept (null for an unknown name).

@@ -266,8 +266,10 @@ LineIndex LineManager::createLines(LineIndex index, TextPos offset, TextPos leng
         } else {
             QB_ASSERT(rest == 0 && "a re-split region must end after a line ending", );
         }
+        // Every line made holds changed text, the last one too: a paste, a cut or a replaced
+        // character within one line makes exactly one line, which must keep its mark.
         if (markDirty) {
-            for (LineIndex k = 0; k + 1 < made; ++k)
+            for (LineIndex k = 0; k < made; ++k)
                 getLine(index + k)->isDirty = true;
         }
     }

@@ -66,6 +66,17 @@ SuggestionWindow::SuggestionWindow(QWidget *parent)
     QObject::connect(&m_timer, &QTimer::timeout, this, [this] { close(); });
 }
 
+SuggestionWindow::~SuggestionWindow()
+{
+    // The list goes here, while the window is whole: Qt would delete it after this window's
+    // members, and the list's loss of the focus would then report and start the closing timer
+    // of a half-destroyed window, whose next tick crashed.
+    cancel(false);
+    m_timer.stop();
+    delete m_list;
+    m_list = nullptr;
+}
+
 void SuggestionWindow::send(int kind, const QVariant &argument)
 {
     Message message(this, this);

@@ -14,7 +14,8 @@
 //
 // States: Open -(first cancel or submit: one kind 1 or 4 message)-> Reported -(10 ms)-> Closed.
 // Once reported, nothing is reported again. The window deletes itself when it closes, so the
-// field keeps only a guarded pointer to it.
+// field keeps only a guarded pointer to it. Deleted while still open, it reports a cancel (not
+// by the user) from its destructor, while it is whole, and starts no timer.
 #pragma once
 
 #include "AutocompleteOptions.h"
@@ -34,6 +35,7 @@ public:
     static constexpr int CloseDelayMs = 10;
 
     explicit SuggestionWindow(QWidget *parent = nullptr);
+    ~SuggestionWindow() override;
 
     // Asks the field for its options; with some, fills the list, puts the window's top-left
     // corner at (x, y) on the screen (moved up when it would reach below the main screen),

@@ -522,8 +522,8 @@ qint64 TextLine::PrinterPaint(const GapBuffer &storage, toolkit::Graphics &g, do
         TextSegment &piece = pieces[j];
         g.setForeColor(invisiblesColour());
         const bool text = piece.Type == TextSegment::Text || piece.Type == Placeholder;
-        if (text)
-            g.setForeColor(colourOf(highlighted ? piece.TextColor : defaultColor));
+        if (text) // paper is white: colours too pale for it print darker
+            g.setForeColor(colourOf(EditFieldGlobals::OnPaperColor(highlighted ? piece.TextColor : defaultColor)));
         const QString shown = measuredText(storage, piece, displayInvisible, false);
         styleAndMeasure(g, piece, shown, displayInvisible, stamp.font, stamp.size);
 

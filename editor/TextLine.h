@@ -140,7 +140,8 @@ public:
     // left out) and answers the rows used. A word wider than a row is cut before the character at
     // which it reaches the row's width; a piece that cannot be cut so (one character, a tab, a
     // placeholder wider than the row) is printed alone on a row and runs past its right edge, so
-    // every line ends.
+    // every line ends. Text prints in its colour as it reads on white paper
+    // (EditFieldGlobals::OnPaperColor), whatever the view's background.
     qint64 PrinterPaint(const GapBuffer &storage, toolkit::Graphics &g, double x, double y, qint64 width,
                         QRgb defaultColor, bool displayInvisible, bool wrapLines, bool indentVisually);
     // The width of the first upTo characters (the whole line for a negative upTo, from the total

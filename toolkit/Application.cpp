@@ -470,8 +470,37 @@ bool Application::matchesShortcut(const QKeyCombination &keys) const
     return false;
 }
 
+void Application::modalWindowHidden(QWidget &modal)
+{
+    QPointer<QWidget> target = modal.parentWidget() ? modal.parentWidget()->window() : m_lastActiveWindow.data();
+    if (!target || target == &modal)
+        return;
+    // Queued: the hide's own focus changes come first; a window manager may have chosen already.
+    QPointer<QWidget> hidden(&modal);
+    QTimer::singleShot(0, this, [target, hidden] {
+        if (!target || !target->isVisible() || target->isMinimized())
+            return;
+        const QWidget *active = QApplication::activeWindow();
+        if (active && active->isVisible() && active != hidden)
+            return;
+        target->activateWindow();
+    });
+}
+
 bool Application::eventFilter(QObject *watched, QEvent *event)
 {
+    if ((event->type() == QEvent::WindowActivate || event->type() == QEvent::Hide) && registered() == this) {
+        auto *window = qobject_cast<QWidget *>(watched);
+        if (window && window->isWindow() && !(window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip)) {
+            if (window->isModal()) {
+                if (event->type() == QEvent::Hide && !event->spontaneous())
+                    modalWindowHidden(*window);
+            } else if (event->type() == QEvent::WindowActivate) {
+                m_lastActiveWindow = window;
+            }
+        }
+    }
+
     // Before Qt looks a key press up among the shortcuts, bring the items' enabled states up to
     // date for the focus that will receive the command.
     if (event->type() == QEvent::ShortcutOverride && registered() == this && !m_quitRequested) {

@@ -32,6 +32,11 @@
 // with that code) and then throws QuitRequested, so no code after a quit request runs. QuitRequested is caught at every event boundary (runGuarded, the timers', the
 // threads' and GuardedApplication::notify) and is not an error.
 //
+// Modal windows: when a modal window (a message box, a dialog) hides, the window that was active
+// before it is made active again unless another one already is. A window manager does that
+// itself; without one the keyboard focus went nowhere, and the menu shortcuts, which work only
+// in the active window, did nothing until a click.
+//
 // Exceptions never cross the event loop: every callback the toolkit runs goes through
 // runGuarded, which hands any other exception to the registered application's
 // handleException -> Event_UnhandledException.
@@ -158,6 +163,8 @@ protected:
 private:
     void deliverUnhandled(const RuntimeException &error) noexcept;
     [[nodiscard]] bool matchesShortcut(const QKeyCombination &keys) const;
+    // A modal window hid: the window it returns to becomes active again (see the class comment).
+    void modalWindowHidden(QWidget &modal);
 
     // -- configuration
     VersionData m_version;
@@ -169,6 +176,7 @@ private:
     bool m_inExceptionHandler = false; // an exception while handling one quits at once
     const QEvent *m_lastShortcutEvent = nullptr; // identity only, never dereferenced
     QPointer<QWidget> m_lastShortcutReceiver;    // its first receiver
+    QPointer<QWidget> m_lastActiveWindow;        // the last non-modal window that was active
     int m_exitCode = 0;
 };
 

@@ -41,7 +41,14 @@ QString KeyString(const QKeyEvent &event)
     case Qt::Key_Delete: return code(127);
     default: break;
     }
-    return event.text();
+    // Ctrl with a letter or a sign types a control code (Ctrl+H a Backspace, Ctrl+D an End);
+    // only the keys above may carry one, so such a key types nothing.
+    const QString text = event.text();
+    for (const QChar c : text) {
+        if (c.unicode() < 32 || c.unicode() == 127)
+            return QString();
+    }
+    return text;
 }
 
 bool AsyncShiftKey()

@@ -2,13 +2,16 @@
 
 #include "toolkit/Picture.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QHash>
 #include <QIcon>
 #include <QMenu>
 #include <QPixmap>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QStringList>
+#include <QStyleFactory>
 
 namespace toolkit {
 
@@ -194,8 +197,33 @@ MenuItem::PopupPresenter &popupPresenter()
     return presenter;
 }
 
-void fillMenu(QMenu &menu, const MenuItem &item, QHash<QAction *, QPointer<MenuItem>> &actions)
+// The style of the program's pop-up menus: the application's, except that a menu taller than
+// the screen scrolls within it rather than spreading over it in columns (a clip's symbol menu
+// can hold thousands of items).
+class ScrollingMenuStyle : public QProxyStyle {
+public:
+    ScrollingMenuStyle()
+        : QProxyStyle(QStyleFactory::create(QApplication::style()->name()))
+    {
+    }
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == SH_Menu_Scrollable)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+struct MenuFill {
+    QStyle *style;                                // the menus' style; outlives them
+    QHash<QAction *, QPointer<MenuItem>> actions; // the chosen action's item
+    QHash<const Picture *, QIcon> icons;          // items of one kind share their picture
+};
+
+void fillMenu(QMenu &menu, const MenuItem &item, MenuFill &fill)
 {
+    menu.setStyle(fill.style);
     for (MenuItem *child : item.children()) {
         if (!child->visible())
             continue;
@@ -206,26 +234,31 @@ void fillMenu(QMenu &menu, const MenuItem &item, QHash<QAction *, QPointer<MenuI
         if (!child->children().isEmpty()) {
             QMenu *sub = menu.addMenu(child->text());
             sub->setEnabled(child->enabled());
-            fillMenu(*sub, *child, actions);
+            fillMenu(*sub, *child, fill);
             continue;
         }
         QAction *action = menu.addAction(child->text());
-        if (child->icon())
-            action->setIcon(QIcon(QPixmap::fromImage(child->icon()->image())));
+        if (const Picture *picture = child->icon().get()) {
+            auto icon = fill.icons.find(picture);
+            if (icon == fill.icons.end())
+                icon = fill.icons.insert(picture, QIcon(QPixmap::fromImage(picture->image())));
+            action->setIcon(*icon);
+        }
         action->setEnabled(child->enabled());
         action->setCheckable(child->checked());
         action->setChecked(child->checked());
-        actions.insert(action, child);
+        fill.actions.insert(action, child);
     }
 }
 
 MenuItem *presentWithQMenu(MenuItem &item, const QPoint &globalPos)
 {
+    ScrollingMenuStyle style; // made before the menu, so it goes after it
     QMenu menu;
-    QHash<QAction *, QPointer<MenuItem>> actions;
-    fillMenu(menu, item, actions);
+    MenuFill fill{&style, {}, {}};
+    fillMenu(menu, item, fill);
     QAction *chosen = menu.exec(globalPos);
-    return chosen ? actions.value(chosen).data() : nullptr;
+    return chosen ? fill.actions.value(chosen).data() : nullptr;
 }
 
 } // namespace

@@ -19,7 +19,8 @@
 // Popping up: PopUp shows the item's children as a menu at a point of the screen, raises
 // EnableMenu first, and returns the chosen item after its Action ran (nullptr when the menu was
 // closed without a choice). The menu is shown by the popup presenter: a QMenu in the program,
-// a script in tests (setPopupPresenter).
+// a script in tests (setPopupPresenter). The QMenu stays within the screen: a menu taller than
+// the screen scrolls, one column wide.
 //
 // Shortcut strings: modifier names and one key joined by "+" ("Cmd+Shift+N", "Option+G",
 // "Cmd+Option+="), or "Cmd-" followed by a key name. "Cmd" is the Command key, "Option" and

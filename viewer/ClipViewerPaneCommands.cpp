@@ -12,6 +12,7 @@
 #include "mainwindow/QBSession.h"
 #include "strings/LocStrings.h"
 #include "toolkit/MenuHandlers.h"
+#include "toolkit/RegEx.h"
 #include "toolkit/Text.h"
 #include "ui/UIMsgBox.h"
 #include "viewer/GoToLineDialog.h"
@@ -253,10 +254,18 @@ void ClipViewerPane::ReplaceAll(QBClipSearchHeader &bar)
     manipulator.setClip(m_clip);
     const QString findString = bar.findString;
     const QString replaceString = bar.replaceString;
-    if (findString.isEmpty())
+    if (findString.isEmpty() || !bar.findPatternUsable())
         return;
-    const int n = manipulator.replaceAll(findString, replaceString, bar.regExSearch, bar.ignoreCase, bar.dotmatch,
-                                         bar.greedy, bar.targetasoneline, false);
+    int n = 0;
+    try {
+        n = manipulator.replaceAll(findString, replaceString, bar.regExSearch, bar.ignoreCase, bar.dotmatch, bar.greedy,
+                                   bar.targetasoneline, false);
+    } catch (const toolkit::RegExException &e) {
+        // The pattern as the clip's XML needs it (its "&", "<" and ">" escaped) may not compile
+        // where the typed one does; the clip keeps its text.
+        QBClipSearchHeader::reportInvalidPattern(e);
+        return;
+    }
     if (n == 0) {
         UIMsgBox::ShowMessageBox(locFindReplace::kWasNotFound.text().replace(QStringLiteral("%1"), findString));
         return;

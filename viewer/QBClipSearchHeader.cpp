@@ -10,7 +10,9 @@
 #include "toolkit/Keyboard.h"
 #include "toolkit/MenuItem.h"
 #include "toolkit/Picture.h"
+#include "toolkit/RegEx.h"
 #include "ui/UIBorderlessButton.h"
+#include "ui/UIMsgBox.h"
 #include "ui/UIRoundBezelButton.h"
 #include "ui/UITheme.h"
 #include "ui/extendCanvas.h"
@@ -306,6 +308,26 @@ void QBClipSearchHeader::search()
 {
     if (!findString.isEmpty() && searchHandler)
         searchHandler(*this);
+}
+
+bool QBClipSearchHeader::findPatternUsable() const
+{
+    if (!regExSearch || findString.isEmpty())
+        return true;
+    const toolkit::RegEx pattern(findString);
+    if (pattern.isValid())
+        return true;
+    try {
+        (void)pattern.Search(QString()); // says why, in the toolkit's words
+    } catch (const toolkit::RegExException &e) {
+        reportInvalidPattern(e);
+    }
+    return false;
+}
+
+void QBClipSearchHeader::reportInvalidPattern(const toolkit::RegExException &e)
+{
+    UIMsgBox::ShowMessageBox(e.message());
 }
 
 void QBClipSearchHeader::searchAgain()

@@ -41,6 +41,7 @@ class UIBorderlessButton;
 class UIRoundBezelButton;
 
 namespace toolkit {
+class RegExException;
 class Graphics;
 }
 
@@ -94,6 +95,12 @@ public:
     void replace();
     void replaceAll();
     void searchAgain();
+    // Whether the find text may be searched: always without the regular-expression option;
+    // with it, only when the text compiles as a pattern. A text that does not is told in a
+    // message box with the reason, and the caller then finds and replaces nothing.
+    [[nodiscard]] bool findPatternUsable() const;
+    // Tells the user that a pattern they typed does not compile (the exception's message).
+    static void reportInvalidPattern(const toolkit::RegExException &e);
 
     // -- texts and state
     QString findString;

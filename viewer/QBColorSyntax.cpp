@@ -77,7 +77,8 @@ std::optional<QRgb> storedColour(const QVariant &value)
 // The XML source view's block markers: a line that opens a foldable block, one that closes it.
 const QString kBlockStart = QStringLiteral(
     R"re(^\s*(<[^!?%/](?!.+?(/>|</.+?>))|<[!%]--(?!.+?--%?>)|<%[!]?(?!.+?%>)|\{\s*(?:$|//|/\*|\\)|\s*/\*\*?\s*$))re");
-const QString kBlockEnd = QStringLiteral(R"re(^[^\r|^<]*(</[^>]+>|[/%]>|-->)\s*$|^\s*\}|^\s*\*\*?/})re");
+// A "/*" alone on its line opens a block that the "*/" starting a later line closes.
+const QString kBlockEnd = QStringLiteral(R"re(^[^\r|^<]*(</[^>]+>|[/%]>|-->)\s*$|^\s*\}|^\s*\*\*?/)re");
 
 // The elements of the symbol lists.
 const QString kFieldTag = QStringLiteral("<Field [^>]*>");

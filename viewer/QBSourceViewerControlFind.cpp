@@ -34,7 +34,7 @@ bool QBSourceViewerControl::suggestSearch(QBClipSearchHeader &bar, const searchD
 void QBSourceViewerControl::Search(QBClipSearchHeader &bar)
 {
     const QString find = bar.findString;
-    if (find.isEmpty())
+    if (find.isEmpty() || !bar.findPatternUsable())
         return;
     const TextPos start = bar.startFromTop ? 0 : -1;
     const bool found = bar.regExSearch ? FindRegex(find, bar.ignoreCase, bar.wrapAround, bar.dotmatch, bar.greedy,
@@ -51,7 +51,7 @@ void QBSourceViewerControl::Search(QBClipSearchHeader &bar)
 void QBSourceViewerControl::SearchAgain(QBClipSearchHeader &bar)
 {
     const QString find = bar.findString;
-    if (find.isEmpty())
+    if (find.isEmpty() || !bar.findPatternUsable())
         return;
     const bool found = bar.regExSearch ? FindRegex(find, bar.ignoreCase, bar.wrapAround, bar.dotmatch, bar.greedy,
                                                    bar.targetasoneline, true, -1)
@@ -88,7 +88,7 @@ QString QBSourceViewerControl::regExReplace(const QString &text, const QString &
 void QBSourceViewerControl::Replace(QBClipSearchHeader &bar)
 {
     const QString find = bar.findString;
-    if (find.isEmpty())
+    if (find.isEmpty() || !bar.findPatternUsable())
         return;
     const QString replacement = cleanupReplaceString(bar.replaceString);
     const TextPos start = bar.startFromTop ? 0 : -1;

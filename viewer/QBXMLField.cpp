@@ -159,6 +159,17 @@ void QBXMLField::getTextFromClipAfterReplace()
         return;
     const QString text = hasContent(*clip) ? ClipTools::AutoIndent(clip->clipBoardAsClipBoardString()) : QString();
     Replace(0, length, text, true);
+    heldByClip();
+}
+
+void QBXMLField::heldByClip()
+{
+    // The clean point is where the text is the clip's, not where it was loaded: an Undo past it
+    // (of a Replace All, or of edits a replace wrote) shows text the clip no longer holds, which
+    // the next save, copy or switch of view must write.
+    ResetUndoDirtyFlag();
+    if (parentContainer)
+        parentContainer->isDirtySourceView = false;
 }
 
 bool QBXMLField::updateClipForce(bool force)
@@ -170,7 +181,10 @@ bool QBXMLField::updateClipForce(bool force)
         return true;
     if (clip->isDirtyClipBoardSet() && !force)
         return true;
-    return clip->setClipboard(Text(), true);
+    if (!clip->setClipboard(Text(), true))
+        return false;
+    heldByClip();
+    return true;
 }
 
 void QBXMLField::Event_TextChanged()

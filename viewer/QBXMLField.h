@@ -64,7 +64,9 @@ public:
     void getTextFromClipAfterReplace();
     // Writes the text into the pane's clip (QBClip::setClipboard(text, true)) when it has
     // unsaved edits or force, unless (without force) the clip's XML was already replaced since
-    // its last analysis. False only when the clip refused the text; true otherwise.
+    // its last analysis. False only when the clip refused the text; true otherwise. Written, the
+    // text is the field's new clean point: it has no edits the clip lacks until it changes again
+    // (also by an Undo).
     virtual bool updateClipForce(bool force);
     virtual bool updateClip(bool unused) { return updateClipForce(false); }
 
@@ -113,6 +115,9 @@ protected:
 
 private:
     [[nodiscard]] std::shared_ptr<QBClip> shownClip() const;
+    // The text as it stands is the clip's: the undo history's clean point moves here and the
+    // pane's mark of unwritten text goes.
+    void heldByClip();
     // Selects a match found by a find (revealing a folded line) and answers the selection start.
     TextPos selectMatch(TextPos start, TextPos length, bool redraw);
 };

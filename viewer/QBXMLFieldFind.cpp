@@ -190,6 +190,8 @@ void QBXMLField::reportMiss(QBClipSearchHeader &bar, const searchDelegate &retry
 
 void QBXMLField::ReplaceAll(QBClipSearchHeader &bar)
 {
+    if (!bar.findPatternUsable())
+        return;
     const LineIndex caretLine = CaretLine();
     // Replace All works on the clip's XML: text the clip refuses would be replaced by the clip's
     // older XML when the field reloads, so such text is reported and kept instead.
@@ -214,8 +216,9 @@ void QBXMLField::ReplaceAll(QBClipSearchHeader &bar)
     try {
         count = manipulator.replaceAll(find, replacement, bar.regExSearch, bar.ignoreCase, bar.dotmatch, bar.greedy,
                                        bar.targetasoneline, true);
-    } catch (const toolkit::RegExException &) {
-        count = 0; // a pattern that does not compile finds nothing
+    } catch (const toolkit::RegExException &e) {
+        QBClipSearchHeader::reportInvalidPattern(e); // the clip and the text stay as they were
+        return;
     }
     if (count == 0) {
         reportMiss(bar, [self = QPointer<QBXMLField>(this)](QBClipSearchHeader &b) {

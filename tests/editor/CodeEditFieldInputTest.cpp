@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QTest>
 #include <cmath>
@@ -320,6 +321,18 @@ TEST_F(InputTest, ControlKeysAndBracketsAndReadOnly)
     key(Qt::Key_Escape);
     key(Qt::Key_Enter);
     EXPECT_EQ(field->Text(), before) << "control keys type nothing";
+
+    // Ctrl with a letter that no menu takes: X11 gives a control code as its text (Ctrl+H a
+    // Backspace's, Ctrl+D an End's); the field neither edits nor moves.
+    const TextPos caret = field->CaretPos();
+    const std::pair<Qt::Key, const char *> ctrlLetters[] = {
+        {Qt::Key_H, "\x08"}, {Qt::Key_D, "\x04"}, {Qt::Key_K, "\x0b"}, {Qt::Key_L, "\x0c"}, {Qt::Key_A, "\x01"}};
+    for (const auto &[letter, code] : ctrlLetters) {
+        QKeyEvent press(QEvent::KeyPress, letter, Qt::ControlModifier, QString::fromLatin1(code));
+        QApplication::sendEvent(field.get(), &press);
+    }
+    EXPECT_EQ(field->Text(), before);
+    EXPECT_EQ(field->CaretPos(), caret);
 
     QString hostKey;
     field->events.KeyDown = [&hostKey](const QString &k) {
@@ -780,6 +793,16 @@ TEST_F(InputTest, DraggedTextMovesWithinAFieldAndCopiesToAnother)
     EXPECT_EQ(field->Text(), text) << "the source keeps its text";
     EXPECT_EQ(other->Text(), QStringLiteral("one\rtwoABC"));
     EXPECT_EQ(other->SelText(), QStringLiteral("ABC"));
+
+    // Text from another program with CR LF endings, into a text with LF endings: stored with
+    // LF, and exactly what was stored is selected.
+    auto lf = makeField();
+    lf->setText(QStringLiteral("one\ntwo"));
+    QMimeData mime;
+    mime.setText(QStringLiteral("X\r\nY\r\n"));
+    dropOnto(lf.get(), &mime, QPoint(3, int(lf->TextHeight() * 5)), Qt::CopyAction);
+    EXPECT_EQ(lf->Text(), QStringLiteral("one\ntwoX\nY\n"));
+    EXPECT_EQ(lf->SelText(), QStringLiteral("X\nY\n"));
 }
 
 // -- autocomplete ----------------------------------------------------------------------------------------

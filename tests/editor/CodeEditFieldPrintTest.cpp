@@ -6,6 +6,7 @@
 #include "HighlightTestSupport.h"
 
 #include "editor/CodeEditFieldPrinter.h"
+#include "editor/EditFieldGlobals.h"
 #include "platform/PdfDocument.h"
 #include "toolkit/Graphics.h"
 
@@ -226,6 +227,47 @@ TEST_F(PrintTest, AWordWiderThanThePageIsCutOntoRowsAndPrintedOnce)
     field->setText(text);
     ASSERT_TRUE(highlightingDone());
     printAndCheck(true);
+}
+
+TEST_F(PrintTest, TextPrintsDarkOnThePapersWhiteInTheViewsColoursWhereTheyRead)
+{
+    // A dark theme: white plain text, pale tag colours; paper is white whatever the view shows.
+    field->setBackColor(0x12181F);
+    field->setTextColor(0xFFFFFF);
+    field->setText(crLines("plain words|more plain words"));
+    TextRecorder plain(PageWidth, PageHeight);
+    {
+        QPainter painter(&plain);
+        toolkit::Graphics g(painter, PageWidth, PageHeight);
+        printPages(*field, g, true, [&] { plain.newPage(); });
+    }
+    QStringList printed;
+    for (const TextRecorder::Run &run : plain.runs()) {
+        if (run.colour == NumberGrey)
+            continue;
+        printed << run.text;
+        EXPECT_EQ(run.colour, QRgb(0x000000)) << run.text.toStdString();
+    }
+    EXPECT_FALSE(printed.isEmpty());
+
+    // Highlighted: a colour that reads on white prints as it is, a pale one a shade darker.
+    field->setSyntaxDefinition(hltest::loadXmlDefinition());
+    field->setText(crLines("<a href=\"x\">text</a>"));
+    ASSERT_TRUE(highlightingDone());
+    TextRecorder coloured(PageWidth, PageHeight);
+    {
+        QPainter painter(&coloured);
+        toolkit::Graphics g(painter, PageWidth, PageHeight);
+        printPages(*field, g, true, [&] { coloured.newPage(); });
+    }
+    QList<QRgb> colours;
+    for (const TextRecorder::Run &run : coloured.runs()) {
+        if (run.colour != NumberGrey && !colours.contains(run.colour))
+            colours << run.colour;
+    }
+    EXPECT_TRUE(colours.contains(QRgb(0x0000AA))) << "the tags' deep blue is kept";
+    for (const QRgb colour : colours)
+        EXPECT_EQ(EditFieldGlobals::OnPaperColor(colour), colour) << std::hex << colour << " reads on white";
 }
 
 TEST_F(PrintTest, BlocksEndAfterTheLineThatFillsThemAndAnswerTheirLastLine)

@@ -53,7 +53,7 @@ TEST(CodeEditFieldDefaults, OpeningFillsInWhatTheHostLeftUnset)
     EXPECT_EQ(unset.TextFont(), QStringLiteral("System"));
     EXPECT_EQ(unset.TextSize(), 12);
     EXPECT_EQ(unset.TextSelectionColor(), systemHighlight());
-    EXPECT_TRUE(unset.IgnoreRepaint()) << "Open raises and lowers once; the constructor's level stays";
+    EXPECT_FALSE(unset.IgnoreRepaint()) << "the opening ends the constructor's level of suppression";
 
     CodeEditField set;
     set.events.Open = [&set] {
@@ -129,11 +129,23 @@ TEST_F(FieldTest, IgnoreRepaintIsANestingCount)
     }
 }
 
-TEST(CodeEditFieldRepaint, NothingIsRequestedBeforeTheHostLowersTheSuppression)
+TEST(CodeEditFieldRepaint, NothingIsRequestedBeforeTheFieldOpensAndEverythingAfter)
 {
+    // No host lowers the suppression here: the field's own opening must.
     CodeEditField field;
     field.Redraw(false);
     EXPECT_FALSE(field.RedrawRequested());
+    field.raiseOpen();
+    field.grab(); // a paint pass clears the request marks
+    field.Redraw(false);
+    EXPECT_TRUE(field.RedrawRequested());
+
+    // A host that also lowers it by hand, as hosts once had to, leaves batches working.
+    field.setIgnoreRepaint(false);
+    field.setIgnoreRepaint(true);
+    field.grab();
+    field.Redraw(false);
+    EXPECT_FALSE(field.RedrawRequested()) << "a batch still holds requests back";
     field.setIgnoreRepaint(false);
     field.Redraw(false);
     EXPECT_TRUE(field.RedrawRequested());

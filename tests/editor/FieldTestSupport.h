@@ -88,7 +88,7 @@ protected:
         toolkit::setBeepHandler(m_previousBeep);
     }
 
-    // A field opened with the tests' font, 400 x 300 points, repaint requests let through.
+    // A field opened with the tests' font, 400 x 300 points; its opening lets repaint requests through.
     std::unique_ptr<OpenField> makeField()
     {
         auto f = std::make_unique<OpenField>();
@@ -100,7 +100,6 @@ protected:
             raw->setTextColor(0x000000);
         };
         f->raiseOpen();
-        f->setIgnoreRepaint(false);
         return f;
     }
 

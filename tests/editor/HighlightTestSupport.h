@@ -80,7 +80,7 @@ inline QString xmlDefinition(const QString &extra = {})
 <highlightDefinition version="1.2">
   <name>XML</name>
   <blockStartMarker indent="1">^\s*(&lt;[^!?%/](?!.+?(/&gt;|&lt;/.+?&gt;))|&lt;[!%]--(?!.+?--%?&gt;)|&lt;%[!]?(?!.+?%&gt;)|\{\s*(?:$|//|/\*|\\)|\s*/\*\*?\s*$)</blockStartMarker>
-  <blockEndMarker>^[^\r|^&lt;]*(&lt;/[^&gt;]+&gt;|[/%]&gt;|--&gt;)\s*$|^\s*\}|^\s*\*\*?/}</blockEndMarker>
+  <blockEndMarker>^[^\r|^&lt;]*(&lt;/[^&gt;]+&gt;|[/%]&gt;|--&gt;)\s*$|^\s*\}|^\s*\*\*?/</blockEndMarker>
   <symbols>
     <symbol type="Fields" hide="False"><entryRegEx>&lt;Field [^&gt;]*&gt;</entryRegEx></symbol>
   </symbols>

@@ -179,19 +179,42 @@ TEST(LineManager, TabWidthReachesEveryLineAndLinesMadeLater)
     EXPECT_EQ(field->lines.getLine(2)->tabText(), QString(8, QLatin1Char(' ')));
 }
 
-TEST(LineManager, AReSplitMarksTheLinesItMakesDirtyButTheLast)
+TEST(LineManager, EveryEditMarksEveryLineItChangesAndNoOther)
 {
+    struct Case {
+        const char *name;
+        TextPos offset;
+        TextPos length;
+        QString text;
+        QList<bool> dirty; // per line after the edit
+    };
+    // "ab\ncd\nef": three lines.
+    const Case cases[] = {
+        {"a typed character", 1, 0, QStringLiteral("x"), {true, false, false}},
+        {"a deleted character", 1, 1, QString(), {true, false, false}},
+        {"a replaced character", 4, 1, QStringLiteral("Z"), {false, true, false}},
+        {"a paste of several characters", 1, 0, QStringLiteral("xyz"), {true, false, false}},
+        {"a cut of several characters", 3, 2, QString(), {false, true, false}},
+        {"a paste of lines", 1, 0, QStringLiteral("1\n2\n3"), {true, true, true, false, false}},
+        {"a cut across a line end", 1, 3, QString(), {true, false}},
+        {"a paste at the end", 8, 0, QStringLiteral("gh"), {false, false, true}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto field = TestField::make("ab\ncd\nef");
+        field->lines.clearDirtyLines();
+        field->replace(c.offset, c.length, c.text);
+        ASSERT_EQ(field->lines.Count(), c.dirty.size());
+        for (LineIndex i = 0; i < field->lines.Count(); ++i)
+            EXPECT_EQ(field->lines.getLine(i)->isDirty, c.dirty[i]) << "line " << i;
+    }
+
     auto field = TestField::make("ab\ncd");
     field->replace(1, 0, "1\n2\n3");
-    LineManager &lines = field->lines;
-    ASSERT_EQ(lines.Count(), 4);
-    EXPECT_TRUE(lines.getLine(0)->isDirty);
-    EXPECT_TRUE(lines.getLine(1)->isDirty);
-    EXPECT_FALSE(lines.getLine(2)->isDirty); // the last one made
-    lines.clearDirtyLines();
-    EXPECT_FALSE(lines.getLine(0)->isDirty);
+    field->lines.clearDirtyLines();
+    EXPECT_FALSE(field->lines.getLine(0)->isDirty);
     // The edited line waits for re-indentation.
-    EXPECT_EQ(lines.FirstLineForIndentation(), 0);
+    EXPECT_EQ(field->lines.FirstLineForIndentation(), 0);
 }
 
 TEST(LineManager, MakesLineObjectsOnlyWhenAsked)

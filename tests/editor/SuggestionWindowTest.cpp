@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -194,6 +195,25 @@ TEST_F(SuggestionWindowTest, AClickChoosesAndTheWindowCloses)
     window->optionList_LostFocus();
     ASSERT_EQ(field.reports().size(), 2);
     EXPECT_EQ(field.reports().last().entry2, QVariant(false)) << "losing the focus is no dismissal by the user";
+}
+
+TEST_F(SuggestionWindowTest, DeletedWhileOpenItReportsOneCancelAndNothingAfter)
+{
+    field.offer({QStringLiteral("alpha"), QStringLiteral("beta")});
+    window->show(10, 10);
+    window->optionList()->setFocus();
+    const void *sender = window.data();
+    delete window.data();
+    ASSERT_EQ(field.reports().size(), 1);
+    EXPECT_EQ(field.reports().first().sender, sender);
+    EXPECT_EQ(field.reports().first().kind, 1);
+    EXPECT_EQ(field.reports().first().entry2, QVariant(false)) << "no dismissal by the user";
+    // The loop runs past the moment the closing timer would have fired: nothing of the deleted
+    // window may fire then.
+    bool passed = false;
+    QTimer::singleShot(3 * SuggestionWindow::CloseDelayMs, [&passed] { passed = true; });
+    ASSERT_TRUE(qbtest::spinUntil([&passed] { return passed; }));
+    EXPECT_EQ(field.reports().size(), 1);
 }
 
 TEST(X11SuggestionWindow, APopUpOfOptions)

@@ -146,6 +146,10 @@ TEST(CanvasEvents, KeyStringsCarryTheClassicKeyCodes)
         {"Down", Qt::Key_Down, {}, QString(QChar(31))},         {"forward Delete", Qt::Key_Delete, QStringLiteral("\x7f"), QString(QChar(127))},
         {"a letter", Qt::Key_A, QStringLiteral("a"), QStringLiteral("a")}, {"a shifted letter", Qt::Key_A, QStringLiteral("A"), QStringLiteral("A")},
         {"a function key", Qt::Key_F5, {}, QString()},
+        // Ctrl with a letter: X11 gives the control code as the key's text; no key code of ours.
+        {"Ctrl+H", Qt::Key_H, QStringLiteral("\x08"), QString()}, {"Ctrl+D", Qt::Key_D, QStringLiteral("\x04"), QString()},
+        {"Ctrl+K", Qt::Key_K, QStringLiteral("\x0b"), QString()}, {"Ctrl+L", Qt::Key_L, QStringLiteral("\x0c"), QString()},
+        {"Ctrl+M", Qt::Key_M, QStringLiteral("\r"), QString()},    {"Ctrl+[", Qt::Key_BracketLeft, QStringLiteral("\x1b"), QString()},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -16,7 +16,11 @@
 #include "toolkit/TextField.h"
 #include "toolkit/Window.h"
 
+#include <QApplication>
+#include <QMenu>
+#include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -133,6 +137,35 @@ TEST(SmallControls, PopupMenuRowsSeparatorsAndTags)
     EXPECT_EQ(popup.changes, QList<int>{3});
     popup.RemoveRow(0);
     EXPECT_EQ(popup.List(0), QStringLiteral("-"));
+}
+
+TEST(SmallControls, AMenuTallerThanTheScreenScrollsWithinIt)
+{
+    // Thousands of items (a big clip's symbols): one column that scrolls, not columns over the
+    // whole screen. The real QMenu is shown and read while it is open, then closed.
+    toolkit::MenuItem menu;
+    for (int i = 0; i < 3000; ++i)
+        menu.append(new toolkit::MenuItem(QString(), QStringLiteral("Field number %1").arg(i)));
+    QRect shown;
+    QRect screen;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget *popup = QApplication::activePopupWidget();
+        if (!popup || !popup->isVisible())
+            return;
+        poll.stop();
+        shown = popup->geometry();
+        screen = popup->screen()->availableGeometry();
+        popup->close();
+    });
+    poll.start();
+    EXPECT_EQ(menu.PopUp(10, 10), nullptr) << "closed without a choice";
+    ASSERT_TRUE(shown.isValid()) << "the menu was shown";
+    EXPECT_TRUE(screen.contains(shown)) << "within the screen";
+    QMenu oneItem;
+    oneItem.addAction(QStringLiteral("Field number 2999"));
+    EXPECT_LT(shown.width(), 2 * oneItem.sizeHint().width()) << "one column wide";
 }
 
 TEST(SmallControls, MenuItemsRaiseTheirOwnEventsFirstAndPopUpReturnsAfterTheAction)

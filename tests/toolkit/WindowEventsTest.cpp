@@ -1,5 +1,5 @@
 // Windows and container controls: the order of their controls' Open and Close events, closing
-// that a window refuses, and the controls in creation order.
+// that a window refuses, the controls in creation order, and the active window after a modal one.
 #include "GuiTestSupport.h"
 
 #include "common/TestSupport.h"
@@ -8,7 +8,10 @@
 #include "toolkit/PushButton.h"
 #include "toolkit/Window.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QPointer>
+#include <QTimer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -242,5 +245,41 @@ TEST(WindowEvents, MovesResizesSizeLimitsAndKinds)
         EXPECT_EQ(w.windowModality(), k.modality);
         EXPECT_EQ(w.Width(), 200);
         EXPECT_EQ(w.Height(), 100);
+    }
+}
+
+TEST(WindowEvents, TheWindowActiveBeforeAModalWindowIsActiveAgainAfterIt)
+{
+    // Without a window manager (the tests' X server has none) nobody else gives the window its
+    // focus back, and the menu shortcuts, which need the active window, did nothing.
+    toolkit::Application app;
+    app.registerApplication();
+    QWidget window;
+    window.resize(300, 200);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    for (const bool parented : {true, false}) {
+        SCOPED_TRACE(parented ? "a modal over the window" : "an application-modal without a parent");
+        QDialog dialog(parented ? &window : nullptr);
+        dialog.setWindowModality(parented ? Qt::WindowModal : Qt::ApplicationModal);
+        bool wasActive = false;
+        int ticks = 0;
+        QTimer closer;
+        closer.setInterval(5);
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (dialog.isVisible() && QApplication::activeWindow() == &dialog) {
+                wasActive = true;
+                dialog.accept();
+            } else if (++ticks > 4000) {
+                dialog.reject(); // never active: the test fails below rather than hangs
+            }
+        });
+        closer.start();
+        dialog.exec();
+        closer.stop();
+        ASSERT_TRUE(wasActive) << "the modal window was active while it was open";
+        EXPECT_TRUE(qbtest::spinUntil([&] { return QApplication::activeWindow() == &window; }, 20000))
+            << "the window is active again";
     }
 }

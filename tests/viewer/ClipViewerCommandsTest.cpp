@@ -214,6 +214,38 @@ TEST_F(ClipViewerCommands, TheFindBarActsOnTheViewThatIsShown)
     }
 }
 
+TEST_F(ClipViewerCommands, ThePanesReplaceAllTellsAnInvalidPatternAndKeepsTheClip)
+{
+    ClipViewerPane &p = pane();
+    QBClipSearchHeader &bar = *p.searchHeader();
+    auto clip = clipOf(layoutXml());
+    window().OpenClip(clip);
+    p.switchView(1);
+    const QString before = clip->clipBoardAsClipBoardString();
+    const struct {
+        const char *name;
+        QString pattern;
+    } cases[] = {
+        {"does not compile as typed", QStringLiteral("(")},
+        // Compiles as typed, but not once its "<" and ">" are written as the XML's entities.
+        {"does not compile as the XML needs it", QStringLiteral("(?<name>Layout)")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes->box->shown.clear();
+        bar.regExSearch = true;
+        bar.findString = c.pattern;
+        bar.replaceString = QStringLiteral("x");
+        p.ReplaceAll(bar); // must not end the program
+        ASSERT_EQ(boxes->box->shown.size(), 1) << shownMessages();
+        EXPECT_TRUE(boxes->box->shown.first().message.contains(QStringLiteral("is not a valid regular expression")))
+            << shownMessages();
+        EXPECT_EQ(clip->clipBoardAsClipBoardString(), before);
+        EXPECT_FALSE(clip->isDirty());
+    }
+    bar.regExSearch = false;
+}
+
 TEST_F(ClipViewerCommands, ThePanesReplaceAllReportsItsResult)
 {
     QBMessaging::resetForTests();

@@ -210,6 +210,48 @@ TEST_F(ClipViewerSaving, SaveAsOfAHistoryClipShowsTheNewFileAndLeavesTheRow)
     EXPECT_EQ(dialogs->dialogs->saveRequests.size(), 1);
 }
 
+TEST_F(ClipViewerSaving, WhatIsSavedOrCopiedAfterAnUndoIsTheTextShown)
+{
+    useXmlSourceView();
+    ClipViewerPane &p = pane();
+    auto *view = dynamic_cast<QBSourceViewerControl *>(p.XML_Viewer());
+    ASSERT_NE(view, nullptr);
+    QBXMLField *field = view->xmlField();
+    window().OpenClip(storedHistoryClip(QStringLiteral("Invoice Total")));
+    ASSERT_TRUE(field->Text().contains(QStringLiteral("name=\"Invoice Total\"")));
+    const QString shown = field->Text();
+
+    // Replace All changes the clip itself; Undo brings the field back to the text it loaded.
+    QBClipSearchHeader &bar = *p.searchHeader();
+    bar.findString = QStringLiteral("Invoice");
+    bar.replaceString = QStringLiteral("Order");
+    view->ReplaceAll(bar);
+    ASSERT_TRUE(p.clip()->clipBoardAsClipBoardString().contains(QStringLiteral("Order Total")));
+    field->Undo();
+    ASSERT_EQ(field->Text(), shown);
+
+    EXPECT_TRUE(command("EditCopy"));
+    ASSERT_EQ(controller->sets.size(), 1);
+    EXPECT_TRUE(controller->sets.first().contains(QStringLiteral("name=\"Invoice Total\"")));
+    EXPECT_FALSE(controller->sets.first().contains(QStringLiteral("Order"))) << "the pasteboard gets the text shown";
+
+    const QString path = answerSaveDialog(QStringLiteral("Undone.xmfd"));
+    EXPECT_TRUE(command("FileSaveAs"));
+    const QByteArray saved = qbtest::readFile(path);
+    EXPECT_TRUE(saved.contains("name=\"Invoice Total\""));
+    EXPECT_FALSE(saved.contains("Order")) << "the file holds the text shown, not the undone replacement";
+    EXPECT_TRUE(xmllintAccepts(path));
+
+    // The same for a single replace, which writes the field's text into the clip first.
+    field->Replace(field->Text().indexOf(QStringLiteral("Invoice")), 7, QStringLiteral("Bill"), false);
+    ASSERT_TRUE(view->updateClipForce(true));
+    field->Undo();
+    controller->sets.clear();
+    EXPECT_TRUE(command("EditCopy"));
+    ASSERT_EQ(controller->sets.size(), 1);
+    EXPECT_FALSE(controller->sets.first().contains(QStringLiteral("Bill")));
+}
+
 TEST_F(ClipViewerSaving, RevertReadsTheFileAgainAfterTheQuestion)
 {
     ClipViewerPane &p = pane();

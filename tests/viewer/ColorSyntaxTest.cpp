@@ -114,14 +114,14 @@ TEST(ColorSyntaxDefinition, EveryClipTypeReadsBackWithItsMarkersContextsAndSymbo
         d->checkInvariants();
         EXPECT_EQ(rules(*d), expectedRules(clipType));
 
-        // The block markers, patterns of 103 and 53 characters, one start marker with indent 1.
+        // The block markers, patterns of 103 and 52 characters, one start marker with indent 1.
         ASSERT_TRUE(d->SupportsCodeBlocks());
         ASSERT_EQ(d->blockStartDef.size(), 1u);
         ASSERT_EQ(d->blockStartDef.front().second.size(), 1u);
         const auto &start = d->blockStartDef.front().second.front();
         EXPECT_EQ(start.indent, 1);
         EXPECT_EQ(start.regex->SearchPattern().size(), 103);
-        EXPECT_EQ(d->blockEndDef.front().second.front().regex->SearchPattern().size(), 53);
+        EXPECT_EQ(d->blockEndDef.front().second.front().regex->SearchPattern().size(), 52);
         EXPECT_TRUE(d->lineContinuationDef.empty());
         EXPECT_FALSE(d->PlaceholderContextDef);
 

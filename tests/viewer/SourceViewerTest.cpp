@@ -12,10 +12,12 @@
 #include "toolkit/MenuHandlers.h"
 #include "toolkit/Xml.h"
 
+#include <QPointer>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
 
 using viewtest::SourceViewFixture;
 
@@ -35,6 +37,34 @@ bool wellFormed(const QString &xml)
         return false;
     }
 }
+
+// Counts the paint events Qt delivers to a widget: a repaint the program asked for arrives as
+// one, whereas grab() paints whatever the widget holds whether or not anyone asked.
+class PaintCount : public QObject {
+public:
+    explicit PaintCount(QWidget *widget)
+        : m_widget(widget)
+    {
+        widget->installEventFilter(this);
+    }
+    ~PaintCount() override
+    {
+        if (m_widget)
+            m_widget->removeEventFilter(this);
+    }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_widget; // the view's; may go first
+};
 
 } // namespace
 
@@ -98,6 +128,78 @@ TEST_F(SourceView, TheCaretColourFollowsTheBrightnessOfTheLineHighlight)
         view->loadColorSyntax(0);
         EXPECT_EQ(field->CaretColor(), c.caret);
     }
+}
+
+// -- repaints ------------------------------------------------------------------------------------
+
+TEST_F(SourceView, EveryChangeReachesTheScreenWithoutAnyOtherEvent)
+{
+    showClip(viewtest::valuesXml());
+    EXPECT_FALSE(field->IgnoreRepaint()) << "the opened view lets its field's repaint requests through";
+    PaintCount count(field);
+    const auto paintedAfter = [&](const char *what, const std::function<void()> &action) {
+        SCOPED_TRACE(what);
+        QCoreApplication::processEvents(); // whatever was asked before is painted first
+        count.paints = 0;
+        action();
+        EXPECT_TRUE(qbtest::spinUntil([&] { return count.paints > 0; }, 20000)) << "no paint event arrived";
+    };
+    paintedAfter("a find's selection", [&] {
+        bar().findString = QStringLiteral("Closed");
+        bar().startFromTop = true;
+        view->Search(bar());
+    });
+    paintedAfter("Replace All's new text", [&] {
+        bar().findString = QStringLiteral("Reopened");
+        bar().replaceString = QStringLiteral("Again");
+        view->ReplaceAll(bar());
+    });
+    paintedAfter("Undo", [&] { field->Undo(); });
+    paintedAfter("going to a line", [&] { view->SelectLine(1, true); });
+    paintedAfter("a changed colour", [&] {
+        QBColorSyntax::setColorTags(0x10A050);
+        view->loadColorSyntax(int(pane->clip()->clipType()));
+    });
+    field->setFocus();
+    paintedAfter("an arrow key", [&] { QTest::keyClick(field, Qt::Key_Down); });
+    paintedAfter("typed text", [&] { QTest::keyClicks(field, QStringLiteral("ab")); });
+}
+
+// -- blocks ---------------------------------------------------------------------------------------
+
+TEST_F(SourceView, ABlockCommentInACalculationClosesWhereItEnds)
+{
+    // A "/*" alone on its line opens a block and the "*/" that starts a later line closes it:
+    // the clip's last line is indented as its first, however many such comments it holds.
+    showClip(QStringLiteral("<fmxmlsnippet type=\"FMObjectList\"><CustomFunction id=\"1\" functionArity=\"0\" "
+                            "visible=\"True\" parameters=\"\" name=\"F\"><Calculation><![CDATA[// F\r/*\rnote\r*/\r"
+                            "Let ( x = 1 ;\rx )]]></Calculation></CustomFunction></fmxmlsnippet>"));
+    field->ReindentText();
+    const LineIndex opening = lineHolding(QStringLiteral("/*"));
+    const LineIndex after = lineHolding(QStringLiteral("Let ("));
+    ASSERT_GE(opening, 0);
+    ASSERT_GT(after, opening);
+    EXPECT_GT(field->lines().getLine(opening + 1)->indent(), field->lines().getLine(opening)->indent());
+    EXPECT_EQ(field->lines().getLine(after)->indent(), field->lines().getLine(opening)->indent());
+
+    QB_REQUIRE_CORPUS();
+    const QRegularExpression loneOpening(QStringLiteral(R"(^\s*/\*\*?\s*$)"), QRegularExpression::MultilineOption);
+    int clips = 0;
+    for (const qbtest::CorpusEntry &entry : qbtest::corpusIndex()) {
+        const QString xml = QString::fromUtf8(qbtest::readFile(entry.path));
+        if (clips == 20 || !xml.contains(loneOpening))
+            continue;
+        SCOPED_TRACE(entry.columns.value(0).toStdString());
+        ++clips;
+        showClip(xml);
+        field->ReindentText();
+        LineIndex last = field->LineCount() - 1;
+        while (last > 0 && field->GetLine(last).trimmed().isEmpty())
+            --last;
+        EXPECT_EQ(field->lines().getLine(last)->indent(), field->lines().getLine(0)->indent())
+            << field->GetLine(last).toStdString();
+    }
+    EXPECT_GT(clips, 0);
 }
 
 // -- the clip's text --------------------------------------------------------------------------------
@@ -281,10 +383,37 @@ TEST_F(SourceView, ARegularExpressionFindSelectsItsMatchAndRemembersIt)
     EXPECT_EQ(field->SelText(), QStringLiteral("name=\"Month\""));
     EXPECT_EQ(view->lastRegExResult(), QStringLiteral("name=\"Month\""));
 
+}
+
+TEST_F(SourceView, APatternThatDoesNotCompileIsToldAndTheTextKept)
+{
+    const std::shared_ptr<QBClip> clip = showClip(viewtest::valuesXml());
+    const QString text = field->Text();
+    const QString xml = ClipTools::XmlText(clip->clipBoard());
+    const TextPos selStart = field->SelStart();
+    bar().regExSearch = true;
     bar().findString = QStringLiteral("(unclosed");
-    view->Search(bar());
-    EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("\"(unclosed\" was not found.")})
-        << "a pattern that does not compile finds nothing";
+    bar().replaceString = QStringLiteral("x");
+    const struct {
+        const char *name;
+        void (QBSourceViewerControl::*op)(QBClipSearchHeader &);
+    } cases[] = {{"find", &QBSourceViewerControl::Search},
+                 {"find again", &QBSourceViewerControl::SearchAgain},
+                 {"replace", &QBSourceViewerControl::Replace},
+                 {"replace all", &QBSourceViewerControl::ReplaceAll}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes->box->shown.clear();
+        (view->*c.op)(bar());
+        ASSERT_EQ(boxTexts().size(), 1);
+        EXPECT_TRUE(boxTexts().first().startsWith(
+            QStringLiteral("The pattern \"(unclosed\" is not a valid regular expression")))
+            << boxTexts().first().toStdString();
+        EXPECT_EQ(field->Text(), text);
+        EXPECT_EQ(field->SelStart(), selStart);
+        EXPECT_EQ(ClipTools::XmlText(clip->clipBoard()), xml);
+    }
+    EXPECT_TRUE(notifications->centre->shown.isEmpty());
 }
 
 TEST_F(SourceView, AMissWithXmlCharactersOffersTheirEscapedForm)
@@ -388,10 +517,6 @@ TEST_F(SourceView, ReplaceAllWithNothingToReplaceSaysSo)
     bar().replaceString = QStringLiteral("x");
     view->ReplaceAll(bar());
     EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("\"Missing\" was not found.")});
-    bar().findString = QStringLiteral("(unclosed");
-    bar().regExSearch = true;
-    view->ReplaceAll(bar());
-    EXPECT_EQ(boxTexts().size(), 2) << "a pattern that does not compile finds nothing";
 }
 
 TEST(SourceViewReplaceHelpers, CleanupAndRegExReplace)
