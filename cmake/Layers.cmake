@@ -120,7 +120,7 @@ qb_tests(editor DEPS qb_editor Qt6::Test)
 qb_tests(viewer DEPS qb_viewer qb_steps Qt6::Test)
 qb_tests(statusmenu DEPS qb_statusmenu qb_simulatedfilemaker Qt6::Test)
 qb_tests(palettes DEPS qb_palettes qb_statusmenu qb_simulatedfilemaker Qt6::Test)
-qb_tests(prefswindow DEPS qb_prefswindow Qt6::Test)
+qb_tests(prefswindow DEPS qb_prefswindow qb_browser Qt6::Test)
 qb_tests(diagnostics DEPS qb_diagnostics qb_simulatedfilemaker Qt6::Test)
 # The tests on the real X server (suites named X11...: the clipboard, screenshots of windows) run
 # once more on the xcb platform, one at a time since they share the display and its clipboard; on

@@ -11,6 +11,7 @@
 #include "filemaker/FileMakerFile.h"
 #include "filemaker/FileMakerWindow.h"
 #include "filemaker/GUIDriver.h"
+#include "filemaker/VEX.h"
 #include "filemaker/OSXTypist.h"
 #include "platform/SyntheticInput.h"
 #include "strings/QBXLAT.h"
@@ -54,6 +55,16 @@ qint64 FileMakerAutomator::getFileMakerVersion(const std::shared_ptr<FileMakerAp
     while (digits < first.size() && first.at(digits).isDigit())
         ++digits;
     return digits == 0 ? 0 : first.left(digits).toLongLong();
+}
+
+std::shared_ptr<FileMakerAutomator> FileMakerAutomator::of(const std::shared_ptr<FileMakerApp> &application)
+{
+    return application ? std::dynamic_pointer_cast<FileMakerAutomator>(application->automator) : nullptr;
+}
+
+std::shared_ptr<FileMakerAutomator> FileMakerAutomator::current()
+{
+    return of(VEX::vexCurrentApp());
 }
 
 std::shared_ptr<FileMakerAutomator> FileMakerAutomator::NewFileMakerAutomator(const std::shared_ptr<FileMakerApp> &application)

@@ -50,6 +50,10 @@ public:
     // The automator of the class serving that version; null below 11 or without a version.
     [[nodiscard]] static std::shared_ptr<FileMakerAutomator> NewFileMakerAutomator(const std::shared_ptr<FileMakerApp> &application);
     static void ActivateAllFileMakers();
+    // The automator of a FileMaker; null for none, and for one the automation does not drive.
+    [[nodiscard]] static std::shared_ptr<FileMakerAutomator> of(const std::shared_ptr<FileMakerApp> &application);
+    // The current FileMaker's automator (of VEX::vexCurrentApp); null when there is none.
+    [[nodiscard]] static std::shared_ptr<FileMakerAutomator> current();
 
     ~FileMakerAutomator() override;
     FileMakerAutomator(const FileMakerAutomator &) = delete;

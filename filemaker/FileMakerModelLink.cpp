@@ -19,8 +19,7 @@ void FileMakerModelLink::cacheFocusedApplicationElement()
 
 bool FileMakerModelLink::autoPaste(const QString &type)
 {
-    const std::shared_ptr<FileMakerApp> current = VEX::vexCurrentApp();
-    const auto automator = current ? std::dynamic_pointer_cast<FileMakerAutomator>(current->automator) : nullptr;
+    const std::shared_ptr<FileMakerAutomator> automator = FileMakerAutomator::current();
     if (!automator)
         return false;
     automator->AutoPaste(type);

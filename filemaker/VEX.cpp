@@ -23,6 +23,7 @@
 #include <QPointer>
 #include <deque>
 #include <optional>
+#include <utility>
 
 using platform::RunningApplications;
 using ReportEntries::has;
@@ -35,6 +36,10 @@ namespace {
 struct State {
     QMap<qint64, std::shared_ptr<FileMakerApp>> fileMakers;
     std::shared_ptr<FileMakerApp> current;
+    // The FileMaker that the user left for one of this program's own windows (0: none). Going
+    // from FileMaker to the palette, the installer or the selector is no leaving FileMaker; it
+    // is left only when the program hands the front on to an application other than it.
+    qint64 leftForSelf = 0;
     QPointer<TimerWithDelegate> axChecker; // owned by the application object
     bool handlingReport = false;           // a report is being handled now
     std::deque<platform::Notification> waitingReports; // arrived meanwhile, in order
@@ -128,12 +133,28 @@ void applicationActivated(const platform::RunningApplication &app)
 
 void applicationDeactivated(const platform::RunningApplication &app)
 {
+    RunningApplications &apps = RunningApplications::instance();
+    const qint64 self = apps.currentPid();
+    if (app.pid == self) {
+        // The front goes on from this program: to the FileMaker it came from (which was never
+        // left), or elsewhere, which leaves that FileMaker now.
+        const qint64 left = std::exchange(state().leftForSelf, 0);
+        const std::shared_ptr<FileMakerApp> model = state().fileMakers.value(left);
+        if (model && apps.frontmostPid() != left)
+            model->becameUnSelectedApplication();
+        return;
+    }
     if (!app.bundleIdentifier().startsWith(kFileMakerBundlePrefix, Qt::CaseInsensitive))
         return;
     const std::optional<QVariantMap> info = bundleInfo(app);
     if (!info || !isApplicationClass(*info))
         return;
-    modelFor(app)->becameUnSelectedApplication();
+    const std::shared_ptr<FileMakerApp> model = modelFor(app);
+    if (apps.frontmostPid() == self) {
+        state().leftForSelf = app.pid;
+        return;
+    }
+    model->becameUnSelectedApplication();
 }
 
 // -- the plug-in's reports

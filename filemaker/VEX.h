@@ -11,6 +11,10 @@
 // itself: FileMakers that ran before the program become known through the start-up activation of
 // every FileMaker (FileMakerAutomation::ActivateAllFileMakers). A one-second timer attaches an
 // Accessibility observer to every model while the program is trusted, and drops them when not.
+// A FileMaker's deactivation says FileMaker was left ("movedAwayFromFileMakerAction") only when
+// the front went to another application: when it went to this program (a click into the
+// palette, the installer or the occurrence selector), FileMaker is left only once the program
+// hands the front on to an application other than that FileMaker.
 //
 // Channel. Requests go out as distributed notifications under kRequestNotificationName, the
 // request's name as the object and text entries, delivered at once; nothing waits for an answer.

@@ -5,6 +5,7 @@
 #include "toolkit/Text.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QTimeZone>
 
 namespace UserDefaults {
@@ -36,7 +37,11 @@ bool GetUserDefault(const QString &key, const QString &type, QVariant &value)
 {
     const std::optional<QString> printed = platform::UserDefaultsStore::read(domain(), key);
     if (!printed) {
-        QBMessaging::QBDebuglogWithNotification(QStringLiteral("Could not get entry: ") + domain() + u' ' + key);
+        // A setting never written is no failure (the first start reads several); a domain that
+        // is there but cannot be read is.
+        const QFileInfo file(platform::UserDefaultsStore::domainFile(domain()));
+        if (file.exists() && !(file.isFile() && file.isReadable()))
+            QBMessaging::QBDebuglogWithNotification(QStringLiteral("Could not get entry: ") + domain() + u' ' + key);
         return false;
     }
     QString text = *printed;

@@ -11,8 +11,8 @@
 //   "Integer" the text's number, as 32 bits          "Double" the text's number
 //   "Date"    the text's date and time
 // It answers true with the value set; false, with the value untouched, for an entry or domain
-// that does not exist (after the trace "Could not get entry: <domain> <key>") and for any other
-// type name.
+// that does not exist and for any other type name. A domain that is there but cannot be read
+// leaves the trace "Could not get entry: <domain> <key>"; a setting never written leaves none.
 // SetUserDefault writes the value as text ("true"/"false" for a Boolean value and for the texts
 // "1"/"0", else its text form) under the type flag ("-boolean", "-string", "-integer", "-float",
 // "-date"); a write that fails leaves the trace "Could not set entry: <domain> <key>\r<status>"

@@ -19,12 +19,6 @@ QPointer<PalletWindow> &theWindow()
     return window;
 }
 
-std::shared_ptr<FileMakerAutomator> currentAutomator()
-{
-    const std::shared_ptr<FileMakerApp> app = PaletteFileMemory::currentApp();
-    return app ? std::dynamic_pointer_cast<FileMakerAutomator>(app->automator) : nullptr;
-}
-
 // The actions on which the window decides again whether to show.
 bool isStateAction(const platform::Notification &n)
 {
@@ -141,7 +135,7 @@ void PalletWindow::hidePalletControls()
 
 toolkit::ContainerControl *PalletWindow::palletController() const
 {
-    const auto automator = currentAutomator();
+    const auto automator = FileMakerAutomator::current();
     if (!automator)
         return nullptr;
     if (automator->isManageDatabaseWindowFront() || automator->isManageDatabaseSubWindowFront())
@@ -199,7 +193,8 @@ void PalletWindow::show()
         hide();
         return;
     }
-    preventHide = true;
+    // Its own activation is no leaving FileMaker (the FileMaker model takes this program's own
+    // windows for FileMaker's), so nothing here is to be let pass.
     Window::Show();
     // FileMaker stays the active application, the palette over it.
     (void)app->Refocus();

@@ -6,8 +6,9 @@
 // It follows FileMaker through the bus: six FileMaker-state actions make it decide again whether
 // to show; every notification reaches the Manage Database control while that control applies;
 // "movedAwayFromFileMakerAction" hides it (and gives the activation back to the application the
-// user went to) unless the window has just shown itself, whose own activation of FileMaker moves
-// the user away once. A close by the user (not by quitting) turns ShowPalletPref off.
+// user went to) unless preventHide lets that one pass. Showing it or clicking into it is no
+// moving away: the FileMaker model takes this program's own windows for FileMaker's, and says
+// FileMaker was left only when the front goes on to another application. A close by the user (not by quitting) turns ShowPalletPref off.
 //
 // The frame is kept under "quillboxPallet". The first time, with no frame stored, the window
 // stands at the right edge of the main screen's available area; a stored frame is pulled back

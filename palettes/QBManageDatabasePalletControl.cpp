@@ -24,12 +24,6 @@ using PaletteFileMemory::currentApp;
 const QString kBaseTableName = QStringLiteral("BaseTableName");
 const QString kBaseFileName = QStringLiteral("BaseFileName");
 
-std::shared_ptr<FileMakerAutomator> currentAutomator()
-{
-    const std::shared_ptr<FileMakerApp> app = currentApp();
-    return app ? std::dynamic_pointer_cast<FileMakerAutomator>(app->automator) : nullptr;
-}
-
 // The context file when it has table data (both maps reported and neither empty); else null.
 FileMakerFilePtr fileWithTables()
 {
@@ -162,17 +156,6 @@ void QBManageDatabasePalletControl::placePageControls()
     occurrenceList->setBounds(9, 97, width, Height() - 8 - 97);
 }
 
-void QBManageDatabasePalletControl::showEvent(QShowEvent *event)
-{
-    ContainerControl::showEvent(event);
-    // A hidden tab panel lays its pages out only when it first shows; the page's controls are
-    // placed again then, so they keep their distances to its edges from then on.
-    if (!m_placedShown) {
-        m_placedShown = true;
-        placePageControls();
-    }
-}
-
 void QBManageDatabasePalletControl::tabControlCanvas_Open()
 {
     auto tab = std::make_shared<toolkit::Dictionary>();
@@ -255,7 +238,7 @@ void QBManageDatabasePalletControl::occurrenceList_DoubleClick()
     const QVariant tag = occurrenceList->RowTag(row);
     if (!tag.canConvert<toolkit::Dictionary>())
         return;
-    const auto automator = currentAutomator();
+    const auto automator = FileMakerAutomator::current();
     if (!automator)
         return;
     automator->SelectTableOccurrence(occurrenceList->Cell(row, 0),
@@ -361,7 +344,7 @@ void QBManageDatabasePalletControl::commitSearchAction(const QString &key, const
     const std::shared_ptr<FileMakerApp> app = currentApp();
     if (!app)
         return;
-    const auto automator = std::dynamic_pointer_cast<FileMakerAutomator>(app->automator);
+    const auto automator = FileMakerAutomator::of(app);
     if (!automator || text.isEmpty())
         return;
     if (key.isEmpty() || key.at(0).unicode() != 13)

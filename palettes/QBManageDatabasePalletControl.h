@@ -91,12 +91,10 @@ public:
 
 protected:
     void Event_Open() override;
-    void showEvent(QShowEvent *event) override;
 
 private:
     void placePageControls(); // the page's controls at their places for the control's size
 
-    bool m_placedShown = false;  // placed again at the first show
     QString m_lastSearch;       // the text of the last finished edit (any file)
     bool m_fillingPopup = false; // the popup is being rebuilt: its changes are the code's own
 };

@@ -3,12 +3,14 @@
 #include "app/Prefs.h"
 #include "app/QBNotification.h"
 #include "filemaker/FileMakerApp.h"
+#include "filemaker/AppDriver.h"
 #include "filemaker/FileMakerAutomator.h"
 #include "filemaker/FileMakerDocWindow.h"
 #include "filemaker/FileMakerFile.h"
 #include "filemaker/FileMakerWindow.h"
 #include "filemaker/VEX.h"
 #include "filemaker/vexDB.h"
+#include "macos/Process.h"
 #include "palettes/PaletteFileMemory.h"
 #include "palettes/vexSearchController.h"
 #include "toolkit/HelpTag.h"
@@ -112,17 +114,6 @@ private:
     std::function<void()> m_change;
 };
 
-class ActionButton : public toolkit::PushButton {
-public:
-    ActionButton(QWidget *parent, std::function<void()> action) : PushButton(parent), m_action(std::move(action)) {}
-
-protected:
-    void Event_Action() override { m_action(); }
-
-private:
-    std::function<void()> m_action;
-};
-
 bool hasEntry(const platform::Notification &n, const QString &key)
 {
     return n.userInfo && n.userInfo->hasKey(key);
@@ -156,6 +147,7 @@ vexWindow *vexWindow::existing()
 vexWindow::vexWindow()
     : Window(244, 521, Frame::GlobalFloating)
     , TooltipTimer(1000, toolkit::Timer::Mode::Single, [this] { TooltipTimer_Action(); }, this)
+    , m_typingTimer(20, toolkit::Timer::Mode::Off, [this] { typingTimer_Action(); }, this)
 {
     setTitle(QStringLiteral("VEX 5"));
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
@@ -206,7 +198,7 @@ vexWindow::vexWindow()
         *fields[tab] = field;
     }
 
-    btnCurrentLayoutOccurrence = new ActionButton(this, [this] { btnCurrentLayoutOccurrence_Action(); });
+    btnCurrentLayoutOccurrence = new toolkit::PushButton(this, QString(), [this] { btnCurrentLayoutOccurrence_Action(); });
     btnCurrentLayoutOccurrence->setName(QStringLiteral("btnCurrentLayoutOccurrence"));
     btnCurrentLayoutOccurrence->setCaption(QStringLiteral("<unknown>"));
     btnCurrentLayoutOccurrence->setBounds(12, 5, 222, 20);
@@ -214,30 +206,6 @@ vexWindow::vexWindow()
     QFont small = btnCurrentLayoutOccurrence->font();
     small.setPointSizeF(11);
     btnCurrentLayoutOccurrence->setFont(small);
-}
-
-void vexWindow::placePageControls()
-{
-    // The design's places at 244 x 521; the lists grow with the window, the fields widen.
-    const int dW = Width() - 244, dH = Height() - 521;
-    occurrenceList->setBounds(6, 121, 232 + dW, 385 + dH);
-    for (toolkit::Listbox *list : {fieldList, layoutFieldsList, layoutObjectsList})
-        list->setBounds(7, 103, 230 + dW, 401 + dH);
-    popupBaseTables->setBounds(6, 96, 231, 16);
-    for (vexSearchController *field : {searchFieldController00, searchFieldController01, searchFieldController02,
-                                       searchFieldController03})
-        field->setBounds(7, 64, 231 + dW, 22);
-}
-
-void vexWindow::showEvent(QShowEvent *event)
-{
-    Window::showEvent(event);
-    // A hidden tab panel lays its pages out only when it first shows; the controls on its pages
-    // are placed again then, so they keep their distances to the pages' edges from then on.
-    if (!m_placedShown) {
-        m_placedShown = true;
-        placePageControls();
-    }
 }
 
 vexWindow::~vexWindow()
@@ -456,8 +424,9 @@ void vexWindow::GotNotification(const platform::Notification &n)
                 lastShowHidePrefsKey = kDefaultKey;
             }
         } else if (begins(ownBundleIdentifier)) {
-            WindowHide(kSelfKey, true);
-            lastShowHidePrefsKey = kSelfKey;
+            // This program in front is no leaving FileMaker: a click into this window (or into
+            // the palette or the installer) makes it the front application, and the window stays
+            // where it is.
         } else if (begins(developmentBundleIdentifier)) {
             WindowShow(kSelfKey);
             lastShowHidePrefsKey = kSelfKey;
@@ -645,13 +614,57 @@ void vexWindow::typeIntoFileMaker(const QString &text)
     const std::shared_ptr<FileMakerApp> app = currentApp();
     if (!app)
         return;
-    if (Focus())
+    stopTyping();
+    // The keyboard goes back to FileMaker when this window holds it: a control has the focus,
+    // or the click into the window made the program the front application.
+    // (Under a window manager the activation is only asked for here: Refocus cannot tell yet.)
+    const bool refocusing = Focus() || AppDriver::getPIDFrontProcess() == Process::GetCurrentProcessID();
+    if (refocusing)
         (void)app->Refocus();
     // Keys go to the front application: only FileMaker may receive the name.
-    if (!app->isFrontProcess())
+    if (app->isFrontProcess()) {
+        typeNow(app, text);
         return;
-    if (const auto automator = std::dynamic_pointer_cast<FileMakerAutomator>(app->automator))
+    }
+    if (!refocusing)
+        return; // another application is in front: nothing is typed anywhere
+    // The window manager answers the activation later: the name waits for it, for a while.
+    m_typing = text;
+    m_typingPid = app->PID;
+    m_typingSince.start();
+    m_typingTimer.setMode(toolkit::Timer::Mode::Multiple);
+}
+
+void vexWindow::typeNow(const std::shared_ptr<FileMakerApp> &app, const QString &text)
+{
+    if (const auto automator = FileMakerAutomator::of(app))
         automator->EmulateKeyPressesWith(text);
+}
+
+void vexWindow::stopTyping()
+{
+    m_typingTimer.setMode(toolkit::Timer::Mode::Off);
+    m_typing.clear();
+    m_typingPid = 0;
+}
+
+void vexWindow::typingTimer_Action()
+{
+    const std::shared_ptr<FileMakerApp> app = currentApp();
+    if (!app || app->PID != m_typingPid) {
+        stopTyping(); // another FileMaker, or none: the name was meant for the one that went
+        return;
+    }
+    if (app->isFrontProcess()) {
+        const QString text = m_typing;
+        stopTyping();
+        typeNow(app, text);
+        return;
+    }
+    if (m_typingSince.elapsed() < kTypingWaitMs)
+        return;
+    stopTyping();
+    toolkit::HelpTag::Show(kNothingTyped, Left() + 20, Top() + 40, true);
 }
 
 void vexWindow::occurrenceList_CellClick(int row, int x, int y, bool commandDown)

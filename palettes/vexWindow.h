@@ -14,8 +14,11 @@
 // window's Show and Hide), which parking does not change: the window is on screen when it is
 // visible and not parked.
 //
-// Typing reaches FileMaker only while FileMaker is the front application (after the window gave
-// the keyboard back to it when one of its controls had the focus).
+// Typing reaches FileMaker only while FileMaker is the front application. When the window holds
+// the keyboard (one of its controls has the focus, or a click into it made this program the
+// front application), it gives the keyboard back to FileMaker first and types once FileMaker's
+// activation has arrived; when it does not arrive within kTypingWaitMs, nothing is typed and a
+// help tag says so.
 //
 // Frame: stored under "vexWindow.Top/Left/Width/Height" when it closes on screen, restored (and
 // pulled onto the screen) when it opens. Closing the window closes it (a new one comes through
@@ -29,9 +32,11 @@
 #include "toolkit/Window.h"
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QList>
 #include <QString>
 
+class FileMakerApp;
 class vexSearchController;
 
 namespace toolkit {
@@ -44,6 +49,8 @@ class TabPanel;
 class vexWindow : public toolkit::Window {
 public:
     static constexpr int kOffScreenTop = 25000;
+    static constexpr int kTypingWaitMs = 1500;
+    static inline const QString kNothingTyped = QStringLiteral("Nothing was typed: FileMaker did not come to the front.");
     static inline const QString kFollowPref = QStringLiteral("OccSelectorMenu");
     static inline const QString kManageDatabase = QStringLiteral("IDD_DEFINE_DATABASE");
     // The bundle identifiers of the program and of its development environment (build settings;
@@ -102,9 +109,11 @@ public:
     void PopulateFieldList(qint64 pid, const QString &fileName, const QString &tableName);
     void PopulateLayoutFieldList(const QStringList &names);
     void PopulateLayoutObjectsList(const QStringList &names);
-    // Gives FileMaker the keyboard back when a control has it, then types text while FileMaker
-    // is in front.
+    // Gives FileMaker the keyboard back when the window holds it, then types text once FileMaker
+    // is in front (see above).
     void typeIntoFileMaker(const QString &text);
+    // Whether a name waits for FileMaker's activation.
+    [[nodiscard]] bool isWaitingToType() const { return !m_typing.isEmpty(); }
 
     // -- control handlers
     void TabPanel1_Change();
@@ -123,19 +132,24 @@ protected:
     void Event_Open() override;
     bool Event_CancelClose(bool appQuitting) override;
     void Event_Close() override;
-    void showEvent(QShowEvent *event) override;
 
 private:
     void place();
-    void placePageControls(); // the tabs' controls at their places for the window's size
     void applyPresence();
     void recordHide(const QString &prefKey);
     void fillNames(toolkit::Listbox &list, const QStringList &names, const QString &filter);
+    static void typeNow(const std::shared_ptr<FileMakerApp> &app, const QString &text);
+    void stopTyping();
+    void typingTimer_Action();
 
     NotificationObserver observer;
     bool m_visible = true;       // the user's visibility
     bool m_parked = false;       // moved off the screen
     bool m_fillingPopup = false; // the popup's changes are the code's own
     bool m_closed = false;
-    bool m_placedShown = false; // the tabs' controls placed again at the first show
+    // -- a name waiting for FileMaker's activation
+    toolkit::Timer m_typingTimer;
+    QString m_typing;
+    qint64 m_typingPid = 0;
+    QElapsedTimer m_typingSince;
 };

@@ -62,9 +62,14 @@ bool QtStatusBar::addItem(StatusItem *item)
     });
     QObject::connect(item, &StatusItem::changed, shown.icon, [this, item] { update(item); });
     m_shown.insert(item, shown);
-    update(item);
-    shown.icon->show();
+    update(item); // shows the icon when the item has its picture already
     return shown.icon->isVisible() || QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+bool QtStatusBar::isShown(StatusItem *item) const
+{
+    const auto it = m_shown.constFind(item);
+    return it != m_shown.constEnd() && it->icon->isVisible();
 }
 
 void QtStatusBar::removeItem(StatusItem *item)
@@ -79,8 +84,12 @@ void QtStatusBar::update(StatusItem *item)
     const auto it = m_shown.constFind(item);
     if (it == m_shown.constEnd())
         return;
-    it->icon->setIcon(QIcon(QPixmap::fromImage(item->image())));
+    const QImage image = item->image();
+    it->icon->setIcon(image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image)));
     it->icon->setToolTip(item->toolTip());
+    // A tray icon shows with its picture: one without is refused (and complained about) by Qt.
+    if (!image.isNull() && !it->icon->isVisible())
+        it->icon->show();
     it->menu->setEnabled(item->Enabled());
     // The menu object may change; the QMenu presents whichever the item holds when it opens.
     if (const std::shared_ptr<NativeMenu> menu = item->menu()) {

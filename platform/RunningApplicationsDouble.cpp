@@ -2,10 +2,54 @@
 
 #include "platform/Bundle.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QEvent>
+#include <QTimer>
+#include <QWidget>
 #include <algorithm>
 
 namespace platform {
+
+// The window manager: it answers activation requests from the event loop, and activates the
+// window of this program that a mouse button goes down in.
+class RunningApplicationsDouble::Desktop : public QObject {
+public:
+    explicit Desktop(RunningApplicationsDouble &model) : m_model(model)
+    {
+        if (QCoreApplication *app = QCoreApplication::instance())
+            app->installEventFilter(this);
+    }
+
+    void answerLater(qint64 pid)
+    {
+        ++m_model.m_pending;
+        QTimer::singleShot(0, this, [this, pid] {
+            --m_model.m_pending;
+            if (m_model.find(pid) && !m_model.refuseActivation)
+                m_model.takeFront(pid);
+        });
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if ((type != QEvent::MouseButtonPress && type != QEvent::WindowActivate) || !watched->isWidgetType())
+            return false;
+        QWidget *window = static_cast<QWidget *>(watched)->window();
+        if (!window || window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip)
+            return false;
+        if (type == QEvent::WindowActivate && watched != window)
+            return false;
+        if (type == QEvent::MouseButtonPress && !window->isActiveWindow())
+            window->activateWindow();
+        answerLater(m_model.m_self.pid);
+        return false;
+    }
+
+private:
+    RunningApplicationsDouble &m_model;
+};
 
 RunningApplicationsDouble::RunningApplicationsDouble()
 {
@@ -16,6 +60,17 @@ RunningApplicationsDouble::RunningApplicationsDouble()
     m_self.bundle.info.insert(QStringLiteral("CFBundleIdentifier"), m_self.bundle.identifier);
     m_self.bundle.info.insert(QStringLiteral("NSPrincipalClass"), QStringLiteral("NSApplication"));
     frontmost = m_self.pid;
+}
+
+RunningApplicationsDouble::~RunningApplicationsDouble() = default;
+
+void RunningApplicationsDouble::setWindowManager(bool on)
+{
+    if (!on)
+        m_desktop.reset();
+    else if (!m_desktop)
+        m_desktop = std::make_unique<Desktop>(*this);
+    m_pending = 0;
 }
 
 const RunningApplication *RunningApplicationsDouble::find(qint64 pid) const
@@ -48,20 +103,42 @@ std::optional<RunningApplication> RunningApplicationsDouble::application(qint64 
 bool RunningApplicationsDouble::activate(qint64 pid)
 {
     activations.append(pid);
-    const RunningApplication *app = find(pid);
-    if (!app || refuseActivation)
+    if (!find(pid))
         return false;
-    if (frontmost == pid)
+    if (m_desktop) {
+        m_desktop->answerLater(pid); // the request is sent; the window manager answers later
         return true;
+    }
+    if (refuseActivation)
+        return false;
+    takeFront(pid);
+    return true;
+}
+
+void RunningApplicationsDouble::bringToFront(qint64 pid)
+{
+    if (m_desktop && find(pid))
+        takeFront(pid);
+    else
+        (void)activate(pid);
+}
+
+void RunningApplicationsDouble::takeFront(qint64 pid)
+{
+    const RunningApplication *app = find(pid);
+    if (!app || frontmost == pid)
+        return;
     const RunningApplication *previous = find(frontmost);
     const RunningApplication now = *app;
     frontmost = pid;
+    // Another application's window takes the keyboard from this program's.
+    if (m_desktop && pid != m_self.pid && QApplication::activeWindow())
+        QApplication::setActiveWindow(nullptr);
     if (notifying) {
         if (previous)
             postWorkspaceNotification(kDidDeactivate, *previous);
         postWorkspaceNotification(kDidActivate, now);
     }
-    return true;
 }
 
 std::optional<ApplicationBundle> RunningApplicationsDouble::bundle(const QString &bundleIdentifier)

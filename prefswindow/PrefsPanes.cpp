@@ -120,6 +120,7 @@ void prefHistoryPane::Button_ResetHistory_Action()
     question.explanation = QStringLiteral("Every clip in the history is deleted. This cannot be undone.");
     question.actionButton = locPref::kButtonLabel_Reset.text();
     question.cancelButton = locPref::kButtonLabel_Cancel.text();
+    question.destructive = true; // Return keeps the history
     if (toolkit::MessageBoxService::instance().show(question) != toolkit::MessageBoxAnswer::Action)
         return;
 

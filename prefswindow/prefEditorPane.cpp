@@ -11,6 +11,7 @@
 #include "toolkit/DialogService.h"
 #include "toolkit/Graphics.h"
 #include "toolkit/GroupBox.h"
+#include "toolkit/Fonts.h"
 #include "toolkit/Label.h"
 #include "viewer/ClipViewerPane.h"
 #include "viewer/QBSourceViewerControl.h"
@@ -177,9 +178,12 @@ void prefEditorPane::Event_Open()
         Popup_Size->AddRow(QString::number(size));
     Popup_Size->setListIndex(int(fontSizes().indexOf(int(Prefs::GetPref(kFontSize).toDouble()))));
 
-    const QStringList families = QFontDatabase::families();
+    // Families by their names alone: a foundry's name in brackets is cut off in the popup and
+    // names no font where another foundry makes the family. (A name stored with one is found by
+    // its family.)
+    const QStringList families = toolkit::fontFamilies();
     Popup_Font->AddRows(families);
-    const QString stored = Prefs::GetPref(kFont).toString();
+    const QString stored = toolkit::familyOf(Prefs::GetPref(kFont).toString());
     int row = -1;
     for (int i = 0; i < families.size() && row < 0; ++i) {
         if (families[i].compare(stored, Qt::CaseInsensitive) == 0)
@@ -190,7 +194,8 @@ void prefEditorPane::Event_Open()
     } else {
         // A font that is not installed: clip text is drawn in the system's fixed font, which the
         // popup shows, without storing it, until the user chooses a font.
-        const int fallback = int(families.indexOf(QFontInfo(QFontDatabase::systemFont(QFontDatabase::FixedFont)).family()));
+        const int fallback =
+            int(families.indexOf(toolkit::familyOf(QFontInfo(QFontDatabase::systemFont(QFontDatabase::FixedFont)).family())));
         const auto change = std::exchange(Popup_Font->Change, nullptr);
         Popup_Font->setListIndex(fallback);
         Popup_Font->Change = change;

@@ -36,32 +36,11 @@ bool sameText(const QString &a, const QString &b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-std::shared_ptr<FileMakerAutomator> currentAutomator()
-{
-    const std::shared_ptr<FileMakerApp> app = VEX::vexCurrentApp();
-    return app ? std::dynamic_pointer_cast<FileMakerAutomator>(app->automator) : nullptr;
-}
-
 QString functionName(const QBClipObjectPtr &object)
 {
     auto *function = dynamic_cast<QBCustomFunctionObject *>(object.get());
     return function ? function->name() : QString();
 }
-
-class ActionButton : public toolkit::PushButton {
-public:
-    ActionButton(QWidget *parent, const QString &caption, std::function<void()> action)
-        : PushButton(parent, caption)
-        , m_action(std::move(action))
-    {
-    }
-
-protected:
-    void Event_Action() override { m_action(); }
-
-private:
-    std::function<void()> m_action;
-};
 
 // How long the installation waits for the pasteboard write and for the paste, at most.
 constexpr int kInstallStepDeadlineMs = 15000;
@@ -186,7 +165,7 @@ CFIWindow::CFIWindow()
     };
     const auto makeButton = [this](const QString &name, int left, int top, const QString &caption,
                                    std::function<void()> action) {
-        auto *button = new ActionButton(this, caption, [this, action] { action(); });
+        auto *button = new toolkit::PushButton(this, caption, [this, action] { action(); });
         button->setName(name);
         button->setBounds(left, top, 80, 20);
         return button;
@@ -271,7 +250,7 @@ void CFIWindow::Event_Close()
     QBNotification::removeObserver(&observer);
     toInstall.clear();
     Prefs::SaveWindowPositionPrefs(this, kFrameName);
-    if (const auto automator = currentAutomator())
+    if (const auto automator = FileMakerAutomator::current())
         (void)automator->ActivateFileMaker();
 }
 
@@ -423,7 +402,7 @@ void CFIWindow::UpdateCustomFunctionsFromQB()
 void CFIWindow::UpdateCustomFunctionsFromFileMaker()
 {
     listbox_FileMaker->DeleteAllRows();
-    const auto automator = currentAutomator();
+    const auto automator = FileMakerAutomator::current();
     if (!automator || !automator->FileMakerCustomFunctions)
         return;
     const toolkit::Dictionary &functions = *automator->FileMakerCustomFunctions;
@@ -474,7 +453,7 @@ void CFIWindow::GotNotification(const platform::Notification &notification)
     if (sameText(action, QBNotification::kXMFNUpdated)) {
         UpdateCustomFunctionsFromFileMaker();
     } else if (sameText(action, QBNotification::kBecameSelectedFileMaker)) {
-        const auto automator = currentAutomator();
+        const auto automator = FileMakerAutomator::current();
         if (!automator || !automator->isManageCustomFunctions())
             return;
         const std::shared_ptr<QBClip> clip = HistoryController::clip();
@@ -482,10 +461,8 @@ void CFIWindow::GotNotification(const platform::Notification &notification)
             Close();
             return;
         }
-        if (!isVisible()) {
-            preventHide = true;
-            show();
-        }
+        if (!isVisible())
+            show(); // its activation is no leaving FileMaker: nothing to let pass
         UpdateCustomFunctionsFromFileMaker();
         if (isDirty)
             UpdateClipObjects();
@@ -514,7 +491,7 @@ void CFIWindow::GotNotification(const platform::Notification &notification)
 
 bool CFIWindow::CFinFileMaker(const QString &name) const
 {
-    const auto automator = currentAutomator();
+    const auto automator = FileMakerAutomator::current();
     return automator && automator->FileMakerCustomFunctions && automator->FileMakerCustomFunctions->hasKey(name);
 }
 
@@ -688,7 +665,7 @@ void CFIWindow::runInstall(toolkit::Thread &, const QList<QBClipObjectPtr> &crea
                 toolkit::Thread::yield();
             SetController->setHandler = nullptr;
             if (ok) {
-                if (const auto automator = currentAutomator()) {
+                if (const auto automator = FileMakerAutomator::current()) {
                     automator->AutoPaste(QStringLiteral("XMFN"));
                     // The edits drive the same dialog: they start when the paste has ended.
                     const QDeadlineTimer pasted(kInstallStepDeadlineMs);
@@ -699,7 +676,7 @@ void CFIWindow::runInstall(toolkit::Thread &, const QList<QBClipObjectPtr> &crea
         }
     }
     if (!edited.isEmpty()) {
-        if (const auto automator = currentAutomator())
+        if (const auto automator = FileMakerAutomator::current())
             automator->UpdateCustomFunctions(edited);
     }
     // Closing deletes the window and this thread with it: close from the event loop.

@@ -21,8 +21,8 @@
 // a thread of the window: the write, then (when it succeeded) the paste, which is waited for to
 // its end, then the edits; then the window closes. Nothing blocks the main thread.
 //
-// The window follows the bus (GotNotification): it hides when the user leaves FileMaker (unless
-// it has just shown itself), comes back for Manage Custom Functions, closes when Manage Custom
+// The window follows the bus (GotNotification): it hides when the user leaves FileMaker (for
+// another application: this window and the program's others are no leaving), comes back for Manage Custom Functions, closes when Manage Custom
 // Functions closes or FileMaker comes back with another kind of clip, and refreshes its lists.
 // isDirty (a custom-function clip arrived while hidden) is cleared once the left list has been
 // refreshed for it, so later returns to FileMaker keep the user's choice.

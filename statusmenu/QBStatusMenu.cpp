@@ -36,11 +36,6 @@ bool prefBool(const QString &key)
     return Prefs::GetPref(key).toBool();
 }
 
-std::shared_ptr<FileMakerAutomator> automatorOf(const std::shared_ptr<FileMakerApp> &app)
-{
-    return app ? std::dynamic_pointer_cast<FileMakerAutomator>(app->automator) : nullptr;
-}
-
 // The symbol of the status item, read once and kept until quit.
 const QImage &sourceImage()
 {
@@ -210,7 +205,7 @@ void QBStatusMenu::UpdateStatusItemMenu(bool, const QString &)
     const bool behind = current && !inFront;
     bool manageDatabase = false;
     if (inFront) {
-        if (const auto automator = automatorOf(current))
+        if (const auto automator = FileMakerAutomator::of(current))
             manageDatabase = automator->isManageDatabaseWindowFront() || automator->isManageDatabaseSubWindowFront();
     }
     EnableStatusMenu(kTagShowQuillbox, !behind);
@@ -239,7 +234,7 @@ void QBStatusMenu::GotNotification(const platform::Notification &notification)
         return clip && clip->clipFlavor().compare(QStringLiteral("XMFN"), Qt::CaseInsensitive) == 0;
     };
     const auto manageCustomFunctionsShown = [] {
-        const auto automator = automatorOf(VEX::vexCurrentApp());
+        const auto automator = FileMakerAutomator::current();
         return automator && automator->isManageCustomFunctions();
     };
     const bool definesFunctions =
@@ -273,7 +268,7 @@ void QBStatusMenu::SelectQuillbox(UIStatusMenuItem *)
 
 void QBStatusMenu::SelectFileMaker(UIStatusMenuItem *)
 {
-    if (const auto automator = automatorOf(VEX::vexCurrentApp()))
+    if (const auto automator = FileMakerAutomator::current())
         (void)automator->ActivateFileMaker();
 }
 

@@ -7,6 +7,8 @@
 #include "toolkit/Dictionary.h"
 
 #include <QPointer>
+#include <QRegularExpression>
+#include <algorithm>
 
 QBClipStatusMenu::QBClipStatusMenu() = default;
 
@@ -22,7 +24,7 @@ void QBClipStatusMenu::appendClipItems(const QList<UIListBoxSourcePtr> &rows)
         QString tooltip;
         if (row->extendedInfo) {
             if (row->extendedInfo->hasKey(QStringLiteral("tooltip")))
-                tooltip = row->info(QStringLiteral("tooltip")).toString();
+                tooltip = tooltipOf(row->info(QStringLiteral("tooltip")).toString());
             if (titleCountsAsEmpty(title) && row->extendedInfo->hasKey(QStringLiteral("class")))
                 title = row->info(QStringLiteral("class")).toString();
         }
@@ -33,6 +35,24 @@ void QBClipStatusMenu::appendClipItems(const QList<UIListBoxSourcePtr> &rows)
         item->clip = row;
         appendMenu(std::move(item));
     }
+}
+
+QString QBClipStatusMenu::tooltipOf(const QString &text)
+{
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    const QStringList lines = text.split(lineBreak);
+    QStringList shown;
+    bool cut = lines.size() > kTooltipLines;
+    for (qsizetype i = 0; i < std::min<qsizetype>(lines.size(), kTooltipLines); ++i) {
+        QString line = lines.at(i);
+        if (line.size() > kTooltipLineLength) {
+            line = line.left(kTooltipLineLength) + QChar(0x2026);
+        }
+        shown.append(line);
+    }
+    if (cut)
+        shown.append(QString(QChar(0x2026)));
+    return shown.join(u'\n');
 }
 
 void QBClipStatusMenu::autoPaste(UIStatusMenuItem &item)

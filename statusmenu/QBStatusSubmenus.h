@@ -11,7 +11,7 @@
 //
 // A clip item (QBStatusMenuItem) carries the store's row: title the row's title (or, when that
 // is empty, the type code: for snippets after trimming blanks, for history only when exactly
-// empty), tooltip the clip's plain text. Choosing it (autoPaste) loads the clip by its record id
+// empty), tooltip the start of the clip's plain text (tooltipOf). Choosing it (autoPaste) loads the clip by its record id
 // from the store that listed it and hands it to this menu instance's own GetSetController, with
 // auto-paste on and no delegates: the clip goes onto the pasteboard and into the current
 // FileMaker. A record that is no longer in the store is not pasted: the choice does nothing.
@@ -40,6 +40,12 @@ public:
     // The controller of this instance's choices; null before the first.
     [[nodiscard]] GetSetController *getSetController() const { return theGetSetController.get(); }
     void autoPaste(UIStatusMenuItem &item);
+
+    // A clip's plain text as an item's tooltip, a few lines of it: the first kTooltipLines lines,
+    // each cut after kTooltipLineLength characters, an ellipsis wherever something was left out.
+    static constexpr int kTooltipLines = 8;
+    static constexpr int kTooltipLineLength = 100;
+    [[nodiscard]] static QString tooltipOf(const QString &text);
 
 protected:
     // Appends one clip item per row.

@@ -41,4 +41,26 @@ QFont fontNamed(const QString &name)
     return f;
 }
 
+QString familyOf(const QString &databaseEntry)
+{
+    const QString entry = databaseEntry.trimmed();
+    if (entry.endsWith(u']')) {
+        const qsizetype open = entry.lastIndexOf(QStringLiteral(" ["));
+        if (open > 0)
+            return entry.left(open).trimmed();
+    }
+    return entry;
+}
+
+QStringList fontFamilies()
+{
+    QStringList families;
+    for (const QString &entry : QFontDatabase::families()) {
+        const QString family = familyOf(entry);
+        if (!families.contains(family, Qt::CaseInsensitive))
+            families.append(family);
+    }
+    return families;
+}
+
 } // namespace toolkit

@@ -11,11 +11,18 @@
 
 #include <QFont>
 #include <QString>
+#include <QStringList>
 
 namespace toolkit {
 
 [[nodiscard]] QFont fontNamed(const QString &name);
 [[nodiscard]] bool isSystemFontName(const QString &name);
 [[nodiscard]] bool isSmallSystemFontName(const QString &name);
+
+// The family of a font database entry: Qt names a family that several foundries make as
+// "Family [foundry]"; the family alone is "Family".
+[[nodiscard]] QString familyOf(const QString &databaseEntry);
+// The installed font families by their names alone, each once, in the font database's order.
+[[nodiscard]] QStringList fontFamilies();
 
 } // namespace toolkit

@@ -956,8 +956,11 @@ bool Listbox::press(QMouseEvent *event)
     if (m_checksTakeClicks && m_model->effectiveType(row, column) == TypeCheckbox) {
         const int left = cell.x() + textLeft(row, column) - kCheckSize - kTextMargin;
         if (at.x() >= left && at.x() < left + kCheckSize) {
+            // The click toggles the box and is done: selecting the row too would hand the row to
+            // the list's own reaction to a selection, which may toggle it once more.
             setCellCheck(row, column, !CellCheck(row, column));
             Application::runGuarded([&] { Event_CellAction(row, column); });
+            return true;
         }
     }
     return false;

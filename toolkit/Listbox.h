@@ -23,7 +23,8 @@
 //
 // Mouse and keyboard, in this order: MouseDown(x, y) (true takes the press: MouseDrag, MouseUp);
 // then CellClick(row, column, x, y) with the position in the cell (true: the list does nothing
-// more); then the list's own handling: the disclosure triangle, a check box, the selection
+// more); then the list's own handling: the disclosure triangle, a check box (a click on its
+// square toggles it, raises CellAction and changes no selection), the selection
 // (Shift and Ctrl as on the desktop), dragging. A contextual click (right button) gives
 // MouseDown, CellClick, the selection (a click on an unselected row selects only it; on a
 // selected row the selection stays), then ConstructContextualMenu and the chosen item's Action

@@ -79,7 +79,7 @@ MessageBoxAnswer QtMessageBoxService::show(const MessageBoxRequest &request)
     QPushButton *alternate = request.alternateButton.isEmpty()
         ? nullptr
         : box.addButton(request.alternateButton, QMessageBox::DestructiveRole);
-    box.setDefaultButton(action);
+    box.setDefaultButton(request.destructive && cancel ? cancel : action);
     if (cancel)
         box.setEscapeButton(cancel);
 

@@ -19,6 +19,9 @@ struct MessageBoxRequest {
     QString explanation;        // the smaller text below it; may be empty
     QString actionButton;       // the default button's caption ("OK" when empty)
     QString cancelButton;       // empty: no cancel button
+    // The action cannot be undone: Cancel is the default button (Return answers it), never the
+    // action. Only with a cancel button.
+    bool destructive = false;
     QString alternateButton;    // empty: no alternate button
     QString windowTitle;        // empty: the application name
 };

@@ -28,7 +28,7 @@ public:
         if (!listening.load(std::memory_order_relaxed))
             return;
         object->m_liveObjectId = ++m_lastId;
-        m_entries.push_back(object); // ids ascend along the table
+        m_entries.push_back(Entry{object, {}}); // ids ascend along the table
     }
     void remove(LiveObject *object)
     {
@@ -36,8 +36,8 @@ public:
         if (object->m_liveObjectId == 0)
             return;
         const auto at = std::lower_bound(m_entries.begin(), m_entries.end(), object->m_liveObjectId,
-                                         [](const LiveObject *e, quint64 id) { return e->m_liveObjectId < id; });
-        if (at != m_entries.end() && *at == object)
+                                         [](const Entry &e, quint64 id) { return e.object->m_liveObjectId < id; });
+        if (at != m_entries.end() && at->object == object)
             m_entries.erase(at);
         object->m_liveObjectId = 0;
     }
@@ -53,8 +53,8 @@ public:
         if (m_listeners == 0 || --m_listeners > 0)
             return;
         listening = false;
-        for (LiveObject *object : m_entries)
-            object->m_liveObjectId = 0;
+        for (const Entry &entry : m_entries)
+            entry.object->m_liveObjectId = 0;
         m_entries.clear();
     }
     qint64 count()
@@ -69,11 +69,22 @@ public:
     };
     Facts at(qint64 position)
     {
+        // The reference taken to a counted object goes after the lock: when it is the last one,
+        // the object ends then, and its end takes the lock to leave the table.
+        std::shared_ptr<const void> kept;
         std::lock_guard lock(m_mutex);
         if (position < 1 || position > qint64(m_entries.size()))
             return {};
-        const LiveObject *object = m_entries[size_t(position - 1)];
-        return {demangled(typeid(*object).name()), qint64(object->m_liveObjectId), object->liveObjectRefs()};
+        Entry &entry = m_entries[size_t(position - 1)];
+        const LiveObject *object = entry.object;
+        if (!object->m_keeper)
+            return {demangled(typeid(*object).name()), qint64(object->m_liveObjectId), object->liveObjectRefs()};
+        kept = object->m_keeper(object);
+        if (!kept)
+            return {entry.className, qint64(object->m_liveObjectId), 0}; // its end has begun (or not yet counted)
+        if (entry.className.isEmpty())
+            entry.className = demangled(typeid(*object).name());
+        return {entry.className, qint64(object->m_liveObjectId), qint64(kept.use_count()) - 1};
     }
 
 private:
@@ -86,13 +97,18 @@ private:
         return result;
     }
 
+    struct Entry {
+        LiveObject *object;
+        QString className; // a counted object's class, once seen alive
+    };
+
     std::mutex m_mutex;
-    std::vector<LiveObject *> m_entries; // in registration order
+    std::vector<Entry> m_entries; // in registration order
     quint64 m_lastId = 0;
     int m_listeners = 0;
 };
 
-LiveObject::LiveObject()
+LiveObject::LiveObject(Keeper keeper) : m_keeper(keeper)
 {
     LiveObjectTable &table = LiveObjectTable::instance();
     if (table.listening.load(std::memory_order_relaxed))

@@ -13,7 +13,10 @@
 // answers the empty class name and 0. MemoryUsed is the resident size of the process
 // (/proc/self/statm), 0 when it cannot be read.
 //
-// The table is guarded by a mutex, so objects may be made and freed on any thread.
+// The table is guarded by a mutex, so objects may be made and freed on any thread. A counted
+// object is looked at only while the table holds a counted reference to it: one whose end has
+// begun (its last reference went, its destructors run on another thread) is never called; it is
+// listed with the class it was last seen as (empty when it never was) and no references.
 #pragma once
 
 #include <QString>
@@ -24,7 +27,7 @@ namespace toolkit {
 
 class LiveObject {
 public:
-    LiveObject();
+    LiveObject() : LiveObject(nullptr) {}
     LiveObject(const LiveObject &) : LiveObject() {}
     LiveObject &operator=(const LiveObject &) { return *this; }
     virtual ~LiveObject();
@@ -32,16 +35,32 @@ public:
     // The number of counted references held to the object; 1 for objects that are not counted.
     [[nodiscard]] virtual qint64 liveObjectRefs() const { return 1; }
 
+protected:
+    // A counted object's keeper: a counted reference to it while it lives, none once its end began.
+    using Keeper = std::shared_ptr<const void> (*)(const LiveObject *object);
+    explicit LiveObject(Keeper keeper);
+
 private:
     friend class LiveObjectTable;
     quint64 m_liveObjectId = 0; // 0: not in the table
+    Keeper m_keeper = nullptr;  // null: not counted
 };
 
 // A reference-counted object in the table, with its counted references as its count.
 template <class T>
 class SharedLiveObject : public std::enable_shared_from_this<T>, public LiveObject {
 public:
+    SharedLiveObject() : LiveObject(&keep) {}
+    SharedLiveObject(const SharedLiveObject &other) : std::enable_shared_from_this<T>(other), LiveObject(&keep) {}
+    SharedLiveObject &operator=(const SharedLiveObject &) { return *this; }
+
     [[nodiscard]] qint64 liveObjectRefs() const override { return this->weak_from_this().use_count(); }
+
+private:
+    static std::shared_ptr<const void> keep(const LiveObject *object)
+    {
+        return static_cast<const SharedLiveObject *>(object)->weak_from_this().lock();
+    }
 };
 
 namespace Runtime {

@@ -54,16 +54,6 @@ AppServices *services()
 
 } // namespace
 
-vexDebugWindow::TabPanel::TabPanel(QWidget *parent, std::function<void()> changed)
-    : toolkit::TabPanel(parent), m_changed(std::move(changed))
-{
-}
-
-void vexDebugWindow::TabPanel::Event_Change()
-{
-    m_changed();
-}
-
 // ---------------------------------------------------------------------------------------------
 // The model tree
 
@@ -167,7 +157,7 @@ vexDebugWindow::vexDebugWindow()
     btnDebugHide->setEnabled(false);
     btnDebugShow->setEnabled(false);
 
-    TabPanel1 = new TabPanel(this, [this] { showTabLists(); });
+    TabPanel1 = new toolkit::TabPanel(this);
     TabPanel1->setName(QStringLiteral("TabPanel1"));
     TabPanel1->setBounds(0, 0, 312, 640);
     TabPanel1->setLocks(true, true, true, true);
@@ -186,22 +176,18 @@ vexDebugWindow::vexDebugWindow()
         list->setFocusPolicy(Qt::NoFocus);
         list->setAttribute(Qt::WA_MacShowFocusRect, false);
     };
-    // The lists lie on the window above the panel, each shown while its tab is (the panel's pages
-    // get their size only when the panel first shows, and would shrink lists placed on them).
-    debugObjects = new ObjectList(this, this);
+    debugObjects = new ObjectList(TabPanel1->page(0), this);
     debugObjects->setName(QStringLiteral("debugObjects"));
     setUpList(debugObjects);
     debugObjects->setHierarchical(true);
     debugObjects->setBorder(false);
     debugObjects->setBounds(0, 31, 312, 609);
 
-    debugHistory = new toolkit::Listbox(this);
+    debugHistory = new toolkit::Listbox(TabPanel1->page(1));
     debugHistory->setName(QStringLiteral("debugHistory"));
     setUpList(debugHistory);
     debugHistory->setBorder(true);
     debugHistory->setBounds(10, 38, 292, 592);
-
-    showTabLists();
 
     btnDebugOff1 = button(QStringLiteral("btnDebugOff1"), QStringLiteral("Test"), 144, 44, [this] { btnDebugOff1_Action(); });
 
@@ -211,12 +197,6 @@ vexDebugWindow::vexDebugWindow()
     LoadWindowPrefs();
     if (Top() < 0)
         setTop(100);
-}
-
-void vexDebugWindow::showTabLists()
-{
-    debugObjects->setVisible(TabPanel1->Value() == 0);
-    debugHistory->setVisible(TabPanel1->Value() == 1);
 }
 
 vexDebugWindow::~vexDebugWindow()
@@ -246,10 +226,11 @@ void vexDebugWindow::LoadWindowPrefs()
         return;
     }
     const auto read = [](const char *key) { return Prefs::GetPref(kFramePrefix + QLatin1String(key)).toInt(); };
-    setTop(read("Top"));
-    setLeft(read("Left"));
-    setWidth(read("Width"));
-    setHeight(read("Height"));
+    QRect stored(read("Left"), read("Top"), read("Width"), read("Height"));
+    if (stored.top() < 0)
+        stored.moveTop(100); // the window's own place for a top above the screen
+    // A frame from another screen (larger, or placed where no screen is now) is pulled onto this one.
+    setGeometry(Prefs::fitWindowFrame(stored, Prefs::attachedScreens()));
 }
 
 void vexDebugWindow::SaveWindowPrefs()

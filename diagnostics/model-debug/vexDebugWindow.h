@@ -69,17 +69,6 @@ public:
     };
 
     // The tab panel: tells the window when another tab is chosen.
-    class TabPanel : public toolkit::TabPanel {
-    public:
-        TabPanel(QWidget *parent, std::function<void()> changed);
-
-    protected:
-        void Event_Change() override;
-
-    private:
-        std::function<void()> m_changed;
-    };
-
     // The open window, or a new one, shown.
     static vexDebugWindow &instance();
     // The open window; null when none is.
@@ -99,7 +88,7 @@ public:
     toolkit::Timer WindowUpdater; // 1000 ms, off, no action
     toolkit::PushButton *btnDebugHide = nullptr;
     toolkit::PushButton *btnDebugShow = nullptr;
-    TabPanel *TabPanel1 = nullptr;
+    toolkit::TabPanel *TabPanel1 = nullptr;
     ObjectList *debugObjects = nullptr;
     toolkit::Listbox *debugHistory = nullptr;
     toolkit::PushButton *btnDebugOff1 = nullptr; // "Test"
@@ -133,7 +122,6 @@ protected:
 
 private:
     // Shows the list of the tab chosen, hides the other.
-    void showTabLists();
 
     bool m_closed = false;
 };

@@ -1,6 +1,8 @@
 #include "common/SimulatedFileMaker.h"
 
+#include <QGuiApplication>
 #include <QRectF>
+#include <QScreen>
 
 using platform::AXNode;
 using platform::AXNodePtr;
@@ -223,12 +225,47 @@ void SimulatedFileMaker::focusChanged()
     platform::Accessibility::instance().postNotification(m_app, ax::kFocusedWindowChangedNotification);
 }
 
+void SimulatedFileMaker::moveFront(const QPointF &topLeft)
+{
+    if (m_windows.isEmpty())
+        return;
+    const Window &window = m_windows.last();
+    window.node->store(ax::kPosition, AXValue::point(topLeft));
+    auto info = std::make_shared<toolkit::Dictionary>();
+    info->setValue(QStringLiteral("dataIdentifier"), QStringLiteral("windowEvent"));
+    info->setValue(QStringLiteral("command"), QStringLiteral("windowBoundsChanged"));
+    info->setValue(QStringLiteral("windowID"), QString::number(window.id));
+    reportBounds(window, info);
+    m_report(info);
+}
+
+QRectF SimulatedFileMaker::frontFrame() const
+{
+    if (m_windows.isEmpty())
+        return {};
+    const AXNodePtr &node = m_windows.last().node;
+    return {node->stored(ax::kPosition)->toPoint(), node->stored(ax::kSize)->toSize()};
+}
+
+void SimulatedFileMaker::reportBounds(const Window &window, const toolkit::DictionaryPtr &info) const
+{
+    // The plug-in reports the Cocoa frame: y counts upward from the bottom of the main screen.
+    const QRectF frame(window.node->stored(ax::kPosition)->toPoint(), window.node->stored(ax::kSize)->toSize());
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const qreal screenHeight = screen ? screen->geometry().height() : 0.0;
+    info->setValue(QStringLiteral("x"), QString::number(frame.x()));
+    info->setValue(QStringLiteral("y"), QString::number(screenHeight - frame.bottom()));
+    info->setValue(QStringLiteral("w"), QString::number(frame.width()));
+    info->setValue(QStringLiteral("h"), QString::number(frame.height()));
+}
+
 void SimulatedFileMaker::report(const Window &window)
 {
     auto info = std::make_shared<toolkit::Dictionary>();
     info->setValue(QStringLiteral("dataIdentifier"), QStringLiteral("windowEvent"));
     info->setValue(QStringLiteral("command"), QStringLiteral("becomeMainWindow"));
     info->setValue(QStringLiteral("windowID"), QString::number(window.id));
+    reportBounds(window, info);
     info->setValue(QStringLiteral("windowTitle"), title(window.kind));
     info->setValue(QStringLiteral("language"), QStringLiteral("en"));
     if (window.kind == Kind::Document) {

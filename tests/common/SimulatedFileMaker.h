@@ -3,7 +3,12 @@
 // lists and relationship graph, Manage Custom Functions with its edit dialog, the script
 // windows, Manage Themes) that reacts to menu presses, button presses and clicks, attribute
 // writes and the synthetic keys that reach it while it is in front, and tells the process model
-// about its front window as the companion plug-in would. Everything that reaches it is written
+// about its front window as the companion plug-in would: which one it is, and its frame (the
+// Cocoa frame, y counted upward from the bottom of the main screen).
+//
+// It runs in the RunningApplicationsDouble that the test installed; a test of what happens on a
+// desktop turns on that model's window manager (activation arrives later, from the event loop,
+// and a click into one of this program's windows makes the program the front application). Everything that reaches it is written
 // to log, in order, so a sequence of the automation reads as a list of lines.
 #pragma once
 
@@ -12,6 +17,7 @@
 #include "toolkit/Dictionary.h"
 
 #include <QList>
+#include <QRectF>
 #include <QSet>
 #include <QStringList>
 #include <functional>
@@ -40,6 +46,11 @@ public:
     void showDocumentWindow(int windowMode = 1);
     void open(Kind kind);
     void closeFront();
+    // Moves the front window's top left corner there (screen coordinates, y downward) and reports
+    // its new frame.
+    void moveFront(const QPointF &topLeft);
+    // The front window's frame in screen coordinates (y downward); empty without a window.
+    [[nodiscard]] QRectF frontFrame() const;
     [[nodiscard]] Kind front() const { return m_windows.last().kind; }
     [[nodiscard]] qsizetype windowCount() const { return m_windows.size(); }
 
@@ -112,6 +123,7 @@ private:
     void click(const QPoint &point);
     void focusChanged();
     void report(const Window &window);
+    void reportBounds(const Window &window, const toolkit::DictionaryPtr &info) const;
     void rebuildFront() { rebuild(m_windows.last()); }
     [[nodiscard]] QString title(Kind kind) const;
 

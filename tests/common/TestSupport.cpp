@@ -206,4 +206,38 @@ QString screenshotDir()
     return dir;
 }
 
+namespace {
+
+QtMsgType &capturedType()
+{
+    static QtMsgType type = QtDebugMsg;
+    return type;
+}
+
+void captureMessage(QtMsgType type, const QMessageLogContext &, const QString &text)
+{
+    if (type == capturedType())
+        CapturedMessages::lines().append(text);
+}
+
+} // namespace
+
+CapturedMessages::CapturedMessages(QtMsgType type)
+{
+    lines().clear();
+    capturedType() = type;
+    m_previous = qInstallMessageHandler(&captureMessage);
+}
+
+CapturedMessages::~CapturedMessages()
+{
+    qInstallMessageHandler(m_previous);
+}
+
+QStringList &CapturedMessages::lines()
+{
+    static QStringList list;
+    return list;
+}
+
 } // namespace qbtest

@@ -89,6 +89,20 @@ QString imageBase64(const QImage &image, const char *format = "PNG");
 // with the rectangle (in points) filled with the colour.
 QByteArray makePdf(const QSizeF &points, const QRectF &filled, const QColor &fill);
 
+// The Qt messages of one type written while it lives (lines()); the handler before it comes back
+// at its end. One at a time.
+class CapturedMessages {
+public:
+    explicit CapturedMessages(QtMsgType type);
+    ~CapturedMessages();
+    CapturedMessages(const CapturedMessages &) = delete;
+    CapturedMessages &operator=(const CapturedMessages &) = delete;
+    [[nodiscard]] static QStringList &lines();
+
+private:
+    QtMessageHandler m_previous;
+};
+
 } // namespace qbtest
 
 // Skips the current test when the corpus is not present.

@@ -11,6 +11,9 @@
 #include "toolkit/TextField.h"
 
 #include <QRegularExpression>
+#include <atomic>
+#include <future>
+#include <thread>
 
 using namespace diagtest;
 
@@ -20,6 +23,28 @@ namespace livetest {
 class Probe : public toolkit::SharedLiveObject<Probe> {};
 // An object that is not counted.
 class Plain : public toolkit::LiveObject {};
+// A counted object whose end waits, half-way through its destructor, until it is let go; a call
+// into it from the table while it ends is noted.
+class Ending : public toolkit::SharedLiveObject<Ending> {
+public:
+    std::promise<void> ending;
+    std::shared_future<void> letGo;
+    mutable std::atomic<bool> calledWhileEnding{false};
+    std::atomic<bool> isEnding{false};
+
+    ~Ending() override
+    {
+        isEnding = true;
+        ending.set_value();
+        letGo.wait();
+    }
+    [[nodiscard]] qint64 liveObjectRefs() const override
+    {
+        if (isEnding)
+            calledWhileEnding = true;
+        return SharedLiveObject::liveObjectRefs();
+    }
+};
 
 } // namespace livetest
 
@@ -83,6 +108,29 @@ TEST_F(LiveObjects, OnlyObjectsMadeWhileTheTableListensAreListedUntilTheyEnd)
     first.reset();
     kept.reset(); // ends after the table forgot it: nothing to remove
     EXPECT_GT(toolkit::Runtime::MemoryUsed(), 0u);
+}
+
+TEST_F(LiveObjects, AnObjectEndingOnAnotherThreadIsListedWithoutBeingCalled)
+{
+    toolkit::Runtime::beginListening();
+    auto object = std::make_shared<livetest::Ending>();
+    std::promise<void> letGo;
+    object->letGo = letGo.get_future().share();
+    livetest::Ending *raw = object.get();
+    const qint64 id = toolkit::Runtime::ObjectID(1);
+    EXPECT_EQ(table(), QStringList{QStringLiteral("livetest::Ending %1 1").arg(id)});
+    EXPECT_FALSE(raw->calledWhileEnding);
+
+    // The last reference goes on another thread, whose destructor stops half-way.
+    std::future<void> ending = raw->ending.get_future();
+    std::thread other([object = std::move(object)]() mutable { object.reset(); });
+    ending.wait();
+    EXPECT_EQ(table(), QStringList{QStringLiteral("livetest::Ending %1 0").arg(id)}) << "as it was last seen";
+    EXPECT_FALSE(raw->calledWhileEnding) << "the table called into an object that was ending";
+    letGo.set_value();
+    other.join();
+    EXPECT_EQ(toolkit::Runtime::ObjectCount(), 0);
+    toolkit::Runtime::endListening();
 }
 
 TEST_F(LiveObjects, TheFileMakerModelIsListedWithItsCountedReferences)

@@ -4,6 +4,7 @@
 // buttons, its frame in the preferences, and its way in from the status-bar menu.
 #include "DiagnosticsTestSupport.h"
 
+#include "app/Prefs.h"
 #include "toolkit/PushButton.h"
 
 #include <QRegularExpression>
@@ -324,6 +325,20 @@ TEST_F(ModelDebugWindow, AStoredTopAboveTheScreenComesDownTo100)
     EXPECT_EQ(w.Left(), 40);
     EXPECT_EQ(w.Width(), 350);
     EXPECT_EQ(w.Height(), 500);
+}
+
+TEST_F(ModelDebugWindow, AStoredFrameIsFittedToTheScreen)
+{
+    // A frame kept from a larger screen: far to the right and below, taller than this screen.
+    const QRect available = Prefs::attachedScreens().first().available;
+    Prefs::SetPref(QStringLiteral("vexDebugWindow.Top"), available.bottom() + 3000);
+    Prefs::SetPref(QStringLiteral("vexDebugWindow.Left"), available.right() + 4000);
+    Prefs::SetPref(QStringLiteral("vexDebugWindow.Width"), 350);
+    Prefs::SetPref(QStringLiteral("vexDebugWindow.Height"), available.height() + 500);
+    vexDebugWindow &w = vexDebugWindow::instance();
+    EXPECT_TRUE(available.contains(w.geometry().topLeft())) << "its corner on the screen";
+    EXPECT_EQ(w.Width(), 350);
+    EXPECT_EQ(w.Height(), available.height());
 }
 
 TEST_F(ModelDebugWindow, ShowAndHideReachTheOccurrenceSelectorThroughTheServices)

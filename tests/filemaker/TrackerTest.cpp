@@ -34,6 +34,8 @@ TEST_F(TrackerTest, ActivationsOfApplicationsByTheirBundles)
         {"a FileMaker whose bundle does not open", "com.filemaker.client.pro", "NSApplication", false, false, {}},
     };
     qint64 pid = 5000;
+    // Between the cases, an application that is no FileMaker takes the front.
+    apps->launch(platform::RunningApplication{4999, QStringLiteral("Editor"), QString(), {QStringLiteral("org.example.editor"), {}, {}}});
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ++pid;
@@ -44,7 +46,7 @@ TEST_F(TrackerTest, ActivationsOfApplicationsByTheirBundles)
                                                       QStringLiteral("16.0.4"), QString::fromLatin1(c.principalClass))
                                         : home.file(QStringLiteral("apps/missing.app"));
         apps->launch(app);
-        apps->bringToFront(apps->currentPid()); // the previous case's application steps back
+        apps->bringToFront(4999); // the previous case's application steps back
         const std::shared_ptr<FileMakerApp> before = VEX::vexCurrentApp();
         recorder.clear();
         apps->bringToFront(pid);
@@ -69,8 +71,9 @@ TEST_F(TrackerTest, CurrentFileMakerThroughActivationsDeactivationsAndTerminatio
     // A FileMaker that runs but was never activated is unknown; deactivating it makes its model
     // without making it current.
     EXPECT_TRUE(VEX::vexFileMakers().isEmpty());
+    apps->launch(platform::RunningApplication{778, QStringLiteral("Editor"), QString(), {QStringLiteral("org.example.editor"), {}, {}}});
     apps->bringToFront(101);
-    apps->bringToFront(apps->currentPid()); // 101 loses the front
+    apps->bringToFront(778); // 101 loses the front
     EXPECT_EQ(recorder.actions(), (QStringList{kSelected, kAppKey, kMovedAway, kAppKey}));
     EXPECT_EQ(VEX::vexCurrentApp()->PID, 101); // a deactivation leaves it current
     const std::shared_ptr<FileMakerApp> first = VEX::vexCurrentApp();
@@ -235,4 +238,38 @@ TEST_F(TrackerTest, RefocusBringsTheProgramAndThenFileMakerForward)
     apps->terminate(701);
     EXPECT_FALSE(app->Refocus());
     EXPECT_EQ(apps->frontmost, apps->currentPid());
+}
+
+TEST_F(TrackerTest, GoingToTheProgramsOwnWindowsIsNoLeavingFileMaker)
+{
+    // FileMaker 101 in front; then the fronts in order, and after which of them FileMaker was
+    // said to be left.
+    struct Case {
+        const char *name;
+        QList<qint64> fronts; // 0: this program
+        QList<int> movedAwayAfter;
+    };
+    const Case cases[] = {
+        {"to the program", {0}, {}},
+        {"to the program and back", {0, 101}, {}},
+        {"to the program, then to another application", {0, 777}, {1}},
+        {"to the program, then to another FileMaker", {0, 102}, {1}},
+        {"to another application at once", {777}, {0}},
+    };
+    launchFileMaker(101);
+    launchFileMaker(102);
+    apps->launch(platform::RunningApplication{777, QStringLiteral("Editor"), QString(), {QStringLiteral("org.example.editor"), {}, {}}});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        apps->bringToFront(101);
+        QList<int> movedAway;
+        for (int i = 0; i < c.fronts.size(); ++i) {
+            recorder.clear();
+            apps->bringToFront(c.fronts[i] == 0 ? apps->currentPid() : c.fronts[i]);
+            if (recorder.count(kMovedAway) > 0)
+                movedAway.append(i);
+        }
+        EXPECT_EQ(movedAway, c.movedAwayAfter);
+        EXPECT_EQ(VEX::vexFileMakers().value(101)->PID, 101);
+    }
 }

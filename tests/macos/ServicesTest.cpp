@@ -99,6 +99,36 @@ TEST(UserDefaults, ReadAndWriteAsTheDefaultsToolDoes)
         << "the domain lives in the configuration home";
 }
 
+namespace {
+
+// The lines written to the system's debug log while it lives.
+struct DebugLines : qbtest::CapturedMessages {
+    DebugLines() : CapturedMessages(QtDebugMsg) {}
+};
+
+} // namespace
+
+TEST(UserDefaults, ASettingNeverWrittenIsNoFailureAnUnreadableDomainIs)
+{
+    qbtest::TempHome home;
+    QVariant value = 7;
+    {
+        const DebugLines log;
+        EXPECT_FALSE(UserDefaults::GetUserDefault(QStringLiteral("SUCheckAtStartup"), QStringLiteral("Boolean"), value));
+        UserDefaults::SetUserDefault(QStringLiteral("other"), QStringLiteral("-string"), QStringLiteral("x"));
+        EXPECT_FALSE(UserDefaults::GetUserDefault(QStringLiteral("SUCheckAtStartup"), QStringLiteral("Boolean"), value));
+        EXPECT_EQ(DebugLines::lines(), QStringList()) << "a fresh home, then a domain without the setting";
+    }
+    EXPECT_EQ(value, QVariant(7));
+    const QString file = platform::UserDefaultsStore::domainFile(UserDefaults::domain());
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QDir().mkpath(file)); // a folder where the domain's file belongs
+    const DebugLines log;
+    EXPECT_FALSE(UserDefaults::GetUserDefault(QStringLiteral("SUCheckAtStartup"), QStringLiteral("Boolean"), value));
+    EXPECT_EQ(DebugLines::lines(), QStringList{QStringLiteral("Could not get entry: ") + UserDefaults::domain()
+                                               + QStringLiteral(" SUCheckAtStartup")});
+}
+
 TEST(Sparkle, StartsOnceAndMakesSureOfTheStartupCheck)
 {
     qbtest::TempHome home;

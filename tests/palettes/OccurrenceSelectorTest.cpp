@@ -8,6 +8,7 @@
 #include "filemaker/FileMakerWindow.h"
 #include "palettes/PaletteFileMemory.h"
 #include "palettes/vexSearchController.h"
+#include "toolkit/HelpTag.h"
 #include "toolkit/PushButton.h"
 #include "toolkit/TabPanel.h"
 
@@ -221,4 +222,44 @@ TEST_F(OccurrenceSelectorTest, ClosingClosesItAndKeepsItsFrame)
     EXPECT_EQ(w.Left(), 120);
     EXPECT_TRUE(available.contains(w.geometry().topLeft()));
     EXPECT_FALSE(w.isParked());
+}
+
+TEST_F(OccurrenceSelectorTest, UnderAWindowManagerAClickKeepsItOnScreenAndTypesOnceFileMakerIsBack)
+{
+    // Activation arrives later, and a click into the selector makes the program the front
+    // application, as on an X11 desktop.
+    apps->setWindowManager(true);
+    vexWindow &w = openSelector();
+    openManageDatabase();
+    ASSERT_TRUE(qbtest::waitUntil([this] { return apps->pendingActivations() == 0; }, 5000));
+    ASSERT_FALSE(w.isParked());
+    ASSERT_TRUE(w.isVisible());
+
+    toolkit::Listbox &list = *w.occurrenceList;
+    const auto rowCenter = [&list](int row) { return list.visualRect(list.model()->index(row, 0)).center(); };
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, QPoint(5, list.viewport()->height() - 2)); // below the rows
+    ASSERT_TRUE(qbtest::waitUntil([this] { return apps->frontmost == apps->currentPid(); }, 5000));
+    EXPECT_FALSE(w.isParked()) << "its own activation is no leaving FileMaker";
+    EXPECT_TRUE(w.isVisible());
+
+    // A click on an occurrence gives FileMaker the keyboard back, and the name goes in once
+    // FileMaker's activation has arrived.
+    fileMaker->typed.clear();
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, rowCenter(2)); // Invoices_Open
+    EXPECT_TRUE(qbtest::waitUntil([this] { return fileMaker->typed == QStringLiteral("Invoices_Open"); }, 5000))
+        << fileMaker->typed.toStdString();
+    EXPECT_EQ(apps->frontmost, kPid);
+    EXPECT_FALSE(w.isParked());
+
+    // A window manager that never brings FileMaker back: nothing is typed, and the selector says so.
+    toolkit::HelpTag::Hide();
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, QPoint(5, list.viewport()->height() - 2));
+    ASSERT_TRUE(qbtest::waitUntil([this] { return apps->frontmost == apps->currentPid(); }, 5000));
+    apps->refuseActivation = true;
+    fileMaker->typed.clear();
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, rowCenter(2));
+    EXPECT_TRUE(w.isWaitingToType());
+    EXPECT_TRUE(qbtest::waitUntil([] { return toolkit::HelpTag::Text() == vexWindow::kNothingTyped; }, 5000));
+    EXPECT_FALSE(w.isWaitingToType());
+    EXPECT_EQ(fileMaker->typed, QString());
 }

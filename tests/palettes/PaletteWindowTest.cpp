@@ -4,9 +4,12 @@
 #include "PaletteTestSupport.h"
 
 #include "palettes/PaletteServices.h"
+#include "ui/NSSearchFieldControl.h"
+#include "ui/UISearchField.h"
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTest>
 
 using namespace pltest;
 
@@ -101,4 +104,28 @@ TEST_F(PaletteWindowTest, OpensOnTheScreenAndComesBackFromBelowIt)
     w.show();
     EXPECT_LT(w.geometry().top(), available.bottom());
     EXPECT_GE(w.geometry().top(), available.top());
+}
+
+TEST_F(PaletteWindowTest, UnderAWindowManagerShowingAndClickingIntoItKeepItShown)
+{
+    // Activation arrives later, and a click into the palette makes the program the front
+    // application, as on an X11 desktop.
+    apps->setWindowManager(true);
+    openManageDatabase();
+    PalletWindow &w = PalletWindow::instance();
+    ASSERT_TRUE(qbtest::waitUntil([this] { return apps->pendingActivations() == 0; }, 5000));
+    ASSERT_TRUE(w.isVisible()) << "its own show leaves it shown";
+
+    UISearchField *field = w.mDatabasePalletController->searchFieldController->View();
+    QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(10, field->height() / 2));
+    ASSERT_TRUE(qbtest::waitUntil([this] { return apps->frontmost == apps->currentPid(); }, 5000));
+    EXPECT_TRUE(w.isVisible()) << "a click into it is no leaving FileMaker";
+    QTest::keyClicks(field, QStringLiteral("Inv"));
+    EXPECT_EQ(field->StringValue(), QStringLiteral("Inv")) << "its search field takes the keys";
+
+    // From the palette to another application: FileMaker is left now.
+    const qint64 other = kPid + 50;
+    launchFileMaker(other, QStringLiteral("16.0.4"), QStringLiteral("org.example.editor"));
+    apps->bringToFront(other);
+    EXPECT_FALSE(w.isVisible());
 }

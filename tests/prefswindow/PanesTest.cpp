@@ -4,7 +4,10 @@
 // stored, a late updater completion is harmless).
 #include "PrefsWindowTestSupport.h"
 
+#include "../platform/WaitUntil.h"
+
 #include "app/QBDefaultPrefs.h"
+#include "browser/ClipListPanes.h"
 #include "app/qbClipsFolder.h"
 #include "clipboard/HistoryController.h"
 #include "macos/Sparkle.h"
@@ -13,8 +16,10 @@
 #include "platform/UserNotificationCenterDouble.h"
 #include "app/QBMessaging.h"
 #include "toolkit/Database.h"
+#include "toolkit/Fonts.h"
 #include "toolkit/Label.h"
 #include "toolkit/Listbox.h"
+#include "toolkit/PopupMenu.h"
 #include "viewer/PaneTestSupport.h"
 #include "viewer/QBSourceViewerControl.h"
 #include "viewer/QBXMLField.h"
@@ -98,6 +103,7 @@ TEST_F(PrefsWindowFixture, ResettingTheHistoryAsksFirstAndEmptiesTheTableOnlyWhe
     EXPECT_EQ(boxes->box->shown[0].icon, toolkit::MessageBoxIcon::Caution);
     EXPECT_EQ(boxes->box->shown[0].actionButton, QStringLiteral("Reset"));
     EXPECT_EQ(boxes->box->shown[0].cancelButton, QStringLiteral("Cancel"));
+    EXPECT_TRUE(boxes->box->shown[0].destructive) << "Return answers Cancel, never Reset";
     EXPECT_EQ(historyRows(), 3) << "cancelling leaves the history";
 
     boxes->box->scriptedAnswers = {toolkit::MessageBoxAnswer::Action};
@@ -109,15 +115,25 @@ TEST_F(PrefsWindowFixture, ResettingTheHistoryAsksFirstAndEmptiesTheTableOnlyWhe
 
 TEST_F(PrefsWindowFixture, ResettingTheHistoryReloadsTheMainWindowsList)
 {
+    // The main window with its real history list.
+    const MainWindowPanes::ClipListFactory previous = ClipListPanes::install();
+    struct Restore {
+        const MainWindowPanes::ClipListFactory &factory;
+        ~Restore() { MainWindowPanes::setClipListFactory(factory); }
+    } restore{previous};
     storedHistoryClip(QStringLiteral("One"));
     MainWindow &main = window();
     QBClipListController *controller = main.theQBClipListController();
     ASSERT_NE(controller, nullptr);
-    controller->setSource(nullptr);
+    auto history = std::make_shared<UIListBoxSource>(QStringLiteral("History"), 2);
+    history->expandAction = 2; // the history list shows, loaded
+    main.show();
+    controller->setSource(history);
+    ASSERT_TRUE(controller->HistoryListBox && controller->HistoryListBox->list());
+    ASSERT_TRUE(qbtest::waitUntil([controller] { return controller->HistoryListBox->list()->ListCount() == 1; }, 5000));
     prefs().historyPane()->Button_ResetHistory->click();
     EXPECT_EQ(historyRows(), 0);
-    if (controller->HistoryListBox && controller->HistoryListBox->list())
-        EXPECT_EQ(controller->HistoryListBox->list()->ListCount(), 0);
+    EXPECT_EQ(controller->HistoryListBox->list()->ListCount(), 0);
 }
 
 TEST_F(PrefsWindowFixture, AFailedHistoryResetIsReportedAndDeletesNothing)
@@ -204,7 +220,7 @@ TEST_F(EditorPane, TheSizePopupSelectsTheStoredSizeOrNothing)
 
 TEST_F(EditorPane, AFontIsFoundWithoutRegardToCaseAndAMissingOneShowsTheFixedFont)
 {
-    const QStringList families = QFontDatabase::families();
+    const QStringList families = toolkit::fontFamilies();
     ASSERT_FALSE(families.isEmpty());
     const QString installed = families.first();
 
@@ -219,6 +235,34 @@ TEST_F(EditorPane, AFontIsFoundWithoutRegardToCaseAndAMissingOneShowsTheFixedFon
         EXPECT_EQ(Prefs::GetPref(QStringLiteral("source_font")).toString(), QStringLiteral("Monaco"))
             << "the fallback is shown, not stored";
     }
+}
+
+TEST_F(EditorPane, TheFontPopupShowsAndStoresFamiliesWithoutTheirFoundries)
+{
+    // A name stored with a foundry (as the database may list a family that several foundries
+    // make) is found by its family.
+    QString withFoundry;
+    for (const QString &entry : QFontDatabase::families()) {
+        if (toolkit::familyOf(entry) != entry)
+            withFoundry = entry;
+    }
+    if (withFoundry.isEmpty())
+        withFoundry = toolkit::fontFamilies().first() + QStringLiteral(" [nofoundry]");
+    const QString family = toolkit::familyOf(withFoundry);
+    Prefs::SetPref(QStringLiteral("source_font"), withFoundry);
+
+    toolkit::PopupMenu *popup = pane()->Popup_Font;
+    EXPECT_EQ(popup->currentText(), family);
+    QStringList rows;
+    for (int row = 0; row < popup->ListCount(); ++row)
+        rows << popup->List(row);
+    for (const QString &row : std::as_const(rows)) {
+        EXPECT_EQ(toolkit::familyOf(row), row) << "no foundry in the popup";
+        EXPECT_EQ(rows.count(row), 1) << row.toStdString();
+    }
+    // The user's choice is stored as the family.
+    popup->setListIndex(int(rows.indexOf(family)));
+    EXPECT_EQ(Prefs::GetPref(QStringLiteral("source_font")).toString(), family);
 }
 
 TEST_F(EditorPane, CheckBoxesStoreTheirStateWithoutAView)
@@ -291,6 +335,25 @@ TEST_F(EditorPane, ChoosingTheEditorStoresItsPathAndShowsItsName)
 }
 
 // -- Notifications ---------------------------------------------------------------------------------
+
+TEST_F(PrefsWindowFixture, NotificationsPaneAClickOnACheckBoxTogglesItOnce)
+{
+    PrefsWindow::showWindow();
+    prefs().SwitchPane(prefs().growlPane());
+    toolkit::Listbox *list = prefs().growlPane()->GrowlSettings;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&prefs()));
+    ASSERT_EQ(list->RowTag(2).toString(), QStringLiteral("GrowlCopyFailNotification"));
+    // The square sits 4 points into the cell, 14 points wide.
+    const QRect cell = list->visualRect(list->model()->index(2, 1));
+    const QPoint square(cell.left() + 4 + 7, cell.center().y());
+    for (const bool expected : {true, false}) {
+        SCOPED_TRACE(expected);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, square);
+        EXPECT_EQ(list->CellCheck(2, 1), expected);
+        EXPECT_EQ(Prefs::GetPref(QStringLiteral("GrowlCopyFailNotification")).toBool(), expected);
+        EXPECT_EQ(list->ListIndex(), -1) << "the click chose no row";
+    }
+}
 
 TEST_F(PrefsWindowFixture, NotificationsPaneListsTheGroupsAndTogglesARowOnAClick)
 {

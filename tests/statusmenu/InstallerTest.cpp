@@ -206,10 +206,11 @@ TEST_F(InstallerTest, FollowsTheBusAndKeepsTheChoiceAfterARefresh)
     EXPECT_TRUE(w.isDirty);
     QBNotification::postNotification(QBNotification::kBecameSelectedFileMaker);
     EXPECT_TRUE(w.isVisible());
-    EXPECT_TRUE(w.preventHide);
+    EXPECT_FALSE(w.preventHide) << "its own activation is no leaving FileMaker: nothing to let pass";
     ASSERT_TRUE(qbtest::waitUntil([&w] { return !w.isDirty; }, 5000));
     EXPECT_EQ(w.listbox_Quillbox->RowCount(), 3);
-    // The first move-away after showing itself is ignored.
+    // A move-away that is let pass leaves it shown, once.
+    w.preventHide = true;
     QBNotification::postNotification(QBNotification::kMovedAwayFromFileMakerAction);
     EXPECT_TRUE(w.isVisible());
     EXPECT_FALSE(w.preventHide);
@@ -271,4 +272,29 @@ TEST_F(InstallerTest, ReturningToFileMakerElsewhereThanManageCustomFunctionsChan
     copyInFileMaker(QStringLiteral("XMFD"), kFieldXml);
     QBNotification::postNotification(QBNotification::kBecameSelectedFileMaker);
     EXPECT_EQ(CFIWindow::existing(), nullptr);
+}
+
+TEST_F(InstallerTest, UnderAWindowManagerOpeningAndClickingIntoItKeepItShown)
+{
+    // Activation arrives later, the window manager activates the window that opens, and a click
+    // into it makes the program the front application, as on an X11 desktop.
+    apps->setWindowManager(true);
+    CFIWindow &w = openWindow();
+    ASSERT_TRUE(qbtest::waitUntil([this] { return apps->frontmost == apps->currentPid(); }, 5000));
+    EXPECT_TRUE(w.isVisible()) << "its own activation is no leaving FileMaker";
+
+    // Back in FileMaker, then a click into the window's list.
+    apps->bringToFront(kPid);
+    ASSERT_TRUE(w.isVisible());
+    toolkit::Listbox &list = *w.listbox_Quillbox;
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(list.model()->index(0, 0)).center());
+    ASSERT_TRUE(qbtest::waitUntil([this] { return apps->frontmost == apps->currentPid(); }, 5000));
+    EXPECT_TRUE(w.isVisible()) << "a click into it is no leaving FileMaker";
+    EXPECT_TRUE(list.Selected(0)) << "the click chose the row";
+
+    // From the window to another application: FileMaker is left now.
+    const qint64 other = kPid + 50;
+    launchFileMaker(other, QStringLiteral("16.0.4"), QStringLiteral("org.example.editor"));
+    apps->bringToFront(other);
+    EXPECT_FALSE(w.isVisible());
 }

@@ -50,20 +50,8 @@ inline const QString kStepXml = QStringLiteral(
     "<fmxmlsnippet type=\"FMObjectList\"><Step enable=\"True\" id=\"89\" name=\"# (comment)\"><Text>hello</Text></Step></fmxmlsnippet>");
 
 // The lines written to the system's debug log (QBMessaging::QBDebuglogWithNotification).
-struct DebugLog {
-    static QStringList &lines()
-    {
-        static QStringList list;
-        return list;
-    }
-    static void handler(QtMsgType type, const QMessageLogContext &, const QString &text)
-    {
-        if (type == QtDebugMsg)
-            lines().append(text);
-    }
-    QtMessageHandler previous = qInstallMessageHandler(&DebugLog::handler);
-    DebugLog() { lines().clear(); }
-    ~DebugLog() { qInstallMessageHandler(previous); }
+struct DebugLog : qbtest::CapturedMessages {
+    DebugLog() : CapturedMessages(QtDebugMsg) {}
 };
 
 class StatusMenuTest : public fmtest::AutomationTest {

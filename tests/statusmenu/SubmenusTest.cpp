@@ -53,6 +53,34 @@ TEST_F(StatusMenuTest, HistoryListsTheTenNewestAndTheFavourites)
     EXPECT_TRUE(item->Enabled());
 }
 
+TEST_F(StatusMenuTest, AClipItemsTooltipIsAFewLinesOfItsText)
+{
+    // A long script's text: 433 steps, one a line, and one line far wider than a screen.
+    QStringList steps;
+    for (int i = 1; i <= 433; ++i)
+        steps << QStringLiteral("Set Variable [ $step%1 ; Value: %1 ]").arg(i);
+    auto clip = std::make_shared<QBHistoryClip>();
+    ASSERT_TRUE(clip->setClipboard(kStepXml, false));
+    clip->clipName = QStringLiteral("long script");
+    clip->clipInfo = QStringLiteral("x").repeated(5000) + u'\r' + steps.join(u'\r');
+    QBHistory::save(clip, false);
+    addHistory(QStringLiteral("short"), kStepXml);
+    buildMenu();
+    open();
+    const std::shared_ptr<platform::NativeMenu> recent = submenu(11)->item(0)->submenu();
+    ASSERT_EQ(titles(*recent), (QStringList{"short", "long script"}));
+
+    const auto *longItem = dynamic_cast<const QBStatusMenuItem *>(recent->item(1));
+    const auto *shortItem = dynamic_cast<const QBStatusMenuItem *>(recent->item(0));
+    ASSERT_TRUE(longItem && shortItem);
+    const QStringList longTip = longItem->ToolTip().split(u'\n');
+    EXPECT_EQ(longTip.size(), QBClipStatusMenu::kTooltipLines + 1);
+    EXPECT_EQ(longTip.first(), QStringLiteral("x").repeated(QBClipStatusMenu::kTooltipLineLength) + QChar(0x2026));
+    EXPECT_EQ(longTip.at(1), steps.first());
+    EXPECT_EQ(longTip.last(), QString(QChar(0x2026)));
+    EXPECT_EQ(shortItem->ToolTip(), shortItem->clip->info(QStringLiteral("tooltip")).toString()) << "a short text stays whole";
+}
+
 TEST_F(StatusMenuTest, SnippetsListFoldersThenLooseSnippets)
 {
     const qint64 alpha = QBSnippets::addFolder(QStringLiteral("Alpha"));

@@ -15,6 +15,7 @@
 #include "toolkit/TextField.h"
 #include "toolkit/Window.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -99,6 +100,35 @@ TEST(ControlLocks, AWindowsContentAndNestedControlsFollowInWindowCoordinates)
     window->resize(window->size() - QSize(100, 50));
     EXPECT_EQ(boundsOf(*group), QRect(20, 30, 200, 100));
     EXPECT_EQ(boundsOf(*inside), QRect(180, 110, 30, 18));
+    delete window;
+}
+
+TEST(ControlLocks, ControlsOnThePagesOfAHiddenTabPanelKeepTheirPlaceWhenItShowsAndGrows)
+{
+    auto *window = new toolkit::Window(300, 400);
+    auto *tabs = new toolkit::TabPanel(window);
+    tabs->Append(QStringLiteral("One"));
+    tabs->Append(QStringLiteral("Two"));
+    tabs->setBounds(0, 20, 300, 380);
+    tabs->setLocks(true, true, true, true);
+    // Window coordinates, as a window's layout gives them: a field across the page, a list down
+    // to 10 points above the panel's bottom.
+    auto *field = new toolkit::TextField(tabs->page(0));
+    field->setBounds(10, 70, 280, 22);
+    field->setLocks(true, true, true, false);
+    auto *area = new toolkit::TextArea(tabs->page(1));
+    area->setBounds(10, 100, 280, 290);
+    area->setLocks(true, true, true, true);
+
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    EXPECT_EQ(boundsOf(*field), QRect(10, 70, 280, 22)) << "where it was put, once the panel showed";
+    tabs->setValue(1);
+    EXPECT_EQ(boundsOf(*area), QRect(10, 100, 280, 290));
+    window->setContentSize(400, 500);
+    EXPECT_EQ(boundsOf(*area), QRect(10, 100, 380, 390)) << "the locks keep its distances to the page's edges";
+    tabs->setValue(0);
+    EXPECT_EQ(boundsOf(*field), QRect(10, 70, 380, 22));
     delete window;
 }
 

@@ -26,6 +26,27 @@ TEST(Fonts, TheToolkitsNamesMapToTheDesktopsFonts)
     EXPECT_DOUBLE_EQ(g.StringWidth(QStringLiteral("iiii")), g.StringWidth(QStringLiteral("MMMM")));
 }
 
+TEST(Fonts, FamiliesAreNamedWithoutTheirFoundries)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"Nimbus Mono PS [urw]", "Nimbus Mono PS"},
+        {"Nimbus Sans [URW ]", "Nimbus Sans"},
+        {"DejaVu Sans", "DejaVu Sans"},
+        {"Odd [Name] Sans", "Odd [Name] Sans"},
+        {"[urw]", "[urw]"},
+        {"", ""},
+    };
+    for (const auto &[entry, family] : cases)
+        EXPECT_EQ(toolkit::familyOf(QString::fromUtf8(entry)), QString::fromUtf8(family)) << entry;
+
+    const QStringList families = toolkit::fontFamilies();
+    ASSERT_FALSE(families.isEmpty());
+    for (const QString &family : families) {
+        EXPECT_EQ(toolkit::familyOf(family), family);
+        EXPECT_EQ(families.count(family), 1) << family.toStdString();
+    }
+}
+
 TEST(Ticks, TheCounterNeverStandsAtZeroAndTestsMayStepIt)
 {
     const qint64 first = toolkit::Ticks();

@@ -192,3 +192,20 @@ TEST(MessageBoxServiceTest, QtBoxEscapeIsCancelAndOkIsTheDefaultCaption)
     EXPECT_EQ(qt.show(request("Done.")), MessageBoxAnswer::Action);
     EXPECT_EQ(single.buttons, QStringList({"OK"}));
 }
+
+TEST(MessageBoxServiceTest, QtBoxOfADestructiveActionAnswersReturnWithCancel)
+{
+    toolkit::QtMessageBoxService qt;
+    MessageBoxRequest r = request("Reset the capture history?");
+    r.actionButton = "Reset";
+    r.cancelButton = "Cancel";
+    r.destructive = true;
+    Seen seen;
+    answerWhenShown(seen, [](QMessageBox *box) {
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(box, &enter);
+    });
+    EXPECT_EQ(qt.show(r), MessageBoxAnswer::Cancel);
+    EXPECT_EQ(seen.defaultButton, "Cancel");
+    EXPECT_EQ(seen.escapeButton, "Cancel");
+}
