@@ -92,15 +92,17 @@ using ScreenArea = toolkit::ScreenArea;
 void SaveWindowPositionPrefs(QWidget *window, const QString &name);
 void SaveWindowPositionPrefs(QWidget *window, const QString &name, const QList<ScreenArea> &screens);
 // Applies the stored frame (storing the current one when there is none), then pulls the window
-// into its screen: on a secondary screen it is shrunk to the available size; on the main
-// screen (or none) its left moves to the available left when it lies outside 0..available
-// width or left of the available left, its top moves down to the available top, it is shrunk
-// to the available size, and a top at or below the available bottom, on no screen, moves up
-// until the window's bottom meets the available bottom. The fitted frame is stored at the next save.
+// into its screen, the window manager's frame around it included (toolkit::FrameMargins): on a
+// secondary screen it is shrunk to the available size; on the main screen (or none) its left
+// moves to the available left when it lies outside 0..available width or left of the available
+// left; then, when its top-left lies on the main screen or on no screen, it is shrunk to the
+// available size and moved until it lies wholly within the available area (a top on a screen
+// below the main one stays, the window only shrunk). The fitted frame is stored at the next save.
 void RestoreWindowPositionPrefs(QWidget *window, const QString &name, bool restoreBackup);
 void RestoreWindowPositionPrefs(QWidget *window, const QString &name, bool restoreBackup,
                                 const QList<ScreenArea> &screens);
-// The frame as the restore fits it onto the screens.
-[[nodiscard]] QRect fitWindowFrame(const QRect &frame, const QList<ScreenArea> &screens);
+// The frame as the restore fits it onto the screens; margins: the manager's frame around it.
+[[nodiscard]] QRect fitWindowFrame(const QRect &frame, const QList<ScreenArea> &screens,
+                                   const QMargins &margins = {});
 
 } // namespace Prefs

@@ -45,11 +45,14 @@ int GetWindowScreen(QWidget *window)
     return GetWindowScreen(window->geometry(), attachedScreens());
 }
 
-QRect fitWindowFrame(const QRect &frame, const QList<ScreenArea> &screens)
+QRect fitWindowFrame(const QRect &frame, const QList<ScreenArea> &screens, const QMargins &margins)
 {
     if (screens.isEmpty())
         return frame;
-    QRect fitted = frame;
+    // The window manager's title bar and borders lie outside the frame stored: they must be on
+    // the screen too, or the window cannot be moved (a top at the available top put the title
+    // bar above the screen).
+    QRect fitted = frame.marginsAdded(margins);
     const int m = GetWindowScreen(frame, screens);
     if (m > 0) {
         const QRect &available = screens.at(m).available;
@@ -57,28 +60,27 @@ QRect fitWindowFrame(const QRect &frame, const QList<ScreenArea> &screens)
             fitted.setWidth(available.width());
         if (fitted.height() > available.height())
             fitted.setHeight(available.height());
-        return fitted;
+        return fitted.marginsRemoved(margins);
     }
-    const QRect &main = screens.first().available;
-    const int L = main.left(), T = main.top(), W = main.width(), H = main.height();
+    const ScreenArea &mainScreen = screens.first();
+    const QRect &main = mainScreen.available;
+    const int L = main.left(), W = main.width();
     if (fitted.left() < 0 || fitted.left() > W || fitted.left() < L)
         fitted.moveLeft(L);
-    if (fitted.top() < T)
-        fitted.moveTop(T);
-    if (fitted.width() > W)
-        fitted.setWidth(W);
-    if (fitted.height() > H)
-        fitted.setHeight(H);
-    // A top at or below the available bottom, on no screen at all, leaves nothing of the window
-    // to see (a window parked far below, a frame from a taller screen): its bottom comes up to
-    // the available bottom. A top on a screen below the main one stays where it is.
+    // A top-left on the main screen, or on no screen at all (a window parked far below, a frame
+    // from a taller screen), brings the whole window into the available area. A top on a screen
+    // below the main one stays where it is.
     const auto onAScreen = [&screens](const QPoint &corner) {
         return std::any_of(screens.cbegin(), screens.cend(),
                            [&corner](const ScreenArea &s) { return s.frame.contains(corner); });
     };
-    if (fitted.top() >= T + H && !onAScreen(fitted.topLeft()))
-        fitted.moveTop(std::max(T, T + H - fitted.height()));
-    return fitted;
+    if (mainScreen.frame.contains(fitted.topLeft()) || !onAScreen(fitted.topLeft())) {
+        fitted = toolkit::FitFrameInto(fitted, main);
+    } else {
+        fitted.setWidth(std::min(fitted.width(), W));
+        fitted.setHeight(std::min(fitted.height(), main.height()));
+    }
+    return fitted.marginsRemoved(margins);
 }
 
 void SaveWindowPositionPrefs(QWidget *window, const QString &name, const QList<ScreenArea> &screens)
@@ -129,7 +131,7 @@ void RestoreWindowPositionPrefs(QWidget *window, const QString &name, bool resto
         SetPref(prefix + QStringLiteral("Left"), qint64(frame.left()));
     }
     const QRect current = window->geometry();
-    const QRect fitted = fitWindowFrame(current, screens);
+    const QRect fitted = fitWindowFrame(current, screens, toolkit::FrameMargins(window));
     if (fitted != current)
         window->setGeometry(fitted);
 }

@@ -151,7 +151,8 @@ bool QBApplication::_WindowProvideQuillboxFeedback_Action()
 bool QBApplication::_WindowShowMain_Action()
 {
     QWidget *window = m_services.mainWindow();
-    if (window && window->isVisible()) {
+    // A minimised window is visible to Qt but not to the user: the command brings it back.
+    if (window && window->isVisible() && !window->isMinimized()) {
         window->hide();
         m_services.setMainWindowVisibleOnActivate(false);
     } else {
@@ -173,6 +174,7 @@ void QBApplication::ShowMainWindow()
     if (!window)
         throw toolkit::NilObjectException(QStringLiteral("There is no main window."));
     m_services.restoreMainWindowPosition();
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->show();
     window->raise();
     window->activateWindow();

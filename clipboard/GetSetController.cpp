@@ -4,6 +4,7 @@
 #include "clipboard/ClipToolsPasteboard.h"
 #include "clipboard/HistoryController.h"
 #include "clipboard/QBMacClipBoard.h"
+#include "platform/Pasteboard.h"
 #include "clips/ClipTools.h"
 #include "clips/QBHistoryClip.h"
 #include "stores/QBHistory.h"
@@ -15,7 +16,6 @@
 namespace {
 
 const QString kPlainTextType = QStringLiteral("TEXT");
-const QString kMarkerType = QStringLiteral("RVQB");
 
 QBClipBoardObjectPtr textItem(const QString &type, const QString &text)
 {
@@ -76,7 +76,7 @@ void GetSetController::set(const std::shared_ptr<QBClip> &source)
     QBClipBoardObjectList items{main};
     if (!source->clipInfo.isEmpty())
         items.append(textItem(kPlainTextType, source->clipInfo));
-    items.append(textItem(kMarkerType, QString::number(hash)));
+    items.append(textItem(platform::Pasteboard::kQuillboxMarkerType, QString::number(hash)));
     if (const clipDelegate setted = clipSettedHandler)
         setted(source);
     set(items, source->clipFlavor());

@@ -17,7 +17,6 @@
 
 namespace {
 
-const QString kMarkerType = QStringLiteral("RVQB");
 const QString kThemeType = QStringLiteral("XMTH");
 
 bool sameType(const QString &a, const QString &b)
@@ -104,7 +103,7 @@ QBClipBoardObjectPtr QBMacClipBoard::getClipBoardExecute()
     auto snapshot = std::make_shared<QBClipBoardObject>();
     FileMakerLink::instance().cacheFocusedApplicationElement();
     snapshot->WindowName = ClipTools::WindowName;
-    if (board.hasData(kMarkerType))
+    if (board.hasData(platform::Pasteboard::kQuillboxMarkerType))
         snapshot->isQuillbox = true;
     snapshot->ClipboardFlavour = found;
     snapshot->ClipboardContent = board.data(found);

@@ -55,10 +55,13 @@ QString clipboardText(const QString &selected)
     return text;
 }
 
+// The text goes with the program's marker: a copy out of the XML source is clip XML as plain
+// text, which the history recorder would otherwise take as a new clip.
 void putOnClipboard(const QString &text)
 {
     platform::PasteboardContents contents;
     contents.setText(text);
+    contents.addData(platform::Pasteboard::kQuillboxMarkerType, QByteArray::number(qHash(text)));
     platform::Pasteboard::general().publish(contents);
 }
 

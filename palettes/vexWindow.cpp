@@ -263,7 +263,7 @@ void vexWindow::LoadWindowPrefs()
         values.append(value.toLongLong());
     }
     const QRect stored(int(values.at(1)), int(values.at(0)), int(values.at(2)), int(values.at(3)));
-    setGeometry(Prefs::fitWindowFrame(stored, Prefs::attachedScreens()));
+    setGeometry(Prefs::fitWindowFrame(stored, Prefs::attachedScreens(), toolkit::FrameMargins(this)));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -63,6 +63,9 @@ public:
     static inline const QString kUnicodeTextType = QStringLiteral("utxt");
     static inline const QString kPlainTextType = QStringLiteral("TEXT");
     static inline const QString kPdfType = QStringLiteral("PDF ");
+    // The marker of the program's own copies: content under it was put there by Quillbox, and
+    // the history recorder leaves it alone. Its data (a number) is read by nobody.
+    static inline const QString kQuillboxMarkerType = QStringLiteral("RVQB");
 
     [[nodiscard]] virtual qint64 changeCount() = 0;
     // Whether raw data of the type is present (see the names above).

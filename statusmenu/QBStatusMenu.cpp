@@ -263,6 +263,10 @@ void QBStatusMenu::GotNotification(const platform::Notification &notification)
 
 void QBStatusMenu::SelectQuillbox(UIStatusMenuItem *)
 {
+    // The main window comes with the program: hidden (File > Close, Window > Main Window) or
+    // minimised it still holds the menu bar, and nothing else would bring it back.
+    if (QBApplication *app = application(); app && app->services().mainWindow)
+        app->ShowMainWindow();
     (void)AppDriver::activateApplication();
 }
 

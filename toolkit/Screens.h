@@ -6,7 +6,10 @@
 #pragma once
 
 #include <QList>
+#include <QMargins>
 #include <QRect>
+
+class QWidget;
 
 namespace toolkit {
 
@@ -22,5 +25,14 @@ struct ScreenArea {
 [[nodiscard]] int ScreenCount();
 // Screen i (0 the main one); the main one for an index out of range.
 [[nodiscard]] ScreenArea Screen(int index);
+
+// The window manager's frame around a window's content (title bar and borders): the window's own
+// once the manager has framed it, else the last frame noted around any window, else on X11 a
+// title bar of the style's height. None for a frameless window, nor off X11 (offscreen).
+[[nodiscard]] QMargins FrameMargins(const QWidget *window);
+// Notes the frame the manager put around a shown window: the estimate for windows not yet shown.
+void NoteFrameMargins(const QMargins &margins);
+// The frame (content and margins) moved, and shrunk where it is larger, to lie within the area.
+[[nodiscard]] QRect FitFrameInto(const QRect &frame, const QRect &area);
 
 } // namespace toolkit

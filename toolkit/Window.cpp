@@ -4,11 +4,15 @@
 #include "toolkit/MenuBarView.h"
 #include "toolkit/MenuHandlers.h"
 #include "toolkit/RectControl.h"
+#include "toolkit/Screens.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QLayout>
 #include <QPointer>
+#include <QScreen>
+#include <QWindow>
 
 namespace toolkit {
 
@@ -231,8 +235,46 @@ void Window::setVisible(bool visible)
         applySizeLimits();
     // Showing places the window: that is no move or resize of the user's or the code's.
     m_showing = visible && !isVisible();
+    const bool appearing = m_showing;
     QMainWindow::setVisible(visible);
     m_showing = false;
+    if (appearing && isVisible()) {
+        if (QWindow *handle = windowHandle()) {
+            m_placingFrame = true;
+            handle->removeEventFilter(this);
+            handle->installEventFilter(this);
+        }
+    }
+}
+
+bool Window::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Expose && m_placingFrame && watched == windowHandle() && windowHandle()->isExposed()) {
+        // The manager has framed and mapped the window: its frame is known now.
+        m_placingFrame = false;
+        QTimer::singleShot(0, this, [this] { keepFrameOnScreen(); });
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void Window::keepFrameOnScreen()
+{
+    if (!isVisible() || windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
+        return;
+    const QRect frame = frameGeometry();
+    const QRect content = geometry();
+    if (frame == content)
+        return; // no frame of a window manager: nothing to keep on the screen
+    const QMargins margins = FrameMargins(this);
+    NoteFrameMargins(margins);
+    const QScreen *where = QGuiApplication::screenAt(frame.center());
+    if (!where)
+        where = screen();
+    if (!where)
+        return;
+    const QRect fitted = FitFrameInto(frame, where->availableGeometry());
+    if (fitted != frame)
+        setGeometry(fitted.marginsRemoved(margins));
 }
 
 void Window::closeEvent(QCloseEvent *event)

@@ -19,6 +19,11 @@
 //   Event_Resized                      once the size has settled (150 ms without a change)
 //   Event_EnableMenuItems              the menu-enabling pass while the window is in front
 //
+// Place: when the window manager has framed a window just shown, the frame (title bar included)
+// is moved, and shrunk where it is larger, into the available area of its screen: the frame
+// around a window is known only then, and a title bar off the screen cannot be grabbed. The
+// frame is noted for the place of windows not yet shown (toolkit::FrameMargins).
+//
 // Frames (the toolkit's numbers): Document, MovableModal and ModalDialog (application-modal
 // dialogs), Floating (a tool window above the others of the program), PlainBox (no frame),
 // Sheet (modal to its parent), Metal (a document window whose frame the design calls textured),
@@ -123,6 +128,7 @@ protected:
     void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void openOwner() override;
@@ -130,6 +136,7 @@ private:
     void applySizeLimits();
     [[nodiscard]] QSize chrome(); // the window's size less its content area
     [[nodiscard]] QSize contentSize() const;
+    void keepFrameOnScreen();
 
     // -- configuration
     Frame m_frame;
@@ -144,6 +151,7 @@ private:
     bool m_showing = false;            // inside the show that puts the window on screen
     bool m_hiddenWhileOpening = false; // an Open handler hid the window
     bool m_closed = false;
+    bool m_placingFrame = false;       // shown; its frame is checked at the first exposure
     QEventLoop *m_modalLoop = nullptr; // not owned; set while ShowModal waits
 };
 

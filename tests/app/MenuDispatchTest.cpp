@@ -117,6 +117,15 @@ TEST_F(AppTest, MainWindowCommandHidesAndShowsTheMainWindowWithNoWindowInFront)
     EXPECT_TRUE(App().dispatchMenuChoice(WindowShowMain(), nullptr));
     EXPECT_TRUE(main->isVisible());
     EXPECT_EQ(steps, (QStringList{QStringLiteral("restoreMainWindowPosition"), QStringLiteral("visibleOnActivate:true")}));
+    // Minimised, the window is shown to Qt but not to the user: the command brings it back
+    // rather than hiding it for good.
+    main->showMinimized();
+    ASSERT_TRUE(main->isMinimized());
+    steps.clear();
+    EXPECT_TRUE(App().dispatchMenuChoice(WindowShowMain(), nullptr));
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_FALSE(main->isMinimized());
+    EXPECT_EQ(steps, (QStringList{QStringLiteral("restoreMainWindowPosition"), QStringLiteral("visibleOnActivate:true")}));
 }
 
 TEST_F(AppTest, TheApplicationsItemsAnswerTrueAndDoTheirWork)

@@ -58,8 +58,10 @@ TEST(PrefsWindowScreen, FittingPullsTheFrameIntoItsScreen)
         {"top far below the main screen", {kMain}, {100, 20000, 300, 520}, {100, 380, 300, 520}},
         {"top just at the available bottom", {kMain}, {100, 900, 800, 600}, {100, 300, 800, 600}},
         {"top below, taller than the screen", {kMain}, {100, 2000, 800, 1200}, {100, 25, 800, 875}},
-        {"top on the lowest row of the main screen stays", {kMain}, {100, 899, 800, 600}, {100, 899, 800, 600}},
-        {"larger than the main screen", {kMain}, {100, 100, 3000, 2000}, {100, 100, 1440, 875}},
+        {"top on the lowest row of the main screen comes up", {kMain}, {100, 899, 800, 600}, {100, 300, 800, 600}},
+        {"bottom below the available bottom", {kMain}, {100, 400, 800, 600}, {100, 300, 800, 600}},
+        {"right edge beyond the screen", {kMain}, {1000, 100, 800, 600}, {640, 100, 800, 600}},
+        {"larger than the main screen", {kMain}, {100, 100, 3000, 2000}, {0, 25, 1440, 875}},
         {"larger than the secondary screen: shrunk, not moved", {kMain, kRight},
          {1500, 100, 2500, 1500}, {1500, 100, 1920, 1080}},
         {"a window on the screen below falls to the main-screen rule", {kMain, kBelow},
@@ -68,6 +70,30 @@ TEST(PrefsWindowScreen, FittingPullsTheFrameIntoItsScreen)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Prefs::fitWindowFrame(c.frame, c.screens), c.fitted);
+    }
+}
+
+TEST(PrefsWindowScreen, FittingKeepsTheWindowManagersFrameOnTheScreen)
+{
+    // A title bar of 22 points and one-point borders around the frame stored.
+    const QMargins frame(1, 22, 1, 1);
+    struct Case {
+        const char *name;
+        QRect frame;
+        QRect fitted;
+    };
+    const Case cases[] = {
+        {"first place at the origin: the title bar below the menu bar", {0, 0, 800, 600}, {1, 47, 800, 600}},
+        {"content at the available top", {100, 25, 800, 600}, {100, 47, 800, 600}},
+        {"content as high as the available area: the frame shrinks", {100, 25, 600, 875}, {100, 47, 600, 852}},
+        {"bottom border below the available bottom", {100, 320, 500, 590}, {100, 309, 500, 590}},
+        {"fits with its frame", {100, 100, 800, 600}, {100, 100, 800, 600}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QRect fitted = Prefs::fitWindowFrame(c.frame, {kMain}, frame);
+        EXPECT_EQ(fitted, c.fitted);
+        EXPECT_TRUE(kMain.available.contains(fitted.marginsAdded(frame))) << "title bar and borders on the screen";
     }
 }
 

@@ -32,3 +32,21 @@ TEST_F(X11FieldClipboard, CopiedTextReachesOtherProgramsAndTheirTextPastes)
     field->Undo();
     EXPECT_EQ(field->Text(), QStringLiteral("hello "));
 }
+
+TEST_F(X11FieldClipboard, CopiedAndCutTextCarryTheProgramsMarker)
+{
+    // Clip XML copied out of the source as text is the program's own copy: without the marker the
+    // history recorder takes it for a new clip from FileMaker.
+    QB_REQUIRE_X11_CLIPBOARD();
+    const QString xml = QStringLiteral("<fmxmlsnippet type=\"FMObjectList\"><Step enable=\"True\" id=\"89\" "
+                                       "name=\"# (comment)\"><Text>hello</Text></Step></fmxmlsnippet>");
+    for (const bool cut : {false, true}) {
+        SCOPED_TRACE(cut ? "cut" : "copy");
+        field->setText(xml);
+        ASSERT_TRUE(field->menuEditSelectAll());
+        ASSERT_TRUE(cut ? field->menuEditCut() : field->menuEditCopy());
+        EXPECT_EQ(QString::fromUtf8(x11test::xclipRead(QStringLiteral("UTF8_STRING"))), xml);
+        EXPECT_TRUE(x11test::xclipTargets().contains(platform::Pasteboard::kQuillboxMarkerType));
+        EXPECT_TRUE(platform::Pasteboard::general().hasData(platform::Pasteboard::kQuillboxMarkerType));
+    }
+}

@@ -173,6 +173,28 @@ TEST_F(StatusMenuTest, ShowCommandsBringTheProgramOrFileMakerToTheFront)
     EXPECT_TRUE(fileMakerInFront());
 }
 
+TEST_F(StatusMenuTest, ShowQuillboxBringsBackAHiddenOrMinimisedMainWindow)
+{
+    QBStatusMenu &m = buildMenu();
+    QWidget *main = application.services().mainWindow();
+    ASSERT_NE(main, nullptr);
+    // Hidden (File > Close, Window > Main Window): the menu bar went with it.
+    main->hide();
+    m.item(0)->raiseAction();
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_FALSE(main->isMinimized());
+    // Minimised, then Ctrl+Alt+Q from any application.
+    main->showMinimized();
+    ASSERT_TRUE(main->isMinimized());
+    ASSERT_TRUE(hotKeys().release(12, kCtrlOption));
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_FALSE(main->isMinimized());
+    main->hide();
+    ASSERT_TRUE(hotKeys().release(12, kCtrlOption));
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(apps->frontmost, apps->currentPid());
+}
+
 TEST_F(StatusMenuTest, CopyPressesFileMakersCopyThenOpensTheClipWithoutFreezing)
 {
     start(16);

@@ -1,0 +1,131 @@
+// The main window as a user meets it in the real program: brought back by "Show Quillbox"
+// (Ctrl+Alt+Q, the tray item's global key) after it was hidden or closed, placed with its title
+// bar on the screen, and a text copy out of its source view that the history leaves alone.
+#include "e2esupport/E2ESession.h"
+
+#include <QJsonObject>
+#include <QRegularExpression>
+
+using namespace qbe2e;
+
+namespace {
+
+const QByteArray kStepsXml =
+    "<fmxmlsnippet type=\"FMObjectList\"><Step enable=\"True\" id=\"89\" name=\"# (comment)\"><Text>from the "
+    "end-to-end test</Text></Step><Step enable=\"True\" id=\"89\" name=\"# (comment)\"><Text>second</Text></Step>"
+    "</fmxmlsnippet>";
+
+class MainWindowAndTray : public E2ETest {
+protected:
+    // The main window, started on a fresh home, mapped and active.
+    WidgetInfo startShown()
+    {
+        EXPECT_TRUE(session().start());
+        const WidgetInfo main = session().waitForWidget(QStringLiteral("MainWindow"), 20s);
+        EXPECT_TRUE(main.found) << main.error.toStdString();
+        EXPECT_TRUE(waitFor([&] { return x().isViewable(main.window); }, 10s, QStringLiteral("the main window mapped")));
+        activate(main.window);
+        return main;
+    }
+    void activate(quint64 window)
+    {
+        x().requestActivation(window);
+        EXPECT_TRUE(waitFor([&] { return x().activeWindow() == window; }, 10s, QStringLiteral("the window active")));
+    }
+    // A number that xwininfo or xprop prints for the window after the label.
+    QList<int> readNumbers(const QString &program, const QStringList &arguments, const QString &pattern)
+    {
+        const QString out = QString::fromUtf8(session().runTool(program, arguments));
+        const QRegularExpressionMatch m = QRegularExpression(pattern).match(out);
+        QList<int> numbers;
+        for (int i = 1; i <= m.lastCapturedIndex(); ++i)
+            numbers.append(m.captured(i).toInt());
+        return numbers;
+    }
+    qint64 historyRows()
+    {
+        return session().queryValue(session().historyDatabase(), QStringLiteral("SELECT count(*) FROM cliphistory")).toLongLong();
+    }
+};
+
+TEST_F(MainWindowAndTray, ShowQuillboxBringsBackAMainWindowHiddenByWindowMainWindowOrFileClose)
+{
+    const WidgetInfo main = startShown();
+    struct Case {
+        const char *name;
+        const char *hide;
+    };
+    const Case cases[] = {{"Window > Main Window", "ctrl+1"}, {"File > Close", "ctrl+w"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        activate(main.window);
+        ASSERT_TRUE(x().key(QLatin1String(c.hide)));
+        ASSERT_TRUE(waitFor([&] { return !x().isViewable(main.window); }, 10s, QStringLiteral("the main window hidden")));
+        // The tray's "Show Quillbox", through its key from anywhere on the desktop.
+        ASSERT_TRUE(x().key(QStringLiteral("ctrl+alt+q")));
+        EXPECT_TRUE(waitFor([&] { return x().isViewable(main.window); }, 10s, QStringLiteral("the main window shown again")));
+    }
+}
+
+TEST_F(MainWindowAndTray, TheMainWindowsFirstPlaceHasItsTitleBarOnTheScreen)
+{
+    const WidgetInfo main = startShown();
+    const QString id = QString::number(main.window);
+    // The window manager's frame, as the X server holds it.
+    QList<int> extents;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            extents = readNumbers(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS")},
+                                  QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)"));
+            return extents.size() == 4 && extents.at(2) > 0;
+        },
+        10s, QStringLiteral("the frame extents of the main window")));
+    // The place once the program has settled it.
+    const QString pattern = QStringLiteral("Absolute upper-left X:\\s+(-?\\d+)\\s+Absolute upper-left Y:\\s+(-?\\d+)"
+                                           "[\\s\\S]*Width:\\s+(\\d+)\\s+Height:\\s+(\\d+)");
+    QList<int> client;
+    QRect frame;
+    const QRect screen(QPoint(0, 0), x().screenSize());
+    const bool onScreen = bool(waitFor(
+        [&] {
+            client = readNumbers(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id}, pattern);
+            if (client.size() != 4)
+                return false;
+            frame = QRect(client.at(0) - extents.at(0), client.at(1) - extents.at(2),
+                          client.at(2) + extents.at(0) + extents.at(1), client.at(3) + extents.at(2) + extents.at(3));
+            return screen.contains(frame);
+        },
+        10s, QStringLiteral("the framed main window within the screen")));
+    EXPECT_TRUE(onScreen) << "frame " << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+    EXPECT_GE(frame.top(), 0) << "the title bar is on the screen";
+}
+
+TEST_F(MainWindowAndTray, ACopyOutOfTheSourceViewAddsNoHistoryRow)
+{
+    const QString clip = session().writeClipFile(QStringLiteral("Documents/steps.xmss"), kStepsXml, QStringLiteral("XMSS"));
+    ASSERT_TRUE(session().start({clip}));
+    ASSERT_TRUE(session().waitForWidget(QStringLiteral("infoHeader"), 20s).found) << "the clip is shown";
+    ASSERT_TRUE(x().key(QStringLiteral("ctrl+alt+4"))); // View > Source View
+    const WidgetInfo field = session().waitForWidget(QStringLiteral("QBSourceViewerControl/QBXMLField"), 10s);
+    ASSERT_TRUE(field.found) << field.error.toStdString();
+    x().clickAt(field.rect.center());
+    ASSERT_TRUE(waitFor([&] { return session().focusWidget().value(QStringLiteral("className")).toString()
+                                     == QLatin1String("QBXMLField"); },
+                        5s, QStringLiteral("the keyboard focus in the XML area")));
+    ASSERT_TRUE(x().key(QStringLiteral("ctrl+a")));
+    ASSERT_TRUE(x().key(QStringLiteral("ctrl+c")));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const QByteArray text = session().runTool(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                                                                               QStringLiteral("-o"), QStringLiteral("-t"),
+                                                                               QStringLiteral("UTF8_STRING")});
+            return text.contains("from the end-to-end test");
+        },
+        10s, QStringLiteral("the source view's text on the clipboard")));
+    // The recorder reads the clipboard every second: in four it has seen the copy, and kept out
+    // of it (the history, made at the start, holds no row).
+    EXPECT_FALSE(waitFor([&] { return historyRows() != 0; }, 4s, QStringLiteral("a history row")));
+    EXPECT_EQ(historyRows(), 0);
+}
+
+} // namespace
