@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QList>
+#include <QStringList>
 
 class QWidget;
 
@@ -16,7 +17,11 @@ QImage screenImage(const QWidget &widget);
 // The difference between the lightest and the darkest pixel (0..255 in grey): text drawn in a
 // rectangle makes it large, a flat or washed-out rectangle small.
 int greyRange(const QImage &image);
-// The visible child widgets of the window that do not lie wholly inside its rectangle.
+// The visible child widgets of the window that reach more than 2 pixels beyond its rectangle.
 QList<QWidget *> controlsOutside(const QWidget &window);
+// What a user cannot see of the window on the screen: each control outside its frame (by more
+// than 2 pixels), and each enabled label or button whose text does not stand out from its
+// background (grey range under 96); one line each, empty when all is seen.
+QStringList unseenControls(const QWidget &window);
 
 } // namespace qbtest

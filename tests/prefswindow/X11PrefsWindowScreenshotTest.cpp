@@ -5,9 +5,7 @@
 
 #include "common/ScreenPixels.h"
 
-#include <QAbstractButton>
 #include <QDir>
-#include <QLabel>
 #include <QTest>
 #include <QToolBar>
 #include <gtest/gtest.h>
@@ -30,19 +28,7 @@ TEST_F(X11PrefsWindowScreenshot, EveryPaneFitsItsWindowAndShowsItsTextReadably)
         QTRY_COMPARE(window.height(), window.pane(i)->height() + window.windowToolbar()->height());
         EXPECT_EQ(window.Width(), window.pane(i)->width());
         EXPECT_LE(window.windowToolbar()->sizeHint().width(), window.Width()) << "every button shows";
-        for (const QWidget *outside : qbtest::controlsOutside(window))
-            ADD_FAILURE() << "outside the frame: " << outside->metaObject()->className() << " "
-                          << outside->objectName().toStdString();
-        // Labels and buttons with text: the text stands out from what is behind it on the screen.
-        for (QWidget *control : window.pane(i)->findChildren<QWidget *>()) {
-            const auto *label = qobject_cast<QLabel *>(control);
-            const auto *button = qobject_cast<QAbstractButton *>(control);
-            const QString text = label ? label->text() : button ? button->text() : QString();
-            if (text.trimmed().isEmpty() || !control->isVisibleTo(&window) || control->width() < 8)
-                continue;
-            EXPECT_GE(qbtest::greyRange(qbtest::screenImage(*control)), 96)
-                << "unreadable on the screen: " << text.toStdString();
-        }
+        EXPECT_EQ(qbtest::unseenControls(window), QStringList());
         const QImage screen = qbtest::screenImage(window);
         ASSERT_FALSE(screen.isNull());
         EXPECT_TRUE(screen.save(dir.filePath(QStringLiteral("prefs-%1.png").arg(QLatin1String(names[i])))));
