@@ -54,14 +54,14 @@ QList<QWidget *> controlsOutside(const QWidget &window)
     return outside;
 }
 
-QStringList unseenControls(const QWidget &window)
+std::vector<std::string> unseenControls(const QWidget &window)
 {
-    QStringList unseen;
+    std::vector<std::string> unseen;
     const auto name = [](const QWidget *w) {
         return QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') + w->objectName();
     };
     for (const QWidget *outside : controlsOutside(window))
-        unseen.append(QStringLiteral("outside the frame: ") + name(outside));
+        unseen.push_back((QStringLiteral("outside the frame: ") + name(outside)).toStdString());
     for (QWidget *control : window.findChildren<QWidget *>()) {
         const auto *label = qobject_cast<QLabel *>(control);
         const auto *button = qobject_cast<QAbstractButton *>(control);
@@ -71,8 +71,9 @@ QStringList unseenControls(const QWidget &window)
             || control->width() < 8)
             continue;
         if (greyRange(screenImage(*control)) < 96)
-            unseen.append(QStringLiteral("unreadable on the screen: ") + name(control) + QStringLiteral(" \"") + text
-                          + QLatin1Char('"'));
+            unseen.push_back((QStringLiteral("unreadable on the screen: ") + name(control) + QStringLiteral(" \"") + text
+                              + QLatin1Char('"'))
+                                 .toStdString());
     }
     return unseen;
 }

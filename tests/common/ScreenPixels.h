@@ -5,7 +5,8 @@
 
 #include <QImage>
 #include <QList>
-#include <QStringList>
+#include <string>
+#include <vector>
 
 class QWidget;
 
@@ -22,6 +23,6 @@ QList<QWidget *> controlsOutside(const QWidget &window);
 // What a user cannot see of the window on the screen: each control outside its frame (by more
 // than 2 pixels), and each enabled label or button whose text does not stand out from its
 // background (grey range under 96); one line each, empty when all is seen.
-QStringList unseenControls(const QWidget &window);
+std::vector<std::string> unseenControls(const QWidget &window);
 
 } // namespace qbtest

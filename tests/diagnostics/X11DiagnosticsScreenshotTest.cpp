@@ -36,19 +36,19 @@ TEST_F(X11DiagnosticsScreenshot, TheDebugWindowAndTheLiveObjectViewerShowEveryCo
     w.debugObjects->setListIndex(3);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     const QDir dir(qbtest::screenshotDir());
-    EXPECT_EQ(qbtest::unseenControls(w), QStringList());
+    EXPECT_EQ(qbtest::unseenControls(w), std::vector<std::string>());
     EXPECT_TRUE(qbtest::screenImage(w).save(dir.filePath(QStringLiteral("debug-window-tree.png"))));
     w.btnDebugOn_Action();
     QBNotification::postDebugMessage(QStringLiteral("GetFields request failed: nil parameters"));
     w.btnDebugOff1_Action();
     w.TabPanel1->setValue(1);
     QCoreApplication::processEvents();
-    EXPECT_EQ(qbtest::unseenControls(w), QStringList());
+    EXPECT_EQ(qbtest::unseenControls(w), std::vector<std::string>());
     EXPECT_TRUE(qbtest::screenImage(w).save(dir.filePath(QStringLiteral("debug-window-log.png"))));
 
     viewer.move(400, 40);
     viewer.BevelButton1_Action();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&viewer));
-    EXPECT_EQ(qbtest::unseenControls(viewer), QStringList());
+    EXPECT_EQ(qbtest::unseenControls(viewer), std::vector<std::string>());
     EXPECT_TRUE(qbtest::screenImage(viewer).save(dir.filePath(QStringLiteral("live-object-viewer.png"))));
 }

@@ -28,7 +28,7 @@ TEST_F(X11PaletteScreenshot, ThePaletteAndTheSelectorShowEveryControlReadably)
     QBManageDatabasePalletControl &c = *p.mDatabasePalletController;
     EXPECT_EQ(c.occurrenceList->RowCount(), 6);
     c.occurrenceList->setListIndex(2);
-    EXPECT_EQ(qbtest::unseenControls(p), QStringList());
+    EXPECT_EQ(qbtest::unseenControls(p), std::vector<std::string>());
     EXPECT_TRUE(qbtest::screenImage(p).save(dir.filePath(QStringLiteral("palette.png"))));
     // The tab bar alone, enlarged four times.
     const QImage bar = qbtest::screenImage(*c.tabControlCanvas);
@@ -38,7 +38,7 @@ TEST_F(X11PaletteScreenshot, ThePaletteAndTheSelectorShowEveryControlReadably)
     c.searchFieldController->View()->setText(QStringLiteral("inv"));
     c.searchAction(QString());
     EXPECT_EQ(c.occurrenceList->RowCount(), 2);
-    EXPECT_EQ(qbtest::unseenControls(p), QStringList());
+    EXPECT_EQ(qbtest::unseenControls(p), std::vector<std::string>());
     EXPECT_TRUE(qbtest::screenImage(p).save(dir.filePath(QStringLiteral("palette-filtered.png"))));
 
     vexWindow &w = vexWindow::instance();
@@ -51,6 +51,6 @@ TEST_F(X11PaletteScreenshot, ThePaletteAndTheSelectorShowEveryControlReadably)
     w.occurrenceList->setListIndex(1);
     EXPECT_TRUE(QRect(QPoint(0, 0), w.screen()->size()).contains(w.frameGeometry()))
         << "on the screen: " << w.frameGeometry().x() << "," << w.frameGeometry().y();
-    EXPECT_EQ(qbtest::unseenControls(w), QStringList());
+    EXPECT_EQ(qbtest::unseenControls(w), std::vector<std::string>());
     EXPECT_TRUE(qbtest::screenImage(w).save(dir.filePath(QStringLiteral("occurrence-selector.png"))));
 }

@@ -28,7 +28,7 @@ TEST_F(X11PrefsWindowScreenshot, EveryPaneFitsItsWindowAndShowsItsTextReadably)
         QTRY_COMPARE(window.height(), window.pane(i)->height() + window.windowToolbar()->height());
         EXPECT_EQ(window.Width(), window.pane(i)->width());
         EXPECT_LE(window.windowToolbar()->sizeHint().width(), window.Width()) << "every button shows";
-        EXPECT_EQ(qbtest::unseenControls(window), QStringList());
+        EXPECT_EQ(qbtest::unseenControls(window), std::vector<std::string>());
         const QImage screen = qbtest::screenImage(window);
         ASSERT_FALSE(screen.isNull());
         EXPECT_TRUE(screen.save(dir.filePath(QStringLiteral("prefs-%1.png").arg(QLatin1String(names[i])))));

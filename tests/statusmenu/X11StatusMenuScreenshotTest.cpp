@@ -90,6 +90,6 @@ TEST_F(X11StatusMenuScreenshot, TheOpenedMenusAndTheInstallerShowOnTheScreen)
     w.listbox_Quillbox->setSelected(1, true);
     w.MoveButton_Action();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    EXPECT_EQ(qbtest::unseenControls(w), QStringList());
+    EXPECT_EQ(qbtest::unseenControls(w), std::vector<std::string>());
     EXPECT_TRUE(qbtest::screenImage(w).save(dir.filePath(QStringLiteral("custom-function-installer.png"))));
 }
