@@ -56,7 +56,8 @@ qb_library(prefswindow DEPS qb_viewer qb_mainwindow qb_stores qb_clipboard qb_ma
 qb_library(diagnostics DEPS qb_filemaker qb_clipboard qb_app)
 
 # Shared test support: the test main (Qt application, temporary HOME) and fixtures helpers.
-add_library(qb_testsupport STATIC tests/common/TestMain.cpp tests/common/TestSupport.cpp tests/common/TestSupport.h)
+add_library(qb_testsupport STATIC tests/common/TestMain.cpp tests/common/TestSupport.cpp tests/common/TestSupport.h
+            tests/common/ScreenPixels.cpp tests/common/ScreenPixels.h)
 target_include_directories(qb_testsupport PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(qb_testsupport PUBLIC qb_toolkit GTest::gtest)
 # Where the sources and the shared FileMaker corpus are; the environment may override both.

@@ -18,7 +18,9 @@
 #include "common/TestSupport.h"
 
 #include <atomic>
+#include <csignal>
 #include <cstdio>
+#include <sys/prctl.h>
 #include <sqlite3.h>
 
 #ifndef QB_QUILLBOX_E2E_BINARY
@@ -49,6 +51,13 @@ void pause(int ms)
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+// Every child of a session ends with the test process, even when that is killed (a timeout of
+// the test runner): no X server, bus or program is left behind.
+void endWithTheTest(QProcess &process)
+{
+    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
 }
 
 bool writeText(const QString &path, const QByteArray &text)
@@ -163,6 +172,7 @@ void Session::setUp()
 
     // The X server: it names the display it took on the descriptor it is given.
     m_xvfb.setProgram(QStringLiteral("Xvfb"));
+    endWithTheTest(m_xvfb);
     m_xvfb.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
                          QStringLiteral("1600x1000x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
                          QStringLiteral("-noreset")});
@@ -187,6 +197,7 @@ void Session::setUp()
 
     // The session bus.
     m_bus.setProgram(QStringLiteral("dbus-daemon"));
+    endWithTheTest(m_bus);
     m_bus.setArguments({QStringLiteral("--config-file=") + file(QStringLiteral("bus.conf")), QStringLiteral("--nofork"),
                         QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1")});
     m_bus.setStandardErrorFile(file(QStringLiteral("bus.log")));
@@ -200,6 +211,7 @@ void Session::setUp()
 
     // The window manager, with its own configuration.
     m_windowManager.setProgram(QStringLiteral("openbox"));
+    endWithTheTest(m_windowManager);
     m_windowManager.setArguments({QStringLiteral("--config-file"), file(QStringLiteral(".config/openbox/rc.xml")),
                                   QStringLiteral("--sm-disable")});
     m_windowManager.setProcessEnvironment(environment());
@@ -284,6 +296,7 @@ QProcessEnvironment Session::environment() const
         return ::testing::AssertionFailure() << "the program is already running";
     m_programStderr.clear();
     m_program.setProgram(programPath());
+    endWithTheTest(m_program);
     m_program.setArguments(arguments);
     m_program.setWorkingDirectory(home());
     m_program.setProcessEnvironment(environment());
@@ -308,6 +321,7 @@ QProcessEnvironment Session::environment() const
 ::testing::AssertionResult Session::secondStart(const QStringList &arguments, std::chrono::milliseconds bound)
 {
     QProcess second;
+    endWithTheTest(second);
     second.setProgram(programPath());
     second.setArguments(arguments);
     second.setWorkingDirectory(home());
@@ -414,6 +428,7 @@ QByteArray Session::runTool(const QString &program, const QStringList &arguments
                             QString *error, std::chrono::milliseconds bound)
 {
     QProcess tool;
+    endWithTheTest(tool);
     tool.setProcessEnvironment(environment());
     tool.setWorkingDirectory(home());
     tool.start(program, arguments);
@@ -457,6 +472,7 @@ quint64 Session::startFileMaker(std::chrono::milliseconds bound)
     QProcessEnvironment env = environment();
     env.insert(QStringLiteral("BAMF_DESKTOP_FILE_HINT"), entry);
     m_fileMaker.setProcessEnvironment(env);
+    endWithTheTest(m_fileMaker);
     m_fileMaker.setStandardOutputFile(QProcess::nullDevice());
     m_fileMaker.setStandardErrorFile(QProcess::nullDevice());
     m_fileMaker.start(program, {});

@@ -1,6 +1,10 @@
-// Pictures of the opened status-bar menu (with its History submenu open) and of the custom
-// function installer on the real display, kept in the screenshot folder for a look.
+// The opened status-bar menu (with its History submenu and Recent Clips open) and the custom
+// function installer as the X server shows them: each menu wholly on the screen and drawn there,
+// the status item's pictures not blank, and the installer's controls inside its frame and
+// readable. Their pictures are kept in the screenshot folder for a look.
 #include "StatusMenuTestSupport.h"
+
+#include "common/ScreenPixels.h"
 
 #include <QDir>
 #include <QMenu>
@@ -11,7 +15,7 @@ using namespace smtest;
 
 class X11StatusMenuScreenshot : public StatusMenuTest {};
 
-TEST_F(X11StatusMenuScreenshot, TheOpenedMenuAndTheInstaller)
+TEST_F(X11StatusMenuScreenshot, TheOpenedMenusAndTheInstallerShowOnTheScreen)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         GTEST_SKIP() << "runs on the xcb platform";
@@ -46,9 +50,15 @@ TEST_F(X11StatusMenuScreenshot, TheOpenedMenuAndTheInstaller)
     recent->menu()->popup(history->menu()->geometry().topRight());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(recent->menu()));
     const QDir dir(qbtest::screenshotDir());
-    EXPECT_TRUE(qmenu.grab().toImage().save(dir.filePath(QStringLiteral("status-menu.png"))));
-    EXPECT_TRUE(history->menu()->grab().toImage().save(dir.filePath(QStringLiteral("status-menu-history.png"))));
-    EXPECT_TRUE(recent->menu()->grab().toImage().save(dir.filePath(QStringLiteral("status-menu-recent.png"))));
+    const QRect screenRect = qmenu.screen()->geometry();
+    const std::pair<QMenu *, const char *> menus[] = {
+        {&qmenu, "status-menu.png"}, {history->menu(), "status-menu-history.png"}, {recent->menu(), "status-menu-recent.png"}};
+    for (const auto &[menu, picture] : menus) {
+        EXPECT_TRUE(screenRect.contains(menu->frameGeometry())) << picture << " lies off the screen";
+        const QImage shown = qbtest::screenImage(*menu);
+        EXPECT_GE(qbtest::greyRange(shown), 96) << picture << ": its entries stand out on the screen";
+        EXPECT_TRUE(shown.save(dir.filePath(QLatin1String(picture))));
+    }
     // The whole screen, menus side by side.
     if (QScreen *screen = QGuiApplication::primaryScreen())
         EXPECT_TRUE(screen->grabWindow(0, 0, 0, 900, 500).toImage().save(dir.filePath(QStringLiteral("status-menu-open.png"))));
@@ -67,6 +77,9 @@ TEST_F(X11StatusMenuScreenshot, TheOpenedMenuAndTheInstaller)
         painter.fillRect(QRect(136, 0, 128, 128), QColor(0x2F, 0x6F, 0xD0));
         painter.drawImage(QRect(136, 0, 128, 128), alternate);
     }
+    // Each picture draws a symbol: its grey range on the bar is wide.
+    EXPECT_GE(qbtest::greyRange(bar.copy(0, 0, 128, 128)), 96) << "the status item's picture";
+    EXPECT_GE(qbtest::greyRange(bar.copy(136, 0, 128, 128)), 96) << "its alternate picture";
     EXPECT_TRUE(bar.save(dir.filePath(QStringLiteral("status-item-icons.png"))));
 
     CFIWindow &w = CFIWindow::instance();
@@ -77,5 +90,6 @@ TEST_F(X11StatusMenuScreenshot, TheOpenedMenuAndTheInstaller)
     w.listbox_Quillbox->setSelected(1, true);
     w.MoveButton_Action();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    EXPECT_TRUE(w.grab().toImage().save(dir.filePath(QStringLiteral("custom-function-installer.png"))));
+    EXPECT_EQ(qbtest::unseenControls(w), std::vector<std::string>());
+    EXPECT_TRUE(qbtest::screenImage(w).save(dir.filePath(QStringLiteral("custom-function-installer.png"))));
 }

@@ -1,8 +1,10 @@
-// Pictures of the info header with the find bar below it, and of the go-to-line dialog, on the
-// real display, kept in the screenshot folder for a look.
+// The info header with the find bar below it, and the go-to-line dialog, as the X server shows
+// them: every control inside its window's frame and readable. Their pictures are kept in the
+// screenshot folder for a look.
 #include "PaneTestSupport.h"
 
 #include "clips/QBHistoryClip.h"
+#include "common/ScreenPixels.h"
 #include "toolkit/TextField.h"
 #include "viewer/GoToLineDialog.h"
 
@@ -14,7 +16,7 @@ using panetest::PaneFixture;
 
 class X11HeadersScreenshot : public PaneFixture {};
 
-TEST_F(X11HeadersScreenshot, InfoHeaderWithTheFindBarAndTheGoToLineDialog)
+TEST_F(X11HeadersScreenshot, InfoHeaderWithTheFindBarAndTheGoToLineDialogShowEveryControlReadably)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         GTEST_SKIP() << "runs on the xcb platform";
@@ -38,7 +40,8 @@ TEST_F(X11HeadersScreenshot, InfoHeaderWithTheFindBarAndTheGoToLineDialog)
     p.searchHeader->findArea()->setPlainText(QStringLiteral("Set Field"));
     focusOut(p.searchHeader->findArea());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    const QImage shot = window->grab(QRect(0, 0, 817, 180)).toImage();
+    EXPECT_EQ(qbtest::unseenControls(*window), std::vector<std::string>());
+    const QImage shot = qbtest::screenImage(*window).copy(0, 0, 817, 180);
     const QString file = QDir(qbtest::screenshotDir()).filePath(QStringLiteral("info-header-find-bar.png"));
     EXPECT_TRUE(shot.save(file));
 
@@ -49,7 +52,8 @@ TEST_F(X11HeadersScreenshot, InfoHeaderWithTheFindBarAndTheGoToLineDialog)
     GoToLineDialog *dialog = GoToLineDialog::existing();
     dialog->LineField()->setText(QStringLiteral("12"));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
-    EXPECT_TRUE(dialog->grab().toImage().save(QDir(qbtest::screenshotDir()).filePath(QStringLiteral("go-to-line.png"))));
+    EXPECT_EQ(qbtest::unseenControls(*dialog), std::vector<std::string>());
+    EXPECT_TRUE(qbtest::screenImage(*dialog).save(QDir(qbtest::screenshotDir()).filePath(QStringLiteral("go-to-line.png"))));
     EXPECT_EQ(QSize(dialog->Width(), dialog->Height()), QSize(229, 64));
     delete dialog;
     view.release();

@@ -1,8 +1,10 @@
 // Pictures of the script-step viewer over a real FileMaker script and of the table viewer with a
-// table of every field type, on the real display, kept in the screenshot folder for a look.
+// table of every field type, kept in the screenshot folder for a look; the inspector as the X
+// server shows it, every control inside its frame and readable.
 #include "ObjectListsTestSupport.h"
 
 #include "clips/ClipTools.h"
+#include "common/ScreenPixels.h"
 #include "viewer/InfoPanel.h"
 #include "viewer/QBScriptStepsObjectListbox.h"
 #include "viewer/XMSSContainer.h"
@@ -55,5 +57,6 @@ TEST_F(X11ObjectViewersScreenshot, AScriptStepClipAndATableClip)
     inspector.setClip(tables);
     inspector.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&inspector));
-    EXPECT_TRUE(inspector.grab().toImage().save(QDir(qbtest::screenshotDir()).filePath(QStringLiteral("inspector.png"))));
+    EXPECT_EQ(qbtest::unseenControls(inspector), std::vector<std::string>());
+    EXPECT_TRUE(qbtest::screenImage(inspector).save(QDir(qbtest::screenshotDir()).filePath(QStringLiteral("inspector.png"))));
 }
