@@ -185,11 +185,21 @@ bool HighlightContext::Highlight(const QString &line, qsizetype windowOffset, qs
     if (isMultiLine()) {
         // The end is searched with the caller's search and options, only after the start marker,
         // so a start and end marker of the same text do not close the context at once.
-        const QString saved = search.SearchPattern();
-        search.setSearchPattern(mEndRegex);
-        const bool found = search.SearchWindow(line, windowOffset, windowLength, matchStart + matchLength, runs.facts());
-        const qsizetype endOfMatch = found ? search.end16(0) : windowLength;
-        search.setSearchPattern(saved);
+        // The caller's pattern comes back also when the search gives up (and raises).
+        struct Restore {
+            toolkit::RegExSearch &search;
+            const QString saved;
+            ~Restore() { search.setSearchPattern(saved); }
+        };
+        bool found = false;
+        qsizetype endOfMatch = windowLength;
+        {
+            const Restore restore{search, search.SearchPattern()};
+            search.setSearchPattern(mEndRegex);
+            found = search.SearchWindow(line, windowOffset, windowLength, matchStart + matchLength, runs.facts());
+            if (found)
+                endOfMatch = search.end16(0);
+        }
         if (found) {
             coveredEnd = endOfMatch;
         } else {

@@ -7,6 +7,7 @@
 #include "filemaker/ReportEntries.h"
 #include "filemaker/VEX.h"
 #include "toolkit/Text.h"
+#include "toolkit/Ticks.h"
 #include "ui/ExtendsDictionary.h"
 
 using ReportEntries::has;
@@ -64,6 +65,10 @@ void FileMakerFile::becameContext(bool quietly)
     } else if (!contextDocWindow && !quietly) {
         QBNotification::postDebugMessage(QStringLiteral("current context window for file not detected yet"));
     }
+    const qint64 now = toolkit::Ticks();
+    if (checksumRequestedAt != 0 && now - checksumRequestedAt < kChecksumAnswerWait)
+        return; // the last request is still outstanding
+    checksumRequestedAt = now;
     VEX::vexRequestTableChecksum(self);
 }
 
@@ -93,8 +98,10 @@ void FileMakerFile::AnalyzeDataEvent(const toolkit::DictionaryPtr &event, qint64
     const QString command = text(event, QStringLiteral("command"));
     if (toolkit::sameText(command, QStringLiteral("tableData")))
         UpdateTables(event, pid);
-    else if (toolkit::sameText(command, QStringLiteral("tableChecksum")))
+    else if (toolkit::sameText(command, QStringLiteral("tableChecksum"))) {
+        checksumRequestedAt = 0; // answered: the next context change may ask again
         CheckTableCheckSum(event, pid);
+    }
     // Field lists live in the schema cache only.
 }
 

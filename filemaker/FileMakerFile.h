@@ -77,6 +77,11 @@ public:
     QMap<qint64, std::shared_ptr<FileMakerDocWindow>> FMDocWindows;
     QMap<qint64, std::shared_ptr<FileMakerWindow>> FMWindows; // dialogs such as Manage Database
     std::shared_ptr<FileMakerDocWindow> contextDocWindow;
+    // When the table checksum was asked for and not answered yet (toolkit ticks; 0: none
+    // outstanding). One request at a time: a process posing as FileMaker can send window
+    // reports by the thousand, each making the file the context again.
+    qint64 checksumRequestedAt = 0;
+    static constexpr qint64 kChecksumAnswerWait = 5 * 60; // ticks before asking again
     // Table occurrence name -> its record (a Dictionary of the texts "TableName", "TableID",
     // "BaseTableName", "BaseFileName", "ModCount"); null until the first table report.
     toolkit::DictionaryPtr tables;

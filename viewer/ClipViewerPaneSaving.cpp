@@ -23,6 +23,7 @@
 #include "viewer/XMLContainer.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 namespace {
 
@@ -155,6 +156,8 @@ void ClipViewerPane::keepChangesUnattended()
     const auto file = std::dynamic_pointer_cast<QBFileClip>(m_clip);
     const bool hasFile = file && !file->theFile.isNull();
     const toolkit::FolderItem folder = hasFile ? file->theFile.parent() : qb::GetQuillboxFolderItem();
+    if (!hasFile && !folder.isNull() && !folder.exists())
+        QDir().mkpath(folder.nativePath()); // the clips folder is the program's own
     const QString name = hasFile ? FileManagerBase::getFileNameWithoutExtension(file->theFile.name())
                                        + QStringLiteral(" (unsaved changes)")
                                  : QStringLiteral("Unsaved changes");

@@ -4,6 +4,7 @@
 #include "editor/CharSelection.h"
 #include "editor/HighlightContext.h"
 #include "editor/HighlightDefinition.h"
+#include "HighlightTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -194,23 +195,31 @@ TEST(TextLine, DisplaysCharactersForMeasuring)
     EXPECT_EQ(line->LocalSegmentForXPos(500), &words.back());
 }
 
-TEST(TextLine, ALineWhosePatternGivesUpIsPlainAndKeepsItsContext)
+TEST(TextLine, ALineWhosePatternGivesUpIsPlainAndTheNextIsHighlightedAgain)
 {
     // "(a|aa)+9" tries every way to split the a's before it gives up: more work than one search
-    // may take. The line is shown plain rather than the highlighting failing.
-    auto field = TestField::make(QStringLiteral("x1 ") + QString(1000, u'a'));
+    // may take. The line is shown plain rather than the highlighting failing, and the search
+    // serves the next line with its own pattern again (the end search of a context that is
+    // open at the line's start swaps it for the context's end marker).
+    auto field = TestField::make(QStringLiteral("x1 ") + QString(1000, u'a') + QStringLiteral("\nx1 y"));
     HighlightDefinition definition;
-    auto runaway = std::make_shared<HighlightContext>(false, false);
-    runaway->setName(QStringLiteral("runaway"));
-    runaway->setHighlightColor(0xAA0000);
-    runaway->setEntryRegEx(QStringLiteral("(x1|(?:a|aa)+9)"));
-    definition.addContext(runaway);
+    definition.addContext(hltest::context(QStringLiteral("runaway"), 0xAA0000, QStringLiteral("(x1|(?:a|aa)+9)")));
+    const HighlightContextPtr comment =
+        hltest::context(QStringLiteral("comment"), 0x777777, QString(), QStringLiteral("/\\*"), QStringLiteral("\\*/|(?:a|aa)+9"));
+    definition.addContext(comment);
     TextLinePtr line = field->lines.getLine(0);
-    const HighlightContextPtr start = edtest::contextToken();
-    HighlightContextPtr end;
-    ASSERT_NO_THROW(end = line->Highlight(&definition, field->buffer, start, 0x000000));
-    EXPECT_EQ(end, start);
+    HighlightContextPtr end = comment;
+    ASSERT_NO_THROW(end = line->Highlight(&definition, field->buffer, nullptr, 0x000000));
+    EXPECT_EQ(end, nullptr);
     EXPECT_TRUE(line->isHighlighted());
-    EXPECT_EQ(wordsOf(*line), (QList<Word>{{0, 2, TextSegment::Text}, {2, 1, TextSegment::Space}, {3, 1000, TextSegment::Text}}));
+    EXPECT_EQ(wordsOf(*line), (QList<Word>{{0, 2, TextSegment::Text}, {2, 1, TextSegment::Space}, {3, 1000, TextSegment::Text}, {1003, 1, TextSegment::LineBreak}}));
     EXPECT_FALSE(line->HasPlaceholders());
+
+    // Open in the comment: its end search gives up on the a's, and the line is plain.
+    ASSERT_NO_THROW(end = line->Highlight(&definition, field->buffer, comment, 0x000000));
+    EXPECT_EQ(end, comment) << "the context it started in";
+    TextLinePtr next = field->lines.getLine(1);
+    ASSERT_NO_THROW(next->Highlight(&definition, field->buffer, nullptr, 0x000000));
+    ASSERT_FALSE(next->Words().empty());
+    EXPECT_EQ(next->Words().front().TextColor, 0xAA0000u) << "the next line finds x1 with the definition's own pattern";
 }

@@ -1,6 +1,8 @@
 // The companion plug-in channel: which reports are taken and where they go, the requests' exact
 // entries, and reports that arrive while one is being handled.
 #include "FileMakerTestSupport.h"
+#include "filemaker/FileMakerFile.h"
+#include "toolkit/Ticks.h"
 
 using namespace fmtest;
 
@@ -242,4 +244,35 @@ TEST_F(ChannelTest, ReportsThatArriveDuringAQuestionAreCheckedFirstAndWaitInABou
         << "every report dropped is counted";
     EXPECT_EQ(VEX::waitingReportCount(), 0u) << "the line was worked off after the question";
     EXPECT_EQ(app->lastMenuTitleSelected, QStringLiteral("Title 1999")) << "the latest reports were kept";
+}
+
+TEST_F(ChannelTest, AFileAsksForItsChecksumOnceUntilAnswered)
+{
+    // A process posing as FileMaker sends the same window report by the thousand: each makes the
+    // file the context again, and the file asks for its checksum once, not once a report.
+    qint64 now = 1000;
+    const auto previousTicks = toolkit::setTickSource([&now] { return now; });
+    const std::shared_ptr<FileMakerApp> app = activeFileMaker(501);
+    ASSERT_TRUE(app);
+    centre->posted.clear();
+    const auto checksumRequests = [this] {
+        return requestNames().count(QStringLiteral("GetTableChecksum"));
+    };
+    for (int i = 0; i < 2'000; ++i)
+        receive(501, docWindowReport(3 + i % 2));
+    EXPECT_EQ(checksumRequests(), 1);
+
+    // Answered: the next report may ask again.
+    receive(501, report(QStringLiteral("dataEvent"),
+                        {{"command", "tableChecksum"}, {"filename", "Invoices"}, {"checksumData", "12345"}}));
+    receive(501, docWindowReport(3));
+    EXPECT_EQ(checksumRequests(), 2);
+    // Unanswered: asked again only after the wait.
+    now += FileMakerFile::kChecksumAnswerWait - 1;
+    receive(501, docWindowReport(4));
+    EXPECT_EQ(checksumRequests(), 2);
+    now += 1;
+    receive(501, docWindowReport(3));
+    EXPECT_EQ(checksumRequests(), 3);
+    toolkit::setTickSource(previousTicks);
 }

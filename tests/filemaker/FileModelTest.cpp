@@ -106,12 +106,13 @@ TEST_F(FileModelTest, TheFileChecksumAsksForTablesWhenItChanges)
 
 TEST_F(FileModelTest, BecomingTheContextFileAndClosing)
 {
-    // Without a context window: said (unless quietly), and the checksum is asked for anyway.
+    // Without a context window: said (unless quietly), and the checksum is asked for anyway,
+    // once while the request is unanswered.
     FileMakerFilePtr other = FileMakerFile::New(app, report(QStringLiteral("x"), {{"FilePath", "/b"}, {"FileName", "B"}}));
     other->becameContext(false);
     other->becameContext(true);
     EXPECT_EQ(recorder.debugMessages(), QStringList{QStringLiteral("current context window for file not detected yet")});
-    EXPECT_EQ(requestNames(), (QStringList{"GetTableChecksum", "GetTableChecksum"}));
+    EXPECT_EQ(requestNames(), (QStringList{"GetTableChecksum"}));
     EXPECT_FALSE(other->FindWindowGivenName(QStringLiteral("B")));
 
     // A file that is not the context file closes without a word.

@@ -171,8 +171,9 @@ TEST(X11ScriptingOverTheBus, AReplaceThatRunsAwayAnswersWithinItsBound)
     ASSERT_EQ(script.call(QStringLiteral("seco"), QStringLiteral("{'----': <%1>}").arg(gvariantString(xml))),
               QStringLiteral("(true, {'----': <true>})"));
     const QString answer = script.call(
-        QStringLiteral("repl"), QStringLiteral("{'----': <'(aa)+b|'>, 'rpby': <'x'>, 'rpre': <true>, 'rpcs': <false>}"));
-    const bool done = answer == QStringLiteral("(true, {'----': <true>})");
+        QStringLiteral("repl"), QStringLiteral("{'----': <'(aa)+b|'>, 'rpby': <''>, 'rpre': <true>, 'rpcs': <false>}"));
+    // Done: handled, with the replace's own answer (the empty matches replaced by nothing).
+    const bool done = answer.startsWith(QStringLiteral("(true, {'----': <"));
     const bool refused = answer.startsWith(QStringLiteral("(false, {'errs': <")) && answer.contains(QStringLiteral("more work"));
     EXPECT_TRUE(done || refused) << answer.toStdString();
     if (refused) {

@@ -216,10 +216,21 @@ TEST(RegEx, RandomPatternsReplaceEveryMatchOrRaise)
             if (rng.bounded(4) == 0)
                 pattern += u'|';
         }
+        // One round in ten: a repeat of alternatives that match the same text, which must fail at
+        // the end (the kind that backtracks without end; the first alternative keeps PCRE2 from
+        // ruling the search out early by a character the text lacks).
+        const bool nested = round % 10 == 0;
+        if (nested) {
+            const char *letters[] = {"a", "[ab]", "\\w", "."};
+            const char *ends[] = {"9", "b9", "$x"};
+            pattern = QStringLiteral("x1|(%1|%1%1)+%2")
+                          .arg(QString::fromLatin1(letters[rng.bounded(int(std::size(letters)))]),
+                               QString::fromLatin1(ends[rng.bounded(int(std::size(ends)))]));
+        }
         QString text;
         for (int i = rng.bounded(0, 40); i > 0; --i)
             text += QString::fromUtf8(textPieces[rng.bounded(int(std::size(textPieces)))]);
-        if (rng.bounded(4) == 0)
+        if (nested || rng.bounded(4) == 0)
             text += QString(rng.bounded(200, 2000), u'a'); // long runs where backtracking explodes
         SCOPED_TRACE(QStringLiteral("pattern %1 on %2 characters").arg(pattern).arg(text.size()).toStdString());
         RegEx regex(pattern, opts(rng.bounded(2) == 0, rng.bounded(2) == 0, rng.bounded(2) == 0, rng.bounded(2) == 0));
