@@ -77,7 +77,9 @@ TEST_F(SourceView, ColoursTypedTextAndFindsSelectionReachTheScreenWithoutAClickE
     x().type(QStringLiteral("Parameters"));
     field = session().waitForWidget(kField);
     ASSERT_TRUE(field.found);
-    x().clickAt(QPoint(field.rect.right() - 40, lineBand(field, 4).center().y()));
+    // Elsewhere than the first click: two clicks at one point soon after each other are a
+    // double click, which selects a word.
+    x().clickAt(QPoint(field.rect.right() - 80, lineBand(field, 6).center().y()));
     ASSERT_TRUE(waitFor([&] { return session().focusWidget().value(QStringLiteral("className")).toString()
                                      == QLatin1String("QBXMLField"); },
                         5s, QStringLiteral("the keyboard focus back in the XML area")));
