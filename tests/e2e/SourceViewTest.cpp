@@ -38,8 +38,7 @@ protected:
     }
 };
 
-// Mended when the source view lowers the editor's initial repaint suppression.
-TEST_F(SourceView, DISABLED_ColoursTypedTextAndFindsSelectionReachTheScreenWithoutAClickElsewhere)
+TEST_F(SourceView, ColoursTypedTextAndFindsSelectionReachTheScreenWithoutAClickElsewhere)
 {
     QB_REQUIRE_CORPUS();
     const QString first = scriptClip(QStringLiteral("first.xmss"), "mrwatson-de__fmCheckMate-XSLT/xml__fmxmlsnippets__.xml");
@@ -78,7 +77,9 @@ TEST_F(SourceView, DISABLED_ColoursTypedTextAndFindsSelectionReachTheScreenWitho
     x().type(QStringLiteral("Parameters"));
     field = session().waitForWidget(kField);
     ASSERT_TRUE(field.found);
-    x().clickAt(QPoint(field.rect.right() - 40, lineBand(field, 4).center().y()));
+    // Elsewhere than the first click: two clicks at one point soon after each other are a
+    // double click, which selects a word.
+    x().clickAt(QPoint(field.rect.right() - 80, lineBand(field, 6).center().y()));
     ASSERT_TRUE(waitFor([&] { return session().focusWidget().value(QStringLiteral("className")).toString()
                                      == QLatin1String("QBXMLField"); },
                         5s, QStringLiteral("the keyboard focus back in the XML area")));
@@ -92,6 +93,57 @@ TEST_F(SourceView, DISABLED_ColoursTypedTextAndFindsSelectionReachTheScreenWitho
     ASSERT_TRUE(session().clickWidget(QStringLiteral("QMessageBox/Don't Save")));
     ASSERT_TRUE(session().waitForExit());
     EXPECT_TRUE(session().checkExit());
+}
+
+TEST_F(SourceView, ReplaceAllThenUndoThenSaveAsWritesTheTextShown)
+{
+    QB_REQUIRE_CORPUS();
+    const QString clip = scriptClip(QStringLiteral("steps.xmss"), "DanShockley__FmClipTools/Snippets__Steps__steps - parameterHeader.xml");
+    ASSERT_TRUE(session().start({clip}));
+    ASSERT_TRUE(session().waitForWidget(QStringLiteral("infoHeader"), 20s).found) << "the clip is shown";
+    x().key(QStringLiteral("ctrl+alt+4")); // View > XML View
+    WidgetInfo field = session().waitForWidget(kField, 10s);
+    ASSERT_TRUE(field.found) << field.error.toStdString();
+    ASSERT_TRUE(waitFor([&] { return session().containsColour(field.rect, kTagColour); }, 5s,
+                        QStringLiteral("the clip coloured on the screen")));
+
+    // Replace All from the find bar: the new text reaches the screen by itself.
+    x().key(QStringLiteral("ctrl+f"));
+    ASSERT_TRUE(session().clickWidget(QStringLiteral("findArea")));
+    x().type(QStringLiteral("Parameters"));
+    const WidgetInfo replaceArea = session().waitForWidget(QStringLiteral("replaceArea"));
+    ASSERT_TRUE(replaceArea.found);
+    x().clickAt(QPoint(replaceArea.rect.x() + 8, replaceArea.rect.center().y())); // left of its wheel
+    ASSERT_TRUE(waitFor([&] { return session().focusWidget().value(QStringLiteral("objectName")).toString()
+                                     == QLatin1String("replaceArea"); },
+                        5s, QStringLiteral("the keyboard focus in the replace field")));
+    x().type(QStringLiteral("Arguments"));
+    field = session().waitForWidget(kField);
+    ASSERT_TRUE(field.found);
+    const QImage before = session().grab(field.rect);
+    ASSERT_TRUE(session().clickWidget(QStringLiteral("replaceAllButton")));
+    ASSERT_TRUE(waitFor([&] { return session().grab(field.rect) != before; }, 5s,
+                        QStringLiteral("Replace All's text on the screen")));
+
+    // Edit > Undo in the XML area shows the old text; File > Save As writes what is shown.
+    x().clickAt(QPoint(field.rect.right() - 40, lineBand(field, 2).center().y()));
+    ASSERT_TRUE(waitFor([&] { return session().focusWidget().value(QStringLiteral("className")).toString()
+                                     == QLatin1String("QBXMLField"); },
+                        5s, QStringLiteral("the keyboard focus in the XML area")));
+    x().key(QStringLiteral("ctrl+z"));
+    const QString saved = session().file(QStringLiteral("Documents/saved.xmss"));
+    x().key(QStringLiteral("ctrl+shift+s"));
+    ASSERT_TRUE(waitFor([&] { return session().focusWidget().value(QStringLiteral("className")).toString()
+                                     .contains(QLatin1String("LineEdit")); },
+                        10s, QStringLiteral("the Save As dialog's name field")));
+    x().key(QStringLiteral("ctrl+a"));
+    x().type(saved);
+    x().key(QStringLiteral("Return"));
+    ASSERT_TRUE(waitFor([&] { return !qbtest::readFile(saved).isEmpty(); }, 10s,
+                        QStringLiteral("the saved clip file")));
+    const QByteArray bytes = qbtest::readFile(saved);
+    EXPECT_TRUE(bytes.contains("Parameters")) << "the text shown after the Undo";
+    EXPECT_FALSE(bytes.contains("Arguments")) << "not the undone replacement";
 }
 
 } // namespace
