@@ -78,6 +78,7 @@ bool ClipViewerPane::SaveClip()
         return false;
     if (!writePendingSourceText())
         return false;
+    m_replacedObjects = m_clip->clipObjects;
     if (!m_clip->updateClip(true)) {
         refuseInvalidClip();
         return false;
@@ -103,6 +104,7 @@ bool ClipViewerPane::SaveAsClip()
         return false;
     if (!writePendingSourceText())
         return false;
+    m_replacedObjects = m_clip->clipObjects;
     if (m_clip->clipClass().isEmpty() || !m_clip->updateClip(true)) {
         refuseInvalidClip();
         return false;
