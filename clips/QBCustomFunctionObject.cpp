@@ -24,8 +24,7 @@ void QBCustomFunctionObject::refresh()
         // reads as an empty calculation.
         mCalculation = function.firstChild().firstChild().value();
         setParameterString(function.attribute(QStringLiteral("parameters")));
-        if (isTrue(function.attribute(QStringLiteral("visible"))))
-            mvisible = true;
+        mvisible = isTrue(function.attribute(QStringLiteral("visible")));
         clipInfo = mname;
         if (!ParameterString().isEmpty())
             clipInfo = mname + QStringLiteral(" ( ") + ParameterString() + QStringLiteral(" )");

@@ -344,7 +344,12 @@ QByteArray QBFileClip::fileBytes() const
         const qsizetype at = bytes.lastIndexOf(emptyClipboard);
         if (at < 0)
             throw XmlException(QStringLiteral("The clip file has no place for the clip's XML."));
-        bytes.insert(at + qsizetype(sizeof("<Clipboard>") - 1), source.toUtf8(options));
+        // A value list's returns stand in its document as the clip's placeholder (QBClip's text
+        // forms put "&#13;" back); the file takes FileMaker's form, as the pasteboard does.
+        const QByteArray xml = toolkit::sameText(clipClass(), QStringLiteral("XMVL"))
+                                   ? restoreReturn13(source.toString(options)).toUtf8()
+                                   : source.toUtf8(options);
+        bytes.insert(at + qsizetype(sizeof("<Clipboard>") - 1), xml);
     }
     return bytes;
 }

@@ -269,6 +269,7 @@ bool ClipViewerPane::LoadClip(const std::shared_ptr<QBClip> &clip, int mode, boo
     }
     sourceViewHasRendered = false;
     isDirtySourceView = false;
+    m_replacedObjects.clear();
     if (toolkit::ContainerControl *v = current())
         v->setVisible(false);
     m_viewMode = mode == ClipView ? ClipView : XMLView;
@@ -318,6 +319,7 @@ void ClipViewerPane::updateObjectsTimer_Action()
     const bool keepSelection = std::exchange(m_renderKeepsSelection, false);
     if (m_viewMode == ClipView)
         Render(ClipView, keepSelection);
+    m_replacedObjects.clear();
 }
 
 // -- rendering and switching

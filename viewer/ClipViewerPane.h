@@ -41,6 +41,7 @@
 // closes and restored when it opens. Main thread only.
 #pragma once
 
+#include "clips/QBClipObject.h"
 #include "viewer/clipContainer.h"
 
 #include <QPointer>
@@ -177,5 +178,8 @@ private:
     std::shared_ptr<QBClip> m_clip;
     int m_viewMode = XMLView;
     bool m_renderKeepsSelection = false; // the next render after an analysis keeps the selection
+    // The objects a save's new analysis replaces, kept alive until the view is drawn on the new
+    // ones: an edit typed meanwhile still reaches the clip's XML through the editor's object.
+    QBClipObjectList m_replacedObjects;
     QPointer<QBInspectorPane> m_infoView; // not owned; the window owns the inspector
 };

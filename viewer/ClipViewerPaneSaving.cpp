@@ -83,6 +83,7 @@ bool ClipViewerPane::SaveClip()
         return false;
     if (!writePendingSourceText())
         return false;
+    m_replacedObjects = m_clip->clipObjects;
     if (!m_clip->updateClip(true)) {
         refuseInvalidClip();
         return false;
@@ -108,6 +109,7 @@ bool ClipViewerPane::SaveAsClip()
         return false;
     if (!writePendingSourceText())
         return false;
+    m_replacedObjects = m_clip->clipObjects;
     if (m_clip->clipClass().isEmpty() || !m_clip->updateClip(true)) {
         refuseInvalidClip();
         return false;

@@ -18,6 +18,13 @@ QBValueListEditor::QBValueListEditor(QWidget *parent, int width, int height)
 
 QBValueListEditor::~QBValueListEditor() = default;
 
+std::shared_ptr<QBValueListObject> QBValueListEditor::ValueList() const
+{
+    if (std::shared_ptr<QBValueListObject> valueList = mValueList.lock())
+        return valueList;
+    return currentValueList ? currentValueList() : nullptr;
+}
+
 void QBValueListEditor::setValueList(const std::shared_ptr<QBValueListObject> &valueList)
 {
     if (valueList)

@@ -13,6 +13,7 @@
 #include "viewer/QBHandledControls.h"
 
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 class QBValueListObject;
@@ -28,14 +29,17 @@ public:
     QBValueListEditor(QWidget *parent, int width, int height);
     ~QBValueListEditor() override;
 
-    // The value list edited; none when none was given or it is gone. Setting none keeps the
+    // The value list edited; once the one given is gone (its clip was analysed anew), the one
+    // that currentValueList answers; none when neither gives one. Setting none keeps the
     // previous one; setting does not touch the controls (the owner calls reload).
-    [[nodiscard]] std::shared_ptr<QBValueListObject> ValueList() const { return mValueList.lock(); }
+    [[nodiscard]] std::shared_ptr<QBValueListObject> ValueList() const;
     void setValueList(const std::shared_ptr<QBValueListObject> &valueList);
     // Fills the controls from ValueList.
     virtual void reload() = 0;
 
     QPointer<clipContainer> parentContainer; // set by the value-list view when it is made
+    // The value list that the clip now holds in the place of the one given; set by the view.
+    std::function<std::shared_ptr<QBValueListObject>()> currentValueList;
     bool loading = false;                    // true only while reload fills the controls
 
 protected:

@@ -87,6 +87,14 @@ std::shared_ptr<QBClip> paneClip(const clipContainer *pane)
     return clip;
 }
 
+QBClipObjectPtr analysedObject(const clipContainer *pane, qint64 position)
+{
+    const std::shared_ptr<QBClip> clip = pane ? pane->clip() : nullptr;
+    if (!clip || !clip->isFinished || position < 0 || position >= clip->clipObjects.size())
+        return nullptr;
+    return clip->clipObjects.at(position);
+}
+
 void loadObjectRows(QBObjectListbox &list, const QBClipObjectList &objects, qint64 chosen, const TitleOf &titleOf)
 {
     UIListBoxSourceArray rows;
@@ -107,12 +115,25 @@ void renderObjectRows(const char *className, QBObjectListbox &list, const clipCo
                       qint64 &selectedID, const TitleOf &titleOf, const std::function<void()> &after)
 {
     guarded(className, "Render", [&] {
-        const qint64 chosen = chooseRow(selectedID, keepSelection);
+        qint64 chosen = chooseRow(selectedID, keepSelection);
         const std::shared_ptr<QBClip> clip = paneClip(pane);
         if (clip->clipObjects.isEmpty())
             return;
+        // Kept, the selection is the rows selected now (chosen since the latest render, perhaps
+        // while the clip was analysed anew), which stand for the same objects.
+        QList<int> selected;
+        for (int row = 0; keepSelection && row < list.ListCount(); ++row) {
+            if (list.Selected(row))
+                selected.append(row);
+        }
+        if (!selected.isEmpty())
+            chosen = selected.size() == 1 ? selected.first() : -1;
         selectedID = chosen;
-        loadObjectRows(list, clip->clipObjects, chosen, titleOf);
+        loadObjectRows(list, clip->clipObjects, selected.size() > 1 ? -1 : chosen, titleOf);
+        for (int i = 0; selected.size() > 1 && i < selected.size(); ++i) {
+            if (selected.at(i) < list.ListCount())
+                list.setSelected(selected.at(i), true);
+        }
         selectedID = chosen;
         if (after)
             after();

@@ -57,6 +57,12 @@ void reportFocus(QBClipTypeViewer &viewer, QWidget *control);
 // The title of an object's row; raises an error for an object of another class than the list's.
 using TitleOf = std::function<QString(const QBClipObjectPtr &object)>;
 
+// The object at position among the objects of the pane's clip, once its analysis has ended; none
+// while an analysis runs, without a pane or a clip, and for a position outside the objects. An
+// editor whose object the clip has let go (a save analyses the clip anew) edits this one, the
+// object the clip now holds for the same element, until the view is drawn again.
+[[nodiscard]] QBClipObjectPtr analysedObject(const clipContainer *pane, qint64 position);
+
 // Loads one row per object into the list, in order, titled by titleOf, with the object's
 // position as id, then selects the row chosen (a row the list does not have selects nothing).
 // Every title is taken before the list changes, so an object of another class leaves the list
@@ -64,7 +70,8 @@ using TitleOf = std::function<QString(const QBClipObjectPtr &object)>;
 void loadObjectRows(QBObjectListbox &list, const QBClipObjectList &objects, qint64 chosen, const TitleOf &titleOf);
 
 // The course of a list viewer's Render once it has handed the pane to its list: chooses the row
-// (chooseRow), takes the pane's clip, stops while its objects are still empty, loads one row per
+// (chooseRow; when the selection is kept and the list has selected rows, those rows), takes the
+// pane's clip, stops while its objects are still empty, loads one row per
 // object and selects the chosen row (selectedID holding it), then runs after (when given). A
 // failure anywhere goes to the silent diagnostic hook under the class's name.
 void renderObjectRows(const char *className, QBObjectListbox &list, const clipContainer *pane, bool keepSelection,

@@ -267,6 +267,9 @@ void XMFNContainer::refreshDetail()
     auto function = std::dynamic_pointer_cast<QBCustomFunctionObject>(object);
     if (!function)
         QBViewerControls::throwNotA("a custom function");
+    // Read again: an edit typed while the clip was analysed anew went into the element through
+    // the function it replaces.
+    function->refresh();
     setCustomFunction(function);
     reload();
     m_preview->setVisible(false);
@@ -291,10 +294,21 @@ void XMFNContainer::reload()
     loading = false;
 }
 
+std::shared_ptr<QBCustomFunctionObject> XMFNContainer::editedFunction()
+{
+    if (std::shared_ptr<QBCustomFunctionObject> function = CustomFunction())
+        return function;
+    auto function = std::dynamic_pointer_cast<QBCustomFunctionObject>(QBViewerControls::analysedObject(cParent, selectedID));
+    setCustomFunction(function);
+    return function;
+}
+
 void XMFNContainer::saveParameterList()
 {
-    const std::shared_ptr<QBCustomFunctionObject> function = CustomFunction();
-    if (loading || !function)
+    if (loading)
+        return;
+    const std::shared_ptr<QBCustomFunctionObject> function = editedFunction();
+    if (!function)
         return;
     QStringList names;
     for (int row = 0; row < m_parameters->ListCount(); ++row)
@@ -306,8 +320,10 @@ void XMFNContainer::saveParameterList()
 
 void XMFNContainer::edit(const std::function<void(QBCustomFunctionObject &)> &change)
 {
-    const std::shared_ptr<QBCustomFunctionObject> function = CustomFunction();
-    if (loading || !function)
+    if (loading)
+        return;
+    const std::shared_ptr<QBCustomFunctionObject> function = editedFunction();
+    if (!function)
         return;
     change(*function);
     if (parentContainer)

@@ -72,6 +72,9 @@ protected:
 private:
     class ParameterList;
 
+    // The function edited: the one in the editor, or, once the clip has let it go, the one the
+    // clip now holds at selectedID (QBViewerControls::analysedObject), which then is the editor's.
+    std::shared_ptr<QBCustomFunctionObject> editedFunction();
     // Runs an edit of the function in the editor, then tells the pane; nothing while loading or
     // without a function.
     void edit(const std::function<void(QBCustomFunctionObject &)> &change);

@@ -48,6 +48,12 @@ XMVLContainer::XMVLContainer(clipContainer *pane)
     m_custom->parentContainer = pane;
     m_external->parentContainer = pane;
     m_field->parentContainer = pane;
+    for (QBValueListEditor *editor : {static_cast<QBValueListEditor *>(m_custom), static_cast<QBValueListEditor *>(m_field),
+                                      static_cast<QBValueListEditor *>(m_external)}) {
+        editor->currentValueList = [this] {
+            return std::dynamic_pointer_cast<QBValueListObject>(QBViewerControls::analysedObject(cParent, selectedID));
+        };
+    }
 }
 
 void XMVLContainer::Event_Open()
@@ -99,6 +105,7 @@ void XMVLContainer::refreshDetail()
         return;
     }
     m_preview->setVisible(false);
+    valueList->refresh(); // an edit typed while the clip was analysed anew is in its element
     editor->setValueList(valueList);
     editor->reload();
     editor->setVisible(true);

@@ -136,6 +136,24 @@ TEST_F(ClipFileClipTest, ASaveReplacesTheFileWholeAndKeepsItsPermissionsAndLinks
     EXPECT_EQ(str(QBFileClip(clip->theFile).comment), "through the alias");
 }
 
+// A value list's returns are written in FileMaker's form ("&#13;"), however its values were
+// installed: as text (where the clip keeps them as its placeholder) or typed into the list.
+TEST_F(ClipFileClipTest, AValueListsReturnsAreWrittenAsFileMakerWritesThem)
+{
+    const QString colours = QStringLiteral("<fmxmlsnippet type=\"FMObjectList\"><ValueList id=\"1\" name=\"Colours\">"
+                                           "<Source value=\"Custom\"/><CustomValues><Text>red&#13;blue</Text>"
+                                           "</CustomValues></ValueList></fmxmlsnippet>");
+    auto clip = makeClip(colours);
+    clip->theFile = folder(QStringLiteral("Clips")).child(QStringLiteral("Colours.xmvl"));
+    ASSERT_TRUE(clip->saveClip(true));
+    QFile file(clip->theFile.nativePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.contains("<Text>red&#13;blue</Text>")) << bytes.toStdString();
+    EXPECT_FALSE(bytes.contains("PERCENTAGE"));
+    EXPECT_EQ(str(QBFileClip(clip->theFile).clipBoardAsClipBoardString()), str(clip->clipBoardAsClipBoardString()));
+}
+
 TEST_F(ClipFileClipTest, CopyingIntoAFileClip)
 {
     // A file clip copied into a file clip names the same file through a reference of its own,
