@@ -32,6 +32,10 @@
 #include <QStringList>
 #include <cstdio>
 
+#ifdef QB_E2E_PROBE
+#include "e2eprobe/TestProbe.h"
+#endif
+
 int main(int argc, char **argv)
 {
     toolkit::keepFreedMemoryForReuse();
@@ -70,6 +74,10 @@ int main(int argc, char **argv)
         break;
     }
     services.applicationEvents = events;
+#ifdef QB_E2E_PROBE
+    // The end-to-end tests' build: the probe that tells them where the widgets are.
+    e2eprobe::install();
+#endif
 
     // SIGTERM (logout, kill), SIGINT (Ctrl-C in a terminal), SIGHUP: the normal quit.
     platform::TerminationSignals::install([](int) {

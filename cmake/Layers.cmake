@@ -56,7 +56,8 @@ qb_library(prefswindow DEPS qb_viewer qb_mainwindow qb_stores qb_clipboard qb_ma
 qb_library(diagnostics DEPS qb_filemaker qb_clipboard qb_app)
 
 # Shared test support: the test main (Qt application, temporary HOME) and fixtures helpers.
-add_library(qb_testsupport STATIC tests/common/TestMain.cpp tests/common/TestSupport.cpp tests/common/TestSupport.h)
+add_library(qb_testsupport STATIC tests/common/TestMain.cpp tests/common/TestSupport.cpp tests/common/TestSupport.h
+            tests/common/ScreenPixels.cpp tests/common/ScreenPixels.h)
 target_include_directories(qb_testsupport PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(qb_testsupport PUBLIC qb_toolkit GTest::gtest)
 # Where the sources and the shared FileMaker corpus are; the environment may override both.
@@ -71,6 +72,12 @@ target_link_libraries(qb_simulatedfilemaker PUBLIC qb_platform)
 
 add_executable(quillbox main.cpp)
 target_link_libraries(quillbox PRIVATE qb_all)
+# The end-to-end tests drive a build of the program with a test probe on the session bus, which
+# tells them where its widgets are on the screen; the shipped quillbox has no probe.
+add_executable(quillbox_e2e main.cpp tests/e2eprobe/TestProbe.cpp tests/e2eprobe/TestProbe.h)
+target_compile_definitions(quillbox_e2e PRIVATE QB_E2E_PROBE)
+target_include_directories(quillbox_e2e PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+target_link_libraries(quillbox_e2e PRIVATE qb_all)
 
 # Qt's test module: simulated input and QAbstractItemModelTester for the toolkit's controls.
 qb_tests(toolkit DEPS qb_toolkit Qt6::Test)
@@ -131,6 +138,29 @@ foreach(name toolkit platform clipboard macos ui mainwindow browser editor viewe
                        DISCOVERY_TIMEOUT 60)
 endforeach()
 
+# The end-to-end tests: the real program on a desktop of each test's own (Xvfb, openbox, a session
+# bus), driven through XTest and read back from the X server; `ctest -L e2e` runs them alone.
+pkg_check_modules(XTST REQUIRED IMPORTED_TARGET x11 xtst)
+add_library(qb_e2e STATIC tests/e2esupport/E2ESession.cpp tests/e2esupport/E2ESession.h
+            tests/e2esupport/XDisplay.cpp tests/e2esupport/XDisplay.h)
+# (FileMakerWindow.cpp is a program of its own, below.)
+target_include_directories(qb_e2e PUBLIC ${CMAKE_SOURCE_DIR}/tests)
+target_link_libraries(qb_e2e PUBLIC Qt6::Core Qt6::Gui Qt6::DBus GTest::gtest PRIVATE PkgConfig::XTST PkgConfig::SQLITE3)
+# The stand-in FileMaker of the desktop: a window the program takes for FileMaker's.
+add_executable(quillbox_e2e_filemaker tests/e2esupport/FileMakerWindow.cpp)
+target_link_libraries(quillbox_e2e_filemaker PRIVATE Qt6::Widgets)
+target_compile_definitions(qb_e2e PRIVATE QB_QUILLBOX_E2E_BINARY="$<TARGET_FILE:quillbox_e2e>"
+                           QB_FILEMAKER_WINDOW_BINARY="$<TARGET_FILE:quillbox_e2e_filemaker>")
+file(GLOB e2e_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/*.cpp)
+if(e2e_srcs)
+  add_executable(tests_e2e ${e2e_srcs})
+  target_link_libraries(tests_e2e PRIVATE qb_testsupport qb_e2e GTest::gtest)
+  add_dependencies(tests_e2e quillbox_e2e quillbox_e2e_filemaker)
+  gtest_discover_tests(tests_e2e DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                       PROPERTIES LABELS e2e
+                                  ENVIRONMENT "QB_CORPUS_DIR=${CMAKE_CURRENT_SOURCE_DIR}/../shared/corpus")
+endif()
+
 if(QB_BUILD_BENCH)
   find_package(benchmark QUIET)
   file(GLOB bench_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*.cpp)
@@ -169,7 +199,7 @@ add_library(qb_all INTERFACE)
 get_property(qb_targets DIRECTORY PROPERTY BUILDSYSTEM_TARGETS)
 foreach(t IN LISTS qb_targets)
   if(t MATCHES "^qb_" AND NOT t STREQUAL "qb_testsupport" AND NOT t STREQUAL "qb_simulatedfilemaker"
-     AND NOT t STREQUAL "qb_all")
+     AND NOT t STREQUAL "qb_e2e" AND NOT t STREQUAL "qb_all")
     target_link_libraries(qb_all INTERFACE ${t})
   endif()
 endforeach()

@@ -1,8 +1,10 @@
-// Pictures of the FileMaker model debug window (its tree over a simulated FileMaker with two
-// files, and its log) and of the live-object viewer after a refresh, on the real display, kept in
-// the screenshot folder for a look.
+// The FileMaker model debug window (its tree over a simulated FileMaker with two files, and its
+// log) and the live-object viewer after a refresh, as the X server shows them: every control
+// inside its window's frame and every label and button readable. Their pictures are kept in the
+// screenshot folder for a look.
 #include "DiagnosticsTestSupport.h"
 
+#include "common/ScreenPixels.h"
 #include "toolkit/Listbox.h"
 #include "toolkit/TabPanel.h"
 
@@ -13,7 +15,7 @@ using namespace diagtest;
 
 class X11DiagnosticsScreenshot : public DiagnosticsTest {};
 
-TEST_F(X11DiagnosticsScreenshot, TheDebugWindowAndTheLiveObjectViewer)
+TEST_F(X11DiagnosticsScreenshot, TheDebugWindowAndTheLiveObjectViewerShowEveryControlReadably)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         GTEST_SKIP() << "runs on the xcb platform";
@@ -34,16 +36,19 @@ TEST_F(X11DiagnosticsScreenshot, TheDebugWindowAndTheLiveObjectViewer)
     w.debugObjects->setListIndex(3);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     const QDir dir(qbtest::screenshotDir());
-    EXPECT_TRUE(w.grab().toImage().save(dir.filePath(QStringLiteral("debug-window-tree.png"))));
+    EXPECT_EQ(qbtest::unseenControls(w), QStringList());
+    EXPECT_TRUE(qbtest::screenImage(w).save(dir.filePath(QStringLiteral("debug-window-tree.png"))));
     w.btnDebugOn_Action();
     QBNotification::postDebugMessage(QStringLiteral("GetFields request failed: nil parameters"));
     w.btnDebugOff1_Action();
     w.TabPanel1->setValue(1);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(w.grab().toImage().save(dir.filePath(QStringLiteral("debug-window-log.png"))));
+    EXPECT_EQ(qbtest::unseenControls(w), QStringList());
+    EXPECT_TRUE(qbtest::screenImage(w).save(dir.filePath(QStringLiteral("debug-window-log.png"))));
 
     viewer.move(400, 40);
     viewer.BevelButton1_Action();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&viewer));
-    EXPECT_TRUE(viewer.grab().toImage().save(dir.filePath(QStringLiteral("live-object-viewer.png"))));
+    EXPECT_EQ(qbtest::unseenControls(viewer), QStringList());
+    EXPECT_TRUE(qbtest::screenImage(viewer).save(dir.filePath(QStringLiteral("live-object-viewer.png"))));
 }

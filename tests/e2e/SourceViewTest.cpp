@@ -1,0 +1,97 @@
+// The XML source view of the running program, as the screen shows it: colours, typed text and
+// Find's selection reach the screen by themselves, with no click elsewhere to repaint them.
+#include "e2esupport/E2ESession.h"
+
+#include "common/TestSupport.h"
+
+#include <QColor>
+
+using namespace qbe2e;
+
+namespace {
+
+const QString kField = QStringLiteral("QBSourceViewerControl/QBXMLField");
+// The built-in colours of the source view (the preferences' defaults).
+const QColor kTagColour(0x5D, 0x9B, 0x7D);
+const QColor kEntityColour(0x95, 0x21, 0x21);
+const QColor kSelectionColour(0x30, 0x68, 0xD7);
+// A line of the view in DejaVu Sans Mono (the session's monospace family) at the view's size.
+constexpr int kLineHeight = 14;
+
+QByteArray corpusClip(const char *relative)
+{
+    return qbtest::readFile(qbtest::corpusDir() + QStringLiteral("/files/") + QLatin1String(relative));
+}
+
+class SourceView : public E2ETest {
+protected:
+    // Writes a corpus script-step clip into the home as a clip file; answers its path.
+    QString scriptClip(const QString &name, const char *corpusFile)
+    {
+        return session().writeClipFile(QStringLiteral("Documents/") + name, corpusClip(corpusFile), QStringLiteral("XMSS"));
+    }
+
+    // The line's band across the XML area (line 1 at its top).
+    static QRect lineBand(const WidgetInfo &field, int line)
+    {
+        return QRect(field.rect.x(), field.rect.y() + (line - 1) * kLineHeight + 2, field.rect.width(), kLineHeight - 4);
+    }
+};
+
+// Mended when the source view lowers the editor's initial repaint suppression.
+TEST_F(SourceView, DISABLED_ColoursTypedTextAndFindsSelectionReachTheScreenWithoutAClickElsewhere)
+{
+    QB_REQUIRE_CORPUS();
+    const QString first = scriptClip(QStringLiteral("first.xmss"), "mrwatson-de__fmCheckMate-XSLT/xml__fmxmlsnippets__.xml");
+    const QString second = scriptClip(QStringLiteral("second.xmss"), "DanShockley__FmClipTools/Snippets__Steps__steps - parameterHeader.xml");
+    ASSERT_TRUE(session().start({first}));
+    ASSERT_TRUE(session().waitForWidget(QStringLiteral("infoHeader"), 20s).found) << "the first clip is shown";
+    x().key(QStringLiteral("ctrl+alt+4")); // View > XML View
+    WidgetInfo field = session().waitForWidget(kField, 10s);
+    ASSERT_TRUE(field.found) << field.error.toStdString();
+
+    // The second clip, handed over by a second start, replaces the first on the screen and is
+    // coloured there within a bound, with no click.
+    const QImage firstOnScreen = session().grab(field.rect);
+    ASSERT_TRUE(session().secondStart({second}));
+    ASSERT_TRUE(waitFor([&] { return session().grab(field.rect) != firstOnScreen; }, 10s,
+                        QStringLiteral("the second clip on the screen")));
+    EXPECT_TRUE(waitFor([&] { return session().containsColour(field.rect, kTagColour); }, 5s,
+                        QStringLiteral("the tag colour in the XML area")));
+
+    // A click at the right end of the fourth line puts the caret after its text; an entity typed
+    // there is drawn in the entity colour, which that line did not hold.
+    const QRect line4 = lineBand(field, 4);
+    x().clickAt(QPoint(field.rect.right() - 40, line4.center().y()));
+    ASSERT_TRUE(waitFor([&] { return session().focusWidget().value(QStringLiteral("className")).toString()
+                                     == QLatin1String("QBXMLField"); },
+                        5s, QStringLiteral("the keyboard focus in the XML area")));
+    ASSERT_FALSE(session().containsColour(line4, kEntityColour));
+    x().type(QStringLiteral(" &amp;"));
+    EXPECT_TRUE(waitFor([&] { return session().containsColour(line4, kEntityColour); }, 5s,
+                        QStringLiteral("the typed entity on the screen")));
+
+    // Find Again from the XML area (the find bar opens above it, and it moves down): the found
+    // word is selected on the screen in the selection colour of the focused view.
+    x().key(QStringLiteral("ctrl+f"));
+    ASSERT_TRUE(session().clickWidget(QStringLiteral("findArea")));
+    x().type(QStringLiteral("Parameters"));
+    field = session().waitForWidget(kField);
+    ASSERT_TRUE(field.found);
+    x().clickAt(QPoint(field.rect.right() - 40, lineBand(field, 4).center().y()));
+    ASSERT_TRUE(waitFor([&] { return session().focusWidget().value(QStringLiteral("className")).toString()
+                                     == QLatin1String("QBXMLField"); },
+                        5s, QStringLiteral("the keyboard focus back in the XML area")));
+    ASSERT_FALSE(session().containsColour(field.rect, kSelectionColour));
+    x().key(QStringLiteral("ctrl+g"));
+    EXPECT_TRUE(waitFor([&] { return session().containsColour(field.rect, kSelectionColour); }, 5s,
+                        QStringLiteral("the found word selected on the screen")));
+
+    // The typed entity changed the clip: quitting asks whether to save it.
+    session().pressQuit();
+    ASSERT_TRUE(session().clickWidget(QStringLiteral("QMessageBox/Don't Save")));
+    ASSERT_TRUE(session().waitForExit());
+    EXPECT_TRUE(session().checkExit());
+}
+
+} // namespace

@@ -1,0 +1,237 @@
+#include "e2eprobe/TestProbe.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QApplication>
+#include <QDBusConnection>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QWidget>
+
+#include <algorithm>
+#include <cxxabi.h>
+#include <cstdlib>
+#include <typeinfo>
+
+namespace e2eprobe {
+
+namespace {
+
+// The widget's C++ class without its namespace ("toolkit::Listbox" -> "Listbox").
+QString className(const QWidget *widget)
+{
+    const char *mangled = typeid(*widget).name();
+    int status = 0;
+    char *demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    QString name = QString::fromLatin1(status == 0 && demangled ? demangled : mangled);
+    std::free(demangled);
+    const int cut = name.lastIndexOf(QLatin1String("::"));
+    return cut < 0 ? name : name.mid(cut + 2);
+}
+
+bool matches(const QWidget *widget, const QString &part)
+{
+    if (widget->objectName() == part || className(widget) == part
+        || QLatin1String(widget->metaObject()->className()) == part)
+        return true;
+    // A tool bar's button goes by its action's name, any button by its text.
+    if (const auto *tool = qobject_cast<const QToolButton *>(widget);
+        tool && tool->defaultAction() && tool->defaultAction()->objectName() == part)
+        return true;
+    const auto *button = qobject_cast<const QAbstractButton *>(widget);
+    return button && !button->text().isEmpty() && button->text().remove(QLatin1Char('&')) == part;
+}
+
+// An action by its object name or its text without the mnemonic's "&".
+bool actionMatches(const QAction *action, const QString &name)
+{
+    return action->objectName() == name || action->text().remove(QLatin1Char('&')) == name;
+}
+
+// Whether the widget matches the path's last part and its ancestors the parts before, in order.
+bool matchesPath(const QWidget *widget, const QStringList &parts)
+{
+    if (parts.isEmpty() || !matches(widget, parts.last()))
+        return false;
+    int next = int(parts.size()) - 2;
+    for (const QWidget *w = widget->parentWidget(); w && next >= 0; w = w->parentWidget()) {
+        if (matches(w, parts[next]))
+            --next;
+    }
+    return next < 0;
+}
+
+QRect screenRect(const QWidget *widget)
+{
+    return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+}
+
+bool shown(const QWidget *widget)
+{
+    return widget->isVisible() && !widget->window()->isMinimized();
+}
+
+QJsonObject describe(const QWidget *widget, const QRect &rect)
+{
+    return QJsonObject{
+        {QStringLiteral("found"), true},
+        {QStringLiteral("x"), rect.x()},
+        {QStringLiteral("y"), rect.y()},
+        {QStringLiteral("width"), rect.width()},
+        {QStringLiteral("height"), rect.height()},
+        {QStringLiteral("visible"), shown(widget)},
+        {QStringLiteral("className"), className(widget)},
+        {QStringLiteral("objectName"), widget->objectName()},
+        {QStringLiteral("window"), double(widget->window()->internalWinId())},
+        // Where the program thinks its window is (the window manager may have moved it since).
+        {QStringLiteral("windowX"), widget->window()->geometry().x()},
+        {QStringLiteral("windowY"), widget->window()->geometry().y()},
+    };
+}
+
+QString json(const QJsonObject &object)
+{
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+QJsonObject notFound(const QString &why)
+{
+    return QJsonObject{{QStringLiteral("found"), false}, {QStringLiteral("error"), why}};
+}
+
+// The widget at the path, or null; count says how many matched.
+QWidget *find(const QString &path, int &count)
+{
+    const QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QList<QWidget *> found;
+    for (QWidget *widget : QApplication::allWidgets()) {
+        if (matchesPath(widget, parts))
+            found.append(widget);
+    }
+    count = int(found.size());
+    if (found.isEmpty())
+        return nullptr;
+    std::sort(found.begin(), found.end(), [](const QWidget *a, const QWidget *b) {
+        if (shown(a) != shown(b))
+            return shown(a);
+        const QRect ra = screenRect(a), rb = screenRect(b);
+        return ra.y() != rb.y() ? ra.y() < rb.y() : ra.x() < rb.x();
+    });
+    return found.first();
+}
+
+class Probe : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.orvenna.Quillbox6.TestProbe")
+
+public:
+    using QObject::QObject;
+
+public slots:
+    Q_SCRIPTABLE QString widgetRect(const QString &path)
+    {
+        int count = 0;
+        QWidget *widget = find(path, count);
+        if (!widget)
+            return json(notFound(QStringLiteral("no widget at ") + path));
+        QJsonObject o = describe(widget, screenRect(widget));
+        o.insert(QStringLiteral("matches"), count);
+        return json(o);
+    }
+
+    Q_SCRIPTABLE QString cellRect(const QString &path, int row, int column)
+    {
+        int count = 0;
+        QWidget *widget = find(path, count);
+        auto *view = qobject_cast<QAbstractItemView *>(widget);
+        if (!view && widget)
+            view = widget->findChild<QAbstractItemView *>();
+        if (!view || !view->model())
+            return json(notFound(QStringLiteral("no list at ") + path));
+        const QModelIndex index = view->model()->index(row, column);
+        if (!index.isValid())
+            return json(notFound(QStringLiteral("no cell %1, %2 at %3").arg(row).arg(column).arg(path)));
+        const QRect cell = view->visualRect(index);
+        return json(describe(view, QRect(view->viewport()->mapToGlobal(cell.topLeft()), cell.size())));
+    }
+
+    Q_SCRIPTABLE QString actionRect(const QString &path, const QString &action)
+    {
+        int count = 0;
+        QWidget *widget = find(path, count);
+        if (!widget)
+            return json(notFound(QStringLiteral("no widget at ") + path));
+        for (QAction *a : widget->actions()) {
+            if (!actionMatches(a, action))
+                continue;
+            QRect rect;
+            if (auto *bar = qobject_cast<QMenuBar *>(widget))
+                rect = bar->actionGeometry(a);
+            else if (auto *menu = qobject_cast<QMenu *>(widget))
+                rect = menu->actionGeometry(a);
+            else if (auto *toolbar = qobject_cast<QToolBar *>(widget); toolbar && toolbar->widgetForAction(a))
+                rect = toolbar->widgetForAction(a)->geometry();
+            else
+                continue;
+            QJsonObject o = describe(widget, QRect(widget->mapToGlobal(rect.topLeft()), rect.size()));
+            o.insert(QStringLiteral("visible"), shown(widget) && a->isVisible());
+            o.insert(QStringLiteral("enabled"), a->isEnabled());
+            return json(o);
+        }
+        return json(notFound(QStringLiteral("no action %1 in %2").arg(action, path)));
+    }
+
+    Q_SCRIPTABLE QString windows()
+    {
+        QJsonArray list;
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            const QRect frame = window->geometry();
+            list.append(QJsonObject{
+                {QStringLiteral("title"), window->windowTitle()},
+                {QStringLiteral("className"), className(window)},
+                {QStringLiteral("objectName"), window->objectName()},
+                {QStringLiteral("x"), frame.x()},
+                {QStringLiteral("y"), frame.y()},
+                {QStringLiteral("width"), frame.width()},
+                {QStringLiteral("height"), frame.height()},
+                {QStringLiteral("visible"), shown(window)},
+                {QStringLiteral("active"), window->isActiveWindow()},
+                {QStringLiteral("window"), double(window->internalWinId())},
+            });
+        }
+        return QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
+    }
+
+    Q_SCRIPTABLE QString focusWidget()
+    {
+        QWidget *focus = QApplication::focusWidget();
+        if (!focus)
+            return json(QJsonObject{});
+        QStringList path;
+        for (QWidget *w = focus; w; w = w->parentWidget())
+            path.prepend(w->objectName().isEmpty() ? className(w) : w->objectName());
+        return json(QJsonObject{{QStringLiteral("className"), className(focus)},
+                                {QStringLiteral("objectName"), focus->objectName()},
+                                {QStringLiteral("path"), path.join(QLatin1Char('/'))}});
+    }
+};
+
+} // namespace
+
+void install()
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    auto *probe = new Probe(qApp);
+    bus.registerObject(QStringLiteral("/TestProbe"), probe, QDBusConnection::ExportScriptableSlots);
+    bus.registerService(QStringLiteral("org.orvenna.Quillbox6.TestProbe"));
+}
+
+} // namespace e2eprobe
+
+#include "TestProbe.moc"

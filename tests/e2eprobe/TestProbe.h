@@ -1,0 +1,26 @@
+// The test probe: an object on the session bus, built into the end-to-end tests' build of the
+// program only (quillbox_e2e, QB_E2E_PROBE), never into the shipped quillbox. It answers where
+// the program's widgets are on the screen, so that tests can click and read them from outside.
+//
+// Service org.orvenna.Quillbox6.TestProbe, object /TestProbe, interface of the same name; each
+// method answers JSON text:
+// - widgetRect(path): {found, x, y, width, height, visible, className, objectName, window,
+//   windowX, windowY (the top-level window's place as the program knows it), matches, error}. The path is names joined by "/": each an object name or a class name (the
+//   C++ class without its namespace, or Qt's; a tool bar's button also by its action's name, a
+//   button by its text without "&"),
+//   each after the first inside the one before.
+//   Visible widgets win; among several, the one highest, then leftmost on the screen.
+// - cellRect(path, row, column): the same for a cell of the list or tree widget at path.
+// - actionRect(path, action): the same for an action (by object name, or text without "&") of
+//   the menu bar, menu or tool bar at path, with {enabled}.
+// - windows(): [{title, className, objectName, x, y, width, height, visible, active, window}]
+//   for the top-level widgets (window: the X11 window, 0 while it has none).
+// - focusWidget(): {className, objectName, path}.
+#pragma once
+
+namespace e2eprobe {
+
+// Puts the probe on the session bus; called once the program is the running one.
+void install();
+
+} // namespace e2eprobe

@@ -1,0 +1,702 @@
+#include "e2esupport/E2ESession.h"
+
+#include <QColor>
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QTimer>
+
+#include "common/TestSupport.h"
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <sys/prctl.h>
+#include <sqlite3.h>
+
+#ifndef QB_QUILLBOX_E2E_BINARY
+#define QB_QUILLBOX_E2E_BINARY "quillbox_e2e"
+#endif
+#ifndef QB_FILEMAKER_WINDOW_BINARY
+#define QB_FILEMAKER_WINDOW_BINARY "quillbox_e2e_filemaker"
+#endif
+
+namespace qbe2e {
+
+namespace {
+
+const QString kProbeService = QStringLiteral("org.orvenna.Quillbox6.TestProbe");
+const QString kProbePath = QStringLiteral("/TestProbe");
+const QString kProbeInterface = QStringLiteral("org.orvenna.Quillbox6.TestProbe");
+
+// The program under test: QB_QUILLBOX_E2E in the environment, else the one built beside the tests.
+QString programPath()
+{
+    const QString fromEnvironment = qEnvironmentVariable("QB_QUILLBOX_E2E");
+    return fromEnvironment.isEmpty() ? QStringLiteral(QB_QUILLBOX_E2E_BINARY) : fromEnvironment;
+}
+
+// Runs the test process's events for a moment (the interval between two polls).
+void pause(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Every child of a session ends with the test process, even when that is killed (a timeout of
+// the test runner): no X server, bus or program is left behind.
+void endWithTheTest(QProcess &process)
+{
+    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+}
+
+bool writeText(const QString &path, const QByteArray &text)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size();
+}
+
+// The first line a child writes to its standard output (Xvfb's display number, the bus's
+// address), awaited with a bound; empty when it ended or said nothing in time.
+QString firstLine(QProcess &process, std::chrono::milliseconds bound)
+{
+    QByteArray out;
+    const bool said = waitFor(
+        [&] {
+            out += process.readAllStandardOutput();
+            return out.contains('\n') || process.state() == QProcess::NotRunning;
+        },
+        bound, QStringLiteral("a line from %1").arg(process.program()));
+    return said ? QString::fromLocal8Bit(out.left(out.indexOf('\n'))).trimmed() : QString();
+}
+
+// Makes every generic family DejaVu, so that what tests read off the screen is drawn in a font
+// that ./test installs (fonts-dejavu-core), whatever else the machine has.
+const QByteArray kFontConfig = R"(<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
+<fontconfig>
+  <alias binding="strong"><family>sans-serif</family><prefer><family>DejaVu Sans</family></prefer></alias>
+  <alias binding="strong"><family>serif</family><prefer><family>DejaVu Serif</family></prefer></alias>
+  <alias binding="strong"><family>monospace</family><prefer><family>DejaVu Sans Mono</family></prefer></alias>
+</fontconfig>
+)";
+
+// openbox as a plain window manager: one desktop, new windows take the focus, no menus or
+// programs of its own started.
+const QByteArray kOpenboxConfig = R"(<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>
+  <placement><policy>Smart</policy></placement>
+  <desktops><number>1</number></desktops>
+</openbox_config>
+)";
+
+// A session bus that activates no services: nothing but what the test starts runs on it.
+QByteArray busConfig(const QString &socketFolder)
+{
+    return QByteArray(R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=)") + socketFolder.toLocal8Bit() + R"(</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+)";
+}
+
+// Lines of the program's stderr that name a fault: Qt's warnings of misuse, our failed
+// assertions, the fatal-error box, crashes and the sanitizers' reports.
+const QRegularExpression kFault(QStringLiteral(
+    R"(QObject::|QPainter::|QWidget::|QLayout::|QBackingStore::|ASSERT|Oops|Segmentation fault|terminate called|)"
+    R"(AddressSanitizer|LeakSanitizer|runtime error:)"));
+
+// Lines that match the above but name nothing wrong with the program.
+const QList<QRegularExpression> kBenign = {
+};
+
+std::atomic<int> g_sessions{0};
+
+} // namespace
+
+::testing::AssertionResult waitFor(const std::function<bool()> &condition, std::chrono::milliseconds bound,
+                                   const QString &what)
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        if (condition())
+            return ::testing::AssertionSuccess();
+        if (clock.elapsed() > bound.count())
+            return ::testing::AssertionFailure()
+                << "waited " << bound.count() << " ms in vain for: " << what.toStdString();
+        pause(20);
+    }
+}
+
+// -- Session ---------------------------------------------------------------------------------------
+
+Session::Session() : m_home(QDir::tempPath() + QStringLiteral("/qbe2e-XXXXXX"))
+{
+    m_busName = QStringLiteral("qbe2e-%1-%2").arg(QCoreApplication::applicationPid()).arg(++g_sessions);
+    setUp();
+}
+
+void Session::setUp()
+{
+    if (!m_home.isValid()) {
+        m_setupError = QStringLiteral("no temporary home could be made");
+        return;
+    }
+    for (const char *folder : {".config", ".local/share", ".local/state", ".cache", "run", "Documents", "Desktop"})
+        QDir(home()).mkpath(QLatin1String(folder));
+    QFile::setPermissions(file(QStringLiteral("run")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    writeText(file(QStringLiteral(".config/fontconfig/fonts.conf")), kFontConfig);
+    writeText(file(QStringLiteral(".config/openbox/rc.xml")), kOpenboxConfig);
+    writeText(file(QStringLiteral("bus.conf")), busConfig(file(QStringLiteral("run"))));
+
+    // The X server: it names the display it took on the descriptor it is given.
+    m_xvfb.setProgram(QStringLiteral("Xvfb"));
+    endWithTheTest(m_xvfb);
+    m_xvfb.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                         QStringLiteral("1600x1000x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                         QStringLiteral("-noreset")});
+    m_xvfb.setStandardErrorFile(file(QStringLiteral("xvfb.log")));
+    m_xvfb.start();
+    const QString number = firstLine(m_xvfb, 15s);
+    bool isNumber = false;
+    number.toInt(&isNumber);
+    if (!isNumber) {
+        QFile log(file(QStringLiteral("xvfb.log")));
+        log.open(QIODevice::ReadOnly);
+        m_setupError = QStringLiteral("Xvfb did not start (%1): %2")
+                           .arg(m_xvfb.errorString(), QString::fromLocal8Bit(log.readAll()));
+        return;
+    }
+    m_display = QLatin1Char(':') + number;
+    m_x = std::make_unique<XDisplay>(m_display);
+    if (!m_x->isOpen() || !m_x->hasXTest()) {
+        m_setupError = QStringLiteral("the display %1 cannot be opened or has no XTEST").arg(m_display);
+        return;
+    }
+
+    // The session bus.
+    m_bus.setProgram(QStringLiteral("dbus-daemon"));
+    endWithTheTest(m_bus);
+    m_bus.setArguments({QStringLiteral("--config-file=") + file(QStringLiteral("bus.conf")), QStringLiteral("--nofork"),
+                        QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1")});
+    m_bus.setStandardErrorFile(file(QStringLiteral("bus.log")));
+    m_bus.start();
+    m_busAddress = firstLine(m_bus, 15s);
+    if (m_busAddress.isEmpty()) {
+        m_setupError = QStringLiteral("dbus-daemon did not start: %1").arg(m_bus.errorString());
+        return;
+    }
+    QDBusConnection::connectToBus(m_busAddress, m_busName);
+
+    // The window manager, with its own configuration.
+    m_windowManager.setProgram(QStringLiteral("openbox"));
+    endWithTheTest(m_windowManager);
+    m_windowManager.setArguments({QStringLiteral("--config-file"), file(QStringLiteral(".config/openbox/rc.xml")),
+                                  QStringLiteral("--sm-disable")});
+    m_windowManager.setProcessEnvironment(environment());
+    m_windowManager.setStandardOutputFile(file(QStringLiteral("openbox.log")));
+    m_windowManager.setStandardErrorFile(file(QStringLiteral("openbox.log")), QIODevice::Append);
+    m_windowManager.start();
+    if (!waitFor([&] { return m_x->hasWindowManager() || m_windowManager.state() == QProcess::NotRunning; }, 15s,
+                 QStringLiteral("openbox"))
+        || !m_x->hasWindowManager())
+        m_setupError = QStringLiteral("openbox did not start: %1").arg(m_windowManager.errorString());
+}
+
+Session::~Session()
+{
+    stopProgram();
+    stopProcess(m_fileMaker);
+    m_x.reset();
+    stopProcess(m_windowManager);
+    QDBusConnection::disconnectFromBus(m_busName);
+    stopProcess(m_bus);
+    stopProcess(m_xvfb);
+}
+
+void Session::stopProcess(QProcess &process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(5000)) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+}
+
+void Session::stopProgram()
+{
+    if (m_program.state() != QProcess::NotRunning)
+        stopProcess(m_program);
+    m_programStderr += m_program.readAllStandardError();
+}
+
+QString Session::file(const QString &relative) const
+{
+    return m_home.filePath(relative);
+}
+
+QString Session::dataFile(const QString &name) const
+{
+    return file(QStringLiteral(".local/share/Orvenna/Quillbox 6/") + name);
+}
+
+QProcessEnvironment Session::environment() const
+{
+    // The program's own environment: nothing of the test run's display, bus, platform or home.
+    QProcessEnvironment env;
+    const QProcessEnvironment outer = QProcessEnvironment::systemEnvironment();
+    for (const char *kept : {"PATH", "LD_LIBRARY_PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+        const QString name = QLatin1String(kept);
+        if (outer.contains(name))
+            env.insert(name, outer.value(name));
+    }
+    env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    env.insert(QStringLiteral("HOME"), home());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), file(QStringLiteral(".config")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), file(QStringLiteral(".local/share")));
+    env.insert(QStringLiteral("XDG_STATE_HOME"), file(QStringLiteral(".local/state")));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), file(QStringLiteral(".cache")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), file(QStringLiteral("run")));
+    env.insert(QStringLiteral("DISPLAY"), m_display);
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_busAddress);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    // A failed assertion ends the program: the test sees a crash, not a program gone astray.
+    env.insert(QStringLiteral("QB_FATAL_ASSERTS"), QStringLiteral("1"));
+    return env;
+}
+
+::testing::AssertionResult Session::start(const QStringList &arguments, std::chrono::milliseconds bound)
+{
+    if (!ok())
+        return ::testing::AssertionFailure() << "no desktop: " << m_setupError.toStdString();
+    if (running())
+        return ::testing::AssertionFailure() << "the program is already running";
+    m_programStderr.clear();
+    m_program.setProgram(programPath());
+    endWithTheTest(m_program);
+    m_program.setArguments(arguments);
+    m_program.setWorkingDirectory(home());
+    m_program.setProcessEnvironment(environment());
+    m_program.setStandardOutputFile(file(QStringLiteral("program.out")));
+    m_program.start();
+    if (!m_program.waitForStarted(10000))
+        return ::testing::AssertionFailure() << programPath().toStdString() << " did not start: "
+                                             << m_program.errorString().toStdString();
+    m_programEverStarted = true;
+    QDBusConnectionInterface *names = QDBusConnection(m_busName).interface();
+    ::testing::AssertionResult up = waitFor(
+        [&] { return !running() || names->isServiceRegistered(kProbeService).value(); }, bound,
+        QStringLiteral("the program's test probe on the bus"));
+    if (!up)
+        return up << "\nstderr:\n" << programStderr().toStdString();
+    if (!running())
+        return ::testing::AssertionFailure() << "the program ended at start, status " << m_program.exitCode()
+                                             << "\nstderr:\n" << programStderr().toStdString();
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult Session::secondStart(const QStringList &arguments, std::chrono::milliseconds bound)
+{
+    QProcess second;
+    endWithTheTest(second);
+    second.setProgram(programPath());
+    second.setArguments(arguments);
+    second.setWorkingDirectory(home());
+    second.setProcessEnvironment(environment());
+    second.start();
+    const bool ended = waitFor([&] { return second.state() == QProcess::NotRunning; }, bound,
+                               QStringLiteral("the second start to end"));
+    if (!ended) {
+        stopProcess(second);
+        return ::testing::AssertionFailure() << "the second start did not end";
+    }
+    if (second.exitStatus() != QProcess::NormalExit || second.exitCode() != 0)
+        return ::testing::AssertionFailure() << "the second start ended with status " << second.exitCode()
+                                             << ": " << second.readAllStandardError().toStdString();
+    return ::testing::AssertionSuccess();
+}
+
+bool Session::running() const
+{
+    return m_program.state() != QProcess::NotRunning;
+}
+
+::testing::AssertionResult Session::quit(std::chrono::milliseconds bound)
+{
+    if (!running())
+        return ::testing::AssertionFailure() << "the program is not running";
+    pressQuit();
+    return waitForExit(bound);
+}
+
+void Session::pressQuit()
+{
+    // Ctrl+Q goes to the program's active window: the window manager activates one first.
+    quint64 target = 0;
+    for (const QJsonObject &w : windows()) {
+        if (!w.value(QStringLiteral("visible")).toBool())
+            continue;
+        const quint64 id = quint64(w.value(QStringLiteral("window")).toDouble());
+        if (id == 0)
+            continue;
+        if (target == 0 || w.value(QStringLiteral("objectName")).toString() == QLatin1String("MainWindow"))
+            target = id;
+    }
+    if (target != 0 && m_x->activeWindow() != target) {
+        m_x->requestActivation(target);
+        waitFor([&] { return m_x->activeWindow() == target; }, 5s, QStringLiteral("the program's window to be active"));
+    }
+    m_x->key(QStringLiteral("ctrl+q"));
+}
+
+::testing::AssertionResult Session::waitForExit(std::chrono::milliseconds bound)
+{
+    ::testing::AssertionResult ended = waitFor([&] { return !running(); }, bound, QStringLiteral("the program to end"));
+    if (!ended) {
+        stopProgram();
+        return ended << "\nstderr:\n" << programStderr().toStdString();
+    }
+    m_programStderr += m_program.readAllStandardError();
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult Session::checkExit() const
+{
+    if (running())
+        return ::testing::AssertionFailure() << "the program is still running";
+    if (m_program.exitStatus() != QProcess::NormalExit)
+        return ::testing::AssertionFailure() << "the program crashed\nstderr:\n" << programStderr().toStdString();
+    if (m_program.exitCode() != 0)
+        return ::testing::AssertionFailure() << "the program ended with status " << m_program.exitCode()
+                                             << "\nstderr:\n" << programStderr().toStdString();
+    const QStringList faults = faultLines();
+    if (!faults.isEmpty())
+        return ::testing::AssertionFailure() << "the program's stderr names faults:\n"
+                                             << faults.join(QLatin1Char('\n')).toStdString();
+    return ::testing::AssertionSuccess();
+}
+
+QString Session::programStderr() const
+{
+    auto &self = const_cast<Session &>(*this);
+    self.m_programStderr += self.m_program.readAllStandardError();
+    return QString::fromLocal8Bit(m_programStderr);
+}
+
+QStringList Session::faultLines() const
+{
+    QStringList faults;
+    for (const QString &line : programStderr().split(QLatin1Char('\n'))) {
+        if (!kFault.match(line).hasMatch())
+            continue;
+        if (std::none_of(kBenign.cbegin(), kBenign.cend(), [&](const QRegularExpression &b) { return b.match(line).hasMatch(); }))
+            faults.append(line);
+    }
+    return faults;
+}
+
+QString Session::logText() const
+{
+    QFile log(file(QStringLiteral(".local/state/Orvenna/Logs/Quillbox 6")));
+    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+}
+
+QByteArray Session::runTool(const QString &program, const QStringList &arguments, const QByteArray &input,
+                            QString *error, std::chrono::milliseconds bound)
+{
+    QProcess tool;
+    endWithTheTest(tool);
+    tool.setProcessEnvironment(environment());
+    tool.setWorkingDirectory(home());
+    tool.start(program, arguments);
+    if (!tool.waitForStarted(10000)) {
+        if (error)
+            *error = tool.errorString();
+        return {};
+    }
+    tool.write(input);
+    tool.closeWriteChannel();
+    QByteArray out;
+    const bool ended = waitFor(
+        [&] {
+            out += tool.readAllStandardOutput();
+            return tool.state() == QProcess::NotRunning;
+        },
+        bound, program);
+    out += tool.readAllStandardOutput();
+    if (!ended) {
+        stopProcess(tool);
+        if (error)
+            *error = program + QStringLiteral(" did not end");
+        return {};
+    }
+    if (tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) {
+        if (error)
+            *error = QString::fromLocal8Bit(tool.readAllStandardError());
+        return {};
+    }
+    return out;
+}
+
+quint64 Session::startFileMaker(std::chrono::milliseconds bound)
+{
+    // The desktop entry by which the program knows FileMaker (a FileMaker bundle identifier),
+    // named to the stand-in's process as a launcher names the entry it started.
+    const QString program = QStringLiteral(QB_FILEMAKER_WINDOW_BINARY);
+    const QString entry = file(QStringLiteral(".local/share/applications/com.filemaker.client.pro12.desktop"));
+    writeText(entry, "[Desktop Entry]\nType=Application\nName=FileMaker Pro\nExec=" + QFile::encodeName(program)
+                         + "\nX-AppVersion=19.6.3\n");
+    QProcessEnvironment env = environment();
+    env.insert(QStringLiteral("BAMF_DESKTOP_FILE_HINT"), entry);
+    m_fileMaker.setProcessEnvironment(env);
+    endWithTheTest(m_fileMaker);
+    m_fileMaker.setStandardOutputFile(QProcess::nullDevice());
+    m_fileMaker.setStandardErrorFile(QProcess::nullDevice());
+    m_fileMaker.start(program, {});
+    if (!m_fileMaker.waitForStarted(10000))
+        return 0;
+    quint64 window = 0;
+    waitFor(
+        [&] {
+            for (const XClient &client : m_x->clients()) {
+                if (client.title == QLatin1String("FileMaker Pro") && client.viewable)
+                    window = client.id;
+            }
+            return window != 0 && m_x->activeWindow() == window;
+        },
+        bound, QStringLiteral("the stand-in FileMaker's window, active"));
+    return window != 0 && m_x->activeWindow() == window ? window : 0;
+}
+
+// -- the probe -------------------------------------------------------------------------------------
+
+QString Session::callProbe(const QString &method, const QVariantList &arguments)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(kProbeService, kProbePath, kProbeInterface, method);
+    call.setArguments(arguments);
+    const QDBusMessage answer = QDBusConnection(m_busName).call(call, QDBus::Block, 10000);
+    if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().isEmpty())
+        return QString();
+    return answer.arguments().first().toString();
+}
+
+WidgetInfo Session::widgetFromJson(const QString &json)
+{
+    WidgetInfo info;
+    const QJsonObject o = QJsonDocument::fromJson(json.toUtf8()).object();
+    if (o.isEmpty()) {
+        info.error = QStringLiteral("the probe did not answer");
+        return info;
+    }
+    info.found = o.value(QStringLiteral("found")).toBool();
+    info.error = o.value(QStringLiteral("error")).toString();
+    info.rect = QRect(o.value(QStringLiteral("x")).toInt(), o.value(QStringLiteral("y")).toInt(),
+                      o.value(QStringLiteral("width")).toInt(), o.value(QStringLiteral("height")).toInt());
+    info.visible = o.value(QStringLiteral("visible")).toBool();
+    info.className = o.value(QStringLiteral("className")).toString();
+    info.objectName = o.value(QStringLiteral("objectName")).toString();
+    info.window = quint64(o.value(QStringLiteral("window")).toDouble());
+    info.windowPlace = QPoint(o.value(QStringLiteral("windowX")).toInt(), o.value(QStringLiteral("windowY")).toInt());
+    return info;
+}
+
+WidgetInfo Session::widget(const QString &path)
+{
+    return widgetFromJson(callProbe(QStringLiteral("widgetRect"), {path}));
+}
+
+WidgetInfo Session::cell(const QString &path, int row, int column)
+{
+    return widgetFromJson(callProbe(QStringLiteral("cellRect"), {path, row, column}));
+}
+
+WidgetInfo Session::action(const QString &path, const QString &name)
+{
+    return widgetFromJson(callProbe(QStringLiteral("actionRect"), {path, name}));
+}
+
+QList<QJsonObject> Session::windows()
+{
+    QList<QJsonObject> result;
+    for (const QJsonValue &v : QJsonDocument::fromJson(callProbe(QStringLiteral("windows"), {}).toUtf8()).array())
+        result.append(v.toObject());
+    return result;
+}
+
+QJsonObject Session::focusWidget()
+{
+    return QJsonDocument::fromJson(callProbe(QStringLiteral("focusWidget"), {}).toUtf8()).object();
+}
+
+WidgetInfo Session::waitForWidget(const QString &path, std::chrono::milliseconds bound)
+{
+    WidgetInfo info;
+    waitFor(
+        [&] {
+            info = widget(path);
+            return info.found && info.visible && !info.rect.isEmpty() && m_x->isViewable(info.window)
+                && m_x->windowRect(info.window).topLeft() == info.windowPlace;
+        },
+        bound, QStringLiteral("the widget %1").arg(path));
+    if (!(info.found && info.visible))
+        info.found = false;
+    return info;
+}
+
+bool Session::containsColour(const QRect &rect, QColor colour, int tolerance)
+{
+    const QImage image = m_x->grab(rect);
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAbs(qRed(line[x]) - colour.red()) <= tolerance && qAbs(qGreen(line[x]) - colour.green()) <= tolerance
+                && qAbs(qBlue(line[x]) - colour.blue()) <= tolerance)
+                return true;
+        }
+    }
+    return false;
+}
+
+::testing::AssertionResult Session::clickWidget(const QString &path)
+{
+    const WidgetInfo info = waitForWidget(path);
+    if (!info.found)
+        return ::testing::AssertionFailure() << "no visible widget " << path.toStdString() << ": "
+                                             << info.error.toStdString();
+    m_x->clickAt(info.rect.center());
+    return ::testing::AssertionSuccess();
+}
+
+QString Session::writeClipFile(const QString &relative, const QByteArray &fileMakerXml, const QString &clipClass)
+{
+    // FileMaker's XML as UTF-8 (some of it comes as UTF-16 with a byte-order mark).
+    QByteArray xml = fileMakerXml;
+    if (const auto encoding = QStringConverter::encodingForData(xml); encoding && *encoding != QStringConverter::Utf8)
+        xml = QStringDecoder(*encoding).decode(xml).operator QString().toUtf8();
+    else if (xml.startsWith("\xEF\xBB\xBF"))
+        xml = xml.mid(3);
+    if (xml.startsWith("<?xml")) // the XML goes inside the wrapper, without its own declaration
+        xml = xml.mid(xml.indexOf("?>") + 2).trimmed();
+    const QByteArray bytes = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<FMClipboard><Version>60000100</Version><Class>"
+        + clipClass.toUtf8() + "</Class><Clipboard>" + xml + "</Clipboard></FMClipboard>\n";
+    const QString path = file(relative);
+    return writeText(path, bytes) ? path : QString();
+}
+
+QVariant Session::queryValue(const QString &database, const QString &sql, const QVariantList &values)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(database).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return {};
+    }
+    sqlite3_busy_timeout(db, 2000);
+    sqlite3_stmt *statement = nullptr;
+    QVariant result;
+    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &statement, nullptr) == SQLITE_OK) {
+        for (int i = 0; i < values.size(); ++i) {
+            const QVariant &v = values[i];
+            if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Bool)
+                sqlite3_bind_int64(statement, i + 1, v.toLongLong());
+            else {
+                const QByteArray text = v.toString().toUtf8();
+                sqlite3_bind_text(statement, i + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            }
+        }
+        if (sqlite3_step(statement) == SQLITE_ROW) {
+            switch (sqlite3_column_type(statement, 0)) {
+            case SQLITE_INTEGER:
+                result = qint64(sqlite3_column_int64(statement, 0));
+                break;
+            case SQLITE_FLOAT:
+                result = sqlite3_column_double(statement, 0);
+                break;
+            case SQLITE_NULL:
+                break;
+            default:
+                result = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)),
+                                           sqlite3_column_bytes(statement, 0));
+            }
+        }
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return result;
+}
+
+// -- the fixture -----------------------------------------------------------------------------------
+
+namespace {
+
+// The session of the running test, for the picture at its first failure.
+Session *g_current = nullptr;
+QString g_currentName; // "Suite.Test"
+bool g_pictureTaken = false;
+
+// Keeps the screen as it was at a test's first failure, with the program's log, for a look.
+class FailurePicture : public ::testing::EmptyTestEventListener {
+    void OnTestPartResult(const ::testing::TestPartResult &result) override
+    {
+        if (!result.failed() || g_pictureTaken || !g_current || !g_current->ok())
+            return;
+        g_pictureTaken = true;
+        // (GoogleTest holds its lock here: the test's name was noted at its start.)
+        const QString picture = QDir(qbtest::screenshotDir()).filePath(QStringLiteral("e2e-%1.png").arg(g_currentName));
+        if (g_current->x().grabScreen().save(picture))
+            std::fprintf(stderr, "The screen at the failure: %s\n", qPrintable(picture));
+        std::fprintf(stderr, "The program's log:\n%s\nIts stderr:\n%s\n", qPrintable(g_current->logText()),
+                     qPrintable(g_current->programStderr()));
+    }
+};
+
+} // namespace
+
+void E2ETest::SetUp()
+{
+    static const bool listening = [] {
+        ::testing::UnitTest::GetInstance()->listeners().Append(new FailurePicture);
+        return true;
+    }();
+    (void)listening;
+    m_session = std::make_unique<Session>();
+    g_current = m_session.get();
+    const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
+    g_currentName = QStringLiteral("%1.%2").arg(QLatin1String(test->test_suite_name()), QLatin1String(test->name()));
+    g_pictureTaken = false;
+    ASSERT_TRUE(m_session->ok()) << "the test's desktop: " << m_session->setupError().toStdString();
+}
+
+void E2ETest::TearDown()
+{
+    if (m_session && m_session->running()) {
+        EXPECT_TRUE(m_session->quit());
+        EXPECT_TRUE(m_session->checkExit());
+    }
+    g_current = nullptr;
+    m_session.reset();
+}
+
+} // namespace qbe2e
