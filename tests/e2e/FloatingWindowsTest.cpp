@@ -17,9 +17,9 @@ protected:
     }
 };
 
-// Mended when the installer's move-away rule no longer takes our own windows for another
+// The installer's move-away rule does not take the program's own windows for another
 // application.
-TEST_F(FloatingWindows, DISABLED_TheInstallerOpenedWithCtrlAltUStaysShownWhileClickedInto)
+TEST_F(FloatingWindows, TheInstallerOpenedWithCtrlAltUStaysShownWhileClickedInto)
 {
     ASSERT_TRUE(session().start());
     ASSERT_TRUE(session().waitForWidget(QStringLiteral("MainWindow"), 20s).found);

@@ -47,8 +47,8 @@ protected:
     }
 };
 
-// Mended when the row's selection no longer toggles the box a second time.
-TEST_F(Preferences, DISABLED_OneClickOnANotificationsCheckBoxTogglesItOnceOnTheScreenAndInThePreferencesFile)
+// The click toggles the box; the row's selection does not toggle it a second time.
+TEST_F(Preferences, OneClickOnANotificationsCheckBoxTogglesItOnceOnTheScreenAndInThePreferencesFile)
 {
     openNotifications();
     ASSERT_FALSE(HasFatalFailure());
@@ -63,6 +63,40 @@ TEST_F(Preferences, DISABLED_OneClickOnANotificationsCheckBoxTogglesItOnceOnTheS
     const QVariant stored = Session::queryValue(session().prefsDatabase(),
                                                 QStringLiteral("SELECT prefsvalue FROM prefs WHERE prefskey = ?"), {kKey});
     EXPECT_EQ(stored.toString().toLower().toStdString(), "true");
+}
+
+TEST_F(Preferences, ReturnInTheResetQuestionKeepsTheHistory)
+{
+    ASSERT_TRUE(session().start());
+    const WidgetInfo main = session().waitForWidget(QStringLiteral("MainWindow"), 20s);
+    ASSERT_TRUE(main.found);
+    // One copy of FileMaker's script steps in the history.
+    QString error;
+    session().runTool(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
+                                                QStringLiteral("XMSS"), QStringLiteral("-i")},
+                      R"xml(<fmxmlsnippet type="FMObjectList"><Step enable="True" id="89" name="# (comment)"><Text>kept</Text></Step></fmxmlsnippet>)xml",
+                      &error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    const QString count = QStringLiteral("SELECT count(*) FROM cliphistory");
+    ASSERT_TRUE(waitFor([&] { return Session::queryValue(session().historyDatabase(), count).toInt() == 1; }, 10s,
+                        QStringLiteral("the copy recorded in the history")));
+
+    ASSERT_TRUE(waitFor([&] { return x().activeWindow() == main.window; }, 10s, QStringLiteral("the main window active")));
+    x().key(QStringLiteral("ctrl+comma"));
+    ASSERT_TRUE(session().clickWidget(QStringLiteral("PrefsWindow/History")));
+    ASSERT_TRUE(session().waitForWidget(QStringLiteral("PrefsWindow/Button_ResetHistory")).found);
+    ASSERT_TRUE(session().clickWidget(QStringLiteral("PrefsWindow/Button_ResetHistory")));
+    const WidgetInfo question = session().waitForWidget(QStringLiteral("QMessageBox"));
+    ASSERT_TRUE(question.found) << question.error.toStdString();
+    ASSERT_TRUE(waitFor([&] { return x().activeWindow() == question.window; }, 10s, QStringLiteral("the question active")));
+    x().key(QStringLiteral("Return"));
+    ASSERT_TRUE(waitFor([&] { return !session().widget(QStringLiteral("QMessageBox")).visible; }, 10s,
+                        QStringLiteral("the question answered")));
+    EXPECT_EQ(Session::queryValue(session().historyDatabase(), count).toInt(), 1) << "Return answered Reset";
+
+    ASSERT_TRUE(session().quit());
+    EXPECT_TRUE(session().checkExit());
+    EXPECT_EQ(Session::queryValue(session().historyDatabase(), count).toInt(), 1);
 }
 
 } // namespace

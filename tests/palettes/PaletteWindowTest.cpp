@@ -116,6 +116,9 @@ TEST_F(PaletteWindowTest, UnderAWindowManagerShowingAndClickingIntoItKeepItShown
     ASSERT_TRUE(qbtest::waitUntil([this] { return apps->pendingActivations() == 0; }, 5000));
     ASSERT_TRUE(w.isVisible()) << "its own show leaves it shown";
 
+    // Back in FileMaker, then a click into the palette's search field.
+    apps->bringToFront(kPid);
+    ASSERT_TRUE(w.isVisible());
     UISearchField *field = w.mDatabasePalletController->searchFieldController->View();
     QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(10, field->height() / 2));
     ASSERT_TRUE(qbtest::waitUntil([this] { return apps->frontmost == apps->currentPid(); }, 5000));
