@@ -192,7 +192,7 @@ TEST_F(ClipViewerSaving, SaveAsOfAHistoryClipShowsTheNewFileAndLeavesTheRow)
     EXPECT_EQ(dialogs->dialogs->saveRequests.size(), 1);
 }
 
-TEST_F(ClipViewerSaving, RevertReadsTheFileAgainAfterTheQuestion)
+TEST_F(ClipViewerSaving, RevertAsksToThrowTheChangesAwayThenShowsTheStoredClip)
 {
     ClipViewerPane &p = pane();
     // A clip file on disk, opened as the file list opens it.
@@ -202,28 +202,48 @@ TEST_F(ClipViewerSaving, RevertReadsTheFileAgainAfterTheQuestion)
     written->theFile = toolkit::FolderItem(clipsFolder + QStringLiteral("/Disk.xmfd"));
     ASSERT_TRUE(written->saveClip(true));
     auto file = std::make_shared<QBFileClip>(written->theFile);
-    window().OpenClip(file);
-    typeSource(fieldXml(QStringLiteral("Unsaved")));
-    p.switchView(1); // writes the text into the clip
-    EXPECT_TRUE(file->isDirty());
+    auto history = storedHistoryClip(QStringLiteral("Stored"));
 
-    // Revert on a history clip does nothing; here the question comes first.
-    boxes->box->scriptedAnswers = {toolkit::MessageBoxAnswer::Alternate};
-    EXPECT_TRUE(command("FileRevert"));
-    EXPECT_EQ(boxes->box->shown.size(), 1);
-    auto reverted = std::dynamic_pointer_cast<QBFileClip>(p.clip());
-    ASSERT_NE(reverted, nullptr);
-    EXPECT_NE(reverted, file);
-    EXPECT_FALSE(reverted->isDirty());
-    EXPECT_TRUE(reverted->clipBoardAsClipBoardString().contains(QStringLiteral("OnDisk")));
+    struct Case {
+        const char *name;
+        std::shared_ptr<QBClip> clip;
+        QString stored;
+    };
+    const Case cases[] = {{"a clip file", file, QStringLiteral("OnDisk")},
+                          {"a history row", history, QStringLiteral("Stored")}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        window().OpenClip(c.clip);
+        typeSource(fieldXml(QStringLiteral("Unsaved")));
+        p.switchView(1); // writes the text into the clip
+        ASSERT_TRUE(c.clip->isDirty());
 
-    auto history = storedHistoryClip(QStringLiteral("H"));
-    window().OpenClip(history);
-    history->setIsDirty(true);
-    boxes->box->shown.clear();
-    p.revertClip();
-    EXPECT_EQ(p.clip(), history);
-    EXPECT_TRUE(boxes->box->shown.isEmpty());
+        // Cancel keeps the changes on screen.
+        boxes->box->shown.clear();
+        boxes->box->scriptedAnswers = {toolkit::MessageBoxAnswer::Cancel};
+        EXPECT_TRUE(command("FileRevert"));
+        ASSERT_EQ(boxes->box->shown.size(), 1);
+        const toolkit::MessageBoxRequest &box = boxes->box->shown.first();
+        EXPECT_EQ(box.message, QStringLiteral("Do you want to revert to the saved version of this clip?"));
+        EXPECT_EQ(box.actionButton, QStringLiteral("Revert"));
+        EXPECT_TRUE(box.alternateButton.isEmpty()) << "nothing to save on a revert";
+        EXPECT_EQ(p.clip(), c.clip);
+        EXPECT_TRUE(c.clip->isDirty());
+
+        // Revert: the stored clip comes back, clean, and nothing else is asked.
+        boxes->box->shown.clear();
+        boxes->box->scriptedAnswers = {toolkit::MessageBoxAnswer::Action};
+        EXPECT_TRUE(command("FileRevert"));
+        EXPECT_EQ(boxes->box->shown.size(), 1) << shownMessages();
+        ASSERT_NE(p.clip(), nullptr);
+        EXPECT_NE(p.clip(), c.clip);
+        EXPECT_FALSE(p.clip()->isDirty());
+        EXPECT_TRUE(p.clip()->clipBoardAsClipBoardString().contains(c.stored));
+        EXPECT_FALSE(p.clip()->clipBoardAsClipBoardString().contains(QStringLiteral("Unsaved")));
+        EXPECT_FALSE(window().isWindowModified());
+    }
+    EXPECT_TRUE(QBHistory::getClipAsHistoryClip(history->id)->clipBoardAsClipBoardString().contains(
+        QStringLiteral("Stored"))) << "the row was not written";
 }
 
 TEST_F(ClipViewerSaving, OpenInExternalEditorHandsATemporaryFileToTheDefaultApplication)
