@@ -6,6 +6,7 @@
 #include "clips/QBGetClip.h"
 #include "clips/QBHistoryClip.h"
 #include "ui/DirtyTextField.h"
+#include "viewer/QBExternalEditor.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -277,4 +278,35 @@ TEST_F(ClipViewerSaving, OpenInExternalEditorHandsATemporaryFileToTheDefaultAppl
               QStringLiteral("Please specify a valid path for your external editor in the Preferences."));
     EXPECT_EQ(QDir(temporary.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     EXPECT_EQ(workspace->workspace->opened.size(), 1);
+}
+
+TEST_F(ClipViewerSaving, TheExternalEditorsCopyIsRemovedAtQuitAndAFailedOpenSaysWhereItIs)
+{
+    pane();
+    auto clip = std::make_shared<QBGetClip>();
+    ASSERT_TRUE(clip->setClipboard(fieldXml(QStringLiteral("A")), false));
+    window().OpenClip(clip);
+    QBExternalEditor::removeTemporaryFiles();
+
+    // No application on the desktop opens the file: a box names it.
+    workspace->workspace->openAnswer = false;
+    EXPECT_TRUE(command("EditOpenInExternalEditor"));
+    ASSERT_EQ(QBExternalEditor::temporaryFiles().size(), 1);
+    const QString unopened = QBExternalEditor::temporaryFiles().first();
+    ASSERT_EQ(boxes->box->shown.size(), 1);
+    EXPECT_EQ(boxes->box->shown.first().message, QStringLiteral("The clip could not be opened in the external editor."));
+    EXPECT_TRUE(boxes->box->shown.first().explanation.contains(unopened));
+    EXPECT_TRUE(QFileInfo::exists(unopened)) << "kept for the user to open by hand";
+
+    workspace->workspace->openAnswer = true;
+    EXPECT_TRUE(command("EditOpenInExternalEditor"));
+    const QStringList files = QBExternalEditor::temporaryFiles();
+    ASSERT_EQ(files.size(), 2);
+    for (const QString &file : files)
+        EXPECT_TRUE(QFileInfo::exists(file)) << qPrintable(file);
+    // The application quits: what it made goes.
+    ASSERT_TRUE(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
+    for (const QString &file : files)
+        EXPECT_FALSE(QFileInfo::exists(file)) << qPrintable(file);
+    EXPECT_TRUE(QBExternalEditor::temporaryFiles().isEmpty());
 }
