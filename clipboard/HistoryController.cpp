@@ -125,11 +125,22 @@ std::shared_ptr<QBClip> HistoryController::clip()
 
 std::shared_ptr<QBClip> HistoryController::lastRecordedClip()
 {
-    if (!HistoryControllerInstance)
-        return nullptr;
-    if (HistoryControllerInstance->lastRecordedClipID == -1)
-        return HistoryControllerInstance->lastRecordedGetClip;
-    return QBHistory::getClipAsHistoryClip(HistoryControllerInstance->lastRecordedClipID);
+    const HistoryController *recorder = HistoryControllerInstance.get();
+    if (recorder && recorder->lastRecordedClipID != -1)
+        return QBHistory::getClipAsHistoryClip(recorder->lastRecordedClipID);
+    if (recorder && recorder->lastRecordedGetClip)
+        return recorder->lastRecordedGetClip;
+    // Nothing taken since the start: the last recorded clip is the one recorded before it.
+    const qint64 newest = QBHistory::newestClipId();
+    return newest > 0 ? QBHistory::getClipAsHistoryClip(newest) : nullptr;
+}
+
+bool HistoryController::hasLastRecordedClip()
+{
+    const HistoryController *recorder = HistoryControllerInstance.get();
+    if (recorder && (recorder->lastRecordedClipID != -1 || recorder->lastRecordedGetClip))
+        return true;
+    return QBHistory::newestClipId() > 0;
 }
 
 QBClipBoardTimer *HistoryController::pollTimer()

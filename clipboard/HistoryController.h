@@ -28,7 +28,7 @@
 //
 // The last clip:
 //   after               clip()                lastRecordedClip()
-//   launch              none                  none
+//   launch              none                  the newest history row, none while the history is empty
 //   a saved snapshot    the new history clip  its row, loaded afresh from the store each time
 //   a failed save       the new history clip  a QBGetClip copy
 //   recording off       the new history clip  a QBGetClip copy
@@ -86,8 +86,10 @@ public:
 
     // The last clip; none before the singleton exists (reading does not create it).
     [[nodiscard]] static std::shared_ptr<QBClip> clip();
-    // The last recorded clip (see the table); none before the singleton exists.
+    // The last recorded clip (see the table); before the singleton exists as at launch.
     [[nodiscard]] static std::shared_ptr<QBClip> lastRecordedClip();
+    // Whether lastRecordedClip has a clip, without loading it: what Get is enabled by.
+    [[nodiscard]] static bool hasLastRecordedClip();
 
     // The poll timer; null before the first run or without the singleton (tests tick it).
     [[nodiscard]] static QBClipBoardTimer *pollTimer();

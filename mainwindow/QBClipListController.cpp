@@ -157,6 +157,11 @@ void QBClipListController::handleSearch(const QString &text, bool active)
 {
     searchString = text;
     searchActive = active;
+    // A search without a hit says so where the rows would be, in each list it may fill.
+    for (const qint64 type : {1, 2, 3}) {
+        if (QBClipListBox *list = listOf(type))
+            list->setEmptyText(active ? kNoMatchText : QString());
+    }
     if (!active) {
         reloadList(nullptr, -1);
         return;

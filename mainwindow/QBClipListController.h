@@ -61,6 +61,8 @@ public:
     void setClipViewer(QBClipViewerPane *viewer);
 
     virtual void handleSearch(const QString &text, bool active);
+    // What a list shows while a search finds no clip.
+    static inline const QString kNoMatchText = QStringLiteral("No clips match the search.");
     virtual void refreshList(const UIListBoxSourcePtr &row, int index);
     virtual void reloadList(const UIListBoxSourcePtr &row, int index);
     // Loads the current source again after it changed on disk: through the search while one is

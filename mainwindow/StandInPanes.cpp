@@ -4,6 +4,7 @@
 
 #include "app/MainMenuBar.h"
 #include "clipboard/ClipToolsPasteboard.h"
+#include "clipboard/HistoryController.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/QBClipListBox.h"
 #include "mainwindow/QBClipListController.h"
@@ -88,13 +89,13 @@ protected:
     }
     void Event_EnableMenuItems() override
     {
-        const bool onPasteboard = ClipTools::isClipAvailable();
-        QBMenuTools::EnableToolbarItem(3, onPasteboard);
+        const bool canGet = ClipTools::isClipAvailable() || HistoryController::hasLastRecordedClip();
+        QBMenuTools::EnableToolbarItem(3, canGet);
         QBMenuTools::EnableToolbarItem(6, false);
         QBMenuTools::EnableToolbarItem(0, QBSession::isPrevious());
         QBMenuTools::EnableToolbarItem(1, QBSession::isNext());
         if (toolkit::MenuItem *paste = EditPaste())
-            paste->setEnabled(onPasteboard);
+            paste->setEnabled(canGet);
         for (toolkit::MenuItem *item : {EditCopy(), EditCopyAutoPaste()}) {
             if (item)
                 item->setEnabled(m_clip != nullptr);

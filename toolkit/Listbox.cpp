@@ -1243,7 +1243,30 @@ void Listbox::paintEvent(QPaintEvent *event)
         commit();
     QTreeView::paintEvent(event);
     paintEmptyRows();
+    paintEmptyText();
     paintReorderLine();
+}
+
+void Listbox::setEmptyText(const QString &text)
+{
+    if (m_emptyText == text)
+        return;
+    m_emptyText = text;
+    viewport()->update();
+}
+
+void Listbox::paintEmptyText()
+{
+    if (m_emptyText.isEmpty() || m_model->rowCount(QModelIndex()) > 0)
+        return;
+    QWidget *port = viewport();
+    QPainter painter(port);
+    painter.setFont(font());
+    painter.setPen(palette().color(QPalette::PlaceholderText));
+    // In the list's upper part, where the first rows would be: a tall list keeps it in view.
+    const int top = std::min(port->height() / 3, 3 * std::max(m_rowHeight, 1));
+    painter.drawText(QRect(4, top, std::max(port->width() - 8, 0), std::max(port->height() - top, 0)),
+                     Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, m_emptyText);
 }
 
 void Listbox::paintEmptyRows()

@@ -97,6 +97,10 @@ public:
     // vertical one (on at first) when the rows are taller.
     void setScrollBarHorizontal(bool on);
     void setScrollBarVertical(bool on);
+    // A line shown in the middle of the list while it has no rows (a search without a hit says
+    // so); empty: none.
+    [[nodiscard]] QString EmptyText() const { return m_emptyText; }
+    void setEmptyText(const QString &text);
 
     // -- columns
     [[nodiscard]] int ColumnCount() const { return m_model->columns(); }
@@ -272,6 +276,7 @@ private:
     void paintCell(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index);
     void paintDisclosure(Graphics &g, int row, bool selected);
     void paintEmptyRows();
+    void paintEmptyText();
     // -- reordering by dragging
     [[nodiscard]] bool isOwnReorderDrag(const QDropEvent *event) const;
     [[nodiscard]] int reorderRowAt(const QPoint &viewportPos) const; // the row the drop goes before
@@ -296,6 +301,7 @@ private:
     int m_sortedColumn = -1;
     // -- state
     int m_rowHeight = 18;
+    QString m_emptyText; // shown while the list has no rows
     int m_lastIndex = -1;
     std::vector<std::pair<int, int>> m_expanding; // per expansion under way: where rows go, their depth
     bool m_commitQueued = false;

@@ -5,6 +5,17 @@
 
 #include <algorithm>
 
+QBBrowserBadge::QBBrowserBadge(const QString &text) : UIbadge(text)
+{
+    QBBrowserBadge::setSettings(text, theSize, theFont);
+}
+
+void QBBrowserBadge::setSettings(const QString &text, float size, const QString &font)
+{
+    UIbadge::setSettings(text, size, font);
+    theText = text;
+}
+
 QBBrowserBadge::Shape QBBrowserBadge::measure()
 {
     Shape shape;

@@ -33,7 +33,9 @@
 // home is saved as a new clip file where the user chooses, as SaveAsClip always does; from then
 // on the pane shows a file clip bound to that file. Either way the clip view is drawn again,
 // keeping its selection, once the saved clip's new analysis has ended, so that the views edit
-// the objects the clip now holds. revertClip reads a file clip's file again.
+// the objects the clip now holds. revertClip, for a changed clip, asks whether to throw the
+// changes away (kRevertMessage; Revert or Cancel) and then shows the clip as stored: a file
+// clip's file read again, a history or snippet clip's row read again.
 // AskToSaveWhenChanged offers Save, Don't Save and Cancel for a changed clip.
 //
 // Menus: the pane binds its fifteen commands to its window when it opens, and the window runs
@@ -105,6 +107,9 @@ public:
     virtual bool SaveClip();
     virtual bool SaveAsClip();
     virtual void revertClip();
+    static inline const QString kRevertMessage = QStringLiteral("Do you want to revert to the saved version of this clip?");
+    static inline const QString kRevertExplanation = QStringLiteral("Your changes will be lost.");
+    static inline const QString kRevertButton = QStringLiteral("Revert");
     // Writes text (the Edit menu gives the clip's XML) into a temporary file for the external
     // editor (QBExternalEditor).
     virtual void OpenInExternalEditor(const QString &text);

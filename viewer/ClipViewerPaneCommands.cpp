@@ -6,6 +6,7 @@
 #include "app/Prefs.h"
 #include "app/QBMessaging.h"
 #include "clipboard/ClipToolsPasteboard.h"
+#include "clipboard/HistoryController.h"
 #include "clips/QBClip.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/QBMenuTools.h"
@@ -132,13 +133,14 @@ void ClipViewerPane::EnableMenuItems()
                                         ViewInvisibleCharacters(), GoToLine()})
             enable(item, false);
     }
-    if (ClipTools::ClipboardChanged(false)) {
-        if (ClipTools::isClipAvailable()) {
-            enable(EditPaste(), true);
-            QBMenuTools::EnableToolbarItem(3, true);
-        } else {
-            QBMenuTools::EnableToolbarItem(3, false);
-        }
+    // Get hands over the recorder's last clip: FileMaker's clip on the pasteboard becomes it, and
+    // before any copy (after a restart) it is the newest history row.
+    const bool pasteboardChanged = ClipTools::ClipboardChanged(false);
+    if (HistoryController::hasLastRecordedClip() || (pasteboardChanged && ClipTools::isClipAvailable())) {
+        enable(EditPaste(), true);
+        QBMenuTools::EnableToolbarItem(3, true);
+    } else if (pasteboardChanged) {
+        QBMenuTools::EnableToolbarItem(3, false);
     }
     QBMenuTools::EnableToolbarItem(0, QBSession::isPrevious());
     QBMenuTools::EnableToolbarItem(1, QBSession::isNext());

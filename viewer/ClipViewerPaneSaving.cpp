@@ -12,6 +12,8 @@
 #include "clips/QBHistoryClip.h"
 #include "clips/QBSnippetsClip.h"
 #include "mainwindow/MainWindow.h"
+#include "stores/QBHistory.h"
+#include "stores/QBSnippets.h"
 #include "platform/SyntheticInput.h"
 #include "strings/FileManagerLocalization.h"
 #include "strings/LocStrings.h"
@@ -126,23 +128,42 @@ bool ClipViewerPane::SaveAsClip()
 
 void ClipViewerPane::revertClip()
 {
-    const auto fileClip = std::dynamic_pointer_cast<QBFileClip>(m_clip);
-    if (!fileClip)
+    if (!m_clip || !m_clip->isDirty())
         return;
     MainWindow *window = mainWindow();
     if (!window)
         return;
+    // A revert throws the changes away: it asks exactly that, never whether to save them.
+    toolkit::MessageBoxRequest box;
+    box.icon = toolkit::MessageBoxIcon::Caution;
+    box.message = kRevertMessage;
+    box.explanation = kRevertExplanation;
+    box.actionButton = kRevertButton;
+    box.cancelButton = QCoreApplication::translate("QPlatformTheme", "Cancel");
+    if (toolkit::MessageBoxService::instance().show(box) != toolkit::MessageBoxAnswer::Action)
+        return;
+    // The changed clip is dropped as the stored one comes in: loading it has nothing to ask.
+    const std::shared_ptr<QBClip> changed = m_clip;
     QPointer<MainWindow> w(window);
-    QBFileHandler::openClip(
-        toolkit::FolderItem(fileClip->getRef()),
-        [w](const std::shared_ptr<QBClip> &clip) {
-            if (w)
-                w->OpenClip(clip);
-        },
-        [w](const std::shared_ptr<QBClip> &clip) {
-            if (w)
-                w->convertClip(clip);
-        });
+    const auto show = [w, changed](const std::shared_ptr<QBClip> &stored) {
+        if (!w || !stored)
+            return;
+        changed->setIsDirty(false);
+        w->OpenClip(stored);
+    };
+    if (const auto fileClip = std::dynamic_pointer_cast<QBFileClip>(m_clip)) {
+        QBFileHandler::openClip(toolkit::FolderItem(fileClip->getRef()), show,
+                                [w, changed](const std::shared_ptr<QBClip> &clip) {
+                                    if (!w || !clip)
+                                        return;
+                                    changed->setIsDirty(false);
+                                    w->convertClip(clip);
+                                });
+    } else if (const auto history = std::dynamic_pointer_cast<QBHistoryClip>(m_clip)) {
+        show(QBHistory::getClipAsHistoryClip(history->id));
+    } else if (const auto snippet = std::dynamic_pointer_cast<QBSnippetsClip>(m_clip)) {
+        show(QBSnippets::getClipAsSnippetsClip(snippet->id));
+    }
 }
 
 void ClipViewerPane::keepChangesUnattended()

@@ -182,7 +182,7 @@ QBClipInfoHeader::QBClipInfoHeader(QWidget *parent)
     m_timestampLabel = newLabel(this, QStringLiteral("timestampLabel"), locQBList::kLabelCreated, {38, 36, 46, 14},
                                 qRgb(100, 100, 92));
 
-    auto *name = newField<HeaderField>(this, QStringLiteral("clipNameField"), {35, 8, 396, 26}, 20);
+    auto *name = newField<HeaderField>(this, QStringLiteral("clipNameField"), {35, 8, 657, 26}, 20);
     m_clipNameField = name;
     name->setLocks(true, true, true, false);
     name->lostFocus = [this] { saveName(); };

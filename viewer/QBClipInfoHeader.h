@@ -14,7 +14,8 @@
 // name field always ends up showing the name the clip has.
 //
 // Geometry: 140 points high at all times (headerHeight), laid out for 710 points of width; the
-// name, window and comment fields and the bar follow the right edge. In the light appearance
+// name, window and comment fields and the bar follow the right edge, the name ending where the
+// comment ends, so that a narrow header (the viewer beside the inspector) still shows the name. In the light appearance
 // the header is white, in the dark one it paints nothing. Main thread only.
 #pragma once
 

@@ -8,8 +8,11 @@
 #include "toolkit/MessageBoxService.h"
 #include "toolkit/Shell.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QTemporaryFile>
 
 namespace {
@@ -31,6 +34,33 @@ void showNotWritten(const QString &reason)
     box.message = QStringLiteral("The clip could not be handed to the external editor.");
     box.explanation = QStringLiteral("Its temporary file could not be written: %1").arg(reason);
     toolkit::MessageBoxService::instance().show(box);
+}
+
+void showNotOpened(const QString &file)
+{
+    toolkit::MessageBoxRequest box;
+    box.icon = toolkit::MessageBoxIcon::Caution;
+    box.message = QBExternalEditor::kNotOpenedMessage;
+    box.explanation = QBExternalEditor::kNotOpenedExplanation.arg(file);
+    toolkit::MessageBoxService::instance().show(box);
+}
+
+// The temporary files handed out in this run; removed when the application quits.
+QStringList &madeFiles()
+{
+    static QStringList files;
+    return files;
+}
+
+void removeAtQuit(const QString &file)
+{
+    static QPointer<QCoreApplication> watched; // the application whose quit removes them
+    QCoreApplication *app = QCoreApplication::instance();
+    if (app && watched != app) {
+        watched = app;
+        QObject::connect(app, &QCoreApplication::aboutToQuit, app, &QBExternalEditor::removeTemporaryFiles);
+    }
+    madeFiles().append(file);
 }
 
 // A new temporary file holding the text; empty (and the reason in error) when it failed.
@@ -81,6 +111,8 @@ QBExternalEditor::Result QBExternalEditor::OpenInExternalEditor(const QString &t
         return {Outcome::NotWritten, {}};
     }
 
+    removeAtQuit(file);
+
     bool started = false;
     if (desktopDefault)
         started = platform::Workspace::instance().openWithDefaultApplication(file);
@@ -90,5 +122,19 @@ QBExternalEditor::Result QBExternalEditor::OpenInExternalEditor(const QString &t
         started = toolkit::Shell::startDetached(item.absoluteFilePath(), {file});
     else
         started = platform::Workspace::instance().openWithDefaultApplication(file);
+    if (!started)
+        showNotOpened(file);
     return {started ? Outcome::Opened : Outcome::LaunchFailed, file};
+}
+
+QStringList QBExternalEditor::temporaryFiles()
+{
+    return madeFiles();
+}
+
+void QBExternalEditor::removeTemporaryFiles()
+{
+    for (const QString &file : std::as_const(madeFiles()))
+        QFile::remove(file);
+    madeFiles().clear();
 }

@@ -13,10 +13,13 @@
 //      argument; a desktop entry (".desktop") opens the file through the desktop's launcher;
 //      anything else (the default, a folder, a plain file) opens the file with the desktop's
 //      default application (platform::Workspace).
-// A launch that fails is not reported. Each call leaves one temporary file behind. Main thread.
+// A launch that fails (no editor, no default application) says so in a box that names the
+// temporary file, so the clip can still be opened by hand. The temporary files are removed when
+// the application quits (removeTemporaryFiles). Main thread.
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QBExternalEditor {
 public:
@@ -34,6 +37,16 @@ public:
     QBExternalEditor() = delete;
 
     static Result OpenInExternalEditor(const QString &text);
+
+    // The temporary files written in this run and not yet removed.
+    [[nodiscard]] static QStringList temporaryFiles();
+    // Removes them (the application's quit does).
+    static void removeTemporaryFiles();
+
+    static inline const QString kNotOpenedMessage = QStringLiteral("The clip could not be opened in the external editor.");
+    // "%1": the temporary file that holds the clip.
+    static inline const QString kNotOpenedExplanation =
+        QStringLiteral("No application could be started to open it. The clip's text is in the file %1 until Quillbox quits.");
 
     // The text with every CR LF and every lone CR made LF.
     [[nodiscard]] static QString withLineFeeds(const QString &text);

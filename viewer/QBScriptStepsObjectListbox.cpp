@@ -7,7 +7,10 @@
 #include "ui/UIPictureCellWithInvert.h"
 #include "viewer/clipContainer.h"
 
+#include <QFontMetrics>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace {
 
@@ -73,8 +76,17 @@ bool QBScriptStepsObjectListbox::Event_CellTextPaint(toolkit::Graphics &g, int r
     QPainter &p = g.painter();
     p.setFont(font());
     p.setPen(palette().color(Selected(row) ? QPalette::HighlightedText : QPalette::Text));
-    p.drawText(QPoint(4, y), Cell(row, 0));
+    p.drawText(QPoint(kNumberInset, y), Cell(row, 0));
     return true;
+}
+
+void QBScriptStepsObjectListbox::fitNumberColumn()
+{
+    const int widest = std::max(ListCount() - 1, 0);
+    const int needed = QFontMetrics(font()).horizontalAdvance(QString::number(widest)) + 2 * kNumberInset;
+    const int width = std::max(kNumberColumnWidth, needed);
+    if (ColumnWidthActual(0) != width)
+        setColumnWidths(QStringLiteral("%1, 30, *").arg(width));
 }
 
 void QBScriptStepsObjectListbox::SetRowItems(const UIListBoxSourcePtr &source)

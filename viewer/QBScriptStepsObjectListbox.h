@@ -18,6 +18,9 @@ public:
     explicit QBScriptStepsObjectListbox(QWidget *parent = nullptr);
 
     void SetRowItems(const UIListBoxSourcePtr &source) override;
+    // Widens the number column (30 points at least) to the widest row number: 57,049 must not
+    // read "5704".
+    void fitNumberColumn();
 
 protected:
     // Fills the last added row: its number in column 0, the step's line in column 2.
@@ -28,4 +31,8 @@ protected:
     bool Event_CellTextPaint(toolkit::Graphics &g, int row, int column, int x, int y) override;
     // Raised at the end of the opening set-up; nothing handles it here.
     virtual void Open() {}
+
+private:
+    static constexpr int kNumberColumnWidth = 30; // the designed width of the number column
+    static constexpr int kNumberInset = 4;        // the number's distance from the cell's edges
 };

@@ -54,6 +54,7 @@ void ScriptScriptStepContainer::Render(XMSCContainer *viewer, bool keepSelection
         // A script that is not there, or has no steps, shows no rows rather than another's.
         selectedID = chosen;
         m_list->LoadSource(rows);
+        m_list->fitNumberColumn();
         if (chosen >= 0 && chosen < m_list->ListCount())
             m_list->setListIndex(int(chosen));
         selectedID = chosen;

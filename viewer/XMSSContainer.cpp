@@ -22,7 +22,8 @@ void XMSSContainer::Render(clipContainer *pane, bool keepSelection)
     cParent = pane;
     m_list->cParent = pane;
     QBViewerControls::renderObjectRows("XMSSContainer", *m_list, pane, keepSelection, selectedID,
-                                       QBViewerControls::titleOf<QBScriptStepsObject>("a script step"));
+                                       QBViewerControls::titleOf<QBScriptStepsObject>("a script step"),
+                                       [this] { m_list->fitNumberColumn(); });
 }
 
 void XMSSContainer::List_GotFocus()

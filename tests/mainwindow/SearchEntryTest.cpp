@@ -260,6 +260,23 @@ TEST_F(SearchEntry, TheControllerShowsThePaneOfTheSourceAndFiltersOnlyWhenAsked)
     EXPECT_EQ(c.getSourceType(), 0);
 }
 
+TEST_F(SearchEntry, AListWithoutAHitSaysSoWhileTheSearchIsOn)
+{
+    QBClipListController &c = *window().theQBClipListController();
+    auto snippets = std::make_shared<UIListBoxSource>(QStringLiteral("Snippets"), 3);
+    snippets->expandAction = 3;
+    c.setSource(snippets);
+    QBClipListBox *list = c.listOf(3);
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->EmptyText().isEmpty()) << "an empty folder is no failed search";
+    c.handleSearch(QStringLiteral("no such text"), true);
+    EXPECT_EQ(list->ListCount(), 0);
+    EXPECT_EQ(list->EmptyText(), QStringLiteral("No clips match the search."));
+    EXPECT_EQ(c.listOf(2)->EmptyText(), list->EmptyText()) << "the history's list too";
+    c.handleSearch(QStringLiteral("no such text"), false);
+    EXPECT_TRUE(list->EmptyText().isEmpty());
+}
+
 TEST_F(SearchEntry, UnreadMarksReloadOnlyTheHistoryPane)
 {
     MainWindow &w = window();

@@ -119,6 +119,30 @@ TEST_F(Toolbar, GetWhileHiddenShowsTheWindowWithTheRecordersLastClip)
     EXPECT_TRUE(w.MainToolbar->getset->isSegmentEnabled(2));
 }
 
+TEST_F(Toolbar, AfterARestartGetHandsOverTheNewestHistoryRow)
+{
+    const auto pasteboard = platform::PasteboardDouble::installNew(); // nothing on it
+    const auto enable = [] { toolkit::MenuHandlers::enableMenuItems(&window())(); };
+    enable();
+    EXPECT_FALSE(window().MainToolbar->getset->isSegmentEnabled(0)) << "an empty history has nothing to get";
+    EXPECT_FALSE(EditPaste()->enabled());
+
+    (void)storedHistoryClip(QStringLiteral("Older"));
+    (void)storedHistoryClip(QStringLiteral("Newest"));
+    // Quit and start again: the recorder and the store begin afresh, the pasteboard is empty.
+    HistoryController::shutdown();
+    QBHistory::shutdown();
+    restart();
+    MainWindow &w = window();
+    w.Show();
+    enable();
+    EXPECT_TRUE(w.MainToolbar->getset->isSegmentEnabled(0));
+    EXPECT_TRUE(EditPaste()->enabled());
+    w.MainToolbar->getset->clickSegment(0);
+    ASSERT_NE(w.clipViewer()->currentClip(), nullptr);
+    EXPECT_TRUE(w.clipViewer()->currentClip()->clipBoardAsClipBoardString().contains(QStringLiteral("Newest")));
+}
+
 TEST_F(Toolbar, TheMenuEnablingFollowsTheWindowAndTheHistory)
 {
     MainWindow &w = window();

@@ -303,9 +303,36 @@ TEST(BrowserBadges, SizesFollowTheTextAndDoubleAtScaleTwo)
     EXPECT_GE(two.width(), one.width() + 2 * (one.height() / 3));
     EXPECT_EQ(size(QStringLiteral("27"), 2), two * 2);
     EXPECT_EQ(size(QStringLiteral("7"), 2), one * 2);
-    // Five characters or more: the first four and "...", sized for that text.
-    EXPECT_EQ(QBBrowserBadge(QStringLiteral("12345")).text(), QStringLiteral("1234..."));
-    EXPECT_EQ(size(QStringLiteral("12345"), 1), size(QStringLiteral("1234..."), 1));
+    // Five characters or more: the whole count, wider than four of its digits.
+    EXPECT_EQ(QBBrowserBadge(QStringLiteral("12345")).text(), QStringLiteral("12345"));
+    EXPECT_GT(size(QStringLiteral("12345"), 1).width(), size(QStringLiteral("1234"), 1).width());
+}
+
+TEST(BrowserBadges, ARowAtTheDefaultSidebarWidthShowsItsWholeCount)
+{
+    // The main window's sidebar is 175 points wide at first; a smart folder sits at level 1.
+    constexpr int kSidebar = 175;
+    const auto paint = [](int count, bool selected) {
+        auto cell = std::make_shared<QBBrowserCell>(QStringLiteral("Script Steps"), count, 1, 1);
+        return render(kSidebar, 24, 1, Qt::magenta, [&](toolkit::Graphics &g) {
+            if (selected)
+                cell->cellPaintSelected(g, 0);
+            else
+                cell->cellPaint(g, 0);
+        });
+    };
+    for (const int count : {1996, 19960, 123456, 1234567}) {
+        for (const bool selected : {false, true}) {
+            SCOPED_TRACE(testing::Message() << count << (selected ? " selected" : ""));
+            // Counts that differ in their last digit look different: no digit is cut.
+            EXPECT_NE(paint(count, selected), paint(count + 1, selected));
+            // The badge is there, at the row's right end.
+            const QSize badge = badgeSize(count, selected);
+            const QImage image = paint(count, selected);
+            EXPECT_EQ(at(image, kSidebar - badge.width() - 8 + 1, 12),
+                      hex(selected ? QColor(Qt::white) : kBadgeGrey));
+        }
+    }
 }
 
 TEST(BrowserBadges, TheUnselectedBadgeHasTextTheSelectedOneHoles)

@@ -8,6 +8,7 @@
 #include "app/qbClipsFolder.h"
 #include "toolkit/Application.h"
 #include "ui/DirtyTextField.h"
+#include "viewer/QBExternalEditor.h"
 
 #include <QDir>
 #include <QFile>
@@ -252,32 +253,58 @@ TEST_F(ClipViewerSaving, WhatIsSavedOrCopiedAfterAnUndoIsTheTextShown)
     EXPECT_FALSE(controller->sets.first().contains(QStringLiteral("Bill")));
 }
 
-TEST_F(ClipViewerSaving, RevertReadsTheFileAgainAfterTheQuestion)
+TEST_F(ClipViewerSaving, RevertAsksToThrowTheChangesAwayThenShowsTheStoredClip)
 {
     ClipViewerPane &p = pane();
-    const std::shared_ptr<QBFileClip> file = openFileClip(QStringLiteral("Disk.xmfd"), QStringLiteral("OnDisk"));
-    ASSERT_TRUE(file);
-    typeSource(fieldXml(QStringLiteral("Unsaved")));
-    p.switchView(1); // writes the text into the clip
-    EXPECT_TRUE(file->isDirty());
+    // A clip file on disk, opened as the file list opens it.
+    auto source = std::make_shared<QBGetClip>();
+    ASSERT_TRUE(source->setClipboard(fieldXml(QStringLiteral("OnDisk")), false));
+    auto written = QBClipExtends::Copy(source, static_cast<const QBFileClip *>(nullptr));
+    written->theFile = toolkit::FolderItem(clipsFolder + QStringLiteral("/Disk.xmfd"));
+    ASSERT_TRUE(written->saveClip(true));
+    auto file = std::make_shared<QBFileClip>(written->theFile);
+    auto history = storedHistoryClip(QStringLiteral("Stored"));
 
-    // Revert on a history clip does nothing; here the question comes first.
-    boxes->box->scriptedAnswers = {toolkit::MessageBoxAnswer::Alternate};
-    EXPECT_TRUE(command("FileRevert"));
-    EXPECT_EQ(boxes->box->shown.size(), 1);
-    auto reverted = std::dynamic_pointer_cast<QBFileClip>(p.clip());
-    ASSERT_NE(reverted, nullptr);
-    EXPECT_NE(reverted, file);
-    EXPECT_FALSE(reverted->isDirty());
-    EXPECT_TRUE(reverted->clipBoardAsClipBoardString().contains(QStringLiteral("OnDisk")));
+    struct Case {
+        const char *name;
+        std::shared_ptr<QBClip> clip;
+        QString stored;
+    };
+    const Case cases[] = {{"a clip file", file, QStringLiteral("OnDisk")},
+                          {"a history row", history, QStringLiteral("Stored")}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        window().OpenClip(c.clip);
+        typeSource(fieldXml(QStringLiteral("Unsaved")));
+        p.switchView(1); // writes the text into the clip
+        ASSERT_TRUE(c.clip->isDirty());
 
-    auto history = storedHistoryClip(QStringLiteral("H"));
-    window().OpenClip(history);
-    history->setIsDirty(true);
-    boxes->box->shown.clear();
-    p.revertClip();
-    EXPECT_EQ(p.clip(), history);
-    EXPECT_TRUE(boxes->box->shown.isEmpty());
+        // Cancel keeps the changes on screen.
+        boxes->box->shown.clear();
+        boxes->box->scriptedAnswers = {toolkit::MessageBoxAnswer::Cancel};
+        EXPECT_TRUE(command("FileRevert"));
+        ASSERT_EQ(boxes->box->shown.size(), 1);
+        const toolkit::MessageBoxRequest &box = boxes->box->shown.first();
+        EXPECT_EQ(box.message, QStringLiteral("Do you want to revert to the saved version of this clip?"));
+        EXPECT_EQ(box.actionButton, QStringLiteral("Revert"));
+        EXPECT_TRUE(box.alternateButton.isEmpty()) << "nothing to save on a revert";
+        EXPECT_EQ(p.clip(), c.clip);
+        EXPECT_TRUE(c.clip->isDirty());
+
+        // Revert: the stored clip comes back, clean, and nothing else is asked.
+        boxes->box->shown.clear();
+        boxes->box->scriptedAnswers = {toolkit::MessageBoxAnswer::Action};
+        EXPECT_TRUE(command("FileRevert"));
+        EXPECT_EQ(boxes->box->shown.size(), 1) << shownMessages();
+        ASSERT_NE(p.clip(), nullptr);
+        EXPECT_NE(p.clip(), c.clip);
+        EXPECT_FALSE(p.clip()->isDirty());
+        EXPECT_TRUE(p.clip()->clipBoardAsClipBoardString().contains(c.stored));
+        EXPECT_FALSE(p.clip()->clipBoardAsClipBoardString().contains(QStringLiteral("Unsaved")));
+        EXPECT_FALSE(window().isWindowModified());
+    }
+    EXPECT_TRUE(QBHistory::getClipAsHistoryClip(history->id)->clipBoardAsClipBoardString().contains(
+        QStringLiteral("Stored"))) << "the row was not written";
 }
 
 TEST_F(ClipViewerSaving, OpenInExternalEditorHandsATemporaryFileToTheDefaultApplication)
@@ -338,4 +365,35 @@ TEST_F(ClipViewerSaving, AQuitThatNobodyWatchesKeepsTheChangesInAFileOfTheirOwnW
     const QString unsaved = qb::GetQuillboxFolderItem().child(QStringLiteral("Unsaved changes.xmfd")).nativePath();
     ASSERT_TRUE(QFileInfo::exists(unsaved)) << QDir(qb::GetQuillboxFolderItem().nativePath()).entryList().join(u',').toStdString();
     EXPECT_TRUE(QString::fromUtf8(qbtest::readFile(unsaved)).contains(QStringLiteral("HistoryEdit")));
+}
+
+TEST_F(ClipViewerSaving, TheExternalEditorsCopyIsRemovedAtQuitAndAFailedOpenSaysWhereItIs)
+{
+    pane();
+    auto clip = std::make_shared<QBGetClip>();
+    ASSERT_TRUE(clip->setClipboard(fieldXml(QStringLiteral("A")), false));
+    window().OpenClip(clip);
+    QBExternalEditor::removeTemporaryFiles();
+
+    // No application on the desktop opens the file: a box names it.
+    workspace->workspace->openAnswer = false;
+    EXPECT_TRUE(command("EditOpenInExternalEditor"));
+    ASSERT_EQ(QBExternalEditor::temporaryFiles().size(), 1);
+    const QString unopened = QBExternalEditor::temporaryFiles().first();
+    ASSERT_EQ(boxes->box->shown.size(), 1);
+    EXPECT_EQ(boxes->box->shown.first().message, QStringLiteral("The clip could not be opened in the external editor."));
+    EXPECT_TRUE(boxes->box->shown.first().explanation.contains(unopened));
+    EXPECT_TRUE(QFileInfo::exists(unopened)) << "kept for the user to open by hand";
+
+    workspace->workspace->openAnswer = true;
+    EXPECT_TRUE(command("EditOpenInExternalEditor"));
+    const QStringList files = QBExternalEditor::temporaryFiles();
+    ASSERT_EQ(files.size(), 2);
+    for (const QString &file : files)
+        EXPECT_TRUE(QFileInfo::exists(file)) << qPrintable(file);
+    // The application quits: what it made goes.
+    ASSERT_TRUE(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
+    for (const QString &file : files)
+        EXPECT_FALSE(QFileInfo::exists(file)) << qPrintable(file);
+    EXPECT_TRUE(QBExternalEditor::temporaryFiles().isEmpty());
 }

@@ -276,6 +276,31 @@ TEST_F(InfoHeader, PressingTheTypeIconDragsTheShownClip)
     QBDragItem::dragClip.reset();
 }
 
+TEST_F(InfoHeader, TheNameTakesTheWidthTheHeaderHas)
+{
+    auto &p = makePane();
+    auto clip = storedHistoryClip();
+    clip->setName(QStringLiteral("Ecommerce Invoices"));
+    p.show(clip);
+    QBClipInfoHeader *h = p.infoHeader;
+    DirtyTextField *name = h->clipNameField();
+    ASSERT_EQ(name->Text(), QStringLiteral("Ecommerce Invoices"));
+    const int needed = name->fontMetrics().horizontalAdvance(name->Text());
+    // The design width, the viewer beside the inspector in a window of the first start's size,
+    // and the viewer at its least width.
+    for (const int width : {710, 324, 150}) {
+        SCOPED_TRACE(width);
+        p.setWidth(width);
+        ASSERT_EQ(h->Width(), width);
+        EXPECT_LE(name->Left() + name->Width(), width) << "the name ends inside the header";
+        EXPECT_EQ(name->Left() + name->Width(), h->commentField()->Left() + h->commentField()->Width())
+            << "and where the comment ends";
+        EXPECT_GE(name->Width(), width - 60) << "the name has nearly all the width";
+        if (width == 710)
+            EXPECT_GT(name->Width(), needed) << "the whole name shows";
+    }
+}
+
 TEST_F(InfoHeader, InitializeStoresShowInfoOnlyAfterStartUp)
 {
     auto &p = makePane();

@@ -23,6 +23,8 @@
 
 using namespace objtest;
 
+#include <QFontMetrics>
+
 namespace {
 
 class Viewers : public ObjectListFixture {};
@@ -94,6 +96,24 @@ TEST_F(Viewers, AScriptStepClipListsItsStepsNumberedWithRowZeroSelected)
     show(mixed);
     v.Render(pane, false);
     EXPECT_EQ(list.ListCount(), 3) << "the rows of the clip before stay";
+}
+
+TEST_F(Viewers, TheNumberColumnFitsTheWidestStepNumber)
+{
+    // Five digits from row 10,000 on: the designed 30 points showed "5701" for 57,010.
+    auto clip = analysed(steps(10005));
+    show(clip);
+    auto &v = viewer<XMSSContainer>();
+    v.Render(pane, false);
+    QBScriptStepsObjectListbox &list = *v.List();
+    ASSERT_EQ(list.ListCount(), 10005);
+    const QFontMetrics metrics(list.font());
+    EXPECT_GE(list.ColumnWidthActual(0), metrics.horizontalAdvance(QStringLiteral("10004")) + 4)
+        << "the number and its inset fit the column";
+    // A short script keeps the designed width.
+    show(analysed(steps(3)));
+    v.Render(pane, false);
+    EXPECT_EQ(list.ColumnWidthActual(0), 30);
 }
 
 TEST_F(Viewers, AStepRowWithoutAStepStaysEmpty)
