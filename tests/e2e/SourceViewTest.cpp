@@ -136,8 +136,7 @@ TEST_F(SourceView, ReplaceAllThenUndoThenSaveAsWritesTheTextShown)
     ASSERT_TRUE(waitFor([&] { return session().focusWidget().value(QStringLiteral("className")).toString()
                                      .contains(QLatin1String("LineEdit")); },
                         10s, QStringLiteral("the Save As dialog's name field")));
-    x().key(QStringLiteral("ctrl+a"));
-    x().type(saved);
+    ASSERT_TRUE(session().typeIntoFocus(saved));
     x().key(QStringLiteral("Return"));
     ASSERT_TRUE(waitFor([&] { return !qbtest::readFile(saved).isEmpty(); }, 10s,
                         QStringLiteral("the saved clip file")));

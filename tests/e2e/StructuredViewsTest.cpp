@@ -121,8 +121,7 @@ TEST_F(StructuredViews, AfterSaveAsCopyTakesTheSelectedField)
     const QString nameField = QStringLiteral("QFileDialog/fileNameEdit");
     ASSERT_TRUE(session().waitForWidget(nameField, 10s).found);
     ASSERT_TRUE(focus(nameField, QStringLiteral("fileNameEdit")));
-    x().key(QStringLiteral("ctrl+a"));
-    x().type(saved);
+    ASSERT_TRUE(session().typeIntoFocus(saved));
     x().key(QStringLiteral("Return"));
     ASSERT_TRUE(waitFor([&] { return QFile::exists(saved); }, 10s, QStringLiteral("the saved file")));
     EXPECT_TRUE(xmllintAccepts(saved));

@@ -216,9 +216,12 @@ public slots:
         QStringList path;
         for (QWidget *w = focus; w; w = w->parentWidget())
             path.prepend(w->objectName().isEmpty() ? className(w) : w->objectName());
+        // The text it holds, where it has one (a line edit), so that a test can see what its typing
+        // left there before it goes on.
         return json(QJsonObject{{QStringLiteral("className"), className(focus)},
                                 {QStringLiteral("objectName"), focus->objectName()},
-                                {QStringLiteral("path"), path.join(QLatin1Char('/'))}});
+                                {QStringLiteral("path"), path.join(QLatin1Char('/'))},
+                                {QStringLiteral("text"), focus->property("text").toString()}});
     }
 };
 

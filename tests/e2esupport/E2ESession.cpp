@@ -551,6 +551,20 @@ QJsonObject Session::focusWidget()
     return QJsonDocument::fromJson(callProbe(QStringLiteral("focusWidget"), {}).toUtf8()).object();
 }
 
+::testing::AssertionResult Session::typeIntoFocus(const QString &text)
+{
+    const auto holdsText = [&] { return focusWidget().value(QStringLiteral("text")).toString() == text; };
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        m_x->key(QStringLiteral("ctrl+a"));
+        m_x->type(text);
+        if (waitFor(holdsText, 2s, QStringLiteral("the typed text in the focused field")))
+            return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "the focused field holds \""
+                                         << focusWidget().value(QStringLiteral("text")).toString().toStdString()
+                                         << "\", not the typed \"" << text.toStdString() << "\"";
+}
+
 WidgetInfo Session::waitForWidget(const QString &path, std::chrono::milliseconds bound)
 {
     WidgetInfo info;

@@ -125,8 +125,12 @@ public:
     // The program's top-level windows: each {title, className, objectName, x, y, width, height,
     // visible, active, window}.
     QList<QJsonObject> windows();
-    // The widget with the keyboard focus: {className, objectName, path}.
+    // The widget with the keyboard focus: {className, objectName, path, text}.
     QJsonObject focusWidget();
+    // Replaces the text of the focused line edit by typing it (Ctrl+A first), and types again
+    // while the field, which may fill itself meanwhile (a file dialog reading its folder), does
+    // not hold it; answers whether it then holds the text.
+    ::testing::AssertionResult typeIntoFocus(const QString &text);
     // Waits until the widget is found and visible, its window shown by the X server where the
     // program thinks it is (so a click at its rectangle lands on it); answers it (found false on
     // timeout).
