@@ -42,26 +42,6 @@ qint64 truncated(double value)
     return qint64(std::clamp(std::trunc(value), -limit, limit));
 }
 
-// The text without the characters that XML 1.0 cannot hold (control characters other than
-// tab, line feed and carriage return, and the non-characters U+FFFE and U+FFFF): a comment
-// that held one would otherwise make the whole file unreadable.
-QString xmlSafe(const QString &text)
-{
-    const auto isBad = [](QChar c) {
-        const char16_t u = c.unicode();
-        return (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || u == 0xFFFE || u == 0xFFFF;
-    };
-    if (std::none_of(text.cbegin(), text.cend(), isBad))
-        return text;
-    QString clean;
-    clean.reserve(text.size());
-    for (const QChar c : text) {
-        if (!isBad(c))
-            clean += c;
-    }
-    return clean;
-}
-
 // The first child element of `parent` named exactly `name`.
 XmlNode childElement(const XmlNode &parent, const QString &name)
 {
@@ -308,7 +288,7 @@ QByteArray QBFileClip::fileBytes() const
     XmlNode root = document.appendChild(document.createElement(QStringLiteral("FMClipboard")));
     const auto add = [&](const char *name, const QString &value, bool cdata) {
         XmlNode element = root.appendChild(document.createElement(QLatin1String(name)));
-        const QString text = xmlSafe(value);
+        const QString text = toolkit::xmlSafeText(value);
         element.appendChild(cdata ? document.createCDATASection(text) : document.createTextNode(text));
     };
     add("Version", QString::number(getCurrentAppVersion()), true);

@@ -58,7 +58,7 @@ std::shared_ptr<const QBStepPreview> QBScriptStepRenderer::run(QBScriptStepsObje
     const auto handOver = [&]() -> std::shared_ptr<const QBStepPreview> {
         if (renderer.m_textAssigned) {
             // Taken out of the render, so the step's text is the one holder of its block.
-            QString text = xmlSafeText(std::exchange(renderer.m_text, QString()));
+            QString text = toolkit::xmlSafeText(std::exchange(renderer.m_text, QString()));
             step.clipInfo = keptText(std::move(text));
         }
         step.containsError = renderer.m_containsError;
@@ -88,38 +88,6 @@ void QBScriptStepRenderer::dispatchAnalyse()
     if (node.isNull())
         return;
     (this->*rendererFor(m_stepId))();
-}
-
-QString QBScriptStepRenderer::xmlSafeText(const QString &text)
-{
-    const auto allowed = [](char32_t c) {
-        if (c < 0x20)
-            return c == 0x09 || c == 0x0A || c == 0x0D;
-        return !(c >= 0xD800 && c <= 0xDFFF) && c != 0xFFFE && c != 0xFFFF;
-    };
-    // Most texts hold nothing to drop: answer them without a copy.
-    bool clean = true;
-    for (qsizetype i = 0; i < text.size() && clean; ++i) {
-        const QChar c = text.at(i);
-        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-            ++i;
-        else
-            clean = allowed(c.unicode());
-    }
-    if (clean)
-        return text;
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            out += c;
-            out += text.at(++i);
-        } else if (allowed(c.unicode())) {
-            out += c;
-        }
-    }
-    return out;
 }
 
 QString QBScriptStepRenderer::keptText(QString text)

@@ -52,8 +52,6 @@ public:
     // so analysing a long script keeps no runs for lines that are never drawn.
     static void renderText(QBScriptStepsObject &step);
 
-    // The text of an XML 1.0 document may hold: the characters XML cannot carry dropped.
-    [[nodiscard]] static QString xmlSafeText(const QString &text);
     // The text as a step keeps it: a copy of its own length when the text has much spare room
     // and no other holder, else the text itself.
     [[nodiscard]] static QString keptText(QString text);

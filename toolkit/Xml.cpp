@@ -866,4 +866,36 @@ XmlNode XmlDocument::importNode(const XmlNode &node, bool deep)
     return wrap(copy);
 }
 
+QString xmlSafeText(const QString &text)
+{
+    const auto allowed = [](char32_t c) {
+        if (c < 0x20)
+            return c == 0x09 || c == 0x0A || c == 0x0D;
+        return !(c >= 0xD800 && c <= 0xDFFF) && c != 0xFFFE && c != 0xFFFF;
+    };
+    // Most texts hold nothing to drop: answer them without a copy.
+    bool clean = true;
+    for (qsizetype i = 0; i < text.size() && clean; ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else
+            clean = allowed(c.unicode());
+    }
+    if (clean)
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            out += c;
+            out += text.at(++i);
+        } else if (allowed(c.unicode())) {
+            out += c;
+        }
+    }
+    return out;
+}
+
 } // namespace toolkit

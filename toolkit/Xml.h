@@ -282,4 +282,9 @@ private:
     XmlWhitespace m_whitespace = XmlWhitespace::Drop; // for load()
 };
 
+// The text an XML 1.0 document may hold: control characters other than tab, line feed and
+// carriage return, lone surrogates and the non-characters U+FFFE and U+FFFF dropped. A text
+// that holds none of them comes back unchanged, without a copy.
+[[nodiscard]] QString xmlSafeText(const QString &text);
+
 } // namespace toolkit

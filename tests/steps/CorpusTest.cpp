@@ -43,7 +43,7 @@ LoadedSteps load(const QString &path)
 
 bool xmlSafe(const QString &text)
 {
-    return QBScriptStepRenderer::xmlSafeText(text) == text;
+    return toolkit::xmlSafeText(text) == text;
 }
 
 TEST_F(Corpus, EveryStepRendersAndBeginsWithItsName)

@@ -296,9 +296,6 @@ TEST_F(StepObject, TextHoldsNoCharacterXmlCannotCarry)
     document.documentElement().firstChild().setAttribute(QStringLiteral("name"), QStringLiteral("Go\x01Home\x1F"));
     step->refresh();
     EXPECT_EQ(step->clipInfo, QStringLiteral("Perform Script [ \"GoHome\" ; Parameter :  ]"));
-    EXPECT_EQ(QBScriptStepRenderer::xmlSafeText(QStringLiteral("a\tb\r\nc") + QChar(0) + QChar(0xFFFE) +
-                                                QString::fromUtf8("😀") + QChar(0xD800)),
-              QStringLiteral("a\tb\r\nc") + QString::fromUtf8("😀"));
 }
 
 // The analyzer's fiber parks inside a render (at the yield after each child element) while the

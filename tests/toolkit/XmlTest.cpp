@@ -107,6 +107,27 @@ TEST(XmlTest, SpecialCharactersAreEscapedAndReadBack)
     EXPECT_EQ(r.textContent(), tricky + "x]]>y");
 }
 
+// What XML 1.0 cannot carry is dropped (a damaged clip's control characters, a lone surrogate,
+// the non-characters); tab, line ends and characters outside the BMP stay.
+TEST(XmlTest, XmlSafeTextDropsWhatXmlCannotCarry)
+{
+    const QString emoji = QString::fromUtf8("\xf0\x9f\x98\x80");
+    const struct {
+        const char *name;
+        QString in, out;
+    } cases[] = {
+        {"clean text", QStringLiteral("a\tb\r\nc") + emoji, QStringLiteral("a\tb\r\nc") + emoji},
+        {"control characters", QStringLiteral("Go\x01Home\x1F") + QChar(0), QStringLiteral("GoHome")},
+        {"non-characters", QStringLiteral("a") + QChar(0xFFFE) + QChar(0xFFFF) + QStringLiteral("b"), QStringLiteral("ab")},
+        {"lone surrogates", QChar(0xD800) + QStringLiteral("x") + QChar(0xDC00), QStringLiteral("x")},
+        {"empty", QString(), QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(toolkit::xmlSafeText(c.in), c.out);
+    }
+}
+
 TEST(XmlTest, EncodingsOfTheInputAreHonoured)
 {
     const QString text = QString::fromUtf8("<?xml version=\"1.0\" encoding=\"UTF-16\"?><r a=\"\xc3\xa9\">Gr\xc3\xbc\xc3\x9f</r>");
