@@ -59,6 +59,10 @@ TEST_F(MainWindowAndTray, ShowQuillboxBringsBackAMainWindowHiddenByWindowMainWin
         // The tray's "Show Quillbox", through its key from anywhere on the desktop.
         ASSERT_TRUE(x().key(QStringLiteral("ctrl+alt+q")));
         EXPECT_TRUE(waitFor([&] { return x().isViewable(main.window); }, 10s, QStringLiteral("the main window shown again")));
+        // In front, and taking the keys: shown again right after it was hidden, it once stayed
+        // inactive in the program while the window manager showed it active.
+        EXPECT_TRUE(waitFor([&] { return x().activeWindow() == main.window && activeInTheProgram(main.window); }, 10s,
+                            QStringLiteral("the main window active, with a focus widget")));
     }
 }
 

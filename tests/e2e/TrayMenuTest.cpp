@@ -95,7 +95,8 @@ TEST_F(TrayMenu, ShowQuillboxBringsBackTheMainWindowTheUserHid)
 
     x().clickAt(show.rect.center());
     EXPECT_TRUE(waitFor([&] { return x().isViewable(main.window); }, 10s, QStringLiteral("the main window shown again")));
-    EXPECT_TRUE(waitFor([&] { return x().activeWindow() == main.window; }, 10s, QStringLiteral("the main window in front")));
+    EXPECT_TRUE(waitFor([&] { return x().activeWindow() == main.window && activeInTheProgram(main.window); }, 10s,
+                        QStringLiteral("the main window in front, taking the keys")));
 }
 
 TEST_F(TrayMenu, AnItemOfRecentClipsPutsThatClipOnTheClipboard)

@@ -846,6 +846,18 @@ void E2ETest::activate(quint64 window)
 {
     x().requestActivation(window);
     EXPECT_TRUE(waitFor([&] { return x().activeWindow() == window; }, 10s, QStringLiteral("the window active")));
+    // The program takes the activation a little later than the window manager announces it; a
+    // key pressed before goes to a window that matches no shortcut yet.
+    EXPECT_TRUE(waitFor([&] { return activeInTheProgram(window); }, 10s, QStringLiteral("the window active in the program")));
+}
+
+bool E2ETest::activeInTheProgram(quint64 window)
+{
+    for (const QJsonObject &w : session().windows()) {
+        if (quint64(w.value(QStringLiteral("window")).toDouble()) == window)
+            return w.value(QStringLiteral("active")).toBool() && !session().focusWidget().isEmpty();
+    }
+    return false;
 }
 
 qint64 E2ETest::historyRows()

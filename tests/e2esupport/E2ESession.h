@@ -232,8 +232,12 @@ protected:
     // Starts the program on its fresh home and waits until its main window is mapped and active;
     // answers the window.
     WidgetInfo startShown();
-    // Asks the window manager to activate the window and waits until it is the active one.
+    // Asks the window manager to activate the window and waits until it is the active one, for
+    // the window manager and for the program.
     void activate(quint64 window);
+    // Whether the program takes the window as its active one, with a widget of it holding the
+    // keyboard focus (so that keys typed reach it).
+    bool activeInTheProgram(quint64 window);
     // The rows of the history database.
     qint64 historyRows();
     // A copy of FileMaker's script steps, offered by another program, recorded as the history's
