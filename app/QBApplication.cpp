@@ -8,7 +8,9 @@
 #include "toolkit/Runtime.h"
 #include "toolkit/RuntimeException.h"
 
+#include <QApplication>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 
@@ -178,6 +180,13 @@ void QBApplication::ShowMainWindow()
     window->show();
     window->raise();
     window->activateWindow();
+    // Hiding the window took it out of the active state, but a window shown again soon after
+    // (within the platform's pause before it lets a lost focus go) still holds the platform's
+    // focus: no activation comes then, and the window the window manager shows active would
+    // take no keys until a click. It is the active window again.
+    if (QWindow *handle = window->windowHandle(); handle && QGuiApplication::focusWindow() == handle
+        && QApplication::activeWindow() != window)
+        QApplication::setActiveWindow(window);
     m_services.setMainWindowVisibleOnActivate(true);
     window->update(0, 0, window->width(), window->height());
 }

@@ -1,6 +1,8 @@
 // The main window as a user meets it in the real program: brought back by "Show Quillbox"
 // (Ctrl+Alt+Q, the tray item's global key) after it was hidden or closed, placed with its title
-// bar on the screen, and a text copy out of its source view that the history leaves alone.
+// bar on the screen, and a text copy out of its source view that the history leaves alone; a
+// clip file handed over by a second start shown and put back on the clipboard by Set, and Get
+// showing the copy the history recorded last.
 #include "e2esupport/E2ESession.h"
 
 #include <QJsonObject>
@@ -17,21 +19,6 @@ const QByteArray kStepsXml =
 
 class MainWindowAndTray : public E2ETest {
 protected:
-    // The main window, started on a fresh home, mapped and active.
-    WidgetInfo startShown()
-    {
-        EXPECT_TRUE(session().start());
-        const WidgetInfo main = session().waitForWidget(QStringLiteral("MainWindow"), 20s);
-        EXPECT_TRUE(main.found) << main.error.toStdString();
-        EXPECT_TRUE(waitFor([&] { return x().isViewable(main.window); }, 10s, QStringLiteral("the main window mapped")));
-        activate(main.window);
-        return main;
-    }
-    void activate(quint64 window)
-    {
-        x().requestActivation(window);
-        EXPECT_TRUE(waitFor([&] { return x().activeWindow() == window; }, 10s, QStringLiteral("the window active")));
-    }
     // A number that xwininfo or xprop prints for the window after the label.
     QList<int> readNumbers(const QString &program, const QStringList &arguments, const QString &pattern)
     {
@@ -42,9 +29,17 @@ protected:
             numbers.append(m.captured(i).toInt());
         return numbers;
     }
-    qint64 historyRows()
+    // Waits until the widget at path is shown and enabled; answers it.
+    WidgetInfo waitForEnabled(const QString &path)
     {
-        return session().queryValue(session().historyDatabase(), QStringLiteral("SELECT count(*) FROM cliphistory")).toLongLong();
+        WidgetInfo info;
+        EXPECT_TRUE(waitFor(
+            [&] {
+                info = session().waitForWidget(path, 1s);
+                return info.found && info.enabled;
+            },
+            10s, QStringLiteral("%1 enabled").arg(path)));
+        return info;
     }
 };
 
@@ -64,6 +59,10 @@ TEST_F(MainWindowAndTray, ShowQuillboxBringsBackAMainWindowHiddenByWindowMainWin
         // The tray's "Show Quillbox", through its key from anywhere on the desktop.
         ASSERT_TRUE(x().key(QStringLiteral("ctrl+alt+q")));
         EXPECT_TRUE(waitFor([&] { return x().isViewable(main.window); }, 10s, QStringLiteral("the main window shown again")));
+        // In front, and taking the keys: shown again right after it was hidden, it once stayed
+        // inactive in the program while the window manager showed it active.
+        EXPECT_TRUE(waitFor([&] { return x().activeWindow() == main.window && activeInTheProgram(main.window); }, 10s,
+                            QStringLiteral("the main window active, with a focus widget")));
     }
 }
 
@@ -126,6 +125,68 @@ TEST_F(MainWindowAndTray, ACopyOutOfTheSourceViewAddsNoHistoryRow)
     // of it (the history, made at the start, holds no row).
     EXPECT_FALSE(waitFor([&] { return historyRows() != 0; }, 4s, QStringLiteral("a history row")));
     EXPECT_EQ(historyRows(), 0);
+}
+
+const QByteArray kOtherStepsXml =
+    "<fmxmlsnippet type=\"FMObjectList\"><Step enable=\"True\" id=\"85\" name=\"Allow User Abort\"><Set state=\"False\"/>"
+    "</Step></fmxmlsnippet>";
+
+TEST_F(MainWindowAndTray, AClipFileHandedOverIsShownAndSetPutsItOnTheClipboardWithoutAHistoryRow)
+{
+    startShown();
+    const QString clip = session().writeClipFile(QStringLiteral("Documents/Two Comments.xmss"), kStepsXml, QStringLiteral("XMSS"));
+    ASSERT_TRUE(session().secondStart({clip}));
+    ASSERT_TRUE(session().waitForWidget(QStringLiteral("infoHeader"), 20s).found) << "the clip is shown";
+    EXPECT_TRUE(waitFor([&] { return session().widgetText(QStringLiteral("infoHeader/clipNameField")) == QLatin1String("Two Comments"); },
+                        10s, QStringLiteral("the clip's name in its header")))
+        << session().widgetText(QStringLiteral("infoHeader/clipNameField")).toStdString();
+
+    // Set: the shown clip goes on the clipboard under its FileMaker type, with its text and the
+    // program's own mark beside it.
+    const WidgetInfo set = waitForEnabled(QStringLiteral("NSToolbarGetSet/Set Clip"));
+    ASSERT_TRUE(set.found) << set.error.toStdString();
+    x().clickAt(set.rect.center());
+    ASSERT_TRUE(waitFor([&] { return xmlWithoutDeclaration(session().clipboardData(QStringLiteral("XMSS"))) == kStepsXml; }, 10s,
+                        QStringLiteral("the clip's XML on the clipboard")))
+        << session().clipboardData(QStringLiteral("XMSS")).toStdString();
+    const QStringList targets = session().clipboardTargets();
+    EXPECT_TRUE(targets.contains(QLatin1String("RVQB"))) << targets.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(session().clipboardData(QStringLiteral("UTF8_STRING")).contains("from the end-to-end test"));
+
+    // The recorder knows its own copy: in three of its one-second reads it records none, and the
+    // next copy of another program's it records as the history's only row.
+    EXPECT_FALSE(waitFor([&] { return historyRows() != 0; }, 3s, QStringLiteral("a history row")));
+    recordCopy(kOtherStepsXml, 1);
+    EXPECT_EQ(historyRows(), 1);
+}
+
+TEST_F(MainWindowAndTray, GetShowsTheCopyRecordedLastAndMarksItRead)
+{
+    const WidgetInfo main = startShown();
+    // The copy is made in FileMaker, in front; then the user clicks into the main window's
+    // title bar, which brings it to the front with its commands brought up to date.
+    ASSERT_NE(session().startFileMaker(), 0u);
+    recordCopy(kStepsXml, 1);
+    x().clickAt(QPoint(main.rect.center().x(), main.rect.top() - 8));
+    ASSERT_TRUE(waitFor([&] { return x().activeWindow() == main.window; }, 10s, QStringLiteral("the main window in front")));
+    const QString unread = QStringLiteral("SELECT unread FROM cliphistory ORDER BY _K1_ID DESC LIMIT 1");
+    ASSERT_EQ(Session::queryValue(session().historyDatabase(), unread).toInt(), 1) << "a new copy is unread";
+    const QString name = Session::queryValue(session().historyDatabase(),
+                                             QStringLiteral("SELECT name FROM cliphistory ORDER BY _K1_ID DESC LIMIT 1")).toString();
+    ASSERT_FALSE(name.isEmpty());
+
+    // The Get segment of the tool bar: the viewer shows the recorded clip.
+    const WidgetInfo get = waitForEnabled(QStringLiteral("NSToolbarGetSet/Get latest recorded Clip"));
+    ASSERT_TRUE(get.found) << get.error.toStdString();
+    x().clickAt(get.rect.center());
+    ASSERT_TRUE(session().waitForWidget(QStringLiteral("infoHeader"), 10s).found) << "a clip is shown";
+    EXPECT_TRUE(waitFor([&] { return session().widgetText(QStringLiteral("infoHeader/clipNameField")) == name; }, 10s,
+                        QStringLiteral("the recorded clip's name in its header")))
+        << session().widgetText(QStringLiteral("infoHeader/clipNameField")).toStdString() << " for " << name.toStdString();
+    EXPECT_TRUE(waitFor([&] { return Session::queryValue(session().historyDatabase(), unread).toInt() == 0; }, 5s,
+                        QStringLiteral("the clip marked read")));
+    // Get reads the history, not the clipboard: what it showed stays where it was.
+    EXPECT_EQ(session().clipboardData(QStringLiteral("XMSS")), kStepsXml);
 }
 
 } // namespace

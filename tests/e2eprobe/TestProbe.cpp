@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
 #include <QApplication>
@@ -40,12 +42,19 @@ bool matches(const QWidget *widget, const QString &part)
     if (widget->objectName() == part || className(widget) == part
         || QLatin1String(widget->metaObject()->className()) == part)
         return true;
-    // A tool bar's button goes by its action's name, any button by its text.
+    // A tool bar's button goes by its action's name, any button by its text or, when it shows
+    // only an icon, by its tooltip; a menu by its title (a submenu by its item's text).
     if (const auto *tool = qobject_cast<const QToolButton *>(widget);
         tool && tool->defaultAction() && tool->defaultAction()->objectName() == part)
         return true;
+    if (const auto *menu = qobject_cast<const QMenu *>(widget))
+        return !menu->title().isEmpty() && menu->title().remove(QLatin1Char('&')) == part;
     const auto *button = qobject_cast<const QAbstractButton *>(widget);
-    return button && !button->text().isEmpty() && button->text().remove(QLatin1Char('&')) == part;
+    if (!button)
+        return false;
+    if (!button->text().isEmpty())
+        return button->text().remove(QLatin1Char('&')) == part;
+    return !button->toolTip().isEmpty() && button->toolTip() == part;
 }
 
 // An action by its object name or its text without the mnemonic's "&".
@@ -86,6 +95,7 @@ QJsonObject describe(const QWidget *widget, const QRect &rect)
         {QStringLiteral("width"), rect.width()},
         {QStringLiteral("height"), rect.height()},
         {QStringLiteral("visible"), shown(widget)},
+        {QStringLiteral("enabled"), widget->isEnabled()},
         {QStringLiteral("className"), className(widget)},
         {QStringLiteral("objectName"), widget->objectName()},
         {QStringLiteral("window"), double(widget->window()->internalWinId())},
@@ -124,6 +134,26 @@ QWidget *find(const QString &path, int &count)
         return ra.y() != rb.y() ? ra.y() < rb.y() : ra.x() < rb.x();
     });
     return found.first();
+}
+
+// An action of a menu bar, menu or tool bar as it is on the screen, with its text and whether it
+// is enabled; empty when the widget shows no such action.
+QJsonObject describeAction(QWidget *widget, QAction *a)
+{
+    QRect rect;
+    if (auto *bar = qobject_cast<QMenuBar *>(widget))
+        rect = bar->actionGeometry(a);
+    else if (auto *menu = qobject_cast<QMenu *>(widget))
+        rect = menu->actionGeometry(a);
+    else if (auto *toolbar = qobject_cast<QToolBar *>(widget); toolbar && toolbar->widgetForAction(a))
+        rect = toolbar->widgetForAction(a)->geometry();
+    else
+        return {};
+    QJsonObject o = describe(widget, QRect(widget->mapToGlobal(rect.topLeft()), rect.size()));
+    o.insert(QStringLiteral("visible"), shown(widget) && a->isVisible());
+    o.insert(QStringLiteral("enabled"), a->isEnabled());
+    o.insert(QStringLiteral("text"), a->text().remove(QLatin1Char('&')));
+    return o;
 }
 
 class Probe : public QObject {
@@ -170,21 +200,35 @@ public slots:
         for (QAction *a : widget->actions()) {
             if (!actionMatches(a, action))
                 continue;
-            QRect rect;
-            if (auto *bar = qobject_cast<QMenuBar *>(widget))
-                rect = bar->actionGeometry(a);
-            else if (auto *menu = qobject_cast<QMenu *>(widget))
-                rect = menu->actionGeometry(a);
-            else if (auto *toolbar = qobject_cast<QToolBar *>(widget); toolbar && toolbar->widgetForAction(a))
-                rect = toolbar->widgetForAction(a)->geometry();
-            else
-                continue;
-            QJsonObject o = describe(widget, QRect(widget->mapToGlobal(rect.topLeft()), rect.size()));
-            o.insert(QStringLiteral("visible"), shown(widget) && a->isVisible());
-            o.insert(QStringLiteral("enabled"), a->isEnabled());
-            return json(o);
+            if (const QJsonObject o = describeAction(widget, a); !o.isEmpty())
+                return json(o);
         }
         return json(notFound(QStringLiteral("no action %1 in %2").arg(action, path)));
+    }
+
+    Q_SCRIPTABLE QString actionRectAt(const QString &path, int index)
+    {
+        int count = 0;
+        QWidget *widget = find(path, count);
+        if (!widget)
+            return json(notFound(QStringLiteral("no widget at ") + path));
+        const QList<QAction *> actions = widget->actions();
+        const QJsonObject o = index >= 0 && index < actions.size() ? describeAction(widget, actions.at(index)) : QJsonObject();
+        return o.isEmpty() ? json(notFound(QStringLiteral("no action %1 in %2").arg(index).arg(path))) : json(o);
+    }
+
+    Q_SCRIPTABLE QString widgetText(const QString &path)
+    {
+        int count = 0;
+        QWidget *widget = find(path, count);
+        if (!widget)
+            return json(notFound(QStringLiteral("no widget at ") + path));
+        QString text = widget->property("text").toString();
+        if (const auto *plain = qobject_cast<QPlainTextEdit *>(widget))
+            text = plain->toPlainText();
+        else if (const auto *rich = qobject_cast<QTextEdit *>(widget))
+            text = rich->toPlainText();
+        return json(QJsonObject{{QStringLiteral("found"), true}, {QStringLiteral("text"), text}});
     }
 
     Q_SCRIPTABLE QString windows()

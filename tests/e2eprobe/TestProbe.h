@@ -7,12 +7,15 @@
 // - widgetRect(path): {found, x, y, width, height, visible, className, objectName, window,
 //   windowX, windowY (the top-level window's place as the program knows it), matches, error}. The path is names joined by "/": each an object name or a class name (the
 //   C++ class without its namespace, or Qt's; a tool bar's button also by its action's name, a
-//   button by its text without "&"),
+//   button by its text without "&" or, showing only an icon, by its tooltip; a menu by its title),
 //   each after the first inside the one before.
 //   Visible widgets win; among several, the one highest, then leftmost on the screen.
 // - cellRect(path, row, column): the same for a cell of the list or tree widget at path.
 // - actionRect(path, action): the same for an action (by object name, or text without "&") of
-//   the menu bar, menu or tool bar at path, with {enabled}.
+//   the menu bar, menu or tool bar at path, with {enabled, text}.
+// - actionRectAt(path, index): the same for the action at the index (from 0, separators counted).
+// - widgetText(path): {found, text}: the text the widget shows (a line edit's, a label's, a text
+//   area's plain text), error when none is at path.
 // - windows(): [{title, className, objectName, x, y, width, height, visible, active, window}]
 //   for the top-level widgets (window: the X11 window, 0 while it has none).
 // - focusWidget(): {className, objectName, path}.

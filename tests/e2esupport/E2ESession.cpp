@@ -149,10 +149,18 @@ std::atomic<int> g_sessions{0};
     }
 }
 
+QByteArray xmlWithoutDeclaration(QByteArray xml)
+{
+    if (xml.startsWith("<?xml"))
+        xml = xml.mid(xml.indexOf("?>") + 2).trimmed();
+    return xml;
+}
+
 // -- Session ---------------------------------------------------------------------------------------
 
-Session::Session() : m_home(QDir::tempPath() + QStringLiteral("/qbe2e-XXXXXX"))
+Session::Session(const SessionOptions &options) : m_home(QDir::tempPath() + QStringLiteral("/qbe2e-XXXXXX"))
 {
+    m_options = options;
     m_busName = QStringLiteral("qbe2e-%1-%2").arg(QCoreApplication::applicationPid()).arg(++g_sessions);
     setUp();
 }
@@ -220,14 +228,39 @@ void Session::setUp()
     m_windowManager.start();
     if (!waitFor([&] { return m_x->hasWindowManager() || m_windowManager.state() == QProcess::NotRunning; }, 15s,
                  QStringLiteral("openbox"))
-        || !m_x->hasWindowManager())
+        || !m_x->hasWindowManager()) {
         m_setupError = QStringLiteral("openbox did not start: %1").arg(m_windowManager.errorString());
+        return;
+    }
+    if (m_options.systemTray)
+        startSystemTray();
+}
+
+void Session::startSystemTray()
+{
+    // trayer: an XEmbed tray along the top edge at the right, as wide as its icons, its space
+    // kept free of other windows as a panel's is.
+    m_tray.setProgram(QStringLiteral("trayer"));
+    endWithTheTest(m_tray);
+    m_tray.setArguments({QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"), QStringLiteral("right"),
+                         QStringLiteral("--widthtype"), QStringLiteral("request"), QStringLiteral("--height"),
+                         QStringLiteral("24"), QStringLiteral("--SetDockType"), QStringLiteral("true"),
+                         QStringLiteral("--SetPartialStrut"), QStringLiteral("true")});
+    m_tray.setProcessEnvironment(environment());
+    m_tray.setStandardOutputFile(file(QStringLiteral("trayer.log")));
+    m_tray.setStandardErrorFile(file(QStringLiteral("trayer.log")), QIODevice::Append);
+    m_tray.start();
+    if (!waitFor([&] { return m_x->systemTrayOwner() != 0 || m_tray.state() == QProcess::NotRunning; }, 15s,
+                 QStringLiteral("trayer's tray"))
+        || m_x->systemTrayOwner() == 0)
+        m_setupError = QStringLiteral("trayer did not start: %1").arg(m_tray.errorString());
 }
 
 Session::~Session()
 {
     stopProgram();
     stopProcess(m_fileMaker);
+    stopProcess(m_tray);
     m_x.reset();
     stopProcess(m_windowManager);
     QDBusConnection::disconnectFromBus(m_busName);
@@ -461,6 +494,28 @@ QByteArray Session::runTool(const QString &program, const QStringList &arguments
     return out;
 }
 
+bool Session::offerOnClipboard(const QString &target, const QByteArray &data, QString *error)
+{
+    QString failure;
+    runTool(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"), target,
+                                      QStringLiteral("-i")},
+            data, &failure);
+    if (error)
+        *error = failure;
+    return failure.isEmpty();
+}
+
+QByteArray Session::clipboardData(const QString &target)
+{
+    return runTool(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o"),
+                                             QStringLiteral("-t"), target});
+}
+
+QStringList Session::clipboardTargets()
+{
+    return QString::fromUtf8(clipboardData(QStringLiteral("TARGETS"))).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
 quint64 Session::startFileMaker(std::chrono::milliseconds bound)
 {
     // The desktop entry by which the program knows FileMaker (a FileMaker bundle identifier),
@@ -520,6 +575,7 @@ WidgetInfo Session::widgetFromJson(const QString &json)
     info.objectName = o.value(QStringLiteral("objectName")).toString();
     info.window = quint64(o.value(QStringLiteral("window")).toDouble());
     info.windowPlace = QPoint(o.value(QStringLiteral("windowX")).toInt(), o.value(QStringLiteral("windowY")).toInt());
+    info.enabled = o.value(QStringLiteral("enabled")).toBool();
     return info;
 }
 
@@ -536,6 +592,65 @@ WidgetInfo Session::cell(const QString &path, int row, int column)
 WidgetInfo Session::action(const QString &path, const QString &name)
 {
     return widgetFromJson(callProbe(QStringLiteral("actionRect"), {path, name}));
+}
+
+WidgetInfo Session::actionAt(const QString &path, int index, QString *text)
+{
+    const QString json = callProbe(QStringLiteral("actionRectAt"), {path, index});
+    if (text)
+        *text = QJsonDocument::fromJson(json.toUtf8()).object().value(QStringLiteral("text")).toString();
+    return widgetFromJson(json);
+}
+
+WidgetInfo Session::waitForMenuAction(const QString &path, const QString &name, std::chrono::milliseconds bound)
+{
+    WidgetInfo info;
+    waitFor(
+        [&] {
+            info = action(path, name);
+            return shownWhereThought(info);
+        },
+        bound, QStringLiteral("the item %1 of the menu %2").arg(name, path));
+    if (!(info.found && info.visible))
+        info.found = false;
+    return info;
+}
+
+QString Session::widgetText(const QString &path)
+{
+    const QJsonObject o = QJsonDocument::fromJson(callProbe(QStringLiteral("widgetText"), {path}).toUtf8()).object();
+    return o.value(QStringLiteral("text")).toString();
+}
+
+WidgetInfo Session::waitForTrayIcon(std::chrono::milliseconds bound)
+{
+    // The icon is a window of the program's own (Qt's tray icon widget), which the tray takes
+    // into its panel: it is embedded once it lies inside trayer's window and is shown there.
+    WidgetInfo icon;
+    const auto embedded = [&] {
+        icon = WidgetInfo();
+        for (const QJsonObject &w : windows()) {
+            if (w.value(QStringLiteral("className")).toString() == QLatin1String("QSystemTrayIconSys"))
+                icon.window = quint64(w.value(QStringLiteral("window")).toDouble());
+        }
+        if (icon.window == 0 || !m_x->isViewable(icon.window))
+            return false;
+        for (const XClient &client : m_x->clients()) {
+            if (client.className == QLatin1String("trayer") && m_x->isInside(icon.window, client.id)) {
+                icon.rect = m_x->windowRect(icon.window);
+                icon.found = !icon.rect.isEmpty();
+                icon.visible = icon.found;
+                icon.className = QStringLiteral("QSystemTrayIconSys");
+                return icon.found;
+            }
+        }
+        return false;
+    };
+    if (!waitFor(embedded, bound, QStringLiteral("the program's icon embedded in the tray"))) {
+        icon.found = false;
+        icon.error = QStringLiteral("no tray icon of the program embedded in trayer");
+    }
+    return icon;
 }
 
 QList<QJsonObject> Session::windows()
@@ -565,14 +680,19 @@ QJsonObject Session::focusWidget()
                                          << "\", not the typed \"" << text.toStdString() << "\"";
 }
 
+bool Session::shownWhereThought(const WidgetInfo &info) const
+{
+    return info.found && info.visible && !info.rect.isEmpty() && m_x->isViewable(info.window)
+        && m_x->windowRect(info.window).topLeft() == info.windowPlace;
+}
+
 WidgetInfo Session::waitForWidget(const QString &path, std::chrono::milliseconds bound)
 {
     WidgetInfo info;
     waitFor(
         [&] {
             info = widget(path);
-            return info.found && info.visible && !info.rect.isEmpty() && m_x->isViewable(info.window)
-                && m_x->windowRect(info.window).topLeft() == info.windowPlace;
+            return shownWhereThought(info);
         },
         bound, QStringLiteral("the widget %1").arg(path));
     if (!(info.found && info.visible))
@@ -604,6 +724,16 @@ bool Session::containsColour(const QRect &rect, QColor colour, int tolerance)
     return ::testing::AssertionSuccess();
 }
 
+QString Session::saveScreen(const QString &label)
+{
+    const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const QString name = test ? QStringLiteral("e2e-%1.%2-%3.png").arg(QLatin1String(test->test_suite_name()),
+                                                                       QLatin1String(test->name()), label)
+                              : QStringLiteral("e2e-%1.png").arg(label);
+    const QString path = QDir(qbtest::screenshotDir()).filePath(name);
+    return m_x->grabScreen().save(path) ? path : QString();
+}
+
 QString Session::writeClipFile(const QString &relative, const QByteArray &fileMakerXml, const QString &clipClass)
 {
     // FileMaker's XML as UTF-8 (some of it comes as UTF-16 with a byte-order mark).
@@ -612,8 +742,7 @@ QString Session::writeClipFile(const QString &relative, const QByteArray &fileMa
         xml = QStringDecoder(*encoding).decode(xml).operator QString().toUtf8();
     else if (xml.startsWith("\xEF\xBB\xBF"))
         xml = xml.mid(3);
-    if (xml.startsWith("<?xml")) // the XML goes inside the wrapper, without its own declaration
-        xml = xml.mid(xml.indexOf("?>") + 2).trimmed();
+    xml = xmlWithoutDeclaration(xml); // the XML goes inside the wrapper, without its own declaration
     const QByteArray bytes = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<FMClipboard><Version>60000100</Version><Class>"
         + clipClass.toUtf8() + "</Class><Clipboard>" + xml + "</Clipboard></FMClipboard>\n";
     const QString path = file(relative);
@@ -695,12 +824,52 @@ void E2ETest::SetUp()
         return true;
     }();
     (void)listening;
-    m_session = std::make_unique<Session>();
+    m_session = std::make_unique<Session>(sessionOptions());
     g_current = m_session.get();
     const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
     g_currentName = QStringLiteral("%1.%2").arg(QLatin1String(test->test_suite_name()), QLatin1String(test->name()));
     g_pictureTaken = false;
     ASSERT_TRUE(m_session->ok()) << "the test's desktop: " << m_session->setupError().toStdString();
+}
+
+WidgetInfo E2ETest::startShown()
+{
+    EXPECT_TRUE(session().start());
+    const WidgetInfo main = session().waitForWidget(QStringLiteral("MainWindow"), 20s);
+    EXPECT_TRUE(main.found) << main.error.toStdString();
+    EXPECT_TRUE(waitFor([&] { return x().isViewable(main.window); }, 10s, QStringLiteral("the main window mapped")));
+    activate(main.window);
+    return main;
+}
+
+void E2ETest::activate(quint64 window)
+{
+    x().requestActivation(window);
+    EXPECT_TRUE(waitFor([&] { return x().activeWindow() == window; }, 10s, QStringLiteral("the window active")));
+    // The program takes the activation a little later than the window manager announces it; a
+    // key pressed before goes to a window that matches no shortcut yet.
+    EXPECT_TRUE(waitFor([&] { return activeInTheProgram(window); }, 10s, QStringLiteral("the window active in the program")));
+}
+
+bool E2ETest::activeInTheProgram(quint64 window)
+{
+    for (const QJsonObject &w : session().windows()) {
+        if (quint64(w.value(QStringLiteral("window")).toDouble()) == window)
+            return w.value(QStringLiteral("active")).toBool() && !session().focusWidget().isEmpty();
+    }
+    return false;
+}
+
+qint64 E2ETest::historyRows()
+{
+    return Session::queryValue(session().historyDatabase(), QStringLiteral("SELECT count(*) FROM cliphistory")).toLongLong();
+}
+
+void E2ETest::recordCopy(const QByteArray &xml, qint64 rows)
+{
+    QString error;
+    ASSERT_TRUE(session().offerOnClipboard(QStringLiteral("XMSS"), xml, &error)) << error.toStdString();
+    ASSERT_TRUE(waitFor([&] { return historyRows() == rows; }, 10s, QStringLiteral("the copy recorded in the history")));
 }
 
 void E2ETest::TearDown()

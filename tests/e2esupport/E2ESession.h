@@ -40,6 +40,10 @@ using namespace std::chrono_literals;
 ::testing::AssertionResult waitFor(const std::function<bool()> &condition, std::chrono::milliseconds bound,
                                    const QString &what);
 
+// The XML of a document without the declaration in front ("<?xml ... ?>"), as it stands inside a
+// clip file's wrapper.
+QByteArray xmlWithoutDeclaration(QByteArray xml);
+
 // A widget of the running program as the probe answers for it.
 struct WidgetInfo {
     bool found = false;
@@ -49,14 +53,22 @@ struct WidgetInfo {
     QString objectName;
     quint64 window = 0;  // the X11 window of its top-level window
     QPoint windowPlace;  // that window's place as the program knows it
+    bool enabled = false;
     QString error;       // why it was not found
+};
+
+// What a test's desktop has beyond the X server, openbox and the bus.
+struct SessionOptions {
+    // A system tray (trayer, an XEmbed tray at the screen's top right), running before the
+    // program starts, so that the program places its status item there.
+    bool systemTray = false;
 };
 
 class Session {
 public:
-    // Makes the home, the display, the window manager and the bus; ok() says whether all came up
-    // (else setupError() says what did not).
-    Session();
+    // Makes the home, the display, the window manager and the bus (and what the options ask
+    // for); ok() says whether all came up (else setupError() says what did not).
+    explicit Session(const SessionOptions &options = {});
     ~Session();
     Session(const Session &) = delete;
     Session &operator=(const Session &) = delete;
@@ -106,10 +118,24 @@ public:
     QByteArray runTool(const QString &program, const QStringList &arguments, const QByteArray &input = {},
                        QString *error = nullptr, std::chrono::milliseconds bound = 10s);
 
+    // The clipboard as another program of the desktop sees it (through xclip).
+    // Offers the data on the clipboard under the target, as FileMaker's copy does; answers
+    // whether xclip took it (else error says why).
+    bool offerOnClipboard(const QString &target, const QByteArray &data, QString *error = nullptr);
+    // What the clipboard's owner hands out under the target (empty when it offers none).
+    QByteArray clipboardData(const QString &target);
+    // The targets the clipboard's owner offers.
+    QStringList clipboardTargets();
+
     // Starts a stand-in FileMaker: a window of another program, which the program under test
     // takes for FileMaker by its desktop entry; waits until the window manager shows it and makes
     // it the active window. Answers its X11 window (0 on failure). It ends with the Session.
     quint64 startFileMaker(std::chrono::milliseconds bound = 15s);
+
+    // -- the system tray (a session with SessionOptions::systemTray)
+    // Waits until the program's tray icon is embedded in the tray and shown there; answers its X11
+    // window with its rectangle on the screen (found false on timeout).
+    WidgetInfo waitForTrayIcon(std::chrono::milliseconds bound = 20s);
 
     // -- asking the program (its test probe on the bus)
     // A widget by a path of names: each part is an object name or a class name, and each part
@@ -120,8 +146,17 @@ public:
     // A cell of a list or tree widget found by path: its rectangle on the screen.
     WidgetInfo cell(const QString &path, int row, int column);
     // An action of the menu bar, menu or tool bar at path (by object name, or text without "&"):
-    // its rectangle on the screen.
+    // its rectangle on the screen, and whether it is enabled. (A menu goes by its title too: a
+    // submenu by the text of the item that opens it.)
     WidgetInfo action(const QString &path, const QString &name);
+    // The action at the index (from 0, separators counted) of the menu bar, menu or tool bar at
+    // path; its text in text.
+    WidgetInfo actionAt(const QString &path, int index, QString *text = nullptr);
+    // Waits until the action of the shown menu at path is on the screen, the menu's window shown
+    // by the X server where the program put it; answers it (found false on timeout).
+    WidgetInfo waitForMenuAction(const QString &path, const QString &name, std::chrono::milliseconds bound = 10s);
+    // The text a widget at path shows (a line edit's, a label's, a text area's), empty when none.
+    QString widgetText(const QString &path);
     // The program's top-level windows: each {title, className, objectName, x, y, width, height,
     // visible, active, window}.
     QList<QJsonObject> windows();
@@ -143,6 +178,10 @@ public:
     // Clicks the centre of a widget found by path (fails when it is not visible).
     ::testing::AssertionResult clickWidget(const QString &path);
 
+    // Saves the whole screen as a PNG named after the test and the label in the screenshot
+    // folder, for a person to look at; answers its path (empty when it could not be written).
+    QString saveScreen(const QString &label);
+
     // -- files
     // Writes a clip file (the FMClipboard wrapper that the program reads) holding FileMaker's
     // clipboard XML, of the class ("XMSS", "XMFD", ...), under the home; answers its path.
@@ -153,9 +192,12 @@ public:
 
 private:
     QString callProbe(const QString &method, const QVariantList &arguments);
+    // Whether the widget is shown, its window shown by the X server where the program put it.
+    bool shownWhereThought(const WidgetInfo &info) const;
     WidgetInfo widgetFromJson(const QString &json);
     void stopProgram();
     void setUp();
+    void startSystemTray();
     static void stopProcess(QProcess &process);
 
     QTemporaryDir m_home;
@@ -168,6 +210,8 @@ private:
     QProcess m_windowManager;
     QProcess m_program;
     QProcess m_fileMaker;
+    QProcess m_tray;
+    SessionOptions m_options;
     QByteArray m_programStderr;
     bool m_programEverStarted = false;
     std::unique_ptr<XDisplay> m_x;
@@ -178,10 +222,27 @@ private:
 // When a test leaves the program running, TearDown quits it and checks its exit.
 class E2ETest : public ::testing::Test {
 protected:
+    // The desktop a test of the fixture wants (a tray, ...).
+    virtual SessionOptions sessionOptions() const { return {}; }
     void SetUp() override;
     void TearDown() override;
     Session &session() { return *m_session; }
     XDisplay &x() { return m_session->x(); }
+
+    // Starts the program on its fresh home and waits until its main window is mapped and active;
+    // answers the window.
+    WidgetInfo startShown();
+    // Asks the window manager to activate the window and waits until it is the active one, for
+    // the window manager and for the program.
+    void activate(quint64 window);
+    // Whether the program takes the window as its active one, with a widget of it holding the
+    // keyboard focus (so that keys typed reach it).
+    bool activeInTheProgram(quint64 window);
+    // The rows of the history database.
+    qint64 historyRows();
+    // A copy of FileMaker's script steps, offered by another program, recorded as the history's
+    // row number rows.
+    void recordCopy(const QByteArray &xml, qint64 rows);
 
 private:
     std::unique_ptr<Session> m_session;

@@ -310,4 +310,30 @@ void XDisplay::requestActivation(quint64 window)
     d->sync();
 }
 
+quint64 XDisplay::systemTrayOwner() const
+{
+    const QByteArray name = "_NET_SYSTEM_TRAY_S" + QByteArray::number(DefaultScreen(d->display));
+    return XGetSelectionOwner(d->display, d->atom(name.constData()));
+}
+
+bool XDisplay::isInside(quint64 window, quint64 ancestor) const
+{
+    Window current = Window(window);
+    while (current != 0) {
+        if (current == Window(ancestor))
+            return true;
+        Window root = 0, parent = 0;
+        Window *children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(d->display, current, &root, &parent, &children, &count))
+            return false;
+        if (children)
+            XFree(children);
+        if (current == root)
+            return false;
+        current = parent;
+    }
+    return false;
+}
+
 } // namespace qbe2e

@@ -75,6 +75,13 @@ public:
     // Asks the window manager to activate the window, as a pager or task bar does.
     void requestActivation(quint64 window);
 
+    // -- the system tray (XEmbed)
+    // The window that owns the tray's selection (_NET_SYSTEM_TRAY_S<screen>), 0 while no tray runs.
+    quint64 systemTrayOwner() const;
+    // Whether the window is the ancestor or lies inside it, as the server's window tree says (an
+    // icon embedded into a tray lies inside the tray's window).
+    bool isInside(quint64 window, quint64 ancestor) const;
+
 private:
     struct Impl;
     std::unique_ptr<Impl> d;
