@@ -34,6 +34,15 @@ set(QB_HELPER_REPORT_NOTIFICATION "com.orvenna.quillboxhelper.report" CACHE STRI
     "Name of the distributed notifications that carry the companion plug-in's reports")
 target_compile_definitions(qb_filemaker PUBLIC QB_HELPER_REQUEST_NOTIFICATION="${QB_HELPER_REQUEST_NOTIFICATION}"
                            QB_HELPER_REPORT_NOTIFICATION="${QB_HELPER_REPORT_NOTIFICATION}")
+# A program of the tests that plays the companion plug-in (tests/helpers/HelperChannel.h): the
+# channel's names, its bus, and the tests' folder for its includes.
+function(qb_helper_program target)
+  target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests/helpers/HelperChannel.h)
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(${target} PRIVATE Qt6::Core Qt6::DBus)
+  target_compile_definitions(${target} PRIVATE QB_HELPER_REQUEST_NOTIFICATION="${QB_HELPER_REQUEST_NOTIFICATION}"
+                             QB_HELPER_REPORT_NOTIFICATION="${QB_HELPER_REPORT_NOTIFICATION}")
+endfunction()
 # The main window, its toolbar, search bars and navigation; it holds the source browser, the clip
 # lists and the viewer through interfaces of its own, which the folders above it plug.
 qb_library(mainwindow DEPS qb_macos)
@@ -110,10 +119,7 @@ if(TARGET tests_filemaker)
   # The companion plug-in of the tests: a program of its own on the session bus, which answers
   # requests and sends the reports it is told to.
   add_executable(quillbox_helper_standin tests/helpers/HelperStandIn.cpp)
-  target_link_libraries(quillbox_helper_standin PRIVATE Qt6::Core Qt6::DBus)
-  target_compile_definitions(quillbox_helper_standin PRIVATE
-                             QB_HELPER_REQUEST_NOTIFICATION="${QB_HELPER_REQUEST_NOTIFICATION}"
-                             QB_HELPER_REPORT_NOTIFICATION="${QB_HELPER_REPORT_NOTIFICATION}")
+  qb_helper_program(quillbox_helper_standin)
   target_compile_definitions(tests_filemaker PRIVATE QB_HELPER_STANDIN="$<TARGET_FILE:quillbox_helper_standin>")
   add_dependencies(tests_filemaker quillbox_helper_standin)
 endif()
@@ -147,8 +153,11 @@ add_library(qb_e2e STATIC tests/e2esupport/E2ESession.cpp tests/e2esupport/E2ESe
 target_include_directories(qb_e2e PUBLIC ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(qb_e2e PUBLIC Qt6::Core Qt6::Gui Qt6::DBus GTest::gtest PRIVATE PkgConfig::XTST PkgConfig::SQLITE3)
 # The stand-in FileMaker of the desktop: a window the program takes for FileMaker's.
+# It plays FileMaker's companion plug-in on the session bus too: its windows are reported as
+# FileMaker's, and it answers the program's requests about its file.
 add_executable(quillbox_e2e_filemaker tests/e2esupport/FileMakerWindow.cpp)
 target_link_libraries(quillbox_e2e_filemaker PRIVATE Qt6::Widgets)
+qb_helper_program(quillbox_e2e_filemaker)
 target_compile_definitions(qb_e2e PRIVATE QB_QUILLBOX_E2E_BINARY="$<TARGET_FILE:quillbox_e2e>"
                            QB_FILEMAKER_WINDOW_BINARY="$<TARGET_FILE:quillbox_e2e_filemaker>")
 file(GLOB e2e_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/*.cpp)

@@ -1,5 +1,6 @@
 #include "filemaker/FileMakerAutomator.h"
 
+#include "app/errorLog.h"
 #include "filemaker/FileMaker12Automator.h"
 #include "filemaker/FileMaker13Automator.h"
 #include "filemaker/FileMaker14Automator.h"
@@ -16,6 +17,8 @@
 #include "platform/SyntheticInput.h"
 #include "strings/QBXLAT.h"
 #include "toolkit/Text.h"
+
+#include <QElapsedTimer>
 
 using platform::AXValue;
 namespace ax = platform::ax;
@@ -116,14 +119,29 @@ void FileMakerAutomator::setFileMaker(const std::shared_ptr<FileMakerApp> &appli
         mFileMaker = application;
 }
 
-bool FileMakerAutomator::ActivateFileMaker()
+bool FileMakerAutomator::RequestFileMakerFront()
 {
     const std::shared_ptr<FileMakerApp> application = FileMaker();
-    if (!application)
+    return application && AppDriver::activateApplication(application->PID);
+}
+
+bool FileMakerAutomator::ActivateFileMaker()
+{
+    if (!RequestFileMakerFront())
         return false;
-    if (!AppDriver::activateApplication(application->PID))
-        return false;
-    (void)application->AXApplicationElement(); // fills the cache while FileMaker has the focus
+    // Under a window manager the request is answered later, from the event loop: a sequence
+    // that went on at once would find another application in front and do nothing, silently.
+    QElapsedTimer waited;
+    waited.start();
+    while (!driver->isFront()) {
+        if (waited.elapsed() >= kActivationWaitMs || !FileMaker()) {
+            errorLog::Log(errorLog::kLevelMessage, kNotInFront);
+            return false;
+        }
+        toolkit::Thread::sleepCurrent(10); // a thread sleeps; the main thread runs its events
+    }
+    if (const std::shared_ptr<FileMakerApp> application = FileMaker())
+        (void)application->AXApplicationElement(); // fills the cache while FileMaker has the focus
     return true;
 }
 

@@ -19,8 +19,11 @@
 // lets go of every modifier key it held.
 //
 // Failures are silent: a step that finds nothing ends its sequence; nothing is retried,
-// reported or logged. Nothing is typed, clicked or pressed while FileMaker is not the front
-// application. Main thread only (cooperative threads included).
+// reported or logged. The one exception is the activation: on X11 the window manager answers it
+// later, so ActivateFileMaker waits for FileMaker to come to the front (at most
+// kActivationWaitMs), and when it does not, the log says that nothing was done in FileMaker.
+// Nothing is typed, clicked or pressed while FileMaker is not the front application. Main
+// thread only (cooperative threads included).
 #pragma once
 
 #include "clips/QBClipObject.h"
@@ -66,7 +69,18 @@ public:
     [[nodiscard]] AppDriver &appDriver() { return *driver; }
     [[nodiscard]] toolkit::Thread *thread() const { return automatorThread.get(); }
 
+    // How long the automation waits for FileMaker to come to the front once it asked for it.
+    static constexpr int kActivationWaitMs = 1500;
+    static inline const QString kNotInFront =
+        QStringLiteral("Nothing was done in FileMaker: it did not come to the front.");
+
+    // Asks for FileMaker to come to the front, without waiting for it (the tray's FileMaker
+    // item, the installer as it closes); false when the request could not be made.
+    bool RequestFileMakerFront();
+
     // -- operations, in the class's order
+    // Brings FileMaker to the front and waits until it is there (see kActivationWaitMs); false,
+    // and said in the log, when it did not come.
     virtual bool ActivateFileMaker();
     virtual void AutoPaste(const QString &flavour);
     virtual void CreateCustomFunction(const QString &name, const QStringList &parameters, const QString &calculation,

@@ -14,6 +14,7 @@
 #include "macos/WorkSpaceCenterModule.h"
 #include "platform/Bundle.h"
 #include "platform/RunningApplications.h"
+#include "toolkit/Application.h"
 #include "toolkit/Beep.h"
 #include "toolkit/Text.h"
 #include "toolkit/Thread.h"
@@ -21,6 +22,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QTimer>
 #include <deque>
 #include <optional>
 #include <utility>
@@ -43,6 +45,11 @@ struct State {
     QPointer<TimerWithDelegate> axChecker; // owned by the application object
     bool handlingReport = false;           // a report is being handled now
     std::deque<platform::Notification> waitingReports; // arrived meanwhile, in order
+    // What is left of the reports that may be handled before the budget is refilled; a process
+    // posing as FileMaker passes the checks and must not hold the main thread all the same.
+    int reportBudget = kReportBudget;
+    std::unique_ptr<QTimer> budgetTimer; // refills the budget and works off the line
+    quint64 handledReports = 0;
     // Any program of the desktop can send forged reports by the hundred thousand: their
     // refusals are counted and logged once a second.
     std::unique_ptr<ThrottledLog> droppedReports = std::make_unique<ThrottledLog>(errorLog::kLevelMessage);
@@ -224,6 +231,83 @@ void handleReport(const platform::Notification &notification)
     }
 }
 
+// -- the budget of accepted reports
+
+void refillReportBudget();
+
+// Starts the period at whose end the budget is whole again (when none is running).
+void startBudgetPeriod()
+{
+    State &s = state();
+    if (!s.budgetTimer) {
+        s.budgetTimer = std::make_unique<QTimer>();
+        s.budgetTimer->setSingleShot(true);
+        s.budgetTimer->setInterval(kReportBudgetPeriodMs);
+        // A report that fails takes the application's unhandled-exception path, as one from the
+        // bus does, never unwinding through the event loop.
+        QObject::connect(s.budgetTimer.get(), &QTimer::timeout,
+                         [] { toolkit::Application::runGuarded([] { refillReportBudget(); }); });
+    }
+    if (!s.budgetTimer->isActive())
+        s.budgetTimer->start();
+}
+
+// Takes one report from the budget; false when it is spent for this period.
+bool takeFromBudget()
+{
+    State &s = state();
+    if (s.reportBudget <= 0)
+        return false;
+    --s.reportBudget;
+    startBudgetPeriod();
+    return true;
+}
+
+void handleCounted(const platform::Notification &notification)
+{
+    ++state().handledReports;
+    handleReport(notification);
+}
+
+// Handles the waiting reports in order while the budget lasts.
+void workOffWaitingReports()
+{
+    State &s = state();
+    while (!s.waitingReports.empty() && takeFromBudget()) {
+        const platform::Notification next = std::move(s.waitingReports.front());
+        s.waitingReports.pop_front();
+        handleCounted(next);
+    }
+    if (!s.waitingReports.empty())
+        startBudgetPeriod(); // the rest when the budget is whole again
+}
+
+// Puts a checked report in the line, where beyond its bound the oldest goes, counted.
+void enqueue(const platform::Notification &notification)
+{
+    State &s = state();
+    if (s.waitingReports.size() >= kWaitingReportsBound) {
+        s.waitingReports.pop_front();
+        s.droppedReports->note(QStringLiteral("Report of the Quillbox Helper dropped: %1 reports were already "
+                                              "waiting to be handled.")
+                                   .arg(kWaitingReportsBound));
+    }
+    s.waitingReports.push_back(notification);
+}
+
+void refillReportBudget()
+{
+    State &s = state();
+    s.reportBudget = kReportBudget;
+    if (s.handlingReport || s.waitingReports.empty())
+        return; // the report being handled works off the line when it ends
+    s.handlingReport = true;
+    struct Done {
+        ~Done() { state().handlingReport = false; }
+    } done;
+    workOffWaitingReports();
+}
+
 // -- requests
 
 void deliver(const QString &request, const toolkit::Dictionary &userInfo)
@@ -392,31 +476,23 @@ void axCheckObservers()
 void vexHandleQuillboxHelperNotification(const platform::Notification &notification)
 {
     State &s = state();
-    if (s.handlingReport) {
-        // A report is being handled (a modal question may be up, and the bus keeps delivering):
-        // this one waits its turn instead of landing in the middle of it, once it has passed the
-        // checks. The waiting line is bounded: beyond it the oldest report goes, counted.
-        if (checkedReport(notification) == 0)
-            return;
-        if (s.waitingReports.size() >= kWaitingReportsBound) {
-            s.waitingReports.pop_front();
-            s.droppedReports->note(QStringLiteral("Report of the Quillbox Helper dropped: %1 reports were already "
-                                                  "waiting for the one being handled.")
-                                       .arg(kWaitingReportsBound));
-        }
-        s.waitingReports.push_back(notification);
+    // Every report is checked as it comes; a refused one costs nothing more.
+    if (checkedReport(notification) == 0)
+        return;
+    // A report waits its turn while one is being handled (a modal question may be up, and the
+    // bus keeps delivering: it must not land in the middle of it), while others wait before it,
+    // and while this period's budget is spent.
+    if (s.handlingReport || !s.waitingReports.empty() || !takeFromBudget()) {
+        enqueue(notification);
+        startBudgetPeriod();
         return;
     }
     s.handlingReport = true;
     struct Done {
         ~Done() { state().handlingReport = false; }
     } done;
-    handleReport(notification);
-    while (!s.waitingReports.empty()) {
-        const platform::Notification next = std::move(s.waitingReports.front());
-        s.waitingReports.pop_front();
-        handleReport(next);
-    }
+    handleCounted(notification);
+    workOffWaitingReports();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -534,6 +610,9 @@ void resetForTests()
     delete s.axChecker.data();
     s.waitingReports.clear();
     s.handlingReport = false;
+    s.reportBudget = kReportBudget;
+    s.budgetTimer.reset();
+    s.handledReports = 0;
     s.droppedReports = std::make_unique<ThrottledLog>(errorLog::kLevelMessage);
 }
 
@@ -545,6 +624,11 @@ ThrottledLog &droppedReportsLog()
 std::size_t waitingReportCount()
 {
     return state().waitingReports.size();
+}
+
+quint64 handledReportCount()
+{
+    return state().handledReports;
 }
 
 } // namespace VEX

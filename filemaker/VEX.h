@@ -24,6 +24,10 @@
 // process is the current FileMaker; a report from any other sender is logged and dropped. Reports
 // that arrive while one is being handled (the version question is modal, and the bus keeps
 // delivering under it) wait in order and are handled after it, never half-way through it.
+// Accepted reports are also limited in rate, as a process posing as FileMaker passes every check:
+// at most kReportBudget are handled per kReportBudgetPeriodMs of the event loop, and the rest
+// wait in the same bounded line (the oldest goes, counted in the log), worked off as the budget
+// comes back.
 //
 // Readers elsewhere read vexFileMakers and vexCurrentApp and never change them. Everything here
 // runs on the main thread; the in-process notifications are delivered synchronously.
@@ -88,9 +92,16 @@ void vexHandleQuillboxHelperNotification(const platform::Notification &notificat
 // The log of the reports dropped because another process sent them for a FileMaker: counted,
 // and written at most once a second.
 [[nodiscard]] ThrottledLog &droppedReportsLog();
-// The reports that wait for the one being handled (at most kWaitingReportsBound).
+// The reports that wait for the one being handled, or for the budget (at most
+// kWaitingReportsBound).
 inline constexpr std::size_t kWaitingReportsBound = 256;
 [[nodiscard]] std::size_t waitingReportCount();
+// The budget of accepted reports: at most kReportBudget are handled before the event loop has
+// refilled it, kReportBudgetPeriodMs after the first of them; the others wait in the line.
+inline constexpr int kReportBudget = 20;
+inline constexpr int kReportBudgetPeriodMs = 100;
+// The reports handled (checked and acted on) since the start.
+[[nodiscard]] quint64 handledReportCount();
 
 // -- requests to the plug-in (a missing argument posts a debug message and sends nothing; a
 // failed delivery posts one too)

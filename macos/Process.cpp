@@ -94,12 +94,13 @@ auto withBundle(const QString &bundleID)
     return [bundleID](const platform::RunningApplication &app) { return toolkit::sameText(app.bundleIdentifier(), bundleID); };
 }
 
-// Sets FrontProcess true on the process and reads it back.
+// Sets FrontProcess true on the process: true when the request was made. Under a window manager
+// the front changes later (the request is a message the window manager answers), so reading
+// the front back at once would answer false for every request; who needs the process in front
+// waits for it.
 bool bringForward(const platform::RunningApplication &app)
 {
-    platform::RunningApplications &model = platform::RunningApplications::instance();
-    model.activate(app.pid);
-    return model.frontmostPid() == app.pid;
+    return platform::RunningApplications::instance().activate(app.pid);
 }
 
 } // namespace

@@ -28,6 +28,7 @@
 #pragma once
 
 #include "app/NotificationObserver.h"
+#include "filemaker/FileMakerAutomator.h"
 #include "toolkit/Timer.h"
 #include "toolkit/Window.h"
 
@@ -49,7 +50,7 @@ class TabPanel;
 class vexWindow : public toolkit::Window {
 public:
     static constexpr int kOffScreenTop = 25000;
-    static constexpr int kTypingWaitMs = 1500;
+    static constexpr int kTypingWaitMs = FileMakerAutomator::kActivationWaitMs; // as long as the automation waits
     static inline const QString kNothingTyped = QStringLiteral("Nothing was typed: FileMaker did not come to the front.");
     static inline const QString kFollowPref = QStringLiteral("OccSelectorMenu");
     static inline const QString kManageDatabase = QStringLiteral("IDD_DEFINE_DATABASE");

@@ -251,7 +251,7 @@ void CFIWindow::Event_Close()
     toInstall.clear();
     Prefs::SaveWindowPositionPrefs(this, kFrameName);
     if (const auto automator = FileMakerAutomator::current())
-        (void)automator->ActivateFileMaker();
+        (void)automator->RequestFileMakerFront();
 }
 
 void CFIWindow::Event_Deactivate()

@@ -273,7 +273,7 @@ void QBStatusMenu::SelectQuillbox(UIStatusMenuItem *)
 void QBStatusMenu::SelectFileMaker(UIStatusMenuItem *)
 {
     if (const auto automator = FileMakerAutomator::current())
-        (void)automator->ActivateFileMaker();
+        (void)automator->RequestFileMakerFront();
 }
 
 bool QBStatusMenu::pressFileMakerCopy()

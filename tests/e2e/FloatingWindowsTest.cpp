@@ -48,4 +48,59 @@ TEST_F(FloatingWindows, TheInstallerOpenedWithCtrlAltUStaysShownWhileClickedInto
     EXPECT_TRUE(session().widget(QStringLiteral("CFIWindow")).visible);
 }
 
+// The palette stands beside FileMaker's Manage Database: it shows when FileMaker reports Manage
+// Database in front, lists the file's table occurrences, stays when clicked into, and its search
+// field narrows the list to the occurrences whose name holds the text.
+TEST_F(FloatingWindows, ThePaletteShowsBesideManageDatabaseStaysWhenClickedIntoAndSearches)
+{
+    const QString palette = QStringLiteral("PalletWindow");
+    const QString list = QStringLiteral("PalletWindow/occurrenceList");
+    ASSERT_TRUE(session().presetPreference(QStringLiteral("ShowPalletPref"), QStringLiteral("True"), 3));
+    ASSERT_TRUE(session().start());
+    ASSERT_TRUE(session().waitForWidget(QStringLiteral("MainWindow"), 20s).found);
+    ASSERT_NE(session().startFileMaker(), 0u);
+    // With FileMaker's document window in front there is nothing for the palette to do.
+    ASSERT_TRUE(session().fileMakerShows(QStringLiteral("document")));
+    EXPECT_FALSE(session().widget(palette).visible) << "the palette shows without Manage Database";
+
+    ASSERT_TRUE(session().fileMakerShows(QStringLiteral("manage-database")));
+    const WidgetInfo shown = session().waitForWidget(palette, 15s);
+    ASSERT_TRUE(shown.found) << shown.error.toStdString();
+    ASSERT_TRUE(staysShown(shown.window)) << "the palette hid itself once shown";
+    // The file's four occurrences, from the plug-in's table report.
+    const auto rows = [&] {
+        int count = 0;
+        while (session().cell(list, count, 0).found)
+            ++count;
+        return count;
+    };
+    ASSERT_TRUE(waitFor([&] { return rows() == 4; }, 10s, QStringLiteral("the four table occurrences listed")))
+        << "rows listed: " << rows();
+
+    // A click into the search field makes the program the active application: no leaving FileMaker.
+    ASSERT_TRUE(session().clickWidget(QStringLiteral("PalletWindow/searchFieldController")));
+    ASSERT_TRUE(waitFor([&] { return x().activeWindow() == shown.window; }, 10s,
+                        QStringLiteral("the window manager activating the palette")));
+    EXPECT_TRUE(staysShown(shown.window)) << "the palette hid itself when clicked into";
+    ASSERT_TRUE(waitFor([&] { return session().focusWidget().value(QStringLiteral("path")).toString()
+                                     .contains(QLatin1String("searchFieldController")); },
+                        5s, QStringLiteral("the search field taking the keyboard")));
+
+    // Typed text and Return: the list keeps the names that hold "inv" in any letter case
+    // (Invoices_Open, Line_inv), not Orders, nor Stock, whose base table is Inventory.
+    ASSERT_TRUE(x().type(QStringLiteral("inv")));
+    ASSERT_TRUE(waitFor([&] { return session().focusWidget().value(QStringLiteral("text")).toString()
+                                     == QLatin1String("inv"); },
+                        5s, QStringLiteral("the search field holding the typed text")));
+    ASSERT_TRUE(x().key(QStringLiteral("Return")));
+    EXPECT_TRUE(waitFor([&] { return rows() == 2; }, 10s, QStringLiteral("the list narrowed to two occurrences")))
+        << "rows listed: " << rows();
+    EXPECT_TRUE(staysShown(shown.window)) << "the palette hid itself after the search";
+    EXPECT_TRUE(session().widget(palette).visible);
+
+    // FileMaker closes Manage Database: the palette goes.
+    ASSERT_TRUE(session().fileMakerShows(QStringLiteral("document")));
+    EXPECT_TRUE(waitFor([&] { return !x().isViewable(shown.window); }, 10s, QStringLiteral("the palette hidden")));
+}
+
 } // namespace

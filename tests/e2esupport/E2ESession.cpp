@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -528,7 +529,10 @@ quint64 Session::startFileMaker(std::chrono::milliseconds bound)
     env.insert(QStringLiteral("BAMF_DESKTOP_FILE_HINT"), entry);
     m_fileMaker.setProcessEnvironment(env);
     endWithTheTest(m_fileMaker);
-    m_fileMaker.setStandardOutputFile(QProcess::nullDevice());
+    QObject::connect(&m_fileMaker, &QProcess::readyReadStandardOutput, [this] {
+        while (m_fileMaker.canReadLine())
+            m_fileMakerLines.append(QString::fromUtf8(m_fileMaker.readLine()).trimmed());
+    });
     m_fileMaker.setStandardErrorFile(QProcess::nullDevice());
     m_fileMaker.start(program, {});
     if (!m_fileMaker.waitForStarted(10000))
@@ -544,6 +548,70 @@ quint64 Session::startFileMaker(std::chrono::milliseconds bound)
         },
         bound, QStringLiteral("the stand-in FileMaker's window, active"));
     return window != 0 && m_x->activeWindow() == window ? window : 0;
+}
+
+::testing::AssertionResult Session::fileMakerShows(const QString &window, std::chrono::milliseconds bound)
+{
+    if (m_fileMaker.state() != QProcess::Running)
+        return ::testing::AssertionFailure() << "the stand-in FileMaker does not run";
+    const qsizetype before = m_fileMakerLines.size();
+    const auto asked = [&] {
+        for (qsizetype i = before; i < m_fileMakerLines.size(); ++i) {
+            if (m_fileMakerLines.at(i) == QLatin1String("request GetTableChecksum"))
+                return true;
+        }
+        return false;
+    };
+    QElapsedTimer waited;
+    waited.start();
+    QByteArray command = "show " + window.toUtf8() + '\n';
+    while (true) {
+        m_fileMaker.write(command);
+        m_fileMaker.waitForBytesWritten(2000);
+        const auto left = bound - std::chrono::milliseconds(waited.elapsed());
+        if (left <= 0ms)
+            break;
+        if (waitFor(asked, std::min<std::chrono::milliseconds>(left, 3s), QStringLiteral("the program asking about the file")))
+            return ::testing::AssertionSuccess();
+        command = "report\n";
+    }
+    return ::testing::AssertionFailure() << "the program never asked about the stand-in FileMaker's file after it showed "
+                                         << window.toStdString() << "; it wrote: "
+                                         << m_fileMakerLines.mid(before).join(QStringLiteral(" | ")).toStdString();
+}
+
+::testing::AssertionResult Session::presetPreference(const QString &key, const QString &value, int typeCode)
+{
+    const QString path = prefsDatabase();
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return ::testing::AssertionFailure() << "no data folder for " << path.toStdString();
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+        != SQLITE_OK) {
+        sqlite3_close(db);
+        return ::testing::AssertionFailure() << "cannot open " << path.toStdString();
+    }
+    // The table as the program makes it.
+    bool ok = sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS prefs (K1_ID INTEGER PRIMARY KEY, prefskey TEXT, "
+                               "prefsvalue TEXT, prefsType TEXT, comment TEXT)",
+                           nullptr, nullptr, nullptr)
+              == SQLITE_OK;
+    sqlite3_stmt *statement = nullptr;
+    ok = ok && sqlite3_prepare_v2(db, "INSERT INTO prefs (prefskey, prefsvalue, prefsType) VALUES (?, ?, ?)", -1,
+                                  &statement, nullptr)
+                   == SQLITE_OK;
+    if (ok) {
+        const QByteArray k = key.toUtf8();
+        const QByteArray v = value.toUtf8();
+        const QByteArray t = QByteArray::number(typeCode);
+        sqlite3_bind_text(statement, 1, k.constData(), int(k.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(statement, 2, v.constData(), int(v.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(statement, 3, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        ok = sqlite3_step(statement) == SQLITE_DONE;
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return ok ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "cannot write " << key.toStdString();
 }
 
 // -- the probe -------------------------------------------------------------------------------------

@@ -131,6 +131,19 @@ public:
     // takes for FileMaker by its desktop entry; waits until the window manager shows it and makes
     // it the active window. Answers its X11 window (0 on failure). It ends with the Session.
     quint64 startFileMaker(std::chrono::milliseconds bound = 15s);
+    // The stand-in FileMaker shows one of its windows in front ("manage-database": Manage
+    // Database of its file "Invoices"; "document": its document window) and reports its windows
+    // as FileMaker's companion plug-in does; it answers the program's requests about the file
+    // (its checksum, its table occurrences). Waits until the program took the reports (it asks
+    // about the file); a report sent before the program saw FileMaker come to the front is
+    // refused, so the windows are reported again while the program has not asked.
+    ::testing::AssertionResult fileMakerShows(const QString &window, std::chrono::milliseconds bound = 20s);
+    // The lines the stand-in FileMaker wrote so far ("request GetTables", "reported document").
+    QStringList fileMakerLines() const { return m_fileMakerLines; }
+
+    // Stores a preference before the first start, as the program keeps it (the text and the
+    // type code of its preferences file: 3 a Boolean, 1 an integer, 0 text).
+    ::testing::AssertionResult presetPreference(const QString &key, const QString &value, int typeCode);
 
     // -- the system tray (a session with SessionOptions::systemTray)
     // Waits until the program's tray icon is embedded in the tray and shown there; answers its X11
@@ -212,6 +225,7 @@ private:
     QProcess m_fileMaker;
     QProcess m_tray;
     SessionOptions m_options;
+    QStringList m_fileMakerLines;
     QByteArray m_programStderr;
     bool m_programEverStarted = false;
     std::unique_ptr<XDisplay> m_x;

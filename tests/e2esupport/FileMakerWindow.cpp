@@ -1,17 +1,176 @@
 // A stand-in for FileMaker on the end-to-end tests' desktop: a program with one window, which
 // the program under test takes for FileMaker by the desktop entry the harness gives it
-// (com.filemaker.client...). It does nothing but be there, in front or behind, as a user's
-// FileMaker is while they work in Quillbox's floating windows.
+// (com.filemaker.client...). It is there, in front or behind, as a user's FileMaker is while they
+// work in Quillbox's floating windows.
+//
+// It also plays the companion plug-in that runs inside FileMaker: it reports its windows on the
+// session bus as FileMaker's (a document window of the file "Invoices", and Manage Database of
+// that file when it shows it), and it answers the program's requests about the file (its table
+// checksum and its table occurrences). What it shows follows its standard input, one command a
+// line:
+//   show manage-database   opens Manage Database in front (or brings it forward)
+//   show document          closes Manage Database: the document window is in front
+//   report                 reports its windows again, back to front
+// Every command reports its windows, back to front, as FileMaker's plug-in reports a window that
+// becomes main. Standard output, one line each:
+//   ready                  listening on the bus
+//   reported <window>      its front window's report is on the bus ("document", "manage-database")
+//   request <name>         a request for this process was heard ("GetTableChecksum", ...)
+// It ends when its standard input closes (or with the test's session).
+#include "helpers/HelperChannel.h"
+
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+const QString kFileName = QStringLiteral("Invoices");
+const QString kManageDatabaseTitle = QStringLiteral("Manage Database for \u201CInvoices\u201D");
+// The table occurrences of the file, as the plug-in reports them: name, id, base table, base
+// file, modification count.
+const QString kTableData = QStringLiteral("Invoices_Open\t1\tInvoices\tInvoices\t3\r"
+                                          "Line_inv\t2\tLines\tInvoices\t1\r"
+                                          "Orders\t3\tOrders\tInvoices\t2\r"
+                                          "Stock\t4\tInventory\tInvoices\t1");
+
+void writeLine(const QByteArray &line)
+{
+    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+class FileMakerStandIn : public QObject {
+public:
+    FileMakerStandIn() : m_channel(QDBusConnection::sessionBus())
+    {
+        m_document.setWindowTitle(QStringLiteral("FileMaker Pro"));
+        m_document.setText(QStringLiteral("FileMaker Pro"));
+        m_document.setAlignment(Qt::AlignCenter);
+        m_document.resize(700, 500);
+    }
+
+    bool start()
+    {
+        if (!m_channel.listen([this](const QString &request, const QVariantMap &userInfo) { answer(request, userInfo); }))
+            return false;
+        m_input = std::make_unique<qbhelper::StandardInputLines>([this](const QByteArray &line) { command(line.trimmed()); });
+        m_document.show();
+        writeLine("ready");
+        return true;
+    }
+
+private:
+    void command(const QByteArray &line)
+    {
+        if (line == "show manage-database") {
+            if (!m_manageDatabase) {
+                m_manageDatabase = std::make_unique<QLabel>(kManageDatabaseTitle);
+                m_manageDatabase->setWindowTitle(kManageDatabaseTitle);
+                m_manageDatabase->setAlignment(Qt::AlignCenter);
+                m_manageDatabase->resize(600, 440);
+                m_manageDatabase->move(m_document.pos() + QPoint(40, 40));
+            }
+            m_manageDatabase->show();
+            m_manageDatabase->raise();
+            m_manageDatabase->activateWindow();
+        } else if (line == "show document") {
+            if (m_manageDatabase) {
+                m_channel.report(windowReport(QStringLiteral("close"), 2, *m_manageDatabase));
+                m_manageDatabase.reset();
+            }
+            m_document.raise();
+            m_document.activateWindow();
+        } else if (line != "report") {
+            return;
+        }
+        reportWindows();
+    }
+
+    // The document window, then Manage Database when it is open: each as a window that became
+    // main.
+    void reportWindows()
+    {
+        QVariantMap document = windowReport(QStringLiteral("becomeMainWindow"), 1, m_document);
+        document.insert(QStringLiteral("class"), QStringLiteral("FMDocWindowCocoa"));
+        document.insert(QStringLiteral("windowTitle"), kFileName);
+        document.insert(QStringLiteral("FilePath"), QStringLiteral("file:/Users/dev/Invoices.fmp12"));
+        document.insert(QStringLiteral("FileName"), kFileName);
+        document.insert(QStringLiteral("PluginVersion"), QStringLiteral("3000024"));
+        document.insert(QStringLiteral("WindowName"), kFileName);
+        document.insert(QStringLiteral("LayoutName"), QStringLiteral("Invoice List"));
+        document.insert(QStringLiteral("LayoutTableName"), kFileName);
+        document.insert(QStringLiteral("WindowMode"), QStringLiteral("1"));
+        m_channel.report(document);
+        if (!m_manageDatabase) {
+            writeLine("reported document");
+            return;
+        }
+        QVariantMap dialog = windowReport(QStringLiteral("becomeMainWindow"), 2, *m_manageDatabase);
+        dialog.insert(QStringLiteral("class"), QStringLiteral("NSWindow"));
+        dialog.insert(QStringLiteral("nibName"), QStringLiteral("IDD_DEFINE_DATABASE"));
+        dialog.insert(QStringLiteral("windowTitle"), kManageDatabaseTitle);
+        m_channel.report(dialog);
+        writeLine("reported manage-database");
+    }
+
+    // A window report with the window's frame as the plug-in gives it (Cocoa's: y upward from the
+    // bottom of the main screen).
+    static QVariantMap windowReport(const QString &command, int windowID, const QWidget &window)
+    {
+        const QRect frame = window.frameGeometry();
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        const int screenHeight = screen ? screen->geometry().height() : 0;
+        return {{QStringLiteral("dataIdentifier"), QStringLiteral("windowEvent")},
+                {QStringLiteral("command"), command},
+                {QStringLiteral("windowID"), QString::number(windowID)},
+                {QStringLiteral("x"), QString::number(frame.x())},
+                {QStringLiteral("y"), QString::number(screenHeight - frame.y() - frame.height())},
+                {QStringLiteral("w"), QString::number(frame.width())},
+                {QStringLiteral("h"), QString::number(frame.height())},
+                {QStringLiteral("language"), QStringLiteral("en")}};
+    }
+
+    void answer(const QString &request, const QVariantMap &userInfo)
+    {
+        if (!qbhelper::HelperChannel::isForThisProcess(userInfo))
+            return;
+        writeLine("request " + request.toUtf8());
+        if (userInfo.value(QStringLiteral("SetCurrentFileName")).toString() != kFileName)
+            return;
+        QVariantMap data = {{QStringLiteral("dataIdentifier"), QStringLiteral("dataEvent")},
+                            {QStringLiteral("fileName"), kFileName}};
+        if (request == QLatin1String("GetTableChecksum")) {
+            data.insert(QStringLiteral("command"), QStringLiteral("tableChecksum"));
+            data.insert(QStringLiteral("checksumData"), QStringLiteral("4-7"));
+        } else if (request == QLatin1String("GetTables")) {
+            data.insert(QStringLiteral("command"), QStringLiteral("tableData"));
+            data.insert(QStringLiteral("tableData"), kTableData);
+        } else {
+            return;
+        }
+        m_channel.report(data);
+    }
+
+    qbhelper::HelperChannel m_channel;
+    QLabel m_document;
+    std::unique_ptr<QLabel> m_manageDatabase;
+    std::unique_ptr<qbhelper::StandardInputLines> m_input;
+};
+
+} // namespace
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QLabel window(QStringLiteral("FileMaker Pro"));
-    window.setWindowTitle(QStringLiteral("FileMaker Pro"));
-    window.setAlignment(Qt::AlignCenter);
-    window.resize(700, 500);
-    window.show();
+    FileMakerStandIn fileMaker;
+    if (!fileMaker.start()) {
+        std::fprintf(stderr, "no session bus\n");
+        return 1;
+    }
     return app.exec();
 }

@@ -217,7 +217,8 @@ TEST_F(AppDriverTest, Processes)
     EXPECT_FALSE(AppDriver::activateApplication(999999));
     EXPECT_EQ(AppDriver::getPIDFrontProcess(), kApp);
     EXPECT_TRUE(AppDriver::activateApplication());
-    EXPECT_EQ(AppDriver::getPIDFrontProcess(), apps->currentPid());
+    // The window manager answers the activation later.
+    EXPECT_TRUE(qbtest::waitUntil([this] { return AppDriver::getPIDFrontProcess() == apps->currentPid(); }, 5000));
 }
 
 TEST_F(AppDriverTest, Toolbox)

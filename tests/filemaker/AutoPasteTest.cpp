@@ -149,6 +149,22 @@ TEST_F(AutoPasteTest, NothingIsPressedOrTypedWhileFileMakerIsNotInFront)
     autoPaste(QStringLiteral("XMFN"));
     EXPECT_EQ(fileMaker->log, QStringList());
     EXPECT_EQ(input(), QStringList());
+    EXPECT_TRUE(logText().contains(FileMakerAutomator::kNotInFront)) << "the log says why nothing was pasted";
+}
+
+TEST_F(AutoPasteTest, ThePasteWaitsForTheWindowManagerToBringFileMakerForward)
+{
+    // The program is in front when the paste begins; the activation it asks for arrives later.
+    start(16);
+    ASSERT_TRUE(apps->hasWindowManager());
+    ASSERT_FALSE(fileMakerInFront());
+    automator->AutoPaste(QStringLiteral("XMFD"));
+    ASSERT_TRUE(qbtest::waitUntil([this] { return apps->pendingActivations() > 0 || fileMakerInFront(); }, 5000));
+    finishThread();
+    EXPECT_TRUE(fileMakerInFront());
+    EXPECT_EQ(fileMaker->log, lines({"menu Manage Database", "tab Fields", "focus fields", "paste into fields"}));
+    EXPECT_EQ(input(), kPasteKeys);
+    EXPECT_FALSE(logText().contains(FileMakerAutomator::kNotInFront));
 }
 
 TEST_F(AutoPasteTest, KillingAPasteInTheMiddleOfCommandVLeavesNoModifierHeld)

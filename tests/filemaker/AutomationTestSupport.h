@@ -1,7 +1,8 @@
 // The automation's tests: the process model as at start-up with the real automation installed,
 // a simulated FileMaker of the version the test asks for (running, current, its document
-// window reported), synthetic input and Accessibility models of their own, and a clock that
-// takes no time but notes every pause.
+// window reported), synthetic input and Accessibility models of their own, a desktop whose
+// window manager answers activations later (as X11 does), and a clock that takes no time but
+// notes every pause.
 #pragma once
 
 #include "FileMakerTestSupport.h"
@@ -45,6 +46,8 @@ protected:
         platform::Accessibility::instance().resetForTests();
         platform::SyntheticInput::instance().resetForTests();
         Process::resetForTests();
+        // As on a desktop: the window manager answers an activation later, from the event loop.
+        apps->setWindowManager(true);
         m_previousClock = platform::Delay::install([this](double seconds) { waits.append(seconds); });
     }
     void TearDown() override

@@ -165,7 +165,9 @@ TEST_F(AutomatorTest, TheStartUpActivation)
     launchFileMaker(813, QStringLiteral("16.0"), QStringLiteral("org.example.notfilemaker"));
     FileMakerAutomation::instance().ActivateAllFileMakers();
     EXPECT_EQ(apps->activations, (QList<qint64>{811, 810, 812, apps->currentPid()}));
-    EXPECT_EQ(VEX::vexFileMakers().size(), 3) << "each became known to the tracker";
+    // Each becomes known to the tracker as the window manager answers its activation.
+    EXPECT_TRUE(qbtest::waitUntil([] { return VEX::vexFileMakers().size() == 3; }, 5000))
+        << VEX::vexFileMakers().size() << " became known to the tracker";
 }
 
 TEST_F(AutomatorTest, Gestures)

@@ -8,7 +8,17 @@ using namespace fmtest;
 
 namespace {
 
-class ChannelTest : public ModelTest {};
+class ChannelTest : public ModelTest {
+protected:
+    // A report from the FileMaker itself, handled before this returns (it may have waited for
+    // the budget of accepted reports).
+    void receiveHandled(qint64 pid, const toolkit::DictionaryPtr &info)
+    {
+        const quint64 before = VEX::handledReportCount();
+        receive(pid, info);
+        ASSERT_TRUE(qbtest::waitUntil([before] { return VEX::handledReportCount() > before; }, 5000));
+    }
+};
 
 toolkit::DictionaryPtr menuReport(const QString &title)
 {
@@ -242,7 +252,9 @@ TEST_F(ChannelTest, ReportsThatArriveDuringAQuestionAreCheckedFirstAndWaitInABou
     EXPECT_EQ(question->waitingAfterOwn, VEX::kWaitingReportsBound);
     EXPECT_EQ(VEX::droppedReportsLog().total() - droppedBefore, 20'000 + 2'000 - qint64(VEX::kWaitingReportsBound))
         << "every report dropped is counted";
-    EXPECT_EQ(VEX::waitingReportCount(), 0u) << "the line was worked off after the question";
+    // After the question the line is worked off, as the budget of accepted reports allows.
+    EXPECT_TRUE(qbtest::waitUntil([] { return VEX::waitingReportCount() == 0; }, 20000))
+        << "the line was worked off after the question";
     EXPECT_EQ(app->lastMenuTitleSelected, QStringLiteral("Title 1999")) << "the latest reports were kept";
 }
 
@@ -260,19 +272,51 @@ TEST_F(ChannelTest, AFileAsksForItsChecksumOnceUntilAnswered)
     };
     for (int i = 0; i < 2'000; ++i)
         receive(501, docWindowReport(3 + i % 2));
+    // Those beyond the budget of accepted reports wait; all that are handled ask once.
+    ASSERT_TRUE(qbtest::waitUntil([] { return VEX::waitingReportCount() == 0; }, 20000));
     EXPECT_EQ(checksumRequests(), 1);
 
     // Answered: the next report may ask again.
-    receive(501, report(QStringLiteral("dataEvent"),
-                        {{"command", "tableChecksum"}, {"filename", "Invoices"}, {"checksumData", "12345"}}));
-    receive(501, docWindowReport(3));
+    receiveHandled(501, report(QStringLiteral("dataEvent"),
+                               {{"command", "tableChecksum"}, {"filename", "Invoices"}, {"checksumData", "12345"}}));
+    receiveHandled(501, docWindowReport(3));
     EXPECT_EQ(checksumRequests(), 2);
     // Unanswered: asked again only after the wait.
     now += FileMakerFile::kChecksumAnswerWait - 1;
-    receive(501, docWindowReport(4));
+    receiveHandled(501, docWindowReport(4));
     EXPECT_EQ(checksumRequests(), 2);
     now += 1;
-    receive(501, docWindowReport(3));
+    receiveHandled(501, docWindowReport(3));
     EXPECT_EQ(checksumRequests(), 3);
     toolkit::setTickSource(previousTicks);
+}
+
+TEST_F(ChannelTest, AcceptedReportsAreLimitedInRate)
+{
+    // A process posing as FileMaker passes every check: its 20,000 window reports, each of a new
+    // document window, are not each handled on the main thread.
+    const std::shared_ptr<FileMakerApp> app = activeFileMaker(501);
+    ASSERT_TRUE(app);
+    centre->posted.clear();
+    const quint64 handledBefore = VEX::handledReportCount();
+    const qint64 droppedBefore = VEX::droppedReportsLog().total();
+    constexpr int kForged = 20'000;
+    for (int i = 0; i < kForged; ++i)
+        receive(501, docWindowReport(100 + i));
+    // Delivered without the event loop in between: one budget's worth is handled, the latest
+    // reports wait, and the event loop works them off.
+    EXPECT_EQ(VEX::handledReportCount() - handledBefore, quint64(VEX::kReportBudget));
+    EXPECT_EQ(VEX::waitingReportCount(), VEX::kWaitingReportsBound);
+    ASSERT_TRUE(qbtest::waitUntil([] { return VEX::waitingReportCount() == 0; }, 20000));
+    const quint64 handled = VEX::handledReportCount() - handledBefore;
+    EXPECT_EQ(handled, quint64(VEX::kReportBudget) + VEX::kWaitingReportsBound);
+    EXPECT_EQ(recorder.actions().count(QBNotification::kAnalyseWindowNotification), qsizetype(handled));
+    EXPECT_EQ(VEX::droppedReportsLog().total() - droppedBefore, qint64(kForged - handled)) << "each dropped one is counted";
+    ASSERT_TRUE(app->frontMostWindow);
+    EXPECT_EQ(app->frontMostWindow->windowID, 100 + kForged - 1) << "the latest report was handled";
+    EXPECT_LE(requestNames().count(QStringLiteral("GetTableChecksum")), 1);
+
+    // The FileMaker's own reports are handled again once the flood is over.
+    receive(501, menuReport(QStringLiteral("After the flood")));
+    EXPECT_TRUE(qbtest::waitUntil([&] { return app->lastMenuTitleSelected == QStringLiteral("After the flood"); }, 5000));
 }

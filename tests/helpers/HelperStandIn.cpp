@@ -15,26 +15,18 @@
 //                                                      entry "fileName" is filled from the
 //                                                      request's "SetCurrentFileName"
 // The program ends when its standard input closes.
+#include "helpers/HelperChannel.h"
+
 #include <QCoreApplication>
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusMessage>
 #include <QFile>
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSocketNotifier>
 #include <QVariantMap>
 #include <cstdio>
-#include <unistd.h>
+#include <memory>
 
 namespace {
-
-const QString kPath = QStringLiteral("/org/orvenna/DistributedNotifications");
-const QString kInterface = QStringLiteral("org.orvenna.DistributedNotifications");
-const QString kMember = QStringLiteral("Notification");
-const QString kRequestName = QStringLiteral(QB_HELPER_REQUEST_NOTIFICATION);
-const QString kReportName = QStringLiteral(QB_HELPER_REPORT_NOTIFICATION);
 
 void writeLine(const QJsonObject &object)
 {
@@ -60,60 +52,34 @@ QVariantMap userInfoOf(const QJsonObject &object)
 } // namespace
 
 class HelperStandIn : public QObject {
-    Q_OBJECT
 public:
-    explicit HelperStandIn(QDBusConnection bus) : m_bus(std::move(bus)) {}
+    explicit HelperStandIn(QDBusConnection bus) : m_channel(std::move(bus)) {}
 
     bool start()
     {
-        if (!m_bus.connect(QString(), kPath, kInterface, kMember, this, SLOT(received(QDBusMessage))))
+        if (!m_channel.listen([this](const QString &request, const QVariantMap &userInfo) { received(request, userInfo); }))
             return false;
-        roundTrip(); // the bus has the subscription once a call after it is answered
-        m_input = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this);
-        connect(m_input, &QSocketNotifier::activated, this, &HelperStandIn::readInput);
+        m_input = std::make_unique<qbhelper::StandardInputLines>(
+            [this](const QByteArray &line) { command(QJsonDocument::fromJson(line).object()); });
         writeLine({{QStringLiteral("event"), QStringLiteral("ready")},
                    {QStringLiteral("pid"), qint64(QCoreApplication::applicationPid())}});
         return true;
     }
 
-private slots:
-    void received(const QDBusMessage &message)
+private:
+    void received(const QString &request, const QVariantMap &userInfo)
     {
-        const QList<QVariant> args = message.arguments();
-        if (args.size() < 3 || args.at(0).toString() != kRequestName)
-            return;
-        const QString request = args.at(1).toString();
-        const QVariantMap userInfo = qdbus_cast<QVariantMap>(args.at(2));
         writeLine({{QStringLiteral("event"), QStringLiteral("request")},
                    {QStringLiteral("object"), request},
                    {QStringLiteral("userInfo"), QJsonObject::fromVariantMap(userInfo)}});
-        const QString myPid = QString::number(QCoreApplication::applicationPid());
-        if (userInfo.value(QStringLiteral("ForProcessID")).toString() != myPid || !m_answers.contains(request))
+        if (!qbhelper::HelperChannel::isForThisProcess(userInfo) || !m_answers.contains(request))
             return;
         QVariantMap answer = m_answers.value(request);
         if (answer.contains(QStringLiteral("fileName")))
             answer.insert(QStringLiteral("fileName"), userInfo.value(QStringLiteral("SetCurrentFileName")));
-        send(kReportName, myPid, answer);
+        m_channel.report(answer);
     }
 
-    void readInput()
-    {
-        char buffer[4096];
-        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (n <= 0) {
-            QCoreApplication::quit();
-            return;
-        }
-        m_pending.append(buffer, n);
-        qsizetype end;
-        while ((end = m_pending.indexOf('\n')) >= 0) {
-            const QByteArray line = m_pending.left(end);
-            m_pending.remove(0, end + 1);
-            command(QJsonDocument::fromJson(line).object());
-        }
-    }
-
-private:
     void command(const QJsonObject &command)
     {
         const QString cmd = command.value(QStringLiteral("cmd")).toString();
@@ -121,30 +87,15 @@ private:
         if (cmd == QLatin1String("answer")) {
             m_answers.insert(command.value(QStringLiteral("request")).toString(), userInfo);
         } else if (cmd == QLatin1String("send")) {
-            send(command.value(QStringLiteral("name")).toString(kReportName),
-                 command.value(QStringLiteral("object")).toString(), userInfo);
+            m_channel.send(command.value(QStringLiteral("name")).toString(qbhelper::kReportName),
+                           command.value(QStringLiteral("object")).toString(), userInfo);
             writeLine({{QStringLiteral("event"), QStringLiteral("sent")},
                        {QStringLiteral("seq"), command.value(QStringLiteral("seq")).toInt()}});
         }
     }
 
-    void send(const QString &name, const QString &object, const QVariantMap &userInfo)
-    {
-        QDBusMessage signal = QDBusMessage::createSignal(kPath, kInterface, kMember);
-        signal << name << object << userInfo;
-        m_bus.send(signal);
-        roundTrip(); // the signal went before the call on this connection: the bus has it now
-    }
-
-    void roundTrip()
-    {
-        if (QDBusConnectionInterface *bus = m_bus.interface())
-            (void)bus->isServiceRegistered(QStringLiteral("org.freedesktop.DBus"));
-    }
-
-    QDBusConnection m_bus;
-    QSocketNotifier *m_input = nullptr; // owned (child)
-    QByteArray m_pending;
+    qbhelper::HelperChannel m_channel;
+    std::unique_ptr<qbhelper::StandardInputLines> m_input;
     QHash<QString, QVariantMap> m_answers; // request name -> the report that answers it
 };
 
@@ -159,4 +110,3 @@ int main(int argc, char **argv)
     return app.exec();
 }
 
-#include "HelperStandIn.moc"

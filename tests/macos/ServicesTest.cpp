@@ -293,6 +293,16 @@ TEST(Process, QuestionsAboutTheRunningApplications)
 
     model.refuseActivation = true;
     EXPECT_FALSE(Process::ActivateProcess(qint64(1))) << "a window manager that says no";
+
+    // A window manager answers the request later: asking succeeds, the front follows.
+    model.refuseActivation = false;
+    model.setWindowManager(true);
+    const qint64 front = model.frontmostPid();
+    ASSERT_NE(front, 1);
+    EXPECT_TRUE(Process::ActivateProcess(qint64(1))) << "the request was made";
+    EXPECT_EQ(model.frontmostPid(), front) << "not answered yet";
+    EXPECT_TRUE(qbtest::waitUntil([&model] { return model.frontmostPid() == 1; }, 5000));
+    model.setWindowManager(false);
     Process::resetForTests();
 }
 

@@ -39,6 +39,9 @@ protected:
     void SetUp() override
     {
         StatusMenuTest::SetUp();
+        // As on a desktop: the window manager answers an activation later, so every install
+        // waits for FileMaker to come to the front before it pastes or edits.
+        apps->setWindowManager(true);
         start(16);
         apps->bringToFront(kPid);
         fileMaker->functions = {Function{QStringLiteral("Double"), {QStringLiteral("y")}, QStringLiteral("y + y")},

@@ -59,6 +59,9 @@ protected:
     void SetUp() override
     {
         AutomationTest::SetUp();
+        // The menu's own tests take an activation as done at once; the installer's run on the
+        // desktop's later answer (InstallerTest).
+        apps->setWindowManager(false);
         ClipStoreRegistration::install();
         Prefs::DiscardStore();
         Prefs::LoadPrefs("Orvenna", "Quillbox 6", "Quillbox 5", std::make_shared<QBDefaultPrefs>());
