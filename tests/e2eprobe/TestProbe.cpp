@@ -1,5 +1,7 @@
 #include "e2eprobe/TestProbe.h"
 
+#include "editor/CodeEditField.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
@@ -79,7 +81,7 @@ bool shown(const QWidget *widget)
 
 QJsonObject describe(const QWidget *widget, const QRect &rect)
 {
-    return QJsonObject{
+    QJsonObject o{
         {QStringLiteral("found"), true},
         {QStringLiteral("x"), rect.x()},
         {QStringLiteral("y"), rect.y()},
@@ -93,6 +95,14 @@ QJsonObject describe(const QWidget *widget, const QRect &rect)
         {QStringLiteral("windowX"), widget->window()->geometry().x()},
         {QStringLiteral("windowY"), widget->window()->geometry().y()},
     };
+    // The texts it shows, where it has them (a label, a button, a message box and its
+    // explanation).
+    for (const char *property : {"text", "informativeText"}) {
+        const QVariant value = widget->property(property);
+        if (value.isValid())
+            o.insert(QLatin1String(property), value.toString());
+    }
+    return o;
 }
 
 QString json(const QJsonObject &object)
@@ -206,6 +216,19 @@ public slots:
             });
         }
         return QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
+    }
+
+    Q_SCRIPTABLE QString textSelection(const QString &path)
+    {
+        int count = 0;
+        QWidget *widget = find(path, count);
+        auto *field = dynamic_cast<CodeEditField *>(widget);
+        if (!field)
+            return json(notFound(QStringLiteral("no code editor at ") + path));
+        return json(QJsonObject{{QStringLiteral("found"), true},
+                                {QStringLiteral("start"), double(field->SelStart())},
+                                {QStringLiteral("length"), double(field->SelLength())},
+                                {QStringLiteral("text"), field->SelText()}});
     }
 
     Q_SCRIPTABLE QString focusWidget()

@@ -50,6 +50,8 @@ struct WidgetInfo {
     quint64 window = 0;  // the X11 window of its top-level window
     QPoint windowPlace;  // that window's place as the program knows it
     QString error;       // why it was not found
+    QString text;            // the text it shows, where it has one (a label, a message box)
+    QString informativeText; // a message box's explanation
 };
 
 class Session {
@@ -127,6 +129,8 @@ public:
     QList<QJsonObject> windows();
     // The widget with the keyboard focus: {className, objectName, path, text}.
     QJsonObject focusWidget();
+    // The selection of the code editor field at path: {found, start, length, text, error}.
+    QJsonObject textSelection(const QString &path);
     // Replaces the text of the focused line edit by typing it (Ctrl+A first), and types again
     // while the field, which may fill itself meanwhile (a file dialog reading its folder), does
     // not hold it; answers whether it then holds the text.
