@@ -427,8 +427,9 @@ void ClipViewerPane::switchView(int mode)
         // The timer draws the clip view when the new analysis ends; refused text stays in the
         // XML view that shows a type without a viewer of its own.
         if (written.accepted || current() != m_xmlViewer) {
+            // The clip's objects are made anew from the text: the place selects among them, or
+            // the view starts at its first row.
             analyse();
-            m_renderKeepsSelection = fromSource;
         } else {
             m_placeForClipView.clear();
         }

@@ -127,6 +127,10 @@ TEST_F(ViewSwitch, TheSelectedStepsAndTheSelectedLinesGoAlongBothWays)
     ASSERT_TRUE(x().key(QStringLiteral("Return")));
     ASSERT_TRUE(waitFor([&] { return selectedSource().contains(QLatin1String("step 50<")); }, 10s,
                         QStringLiteral("the line of step 50 selected")));
+    // The dialog gone and the main window active again, which takes the next key.
+    ASSERT_TRUE(waitFor([&] { return !session().widget(QStringLiteral("LineField")).visible
+                                     && x().activeWindow() == firstRow.window; },
+                        10s, QStringLiteral("the main window active after the dialog")));
     ASSERT_TRUE(x().key(QStringLiteral("ctrl+alt+3")));
     EXPECT_TRUE(rowsSelectedOnScreen(50, 50, QStringLiteral("step 50 selected in the clip view")));
 }
