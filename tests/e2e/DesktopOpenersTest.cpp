@@ -90,4 +90,35 @@ TEST_F(DesktopOpeners, OpenInExternalEditorWithoutAnEditorNamesTheClipsFile)
     answer();
 }
 
+TEST_F(DesktopOpeners, RevealWithoutAFileManagerNamesTheFilesPath)
+{
+    // A clip file in the clips folder, which the browser's first row lists.
+    const QString clip = session().writeClipFile(QStringLiteral("Documents/Quillbox Clips/kept.xmss"), kStepsXml,
+                                                 QStringLiteral("XMSS"));
+    ASSERT_TRUE(session().start());
+    const WidgetInfo main = session().waitForWidget(QStringLiteral("MainWindow"), 20s);
+    ASSERT_TRUE(main.found) << main.error.toStdString();
+    x().requestActivation(main.window);
+    ASSERT_TRUE(waitFor([&] { return x().activeWindow() == main.window; }, 10s, QStringLiteral("the main window active")));
+    const WidgetInfo clipsFolder = session().cell(QStringLiteral("BrowserListBox"), 0, 0);
+    ASSERT_TRUE(clipsFolder.found) << clipsFolder.error.toStdString();
+    x().clickAt(clipsFolder.rect.center());
+    WidgetInfo file;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            file = session().cell(QStringLiteral("QBFileClipListBox"), 0, 0);
+            return file.found && file.visible && !file.rect.isEmpty();
+        },
+        10s, QStringLiteral("the clip file listed")));
+    x().clickAt(file.rect.center());
+    ASSERT_TRUE(waitFor([&] { return session().focusWidget().value(QStringLiteral("className")).toString()
+                                     == QLatin1String("QBFileClipListBox"); },
+                        5s, QStringLiteral("the keyboard focus in the file list")));
+    ASSERT_TRUE(x().key(QStringLiteral("ctrl+r"))); // File > Reveal
+    const WidgetInfo shown = box();
+    EXPECT_EQ(shown.text, QStringLiteral("The item could not be selected."));
+    EXPECT_TRUE(shown.informativeText.contains(clip)) << shown.informativeText.toStdString();
+    answer();
+}
+
 } // namespace
