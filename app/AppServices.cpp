@@ -4,10 +4,11 @@
 #include "app/Prefs.h"
 #include "app/QBApplication.h"
 #include "app/errorLog.h"
+#include "platform/Workspace.h"
 #include "toolkit/MenuBarView.h"
+#include "toolkit/MessageBoxService.h"
 
 #include <QDBusConnection>
-#include <QDesktopServices>
 #include <QMainWindow>
 
 namespace {
@@ -27,6 +28,16 @@ public:
             show();
     }
 };
+
+// A web page the desktop could not show: the box says which, so it can be opened by hand.
+void showPageNotOpened(const QUrl &url)
+{
+    toolkit::MessageBoxRequest box;
+    box.icon = toolkit::MessageBoxIcon::Caution;
+    box.message = AppServices::kPageNotOpenedMessage;
+    box.explanation = AppServices::kPageNotOpenedExplanation.arg(url.toString());
+    toolkit::MessageBoxService::instance().show(box);
+}
 
 } // namespace
 
@@ -53,7 +64,10 @@ AppServices::AppServices()
     getUserDefault = [](const QString &, const QString &, QVariant &) { return false; };
     handleAppleEvent = [](toolkit::AppleEvent &, const QString &, const QString &) { return false; };
     stopFolderWatching = [] {};
-    openURL = [](const QUrl &url) { QDesktopServices::openUrl(url); };
+    openURL = [](const QUrl &url) {
+        if (!platform::Workspace::instance().openUrl(url, [url] { showPageNotOpened(url); }))
+            showPageNotOpened(url);
+    };
 
     setClipSavedHandler = [](std::function<void(bool, const QString &)>) {};
     setClipTextSavedHandler = [](std::function<void()>) {};

@@ -57,7 +57,12 @@ struct AppServices {
     // Hands a scripting request to the scripting interface; true when handled.
     std::function<bool(toolkit::AppleEvent &event, const QString &eventClass, const QString &eventID)> handleAppleEvent;
     std::function<void()> stopFolderWatching; // stops every folder watcher
-    std::function<void(const QUrl &)> openURL; // in the default web browser
+    // In the default web browser; when no browser takes it, a box says so and names the page.
+    std::function<void(const QUrl &)> openURL;
+    static inline const QString kPageNotOpenedMessage = QStringLiteral("The web page could not be opened.");
+    // "%1": the page's address.
+    static inline const QString kPageNotOpenedExplanation =
+        QStringLiteral("No web browser could be started to show it. The page is at %1");
 
     // -- clipboard recorder
     std::function<void(std::function<void(bool saved, const QString &flavor)>)> setClipSavedHandler;

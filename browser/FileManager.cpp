@@ -213,8 +213,17 @@ void FileManager::revealFile(const FolderItem &item)
     if (item.isNull())
         return;
     platform::Workspace &workspace = platform::Workspace::instance();
-    if (!workspace.selectItem(item.nativePath())) {
-        UIMsgBox::ShowMessageBox(FileManagerLocalization::kErrCouldNotSelectFile.text());
+    const QString path = item.nativePath();
+    // No file manager may answer at all, now or later: the box then says where the item is.
+    const auto notShown = [path] {
+        toolkit::MessageBoxRequest box;
+        box.icon = toolkit::MessageBoxIcon::Caution;
+        box.message = FileManagerLocalization::kErrCouldNotSelectFile.text();
+        box.explanation = kNotRevealedExplanation.arg(path);
+        toolkit::MessageBoxService::instance().show(box);
+    };
+    if (!workspace.selectItem(path, notShown)) {
+        notShown();
         return;
     }
     if (!workspace.activateFileManager())

@@ -44,7 +44,12 @@ public:
     static bool makeAlias(const toolkit::FolderItem &source, const toolkit::FolderItem &destination,
                           bool destinationIsFolder);
     // Shows the item selected in the file manager, then brings the file manager to the front.
+    // When no file manager shows it (none answers, now or later), a box says so and names the
+    // item's path (kNotRevealedExplanation).
     static void revealFile(const toolkit::FolderItem &item);
+    // "%1": the item's path.
+    static inline const QString kNotRevealedExplanation =
+        QStringLiteral("No file manager answered to show it. It is at %1");
 
     // -- names
     // The name with every ".lnk" removed (any case) when it holds one.

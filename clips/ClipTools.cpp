@@ -293,4 +293,118 @@ QByteArray XmlUtf8(const XmlDocument &document)
     return document.toUtf8(clipTextOptions());
 }
 
+void VisitElements(QStringView text, const ElementVisitor &visit)
+{
+    struct Open {
+        qsizetype number;
+        qsizetype start;
+    };
+    QList<Open> open;
+    qsizetype count = 0;
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    // The offset just after the first `close` at or after from; -1 when the text breaks off.
+    const auto after = [text](qsizetype from, QStringView close) {
+        const qsizetype at = text.indexOf(close, from);
+        return at < 0 ? at : at + close.size();
+    };
+    while ((i = text.indexOf(u'<', i)) >= 0) {
+        const QStringView rest = text.sliced(i);
+        qsizetype next = -1;
+        if (rest.startsWith(u"<!--")) {
+            next = after(i + 4, u"-->");
+        } else if (rest.startsWith(u"<![CDATA[")) {
+            next = after(i + 9, u"]]>");
+        } else if (rest.startsWith(u"<?")) {
+            next = after(i + 2, u"?>");
+        } else if (rest.startsWith(u"<!")) {
+            // A declaration, whose internal subset in brackets may hold ">".
+            int depth = 0;
+            for (qsizetype j = i + 2; j < n && next < 0; ++j) {
+                const QChar c = text.at(j);
+                if (c == u'[')
+                    ++depth;
+                else if (c == u']')
+                    --depth;
+                else if (c == u'>' && depth <= 0)
+                    next = j + 1;
+            }
+        } else if (rest.startsWith(u"</")) {
+            next = after(i + 2, u">");
+            if (next >= 0 && !open.isEmpty()) {
+                const Open element = open.takeLast();
+                visit(element.number, element.start, next);
+            }
+        } else {
+            QChar quote;
+            for (qsizetype j = i + 1; j < n && next < 0; ++j) {
+                const QChar c = text.at(j);
+                if (!quote.isNull()) {
+                    if (c == quote)
+                        quote = QChar();
+                } else if (c == u'"' || c == u'\'') {
+                    quote = c;
+                } else if (c == u'>') {
+                    next = j + 1;
+                }
+            }
+            if (next >= 0) {
+                const qsizetype number = count++;
+                if (text.at(next - 2) == u'/')
+                    visit(number, i, next);
+                else
+                    open.append({number, i});
+            }
+        }
+        if (next < 0)
+            break;
+        i = next;
+    }
+    while (!open.isEmpty()) {
+        const Open element = open.takeLast();
+        visit(element.number, element.start, n);
+    }
+}
+
+QList<qsizetype> ElementNumbers(const QBClipObjectList &objects)
+{
+    QList<qsizetype> numbers(objects.size(), -1);
+    toolkit::XmlNode root;
+    for (const QBClipObjectPtr &object : objects) {
+        if (object && object->node) {
+            root = object->node.ownerDocument().documentElement();
+            break;
+        }
+    }
+    qsizetype wanted = 0; // the next object to meet
+    const auto skipNull = [&] {
+        while (wanted < objects.size() && !(objects.at(wanted) && objects.at(wanted)->node))
+            ++wanted;
+    };
+    skipNull();
+    qsizetype number = 0;
+    toolkit::XmlNode node = root;
+    while (node && wanted < objects.size()) {
+        toolkit::XmlNode down;
+        if (node.isElement()) {
+            if (node == objects.at(wanted)->node) {
+                numbers[wanted++] = number;
+                skipNull();
+            }
+            ++number;
+            down = node.firstChild();
+        }
+        if (down) {
+            node = down;
+            continue;
+        }
+        while (node && node != root && !node.nextSibling())
+            node = node.parent();
+        if (!node || node == root)
+            break;
+        node = node.nextSibling();
+    }
+    return numbers;
+}
+
 } // namespace ClipTools

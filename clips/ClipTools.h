@@ -32,10 +32,13 @@
 #pragma once
 
 #include "clips/QBClip.h"
+#include "clips/QBClipObject.h"
 #include "toolkit/Xml.h"
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
+#include <functional>
 #include <optional>
 
 namespace ClipTools {
@@ -82,6 +85,20 @@ namespace ClipTools {
 [[nodiscard]] QString XmlText(const toolkit::XmlDocument &document);
 // The same form as UTF-8 bytes, as written, without a decoded copy (XmlText(d).toUtf8()).
 [[nodiscard]] QByteArray XmlUtf8(const toolkit::XmlDocument &document);
+
+// Where the elements of XML text lie. visit gets each element's number in document order (the
+// root 0, an element before its children, as ElementNumbers counts) with the offset of its
+// start tag's "<" and the offset just after the ">" that ends it (its end tag, or the start tag
+// itself for an empty element), in the order the elements end. Comments, processing
+// instructions, CDATA sections and declarations are passed over, and so are "<" and ">" inside
+// quoted attribute values. Text that breaks off ends every element still open at its end.
+using ElementVisitor = std::function<void(qsizetype number, qsizetype start, qsizetype end)>;
+void VisitElements(QStringView text, const ElementVisitor &visit);
+// The number in document order (as VisitElements counts in the document's text) of each
+// object's element within its document; -1 for an object without one. The objects are met in
+// the order given, which is the document's order for the objects of an analysed clip; one met
+// out of that order gets -1.
+[[nodiscard]] QList<qsizetype> ElementNumbers(const QBClipObjectList &objects);
 
 // Writes one log line when the XML was refused for its entities (the parse stops at the first
 // declaration or unknown reference); where names the road ("clipboard", a file's path).

@@ -1,20 +1,20 @@
 #include "platform/LinuxWorkspace.h"
 
 #include "toolkit/FolderItem.h"
-#include "toolkit/Shell.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusReply>
-#include <QDesktopServices>
 #include <QFile>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPixmap>
+#include <QProcess>
+#include <QStandardPaths>
 #include <sys/stat.h>
 
 namespace platform {
@@ -53,6 +53,43 @@ bool sendShowItems(const QString &uri, std::function<void()> failed)
     return true;
 }
 
+// Runs a desktop opener and watches it: false when it could not be started; `failed` runs when
+// it ends with an error. The process has no parent, so one still running at quit (an opener
+// that waits for the browser it started) is not killed with the program.
+bool runWatched(const QString &program, const QStringList &arguments, std::function<void()> failed)
+{
+    if (program.isEmpty())
+        return false;
+    auto *process = new QProcess;
+    process->setProgram(program);
+    process->setArguments(arguments);
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    QObject::connect(process, &QProcess::finished, qApp,
+                     [process, failed = std::move(failed)](int exitCode, QProcess::ExitStatus status) {
+                         process->deleteLater();
+                         if ((status != QProcess::NormalExit || exitCode != 0) && failed)
+                             failed();
+                     });
+    process->start();
+    if (!process->waitForStarted()) {
+        delete process;
+        return false;
+    }
+    return true;
+}
+
+bool runOpener(const QUrl &url, std::function<void()> failed)
+{
+    const QString argument = url.toString(QUrl::FullyEncoded);
+    const QString xdgOpen = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (!xdgOpen.isEmpty())
+        return runWatched(xdgOpen, {argument}, std::move(failed));
+    return runWatched(QStandardPaths::findExecutable(QStringLiteral("gio")), {QStringLiteral("open"), argument},
+                      std::move(failed));
+}
+
 QImage desktopIcon(const QString &path, int side)
 {
     const QFileIconProvider provider;
@@ -74,11 +111,12 @@ QImage desktopIcon(const QString &path, int side)
 LinuxWorkspace::Hooks LinuxWorkspace::desktopHooks()
 {
     Hooks hooks;
-    hooks.openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+    hooks.openUrl = runOpener;
     hooks.showItems = sendShowItems;
     hooks.icon = desktopIcon;
-    hooks.launch = [](const QString &desktopEntry, const QString &path) {
-        return toolkit::Shell::startDetached(QStringLiteral("gio"), {QStringLiteral("launch"), desktopEntry, path});
+    hooks.launch = [](const QString &desktopEntry, const QString &path, std::function<void()> failed) {
+        return runWatched(QStandardPaths::findExecutable(QStringLiteral("gio")),
+                          {QStringLiteral("launch"), desktopEntry, path}, std::move(failed));
     };
     return hooks;
 }
@@ -91,7 +129,7 @@ LinuxWorkspace::LinuxWorkspace(Hooks hooks) : m_hooks(std::move(hooks))
 {
 }
 
-bool LinuxWorkspace::selectItem(const QString &path)
+bool LinuxWorkspace::selectItem(const QString &path, std::function<void()> failed)
 {
     if (path.isEmpty())
         return false;
@@ -99,10 +137,18 @@ bool LinuxWorkspace::selectItem(const QString &path)
     // UTF-8 too.
     const toolkit::FolderItem item(path);
     const QUrl parentUrl = item.parent().isNull() ? item.url() : item.parent().url();
-    auto openParent = [openUrl = m_hooks.openUrl, parentUrl]() { return openUrl && openUrl(parentUrl); };
-    if (m_hooks.showItems && m_hooks.showItems(item.url().toString(QUrl::FullyEncoded), openParent))
+    auto openParent = [openUrl = m_hooks.openUrl, parentUrl](const std::function<void()> &failed) {
+        return openUrl && openUrl(parentUrl, failed);
+    };
+    // The file manager's refusal comes later: the parent folder is tried then, and a failure
+    // of that too is the request's.
+    auto afterRefusal = [openParent, failed] {
+        if (!openParent(failed) && failed)
+            failed();
+    };
+    if (m_hooks.showItems && m_hooks.showItems(item.url().toString(QUrl::FullyEncoded), afterRefusal))
         return true;
-    return openParent();
+    return openParent(failed);
 }
 
 bool LinuxWorkspace::activateFileManager()
@@ -110,7 +156,7 @@ bool LinuxWorkspace::activateFileManager()
     return true;
 }
 
-bool LinuxWorkspace::openWithDefaultApplication(const QString &path)
+bool LinuxWorkspace::openWithDefaultApplication(const QString &path, std::function<void()> failed)
 {
     struct stat st{};
     if (path.isEmpty() || ::stat(toolkit::FolderItem::encodeName(path).constData(), &st) != 0)
@@ -122,10 +168,19 @@ bool LinuxWorkspace::openWithDefaultApplication(const QString &path)
         return false;
     if (path.endsWith(QLatin1String(".desktop"), Qt::CaseInsensitive))
         return false;
-    return m_hooks.openUrl && m_hooks.openUrl(toolkit::FolderItem(path).url());
+    return m_hooks.openUrl && m_hooks.openUrl(toolkit::FolderItem(path).url(), std::move(failed));
 }
 
-bool LinuxWorkspace::openWithApplication(const QString &desktopEntry, const QString &path)
+bool LinuxWorkspace::openUrl(const QUrl &url, std::function<void()> failed)
+{
+    static const QStringList webSchemes{QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("mailto")};
+    if (!url.isValid() || !webSchemes.contains(url.scheme(), Qt::CaseInsensitive))
+        return false;
+    return m_hooks.openUrl && m_hooks.openUrl(url, std::move(failed));
+}
+
+bool LinuxWorkspace::openWithApplication(const QString &desktopEntry, const QString &path,
+                                         std::function<void()> failed)
 {
     const auto regularFile = [](const QString &p) {
         struct stat st{};
@@ -139,7 +194,7 @@ bool LinuxWorkspace::openWithApplication(const QString &desktopEntry, const QStr
     const QString argument = toolkit::FolderItem::hasEscapedBytes(path)
                                  ? toolkit::FolderItem(path).url().toString(QUrl::FullyEncoded)
                                  : path;
-    return m_hooks.launch && m_hooks.launch(desktopEntry, argument);
+    return m_hooks.launch && m_hooks.launch(desktopEntry, argument, std::move(failed));
 }
 
 QImage LinuxWorkspace::iconForFile(const QString &path, int side)

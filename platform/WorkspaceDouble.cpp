@@ -4,8 +4,9 @@
 
 namespace platform {
 
-bool WorkspaceDouble::selectItem(const QString &path)
+bool WorkspaceDouble::selectItem(const QString &path, std::function<void()> failed)
 {
+    failures.append(std::move(failed));
     selected.append(path);
     return selectAnswer;
 }
@@ -16,15 +17,25 @@ bool WorkspaceDouble::activateFileManager()
     return activateAnswer;
 }
 
-bool WorkspaceDouble::openWithDefaultApplication(const QString &path)
+bool WorkspaceDouble::openWithDefaultApplication(const QString &path, std::function<void()> failed)
 {
+    failures.append(std::move(failed));
     opened.append(path);
     return openAnswer;
 }
 
-bool WorkspaceDouble::openWithApplication(const QString &desktopEntry, const QString &path)
+bool WorkspaceDouble::openWithApplication(const QString &desktopEntry, const QString &path,
+                                          std::function<void()> failed)
 {
+    failures.append(std::move(failed));
     openedWith.append({desktopEntry, path});
+    return openAnswer;
+}
+
+bool WorkspaceDouble::openUrl(const QUrl &url, std::function<void()> failed)
+{
+    failures.append(std::move(failed));
+    urls.append(url);
     return openAnswer;
 }
 

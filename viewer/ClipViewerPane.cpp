@@ -4,6 +4,7 @@
 #include "viewer/ClipViewerPane.h"
 
 #include "app/Prefs.h"
+#include "clips/ClipTools.h"
 #include "clips/QBClip.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/QBMenuTools.h"
@@ -12,12 +13,15 @@
 #include "strings/FMStringsDictionary.h"
 #include "strings/ScriptStepRowsDictionary.h"
 #include "toolkit/Application.h"
+#include "toolkit/Listbox.h"
 #include "toolkit/Text.h"
 #include "toolkit/Timer.h"
 #include "viewer/QBClipInfoHeader.h"
 #include "viewer/QBClipInfoHeaderBar.h"
 #include "viewer/QBClipSearchHeader.h"
 #include "viewer/XMLContainer.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -58,6 +62,43 @@ ClipViewerPane::EditorPaneUpdate &editorPaneUpdate()
 {
     static ClipViewerPane::EditorPaneUpdate update;
     return update;
+}
+
+// -- lines of the source view's text (CR, LF or CR LF end a line)
+
+bool isLineBreak(QChar c)
+{
+    return c == u'\r' || c == u'\n';
+}
+
+qsizetype lineStartAt(QStringView text, qsizetype at)
+{
+    while (at > 0 && !isLineBreak(text.at(at - 1)))
+        --at;
+    return at;
+}
+
+qsizetype lineEndAt(QStringView text, qsizetype at)
+{
+    while (at < text.size() && !isLineBreak(text.at(at)))
+        ++at;
+    return at;
+}
+
+// The start of the line after the one at the offset (the text's end after the last line).
+qsizetype nextLineAt(QStringView text, qsizetype at)
+{
+    at = lineEndAt(text, at);
+    if (at < text.size() && text.at(at) == u'\r')
+        ++at;
+    if (at < text.size() && text.at(at) == u'\n')
+        ++at;
+    return at;
+}
+
+bool holds(const QList<qsizetype> &sorted, qsizetype value)
+{
+    return std::binary_search(sorted.cbegin(), sorted.cend(), value);
 }
 
 } // namespace
@@ -270,6 +311,7 @@ bool ClipViewerPane::LoadClip(const std::shared_ptr<QBClip> &clip, int mode, boo
     sourceViewHasRendered = false;
     isDirtySourceView = false;
     m_replacedObjects.clear();
+    m_placeForClipView.clear();
     if (toolkit::ContainerControl *v = current())
         v->setVisible(false);
     m_viewMode = mode == ClipView ? ClipView : XMLView;
@@ -319,6 +361,7 @@ void ClipViewerPane::updateObjectsTimer_Action()
     const bool keepSelection = std::exchange(m_renderKeepsSelection, false);
     if (m_viewMode == ClipView)
         Render(ClipView, keepSelection);
+    selectPlaceInClipView();
     m_replacedObjects.clear();
 }
 
@@ -354,6 +397,14 @@ void ClipViewerPane::switchView(int mode)
 {
     if (!m_clip)
         return;
+    // The place goes along to the other view: the objects selected in the clip view become
+    // their lines selected in the source view, and the lines selected there (or the caret's)
+    // become their objects selected in the clip view.
+    const int target = mode == ClipView ? ClipView : XMLView;
+    const bool fromSource = m_viewMode == XMLView && target == ClipView;
+    const QList<qsizetype> selectedInClipView =
+        m_viewMode == ClipView && target == XMLView ? selectedElements() : QList<qsizetype>();
+    m_placeForClipView = fromSource ? elementsAtSourceSelection() : QList<qsizetype>();
     if (toolkit::ContainerControl *v = current())
         v->setVisible(false);
     Written written;
@@ -366,7 +417,7 @@ void ClipViewerPane::switchView(int mode)
         if (QBSourceView *view = XML_Viewer())
             view->loseFocus();
     }
-    m_viewMode = mode == ClipView ? ClipView : XMLView;
+    m_viewMode = target;
     AdjustViewerPosition();
     if (toolkit::ContainerControl *v = current())
         v->setVisible(true);
@@ -375,16 +426,122 @@ void ClipViewerPane::switchView(int mode)
     } else if (m_viewMode == ClipView && written.made) {
         // The timer draws the clip view when the new analysis ends; refused text stays in the
         // XML view that shows a type without a viewer of its own.
-        if (written.accepted || current() != m_xmlViewer)
+        if (written.accepted || current() != m_xmlViewer) {
+            // The clip's objects are made anew from the text: the place selects among them, or
+            // the view starts at its first row.
             analyse();
+        } else {
+            m_placeForClipView.clear();
+        }
     } else if (m_viewMode == ClipView) {
-        Render(ClipView, false);
+        // Coming back from the source view keeps the selection (unless the place there says
+        // otherwise); asked again in the clip view, the view is drawn afresh.
+        Render(ClipView, fromSource);
+        selectPlaceInClipView();
     }
+    if (m_viewMode == XMLView)
+        selectElementsInSource(selectedInClipView);
     loadSearchSettings();
     m_infoHeader->bar()->Refresh();
     if (m_searchHeader->findMode)
         m_searchHeader->Refresh();
     toolkit::Application::refreshMenuItemsLater();
+}
+
+// -- the place carried across a switch of view
+
+toolkit::Listbox *ClipViewerPane::shownObjectList() const
+{
+    if (!m_clip || m_viewMode != ClipView || !m_clip->isFinished)
+        return nullptr;
+    const std::optional<Slot> slot = slotOfType(m_clip->clipType());
+    QBClipTypeViewer *shown = slot ? viewer(*slot) : nullptr;
+    return shown ? shown->objectList() : nullptr;
+}
+
+QList<qsizetype> ClipViewerPane::selectedElements() const
+{
+    toolkit::Listbox *list = shownObjectList();
+    if (!list)
+        return {};
+    const QList<qsizetype> numbers = ClipTools::ElementNumbers(m_clip->clipObjects);
+    QList<qsizetype> selected;
+    const int rows = std::min<int>(list->ListCount(), int(numbers.size()));
+    for (int row = 0; row < rows; ++row) {
+        if (numbers.at(row) >= 0 && list->Selected(row))
+            selected.append(numbers.at(row));
+    }
+    std::sort(selected.begin(), selected.end());
+    return selected;
+}
+
+QList<qsizetype> ClipViewerPane::elementsAtSourceSelection() const
+{
+    QBSourceView *view = XML_Viewer();
+    if (!view || !sourceViewHasRendered)
+        return {};
+    const QString text = view->shownText();
+    if (text.isEmpty())
+        return {};
+    const auto [selStart, selLength] = view->selection();
+    const qsizetype start = std::clamp<qsizetype>(selStart, 0, text.size());
+    qsizetype end = std::clamp<qsizetype>(selStart + selLength, start, text.size());
+    // Whole lines selected end at the next line's start, which is not part of the place.
+    if (end > start && isLineBreak(text.at(end - 1)))
+        end = std::max(start, end - 1);
+    const qsizetype from = lineStartAt(text, start);
+    const qsizetype to = lineEndAt(text, end);
+    QList<qsizetype> elements;
+    ClipTools::VisitElements(text, [&](qsizetype number, qsizetype elementStart, qsizetype elementEnd) {
+        if (elementStart <= to && elementEnd > from)
+            elements.append(number);
+    });
+    std::sort(elements.begin(), elements.end());
+    return elements;
+}
+
+void ClipViewerPane::selectElementsInSource(const QList<qsizetype> &elements)
+{
+    QBSourceView *view = XML_Viewer();
+    if (elements.isEmpty() || !view)
+        return;
+    const QString text = view->shownText();
+    qsizetype first = text.size();
+    qsizetype last = -1;
+    ClipTools::VisitElements(text, [&](qsizetype number, qsizetype start, qsizetype end) {
+        if (holds(elements, number)) {
+            first = std::min(first, start);
+            last = std::max(last, end);
+        }
+    });
+    if (last <= first)
+        return;
+    // The elements' whole lines, as a selection of lines takes them.
+    const qsizetype from = lineStartAt(text, first);
+    const qsizetype to = nextLineAt(text, last - 1);
+    view->selectText(from, to - from);
+}
+
+void ClipViewerPane::selectPlaceInClipView()
+{
+    const QList<qsizetype> place = std::exchange(m_placeForClipView, {});
+    toolkit::Listbox *list = place.isEmpty() ? nullptr : shownObjectList();
+    if (!list)
+        return;
+    const QList<qsizetype> numbers = ClipTools::ElementNumbers(m_clip->clipObjects);
+    QList<int> rows;
+    const int count = std::min<int>(list->ListCount(), int(numbers.size()));
+    for (int row = 0; row < count; ++row) {
+        if (holds(place, numbers.at(row)))
+            rows.append(row);
+    }
+    if (rows.isEmpty())
+        return; // nothing of the place is an object here: the selection stays as it was
+    list->setListIndex(rows.first());
+    for (qsizetype i = 1; i < rows.size(); ++i)
+        list->setSelected(rows.at(i), true);
+    list->scrollTo(list->model()->index(rows.last(), 0));
+    list->scrollTo(list->model()->index(rows.first(), 0));
 }
 
 ClipViewerPane::Written ClipViewerPane::writeSourceView()

@@ -57,6 +57,7 @@ class XMLContainer;
 
 namespace toolkit {
 class ContainerControl;
+class Listbox;
 class Timer;
 }
 
@@ -157,6 +158,19 @@ private:
     void updateObjectsTimer_Action();
     void loadSearchSettings();
 
+    // -- the place a switch of view carries over (element numbers: ClipTools::VisitElements)
+    // The object list of the clip view shown, once the clip's analysis has ended; else none.
+    [[nodiscard]] toolkit::Listbox *shownObjectList() const;
+    // The elements of the objects selected in the clip view shown, in order.
+    [[nodiscard]] QList<qsizetype> selectedElements() const;
+    // The elements on the lines of the source view's selection (the caret's line without one).
+    [[nodiscard]] QList<qsizetype> elementsAtSourceSelection() const;
+    // Selects in the source view the whole lines from the first of the elements to the last.
+    void selectElementsInSource(const QList<qsizetype> &elements);
+    // Selects in the clip view the objects of m_placeForClipView (then emptied); when none of
+    // them is an object there, the selection stays.
+    void selectPlaceInClipView();
+
     // -- writing the source view's text into the clip
     struct Written {
         bool made = false;    // the text went to the clip (accepted or not)
@@ -183,6 +197,7 @@ private:
     std::shared_ptr<QBClip> m_clip;
     int m_viewMode = XMLView;
     bool m_renderKeepsSelection = false; // the next render after an analysis keeps the selection
+    QList<qsizetype> m_placeForClipView;  // the elements the clip view's next drawing selects
     // The objects a save's new analysis replaces, kept alive until the view is drawn on the new
     // ones: an edit typed meanwhile still reaches the clip's XML through the editor's object.
     QBClipObjectList m_replacedObjects;

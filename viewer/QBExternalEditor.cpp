@@ -114,14 +114,18 @@ QBExternalEditor::Result QBExternalEditor::OpenInExternalEditor(const QString &t
     removeAtQuit(file);
 
     bool started = false;
+    // The desktop's opener and launcher may start and then find no application: that, too,
+    // gets the box, once they have said so.
+    const auto notOpened = [file] { showNotOpened(file); };
+    platform::Workspace &workspace = platform::Workspace::instance();
     if (desktopDefault)
-        started = platform::Workspace::instance().openWithDefaultApplication(file);
+        started = workspace.openWithDefaultApplication(file, notOpened);
     else if (item.isFile() && item.suffix().compare(QLatin1String("desktop"), Qt::CaseInsensitive) == 0)
-        started = platform::Workspace::instance().openWithApplication(item.absoluteFilePath(), file);
+        started = workspace.openWithApplication(item.absoluteFilePath(), file, notOpened);
     else if (item.isFile() && item.isExecutable())
         started = toolkit::Shell::startDetached(item.absoluteFilePath(), {file});
     else
-        started = platform::Workspace::instance().openWithDefaultApplication(file);
+        started = workspace.openWithDefaultApplication(file, notOpened);
     if (!started)
         showNotOpened(file);
     return {started ? Outcome::Opened : Outcome::LaunchFailed, file};

@@ -13,8 +13,9 @@
 //      argument; a desktop entry (".desktop") opens the file through the desktop's launcher;
 //      anything else (the default, a folder, a plain file) opens the file with the desktop's
 //      default application (platform::Workspace).
-// A launch that fails (no editor, no default application) says so in a box that names the
-// temporary file, so the clip can still be opened by hand. The temporary files are removed when
+// A launch that fails (no editor, no default application, also when the desktop's opener only
+// finds that out after it started) says so in a box that names the temporary file, so the clip
+// can still be opened by hand. The temporary files are removed when
 // the application quits (removeTemporaryFiles). Main thread.
 #pragma once
 

@@ -254,6 +254,21 @@ void QBSourceViewerControl::loadColorSyntax(int clipType)
     m_xmlField->loadColorSyntax(clipType);
 }
 
+QString QBSourceViewerControl::shownText() const
+{
+    return m_xmlField->Text();
+}
+
+std::pair<qint64, qint64> QBSourceViewerControl::selection() const
+{
+    return {m_xmlField->SelStart(), m_xmlField->SelLength()};
+}
+
+void QBSourceViewerControl::selectText(qint64 start, qint64 length)
+{
+    m_xmlField->selectText(start, length);
+}
+
 // -- the caret, the symbol bar and the caret line --------------------------------------------------
 
 QString QBSourceViewerControl::selectionInfo(LineIndex line, TextPos column, TextPos length)

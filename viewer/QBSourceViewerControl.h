@@ -72,6 +72,9 @@ public:
     void Replace(QBClipSearchHeader &bar) override;
     void ReplaceAll(QBClipSearchHeader &bar) override;
     void loadColorSyntax(int clipType) override;
+    [[nodiscard]] QString shownText() const override;
+    [[nodiscard]] std::pair<qint64, qint64> selection() const override;
+    void selectText(qint64 start, qint64 length) override;
 
     // -- find and replace
     bool Find(const QString &text, bool ignoreCase, bool wrap, bool redraw, TextPos start);

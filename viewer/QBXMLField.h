@@ -108,6 +108,9 @@ public:
     // new clip; anything else is inserted as it is.
     void Paste() override;
     void Undo() override;
+    // Selects the text, revealing a folded line at its start, and scrolls it into view: all of
+    // it when it fits, else from its start.
+    void selectText(TextPos start, TextPos length);
 
 protected:
     virtual void Event_TextChanged();

@@ -83,6 +83,17 @@ TextPos QBXMLField::selectMatch(TextPos start, TextPos length, bool redraw)
     return SelStart();
 }
 
+void QBXMLField::selectText(TextPos start, TextPos length)
+{
+    selectMatch(start, length, false);
+    // The end into view first, then the start: a scroll up to the start, where needed, keeps as
+    // much of the end in view as fits.
+    if (length > 0)
+        ViewToCharPos(SelStart() + SelLength());
+    ViewToCharPos(SelStart());
+    Redraw(false);
+}
+
 TextPos QBXMLField::Find(const QString &text, bool ignoreCase, bool wrap, bool redraw, TextPos start)
 {
     if (text.isEmpty())

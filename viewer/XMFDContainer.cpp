@@ -29,3 +29,8 @@ void XMFDContainer::FieldList_GotFocus()
 {
     QBViewerControls::reportFocus(*this, m_list);
 }
+
+toolkit::Listbox *XMFDContainer::objectList() const
+{
+    return m_list;
+}

@@ -17,6 +17,7 @@ public:
     void Render(clipContainer *pane, bool keepSelection) override;
 
     [[nodiscard]] QBFieldDefinitionObjectListbox *FieldList() const { return m_list; }
+    [[nodiscard]] toolkit::Listbox *objectList() const override;
 
     qint64 selectedID = -1; // the row the latest Render selected
 

@@ -344,3 +344,8 @@ void XMFNContainer::reportFocus(QWidget *control)
 {
     QBViewerControls::reportFocus(*this, control);
 }
+
+toolkit::Listbox *XMFNContainer::objectList() const
+{
+    return m_list;
+}

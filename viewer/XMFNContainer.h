@@ -55,6 +55,7 @@ public:
     void setCustomFunction(const std::shared_ptr<QBCustomFunctionObject> &function);
 
     [[nodiscard]] QBCustomFunctionObjectListbox *CFlist() const { return m_list; }
+    [[nodiscard]] toolkit::Listbox *objectList() const override;
     [[nodiscard]] QBViewerPreviewCanvas *preview() const { return m_preview; }
     [[nodiscard]] UISplitter *SmartSplitterBrowser() const { return m_splitter; }
     [[nodiscard]] toolkit::ContainerControl *Rectangle1() const { return m_panel; }

@@ -30,3 +30,8 @@ void XMSSContainer::List_GotFocus()
 {
     QBViewerControls::reportFocus(*this, m_list);
 }
+
+toolkit::Listbox *XMSSContainer::objectList() const
+{
+    return m_list;
+}

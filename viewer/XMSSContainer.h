@@ -21,6 +21,7 @@ public:
     void handleSelection(const UIListBoxSourceArray &) {}
 
     [[nodiscard]] QBScriptStepsObjectListbox *List() const { return m_list; }
+    [[nodiscard]] toolkit::Listbox *objectList() const override;
 
     qint64 selectedID = -1; // the row the latest Render selected
 

@@ -87,3 +87,8 @@ void XMTBContainer::reportFocus(QWidget *control)
 {
     QBViewerControls::reportFocus(*this, control);
 }
+
+toolkit::Listbox *XMTBContainer::objectList() const
+{
+    return m_tables;
+}

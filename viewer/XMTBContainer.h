@@ -32,6 +32,7 @@ public:
     [[nodiscard]] TableFieldDefinitionContainer *Detail() const { return m_detail; }
     [[nodiscard]] UISplitter *SmartSplitterBrowser() const { return m_splitter; }
     [[nodiscard]] QBObjectListbox *TableList() const { return m_tables; }
+    [[nodiscard]] toolkit::Listbox *objectList() const override;
     [[nodiscard]] QBViewerPreviewCanvas *preview() const { return m_preview; }
 
     qint64 selectedID = -1; // the position of the one selected table in the clip's objects; -1: none or several

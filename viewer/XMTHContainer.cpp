@@ -77,3 +77,8 @@ void XMTHContainer::refreshDetail()
     }
     m_preview->repaint();
 }
+
+toolkit::Listbox *XMTHContainer::objectList() const
+{
+    return m_list;
+}

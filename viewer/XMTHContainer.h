@@ -24,6 +24,7 @@ public:
     void refreshDetail();
 
     [[nodiscard]] QBObjectListbox *themeListbox() const { return m_list; }
+    [[nodiscard]] toolkit::Listbox *objectList() const override;
     [[nodiscard]] QBViewerPreviewCanvas *preview() const { return m_preview; }
     [[nodiscard]] UISplitter *SmartSplitterBrowser() const { return m_splitter; }
 

@@ -118,3 +118,8 @@ void XMVLContainer::resetContainers()
     m_external->setVisible(false);
     m_preview->setVisible(false);
 }
+
+toolkit::Listbox *XMVLContainer::objectList() const
+{
+    return m_list;
+}

@@ -33,6 +33,7 @@ public:
     void resetContainers();
 
     [[nodiscard]] QBObjectListbox *valuelistListbox() const { return m_list; }
+    [[nodiscard]] toolkit::Listbox *objectList() const override;
     [[nodiscard]] QBViewerPreviewCanvas *preview() const { return m_preview; }
     [[nodiscard]] UISplitter *SmartSplitterBrowser() const { return m_splitter; }
     [[nodiscard]] XMVLCustomContainer *customContainer() const { return m_custom; }

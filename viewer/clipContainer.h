@@ -58,11 +58,16 @@
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <utility>
 
 class QBClip;
 class QBClipManipulator;
 class QBClipSearchHeader;
 class QBSourceView;
+
+namespace toolkit {
+class Listbox;
+}
 
 class clipContainer : public QBClipViewerPane {
 public:
@@ -118,6 +123,10 @@ public:
     virtual void Replace(QBClipSearchHeader &bar);
     virtual void ReplaceAll(QBClipSearchHeader &bar);
 
+    // The list whose rows show the clip's objects in order (row i the clip's object i), through
+    // which the pane carries the selection across a switch of view; none for a view without one.
+    [[nodiscard]] virtual toolkit::Listbox *objectList() const { return nullptr; }
+
     QPointer<clipContainer> parentContainer; // the pane of the constructor (it owns this viewer)
     QPointer<clipContainer> cParent;         // the pane of the latest Render
 };
@@ -143,6 +152,12 @@ public:
     virtual void SearchAgain(QBClipSearchHeader &bar) = 0;
     virtual void Replace(QBClipSearchHeader &bar) = 0;
     virtual void ReplaceAll(QBClipSearchHeader &bar) = 0;
+    // The text shown and its selection (start, length), for the place a switch of view carries
+    // over; a view that keeps no place answers an empty text and ignores selectText.
+    [[nodiscard]] virtual QString shownText() const { return {}; }
+    [[nodiscard]] virtual std::pair<qint64, qint64> selection() const { return {0, 0}; }
+    // Selects the text and scrolls its start into view, unfolding what hides it.
+    virtual void selectText(qint64 start, qint64 length) {}
     // Builds the highlight definition of the clip type (QBColorSyntax::colorSyntax) with the
     // colours of the moment, applies the editor colours and sets the symbol bar's clip type. A
     // view without colours (the plain-text stand-in) ignores it.

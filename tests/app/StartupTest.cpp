@@ -3,6 +3,7 @@
 #include "AppTestSupport.h"
 
 #include "platform/ApplicationEventsDouble.h"
+#include "platform/WorkspaceDouble.h"
 
 #include <QDBusConnection>
 #include <QFileInfo>
@@ -194,6 +195,31 @@ TEST_F(AppTest, WithoutASessionBusTheStandInListenerRefuses)
     // The stand-in's answer is the session bus itself: connected under the test session.
     AppServices real;
     EXPECT_EQ(real.listenForQuillboxHelper(), QDBusConnection::sessionBus().isConnected());
+}
+
+// Help and Provide Feedback open their page in the browser; when no browser takes it, at once or
+// only after the desktop's opener has looked for one, a box says so and names the page.
+TEST_F(AppTest, APageThatNoBrowserTakesIsToldWithItsAddress)
+{
+    const auto workspace = platform::WorkspaceDouble::installNew();
+    AppServices real;
+    const QUrl page(QStringLiteral("https://www.example.com/help"));
+
+    real.openURL(page);
+    EXPECT_EQ(workspace->workspace->urls, QList<QUrl>{page});
+    EXPECT_TRUE(boxes().shown.isEmpty()) << "handed to the browser";
+    ASSERT_FALSE(workspace->workspace->failures.isEmpty());
+    ASSERT_TRUE(workspace->workspace->failures.last());
+    workspace->workspace->failures.last()(); // the opener found no browser
+    ASSERT_EQ(boxes().shown.size(), 1);
+
+    workspace->workspace->openAnswer = false; // no opener at all
+    real.openURL(page);
+    ASSERT_EQ(boxes().shown.size(), 2);
+    for (const toolkit::MessageBoxRequest &box : boxes().shown) {
+        EXPECT_EQ(box.message, AppServices::kPageNotOpenedMessage);
+        EXPECT_TRUE(box.explanation.contains(page.toString())) << box.explanation.toStdString();
+    }
 }
 
 TEST_F(AppTest, ThePalettePreferenceOpensThePalette)

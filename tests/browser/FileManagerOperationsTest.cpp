@@ -352,6 +352,29 @@ TEST_F(FileManagerTest, RevealSelectsThenActivatesAndReportsEachFailure)
     EXPECT_EQ(workspace().selected.size(), 3);
 }
 
+// No file manager answers, at once or only after the request went out: the box says so and
+// names where the item is.
+TEST_F(FileManagerTest, RevealThatNoFileManagerAnswersNamesTheItemsPath)
+{
+    const FolderItem item = makeFile("a.xmsc");
+    for (const bool atOnce : {true, false}) {
+        SCOPED_TRACE(atOnce ? "refused at once" : "failing later");
+        boxes().shown.clear();
+        workspace().selectAnswer = !atOnce;
+        FileManager::revealFile(item);
+        if (!atOnce) {
+            EXPECT_TRUE(boxes().shown.isEmpty()) << "nothing has failed yet";
+            ASSERT_FALSE(workspace().failures.isEmpty());
+            ASSERT_TRUE(workspace().failures.last());
+            workspace().failures.last()();
+        }
+        ASSERT_EQ(boxes().shown.size(), 1);
+        EXPECT_EQ(boxes().shown.last().message, "The item could not be selected.");
+        EXPECT_TRUE(boxes().shown.last().explanation.contains(item.nativePath()))
+            << boxes().shown.last().explanation.toStdString();
+    }
+}
+
 TEST_F(FileManagerTest, IconsComeFromTheWorkspaceWithABadgeOnAliases)
 {
     const FolderItem file = makeFile("a.xmsc");

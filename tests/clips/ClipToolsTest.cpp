@@ -4,6 +4,7 @@
 #include "clips/ClipTools.h"
 
 #include <QStringEncoder>
+#include <cstring>
 #include <gtest/gtest.h>
 
 using cliptest::str;
@@ -204,4 +205,41 @@ TEST(ClipToolsTest, XmlTextIsFileMakersOwnForm)
         "<fmxmlsnippet type=\"FMObjectList\"><Field name=\"a\" id=\"1\" dataType=\"Text\"><Comment></Comment></Field></fmxmlsnippet>\n");
     EXPECT_EQ(str(ClipTools::XmlText(selfClosed)), str(expected));
     EXPECT_EQ(ClipTools::XmlText(XmlDocument(expected)), expected);
+}
+
+// The elements of XML text with their places, numbered as the document's own walk numbers them:
+// the two agree on the indented text the source view shows.
+TEST(ClipToolsTest, ElementsOfTextAndOfTheDocumentAreNumberedAlike)
+{
+    const QString text = QStringLiteral("<?xml version=\"1.0\"?>\n<!DOCTYPE r [<!ELEMENT r ANY>]>\n<r a=\"x>y\" b='<'>"
+                                        "<!-- <c> --><s><t><![CDATA[<u>]]></t></s><e/><s k=\"/\"></s>\n</r>");
+    struct Span {
+        qsizetype number, start, end;
+        bool operator==(const Span &) const = default;
+    };
+    QList<Span> spans;
+    ClipTools::VisitElements(text, [&](qsizetype n, qsizetype s, qsizetype e) { spans.append({n, s, e}); });
+    const auto at = [&text](const char *piece) { return text.indexOf(QLatin1String(piece)); };
+    const auto after = [&text](const char *piece) { return text.indexOf(QLatin1String(piece)) + qsizetype(strlen(piece)); };
+    const QList<Span> expected{
+        {2, at("<t>"), after("</t>")},
+        {1, at("<s>"), after("</s>")},
+        {3, at("<e/>"), after("<e/>")},
+        {4, at("<s k"), after("<s k=\"/\"></s>")},
+        {0, at("<r a"), text.size()},
+    };
+    EXPECT_EQ(spans, expected);
+
+    // Text that breaks off ends what is still open at its end.
+    spans.clear();
+    ClipTools::VisitElements(u"<a><b>", [&](qsizetype n, qsizetype s, qsizetype e) { spans.append({n, s, e}); });
+    EXPECT_EQ(spans, (QList<Span>{{1, 3, 6}, {0, 0, 6}}));
+
+    // The objects of a clip are numbered in its document as in its text.
+    XmlDocument document(QStringLiteral("<r><s/><x><s/></x><s/></r>"));
+    QBClipObjectList objects;
+    for (const toolkit::XmlNode &node : document.documentElement().xpath(QStringLiteral("//s")))
+        objects.append(std::make_shared<QBClipObject>(node));
+    objects.insert(1, nullptr);
+    EXPECT_EQ(ClipTools::ElementNumbers(objects), (QList<qsizetype>{1, -1, 3, 4}));
 }

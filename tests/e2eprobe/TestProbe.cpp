@@ -1,5 +1,7 @@
 #include "e2eprobe/TestProbe.h"
 
+#include "editor/CodeEditField.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
@@ -86,9 +88,20 @@ bool shown(const QWidget *widget)
     return widget->isVisible() && !widget->window()->isMinimized();
 }
 
+// The text a widget shows: a text area's whole text, otherwise its "text" property (invalid
+// where it has none).
+QVariant shownText(const QWidget *widget)
+{
+    if (const auto *plain = qobject_cast<const QPlainTextEdit *>(widget))
+        return plain->toPlainText();
+    if (const auto *rich = qobject_cast<const QTextEdit *>(widget))
+        return rich->toPlainText();
+    return widget->property("text");
+}
+
 QJsonObject describe(const QWidget *widget, const QRect &rect)
 {
-    return QJsonObject{
+    QJsonObject o{
         {QStringLiteral("found"), true},
         {QStringLiteral("x"), rect.x()},
         {QStringLiteral("y"), rect.y()},
@@ -103,6 +116,13 @@ QJsonObject describe(const QWidget *widget, const QRect &rect)
         {QStringLiteral("windowX"), widget->window()->geometry().x()},
         {QStringLiteral("windowY"), widget->window()->geometry().y()},
     };
+    // The texts it shows, where it has them (a label, a button, a text area, a message box and
+    // its explanation).
+    if (const QVariant text = shownText(widget); text.isValid())
+        o.insert(QStringLiteral("text"), text.toString());
+    if (const QVariant value = widget->property("informativeText"); value.isValid())
+        o.insert(QStringLiteral("informativeText"), value.toString());
+    return o;
 }
 
 QString json(const QJsonObject &object)
@@ -223,12 +243,7 @@ public slots:
         QWidget *widget = find(path, count);
         if (!widget)
             return json(notFound(QStringLiteral("no widget at ") + path));
-        QString text = widget->property("text").toString();
-        if (const auto *plain = qobject_cast<QPlainTextEdit *>(widget))
-            text = plain->toPlainText();
-        else if (const auto *rich = qobject_cast<QTextEdit *>(widget))
-            text = rich->toPlainText();
-        return json(QJsonObject{{QStringLiteral("found"), true}, {QStringLiteral("text"), text}});
+        return json(QJsonObject{{QStringLiteral("found"), true}, {QStringLiteral("text"), shownText(widget).toString()}});
     }
 
     Q_SCRIPTABLE QString windows()
@@ -250,6 +265,19 @@ public slots:
             });
         }
         return QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
+    }
+
+    Q_SCRIPTABLE QString textSelection(const QString &path)
+    {
+        int count = 0;
+        QWidget *widget = find(path, count);
+        auto *field = dynamic_cast<CodeEditField *>(widget);
+        if (!field)
+            return json(notFound(QStringLiteral("no code editor at ") + path));
+        return json(QJsonObject{{QStringLiteral("found"), true},
+                                {QStringLiteral("start"), double(field->SelStart())},
+                                {QStringLiteral("length"), double(field->SelLength())},
+                                {QStringLiteral("text"), field->SelText()}});
     }
 
     Q_SCRIPTABLE QString focusWidget()

@@ -5,7 +5,8 @@
 // Service org.orvenna.Quillbox6.TestProbe, object /TestProbe, interface of the same name; each
 // method answers JSON text:
 // - widgetRect(path): {found, x, y, width, height, visible, className, objectName, window,
-//   windowX, windowY (the top-level window's place as the program knows it), matches, error}. The path is names joined by "/": each an object name or a class name (the
+//   windowX, windowY (the top-level window's place as the program knows it), matches, error,
+//   and text and informativeText where the widget has them}. The path is names joined by "/": each an object name or a class name (the
 //   C++ class without its namespace, or Qt's; a tool bar's button also by its action's name, a
 //   button by its text without "&" or, showing only an icon, by its tooltip; a menu by its title),
 //   each after the first inside the one before.
@@ -19,6 +20,8 @@
 // - windows(): [{title, className, objectName, x, y, width, height, visible, active, window}]
 //   for the top-level widgets (window: the X11 window, 0 while it has none).
 // - focusWidget(): {className, objectName, path}.
+// - textSelection(path): the selection of the code editor field at path: {found, start, length,
+//   text (the selected text), error}.
 #pragma once
 
 namespace e2eprobe {

@@ -644,6 +644,8 @@ WidgetInfo Session::widgetFromJson(const QString &json)
     info.window = quint64(o.value(QStringLiteral("window")).toDouble());
     info.windowPlace = QPoint(o.value(QStringLiteral("windowX")).toInt(), o.value(QStringLiteral("windowY")).toInt());
     info.enabled = o.value(QStringLiteral("enabled")).toBool();
+    info.text = o.value(QStringLiteral("text")).toString();
+    info.informativeText = o.value(QStringLiteral("informativeText")).toString();
     return info;
 }
 
@@ -732,6 +734,11 @@ QList<QJsonObject> Session::windows()
 QJsonObject Session::focusWidget()
 {
     return QJsonDocument::fromJson(callProbe(QStringLiteral("focusWidget"), {}).toUtf8()).object();
+}
+
+QJsonObject Session::textSelection(const QString &path)
+{
+    return QJsonDocument::fromJson(callProbe(QStringLiteral("textSelection"), {path}).toUtf8()).object();
 }
 
 ::testing::AssertionResult Session::typeIntoFocus(const QString &text)

@@ -55,6 +55,8 @@ struct WidgetInfo {
     QPoint windowPlace;  // that window's place as the program knows it
     bool enabled = false;
     QString error;       // why it was not found
+    QString text;            // the text it shows, where it has one (a label, a message box)
+    QString informativeText; // a message box's explanation
 };
 
 // What a test's desktop has beyond the X server, openbox and the bus.
@@ -175,6 +177,8 @@ public:
     QList<QJsonObject> windows();
     // The widget with the keyboard focus: {className, objectName, path, text}.
     QJsonObject focusWidget();
+    // The selection of the code editor field at path: {found, start, length, text, error}.
+    QJsonObject textSelection(const QString &path);
     // Replaces the text of the focused line edit by typing it (Ctrl+A first), and types again
     // while the field, which may fill itself meanwhile (a file dialog reading its folder), does
     // not hold it; answers whether it then holds the text.

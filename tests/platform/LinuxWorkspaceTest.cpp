@@ -2,10 +2,12 @@
 // before anything is sent.
 #include "common/TestSupport.h"
 #include "platform/LinuxWorkspace.h"
+#include "platform/WaitUntil.h"
 #include "toolkit/FolderItem.h"
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QUrl>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -19,15 +21,18 @@ struct Recorder {
     QStringList shown;
     std::function<void()> failLater; // the failure callback of the last ShowItems
     bool fileManagerThere = true;
+    bool openerThere = true;
+    QList<std::function<void()>> openFailures; // the failure callback of each opening
     int iconLookups = 0;
     QList<QStringList> launched;
 
     LinuxWorkspace::Hooks hooks()
     {
         LinuxWorkspace::Hooks h;
-        h.openUrl = [this](const QUrl &url) {
+        h.openUrl = [this](const QUrl &url, std::function<void()> failed) {
             opened.append(url);
-            return true;
+            openFailures.append(std::move(failed));
+            return openerThere;
         };
         h.showItems = [this](const QString &uri, std::function<void()> failed) {
             if (!fileManagerThere)
@@ -36,7 +41,7 @@ struct Recorder {
             failLater = std::move(failed);
             return true;
         };
-        h.launch = [this](const QString &entry, const QString &path) {
+        h.launch = [this](const QString &entry, const QString &path, std::function<void()>) {
             launched.append({entry, path});
             return true;
         };
@@ -176,3 +181,98 @@ TEST_F(LinuxWorkspaceTest, TheDesktopIconProviderGivesAnIconOfTheAskedSize)
     EXPECT_EQ(icon.size(), QSize(32, 32));
     EXPECT_TRUE(icon.hasAlphaChannel());
 }
+
+// When no file manager answers, now or after the call, and the parent folder does not open
+// either, the request's failure runs once, whichever way it came to nothing.
+TEST_F(LinuxWorkspaceTest, RevealThatNothingTakesRunsItsFailureOnce)
+{
+    LinuxWorkspace workspace(recorder.hooks());
+    const QString path = make("a.xmsc");
+    int failures = 0;
+    const auto count = [&failures] { ++failures; };
+
+    // The file manager refuses later; the opener starts on the folder and then finds nothing.
+    ASSERT_TRUE(workspace.selectItem(path, count));
+    recorder.failLater();
+    ASSERT_EQ(recorder.openFailures.size(), 1);
+    EXPECT_EQ(failures, 0) << "nothing failed yet: the opener is still at work";
+    recorder.openFailures.last()();
+    EXPECT_EQ(failures, 1);
+
+    // The file manager refuses later, and no opener can be started at all.
+    recorder.openerThere = false;
+    ASSERT_TRUE(workspace.selectItem(path, count));
+    recorder.failLater();
+    EXPECT_EQ(failures, 2);
+
+    // No file manager service and no opener: refused at once (the caller says so itself).
+    recorder.fileManagerThere = false;
+    EXPECT_FALSE(workspace.selectItem(path, count));
+    EXPECT_EQ(failures, 2);
+}
+
+TEST_F(LinuxWorkspaceTest, OnlyWebAddressesGoToTheBrowser)
+{
+    LinuxWorkspace workspace(recorder.hooks());
+    EXPECT_TRUE(workspace.openUrl(QUrl("https://www.example.com/help")));
+    EXPECT_TRUE(workspace.openUrl(QUrl("mailto:someone@example.com")));
+    EXPECT_FALSE(workspace.openUrl(QUrl::fromLocalFile(make("run.sh", QFile::ReadOwner | QFile::ExeOwner))));
+    EXPECT_FALSE(workspace.openUrl(QUrl()));
+    EXPECT_EQ(recorder.opened, (QList<QUrl>{QUrl("https://www.example.com/help"), QUrl("mailto:someone@example.com")}));
+}
+
+// The desktop's own opener, found on PATH, runs as a program of its own and is watched: its
+// exit status decides whether the request failed.
+TEST_F(LinuxWorkspaceTest, TheDesktopOpenersExitStatusDecidesWhetherTheOpeningFailed)
+{
+    QDir(home.path()).mkdir("bin");
+    const QString opener = home.file("bin/xdg-open");
+    const QString argumentFile = home.file("argument");
+    const auto writeOpener = [&](int exitCode) {
+        QFile script(opener);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        script.write(QStringLiteral("#!/bin/sh\necho $$ > '%1.pid'\nprintf '%s' \"$1\" > '%1'\nexit %2\n")
+                         .arg(argumentFile)
+                         .arg(exitCode)
+                         .toUtf8());
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    };
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(home.file("bin")));
+    const auto restore = qScopeGuard([&oldPath] { qputenv("PATH", oldPath); });
+    LinuxWorkspace workspace;
+
+    struct Case {
+        int exitCode;
+        bool fails;
+    };
+    for (const Case &c : {Case{3, true}, Case{4, true}, Case{0, false}}) {
+        SCOPED_TRACE(c.exitCode);
+        writeOpener(c.exitCode);
+        QFile::remove(argumentFile);
+        QFile::remove(argumentFile + ".pid");
+        bool failed = false;
+        ASSERT_TRUE(workspace.openUrl(QUrl("https://www.example.com/a b"), [&failed] { failed = true; }));
+        EXPECT_TRUE(qbtest::waitUntil([&] { return QFile::exists(argumentFile); }, 10000));
+        QFile argument(argumentFile);
+        // The opener is gone from the process table once the program has collected its end,
+        // which is when the program decides.
+        QFile pidFile(argumentFile + ".pid");
+        ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
+        const QString proc = QStringLiteral("/proc/") + QString::fromLatin1(pidFile.readAll().trimmed());
+        EXPECT_TRUE(qbtest::waitUntil([&] { return !QFile::exists(proc); }, 10000));
+        EXPECT_EQ(failed, c.fails);
+        if (c.exitCode == 3) {
+            ASSERT_TRUE(argument.open(QIODevice::ReadOnly));
+            EXPECT_EQ(argument.readAll(), "https://www.example.com/a%20b") << "one argument, as a URL";
+        }
+    }
+
+    // No opener on PATH at all: refused at once.
+    qputenv("PATH", QFile::encodeName(home.file("nothing")));
+    bool failed = false;
+    EXPECT_FALSE(workspace.openUrl(QUrl("https://www.example.com/"), [&failed] { failed = true; }));
+    EXPECT_FALSE(failed);
+}
+

@@ -42,6 +42,15 @@ protected:
             written << result.file;
         return result;
     }
+    // A desktop entry of an editor, in the home; answers its path.
+    QString writeDesktopEntry()
+    {
+        const QString entry = home->file(QStringLiteral("org.example.Editor.desktop"));
+        QFile file(entry);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Desktop Entry]\nType=Application\nName=Editor\nExec=editor %f\n");
+        return entry;
+    }
     static int temporaryFiles()
     {
         return int(QDir(QDir::tempPath()).entryList({QStringLiteral("Quillbox-*")}, QDir::Files).size());
@@ -109,11 +118,7 @@ TEST_F(ExternalEditor, AnExecutableGetsTheFileAsItsOneArgument)
 
 TEST_F(ExternalEditor, ADesktopEntryOpensTheFileThroughTheDesktop)
 {
-    const QString entry = home->file(QStringLiteral("org.example.Editor.desktop"));
-    QFile file(entry);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("[Desktop Entry]\nType=Application\nName=Editor\nExec=editor %f\n");
-    file.close();
+    const QString entry = writeDesktopEntry();
     Prefs::SetPref(QStringLiteral("externalEditorPath"), entry);
     const auto result = open(QStringLiteral("<a/>"));
     EXPECT_EQ(result.outcome, QBExternalEditor::Outcome::Opened);
@@ -129,4 +134,43 @@ TEST_F(ExternalEditor, AnyOtherChosenItemOpensWithTheDefaultApplication)
     const auto result = open(QStringLiteral("<a/>"));
     EXPECT_EQ(result.outcome, QBExternalEditor::Outcome::Opened);
     EXPECT_EQ(workspace->workspace->opened, QStringList{result.file});
+}
+
+// When nothing takes the file, at once or only after the desktop's opener has looked for an
+// application, a box says so and names the temporary file that holds the clip.
+TEST_F(ExternalEditor, WhenNoApplicationTakesTheFileABoxNamesIt)
+{
+    const QString entry = writeDesktopEntry();
+    struct Case {
+        const char *name;
+        QString editor;
+        bool refusedAtOnce;
+    };
+    const Case cases[] = {
+        {"the default application, refused at once", QBDefaultPrefs::defaultExternalEditorPath(), true},
+        {"the default application, failing later", QBDefaultPrefs::defaultExternalEditorPath(), false},
+        {"a desktop entry, failing later", entry, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Prefs::SetPref(QStringLiteral("externalEditorPath"), c.editor);
+        workspace->workspace->openAnswer = !c.refusedAtOnce;
+        boxes->box->shown.clear();
+        const auto result = open(QStringLiteral("<a/>"));
+        ASSERT_FALSE(result.file.isEmpty());
+        if (c.refusedAtOnce) {
+            EXPECT_EQ(result.outcome, QBExternalEditor::Outcome::LaunchFailed);
+        } else {
+            EXPECT_EQ(result.outcome, QBExternalEditor::Outcome::Opened);
+            EXPECT_TRUE(boxes->box->shown.isEmpty()) << "nothing has failed yet";
+            ASSERT_FALSE(workspace->workspace->failures.isEmpty());
+            ASSERT_TRUE(workspace->workspace->failures.last()) << "the request says what to do when it fails";
+            workspace->workspace->failures.last()();
+        }
+        ASSERT_EQ(boxes->box->shown.size(), 1);
+        EXPECT_EQ(boxes->box->shown.first().message, QBExternalEditor::kNotOpenedMessage);
+        EXPECT_TRUE(boxes->box->shown.first().explanation.contains(result.file))
+            << boxes->box->shown.first().explanation.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(result.file)) << "the clip stays in its file";
+    }
 }
