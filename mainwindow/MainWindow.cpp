@@ -11,7 +11,6 @@
 #include "toolkit/Appearance.h"
 #include "toolkit/Application.h"
 #include "toolkit/MenuHandlers.h"
-#include "toolkit/Screens.h"
 #include "ui/CanvasSmartSplitterDebugger.h"
 #include "ui/ExtendWindow.h"
 #include "ui/NSToolbarSearchField.h"
@@ -254,10 +253,9 @@ void MainWindow::Event_Open()
     addToolBar(Qt::TopToolBarArea, MainToolbar);
     MainToolbar->setVisible(true);
     if (m_firstFrame) {
-        // The toolbar goes above the content, as the desktop's toolbars do: the content gets the
-        // first size and the frame grows, and that frame is the one stored.
-        const QSize first = firstContentSize(toolkit::Screen(0).available);
-        setContentSize(first.width(), first.height());
+        // The toolbar goes above the content, as the desktop's toolbars do: the content keeps the
+        // designed size and the frame grows, and that frame is the one stored.
+        setContentSize(kDesignWidth, kDesignHeight);
         Prefs::SaveWindowPositionPrefs(this, kFrameName);
     }
     RestoreToolbarPosition();
@@ -288,13 +286,6 @@ void MainWindow::Event_Open()
         m_viewer->setWidth(m_viewer->Width() + kInspectorWidth);
     keepPanesVisible();
     MainToolbar->inspector->updateButton();
-}
-
-QSize MainWindow::firstContentSize(const QRect &available)
-{
-    // The designed size suits a small screen; on a wide one it would leave the viewer a narrow
-    // column beside the browser and the clip list, whose widths do not grow.
-    return {std::max(kDesignWidth, available.width() * 4 / 5), std::max(kDesignHeight, available.height() * 4 / 5)};
 }
 
 void MainWindow::RestoreSplitterPositions()

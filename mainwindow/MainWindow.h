@@ -52,10 +52,6 @@ public:
     static constexpr int kInspectorWidth = 270;
     static constexpr int kSearchBarHeight = 25;
     static constexpr int kMinViewerWidth = 150; // the viewer's least width, however small the window
-    // The content size of the first frame on a screen with this available area: the designed
-    // size, or four fifths of the area each way where that is more. Fitting the frame into the
-    // screen is left to the restore that follows.
-    [[nodiscard]] static QSize firstContentSize(const QRect &available);
 
     // The single main window, made (and shown) on first use.
     static MainWindow &instance();

@@ -99,24 +99,6 @@ TEST_F(MainWindowAndTray, TheMainWindowsFirstPlaceHasItsTitleBarOnTheScreen)
     EXPECT_GE(frame.top(), 0) << "the title bar is on the screen";
 }
 
-// On a first start the main window takes four fifths of the 1600 x 1000 screen each way, not the
-// narrow designed 1040 points, and its frame stays on the screen.
-TEST_F(MainWindowAndTray, TheMainWindowsFirstSizeFollowsTheScreen)
-{
-    const WidgetInfo main = startShown();
-    const QSize screen = x().screenSize();
-    QRect inside;
-    EXPECT_TRUE(waitFor(
-        [&] {
-            inside = x().windowRect(main.window);
-            return inside.width() >= screen.width() * 4 / 5 && inside.height() >= screen.height() * 4 / 5;
-        },
-        10s, QStringLiteral("the main window four fifths of the screen")))
-        << inside.width() << "x" << inside.height();
-    EXPECT_TRUE(QRect(QPoint(0, 0), screen).contains(inside)) << inside.x() << "," << inside.y() << " " << inside.width()
-                                                              << "x" << inside.height();
-}
-
 TEST_F(MainWindowAndTray, ACopyOutOfTheSourceViewAddsNoHistoryRow)
 {
     const QString clip = session().writeClipFile(QStringLiteral("Documents/steps.xmss"), kStepsXml, QStringLiteral("XMSS"));

@@ -19,32 +19,13 @@ QVariant pref(const char *key)
 
 class MainWindowLayout : public MainWindowFixture {};
 
-// The first size: the designed 1040 x 700 on a small screen, four fifths of a larger one.
-TEST(MainWindowFirstSize, IsTheDesignedSizeOrFourFifthsOfALargerScreen)
-{
-    struct Case {
-        QRect available;
-        QSize content;
-    };
-    const Case cases[] = {
-        {QRect(0, 0, 1024, 768), QSize(1040, 700)},   // smaller than the design: fitted by the restore
-        {QRect(0, 0, 1280, 800), QSize(1040, 700)},
-        {QRect(0, 0, 1600, 1000), QSize(1280, 800)},
-        {QRect(0, 27, 1920, 1053), QSize(1536, 842)}, // a panel at the top
-        {QRect(0, 0, 2560, 1440), QSize(2048, 1152)},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(MainWindow::firstContentSize(c.available), c.content) << c.available.width() << "x" << c.available.height();
-}
-
-TEST_F(MainWindowLayout, FirstStartOpensAtItsFirstSizeWithThePanesInPlace)
+TEST_F(MainWindowLayout, FirstStartOpensAtTheDesignedSizeWithThePanesInPlace)
 {
     MainWindow &w = window();
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(w.Title(), QStringLiteral("Quillbox[*]")); // shown as "Quillbox", with "*" while the clip is changed
-    // The test screen is 1600 x 1000.
-    EXPECT_EQ(w.Width(), 1280);
-    EXPECT_EQ(w.Height(), 800);
+    EXPECT_EQ(w.Width(), 1040);
+    EXPECT_EQ(w.Height(), 700);
     EXPECT_EQ(w.theQBBrowserListControl()->Left(), 0);
     EXPECT_EQ(w.theQBBrowserListControl()->Width(), 175);
     EXPECT_EQ(w.SmartSplitterBrowser()->position(), 175);
@@ -55,11 +36,11 @@ TEST_F(MainWindowLayout, FirstStartOpensAtItsFirstSizeWithThePanesInPlace)
     QBClipListController &lists = *w.theQBClipListController();
     ASSERT_EQ(lists.listBoxType, 2);
     EXPECT_FALSE(lists.HistoryListBox->isHidden());
-    EXPECT_EQ(lists.listOf(2)->geometry(), QRect(0, 0, 270, 800));
+    EXPECT_EQ(lists.listOf(2)->geometry(), QRect(0, 0, 270, 700));
     // The inspector starts hidden, so the viewer reaches the right edge.
     EXPECT_TRUE(w.infoView()->isHidden());
     EXPECT_EQ(w.clipViewer()->Left(), 446);
-    EXPECT_EQ(w.clipViewer()->Left() + w.clipViewer()->Width(), 1280);
+    EXPECT_EQ(w.clipViewer()->Left() + w.clipViewer()->Width(), 1040);
     EXPECT_EQ(pref("MainWindow_Splitter_Browser_Position").toLongLong(), 175);
     EXPECT_EQ(pref("MainWindow_SplitterList_Position").toLongLong(), 445);
     ASSERT_NE(w.MainToolbar, nullptr);

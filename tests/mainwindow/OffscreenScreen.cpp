@@ -1,4 +1,4 @@
-// The main window's first size follows its screen and is kept inside it, while Qt's offscreen
+// The main window is 1040 x 700 points and is kept inside its screen, while Qt's offscreen
 // platform has one 800 x 600 screen. Before the test main makes the application, an offscreen
 // run is given one screen of the size the X server of the tests has (1600 x 1000).
 #include <QByteArray>

@@ -48,9 +48,9 @@ TEST_F(X11MainWindow, ThePanesToolbarAndSearchFieldWhereAUserExpectsThem)
     const QPixmap plain = photograph(w);
     ASSERT_FALSE(plain.isNull());
     ASSERT_TRUE(plain.save(QDir(qbtest::screenshotDir()).filePath(QStringLiteral("main-window.png"))));
-    // The content keeps its first size below the toolbar (four fifths of the 1600 x 1000 screen).
-    EXPECT_EQ(w.Width(), 1280);
-    EXPECT_EQ(w.Height(), 800);
+    // The content keeps its designed size below the toolbar.
+    EXPECT_EQ(w.Width(), 1040);
+    EXPECT_EQ(w.Height(), 700);
 
     w._ViewInspector_Action();
     QTest::keyClicks(w.WindowSearchField, QStringLiteral("invoice"));
