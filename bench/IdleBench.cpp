@@ -141,6 +141,7 @@ void BM_IdleTick(benchmark::State &state)
     state.counters["goal_met"] = corePercent < kGoalCorePercent ? 1 : 0;
     state.counters["x_bare"] = bareMsPerSecond > 0 ? programMsPerSecond / bareMsPerSecond : 0;
     state.counters["program_start_s"] = program.secondsToIdle();
+    state.SetLabel("clock: CPU time of all the idle program's threads over 10 s, 35 s after its start fell idle");
 }
 BENCHMARK(BM_IdleTick)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 

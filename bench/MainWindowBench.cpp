@@ -13,7 +13,9 @@
 //
 // StartToIdle (whole processes): the program started in a home of its own (started once before,
 // so its databases and preferences exist) until it has fallen idle, against the bare Qt program
-// of bench/reference started the same way, in the same iteration; "ratio" is the wall time to
+// of bench/reference started the same way, in the same iteration. Both draw on an X server the
+// benchmark starts for them, and run on the same two cores as that server, so the figure does
+// not depend on the benchmarks run before it; "ratio" is the wall time to
 // idle of the program over the bare program's, "cpu_ratio" the same for their CPU time to idle
 // (the load-independent figure). The program's recorder takes in the clipboard at its first
 // tick, a second after the start, so its idle comes after that; "first_pause_ratio" compares the
@@ -23,6 +25,7 @@
 
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/QBSession.h"
+#include "toolkit/Memory.h"
 
 #include <QAbstractEventDispatcher>
 #include <QElapsedTimer>
@@ -136,6 +139,7 @@ void BM_MainWindowStartupPainted(benchmark::State &state)
     state.counters["bare_ms"] = benchmark::Counter(bare / 1e6 / double(state.iterations()));
     state.counters["main_ms"] = benchmark::Counter(main / 1e6 / double(state.iterations()));
     reportRatio(state, main, bare);
+    state.SetLabel("clock: main window made, shown, painted, event loop idle (in process, warm)");
 }
 BENCHMARK(BM_MainWindowStartupPainted)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
@@ -145,37 +149,57 @@ void BM_StartToIdle(benchmark::State &state)
         state.SkipWithError("run it on the X server: QT_QPA_PLATFORM=xcb xvfb-run ...");
         return;
     }
+    // Both programs draw on a server of their own, on the same two cores as the server: the
+    // windows, selections and caches that earlier benchmarks left on the benchmark's server,
+    // and the cores the system would pick, are then the same for both sides in every run.
+    // The threads of this process (the sampling one included) keep off those cores.
+    const cpu_set_t cores = benchmarkCores();
+    // What earlier benchmarks left in this process stays off those cores, and their freed heap
+    // goes back to the system.
+    toolkit::trimHeap();
+    const ServerOfItsOwn server(cores);
+    const ThreadsOffCores offCores(cores);
+    if (server.display().isEmpty()) {
+        state.SkipWithError("Xvfb did not start");
+        return;
+    }
     BenchHome programHome, bareHome;
+    const auto watched = [&](const QString &program, const BenchHome &home) {
+        auto run = std::make_unique<WatchedProgram>(program, home.path());
+        run->setDisplay(server.display());
+        run->setCores(cores);
+        return run;
+    };
     // The first start makes the databases and the preferences; it is not measured.
     {
-        WatchedProgram first(QStringLiteral("quillbox"), programHome.path());
-        if (!first.start() || !first.waitUntilIdle(60000)) {
+        const auto first = watched(QStringLiteral("quillbox"), programHome);
+        if (!first->start() || !first->waitUntilIdle(60000)) {
             state.SkipWithError("the program did not start and fall idle");
             return;
         }
-        first.end();
+        first->end();
     }
     double program = 0, bare = 0, programCpu = 0, bareCpu = 0, programPause = 0, barePause = 0;
     for (auto _ : state) {
-        WatchedProgram reference(QStringLiteral("quillbox_bare_window"), bareHome.path());
-        WatchedProgram own(QStringLiteral("quillbox"), programHome.path());
-        if (!reference.start() || !reference.waitUntilIdle(60000)) {
+        const auto reference = watched(QStringLiteral("quillbox_bare_window"), bareHome);
+        const auto own = watched(QStringLiteral("quillbox"), programHome);
+        if (!reference->start() || !reference->waitUntilIdle(60000)) {
             state.SkipWithError("the bare program did not start and fall idle");
             return;
         }
-        reference.end();
-        if (!own.start() || !own.waitUntilIdle(60000)) {
+        reference->end();
+        if (!own->start() || !own->waitUntilIdle(60000)) {
             state.SkipWithError("the program did not start and fall idle");
             return;
         }
-        own.end();
-        program += own.secondsToIdle();
-        bare += reference.secondsToIdle();
-        programPause += own.secondsToFirstPause();
-        barePause += reference.secondsToFirstPause();
-        programCpu += own.cpuSecondsToIdle();
-        bareCpu += reference.cpuSecondsToIdle();
-        state.SetIterationTime(own.secondsToIdle());
+        own->end();
+        program += own->secondsToIdle();
+        bare += reference->secondsToIdle();
+        programPause += own->secondsToFirstPause();
+        barePause += reference->secondsToFirstPause();
+        programCpu += own->cpuSecondsToIdle();
+        bareCpu += reference->cpuSecondsToIdle();
+        state.SetIterationTime(own->secondsToIdle());
     }
     const double n = double(state.iterations());
     state.counters["program_ms"] = program * 1000 / n;
@@ -187,6 +211,7 @@ void BM_StartToIdle(benchmark::State &state)
     state.counters["bare_first_pause_ms"] = barePause * 1000 / n;
     state.counters["first_pause_ratio"] = barePause > 0 ? programPause / barePause : 0;
     reportRatio(state, program, bare);
+    state.SetLabel("clock: exec of the program to its idle, whole process on an Xvfb of its own");
 }
 BENCHMARK(BM_StartToIdle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QProcess>
 
 #include <csignal>
 #include <ctime>
@@ -26,7 +27,100 @@ qint64 monotonicNs()
     return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
+// Runs spawn with this thread's cores set to cores (a child takes its parent's cores as it is
+// made), then puts the thread's own cores back.
+template <typename Spawn>
+auto onCores(const std::optional<cpu_set_t> &cores, Spawn spawn)
+{
+    cpu_set_t own;
+    CPU_ZERO(&own);
+    const bool pinned = cores && sched_getaffinity(0, sizeof own, &own) == 0
+                        && sched_setaffinity(0, sizeof *cores, &*cores) == 0;
+    auto result = spawn();
+    if (pinned)
+        sched_setaffinity(0, sizeof own, &own);
+    return result;
+}
+
 } // namespace
+
+cpu_set_t benchmarkCores()
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    sched_getaffinity(0, sizeof allowed, &allowed);
+    cpu_set_t chosen;
+    CPU_ZERO(&chosen);
+    int taken = 0;
+    for (int cpu = CPU_SETSIZE - 1; cpu >= 0 && taken < 2; --cpu) {
+        if (CPU_ISSET(cpu, &allowed)) {
+            CPU_SET(cpu, &chosen);
+            ++taken;
+        }
+    }
+    return taken > 0 ? chosen : allowed;
+}
+
+ThreadsOffCores::ThreadsOffCores(const cpu_set_t &cores)
+{
+    cpu_set_t others;
+    CPU_ZERO(&others);
+    sched_getaffinity(0, sizeof others, &others);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (CPU_ISSET(cpu, &cores))
+            CPU_CLR(cpu, &others);
+    }
+    if (CPU_COUNT(&others) == 0)
+        return;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &name : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const pid_t thread = pid_t(name.toInt());
+        cpu_set_t before;
+        CPU_ZERO(&before);
+        if (thread > 0 && sched_getaffinity(thread, sizeof before, &before) == 0
+            && sched_setaffinity(thread, sizeof others, &others) == 0)
+            m_moved.emplace_back(thread, before);
+    }
+}
+
+ThreadsOffCores::~ThreadsOffCores()
+{
+    for (const auto &[thread, before] : m_moved)
+        sched_setaffinity(thread, sizeof before, &before);
+}
+
+ServerOfItsOwn::ServerOfItsOwn(std::optional<cpu_set_t> cores)
+    : m_server(std::make_unique<QProcess>())
+{
+    // The server names the display it took on the descriptor it is given (its output).
+    m_server->setProgram(QStringLiteral("Xvfb"));
+    m_server->setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                            QStringLiteral("0"), QStringLiteral("1600x1000x24"), QStringLiteral("-nolisten"),
+                            QStringLiteral("tcp"), QStringLiteral("-noreset")});
+    m_server->setStandardErrorFile(QProcess::nullDevice());
+    onCores(cores, [this] {
+        m_server->start();
+        return m_server->waitForStarted(15000);
+    });
+    QByteArray line;
+    while (!line.contains('\n') && m_server->state() == QProcess::Running && m_server->waitForReadyRead(15000))
+        line += m_server->readAllStandardOutput();
+    bool isNumber = false;
+    const int number = line.trimmed().toInt(&isNumber);
+    if (isNumber)
+        m_display = QStringLiteral(":%1").arg(number);
+}
+
+ServerOfItsOwn::~ServerOfItsOwn()
+{
+    if (m_server->state() != QProcess::NotRunning) {
+        m_server->terminate();
+        if (!m_server->waitForFinished(5000)) {
+            m_server->kill();
+            m_server->waitForFinished(5000);
+        }
+    }
+}
 
 WatchedProgram::WatchedProgram(const QString &program, const QString &home, QStringList arguments)
     : m_program(besideBenchmark(program))
@@ -57,7 +151,7 @@ bool WatchedProgram::start()
     // The environment of the benchmark, with the home and the XDG folders in the program's home.
     QDir().mkpath(m_home + QStringLiteral("/run"));
     QFile::setPermissions(m_home + QStringLiteral("/run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const QList<QPair<QByteArray, QString>> homeVariables{
+    QList<QPair<QByteArray, QString>> variables{
         {"HOME", m_home},
         {"XDG_DATA_HOME", m_home + QStringLiteral("/.local/share")},
         {"XDG_CONFIG_HOME", m_home + QStringLiteral("/.config")},
@@ -65,17 +159,19 @@ bool WatchedProgram::start()
         {"XDG_CACHE_HOME", m_home + QStringLiteral("/.cache")},
         {"XDG_RUNTIME_DIR", m_home + QStringLiteral("/run")},
     };
+    if (!m_display.isEmpty())
+        variables.append({"DISPLAY", m_display});
     std::vector<QByteArray> environment;
     for (char **variable = environ; *variable; ++variable) {
         const QByteArray entry(*variable);
         const QByteArray name = entry.left(entry.indexOf('='));
         bool replaced = false;
-        for (const auto &[homeName, value] : homeVariables)
+        for (const auto &[homeName, value] : variables)
             replaced = replaced || name == homeName;
         if (!replaced)
             environment.push_back(entry);
     }
-    for (const auto &[name, value] : homeVariables)
+    for (const auto &[name, value] : variables)
         environment.push_back(name + '=' + value.toLocal8Bit());
     std::vector<char *> envp;
     for (QByteArray &entry : environment)
@@ -84,7 +180,7 @@ bool WatchedProgram::start()
 
     m_samples.clear();
     m_startNs = monotonicNs();
-    m_pid = spawnQuietly(QStringList{m_program} + m_arguments, envp.data());
+    m_pid = onCores(m_cores, [&] { return spawnQuietly(QStringList{m_program} + m_arguments, envp.data()); });
     return m_pid > 0;
 }
 

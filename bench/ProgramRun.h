@@ -7,14 +7,61 @@
 // idle is the wall time from the start to the first moment at which it had used all but
 // kQuietCpuNs of the CPU time it has at idle, so the quiet wait itself is not counted. Its first
 // pause ends the stretch of work that follows the start without a break (see below).
+//
+// A program can be given an X server of its own (ServerOfItsOwn) and a set of cores: then what
+// ran before in the benchmark (windows, selections, the server's caches) and where the system
+// puts it are the same for the program and for its reference.
 #pragma once
 
 #include <QString>
 #include <QStringList>
 
+#include <sched.h>
 #include <sys/types.h>
 
 #include <deque>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class QProcess;
+
+// An Xvfb of its own (the screen of the GUI benchmarks, 1600x1000x24), for the programs a
+// benchmark starts; it ends with the object. Its server runs on the cores given, if any.
+class ServerOfItsOwn {
+public:
+    explicit ServerOfItsOwn(std::optional<cpu_set_t> cores = std::nullopt);
+    ~ServerOfItsOwn();
+    ServerOfItsOwn(const ServerOfItsOwn &) = delete;
+    ServerOfItsOwn &operator=(const ServerOfItsOwn &) = delete;
+
+    // ":N" once the server has started; empty when it could not start.
+    [[nodiscard]] const QString &display() const { return m_display; }
+
+private:
+    std::unique_ptr<QProcess> m_server;
+    QString m_display;
+};
+
+// While it lives, every thread of this process runs off the cores given (on the others it may
+// use), so that work earlier benchmarks left running here does not share them with the programs
+// measured there; it puts each thread's cores back when it goes. Does nothing when no other core
+// is allowed.
+class ThreadsOffCores {
+public:
+    explicit ThreadsOffCores(const cpu_set_t &cores);
+    ~ThreadsOffCores();
+    ThreadsOffCores(const ThreadsOffCores &) = delete;
+    ThreadsOffCores &operator=(const ThreadsOffCores &) = delete;
+
+private:
+    std::vector<std::pair<pid_t, cpu_set_t>> m_moved; // thread id, its cores before
+};
+
+// Two cores of those this process may run on (the last two; one when only one is allowed), for
+// the programs a benchmark compares, so each side runs where the other does.
+[[nodiscard]] cpu_set_t benchmarkCores();
 
 class WatchedProgram {
 public:
@@ -30,6 +77,11 @@ public:
     ~WatchedProgram(); // ends the program (SIGTERM, then SIGKILL after a few seconds)
     WatchedProgram(const WatchedProgram &) = delete;
     WatchedProgram &operator=(const WatchedProgram &) = delete;
+
+    // Before start: the X server it draws on (DISPLAY; the benchmark's own by default) and the
+    // cores it runs on (every core the benchmark may use by default).
+    void setDisplay(const QString &display) { m_display = display; }
+    void setCores(const cpu_set_t &cores) { m_cores = cores; }
 
     // Starts it; false when it could not be started.
     bool start();
@@ -63,6 +115,8 @@ private:
     QString m_program;
     QString m_home;
     QStringList m_arguments;
+    QString m_display;
+    std::optional<cpu_set_t> m_cores;
     pid_t m_pid = 0;
     qint64 m_startNs = 0;
     std::deque<Sample> m_samples; // since the start, while waiting for idle

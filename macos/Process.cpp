@@ -3,6 +3,7 @@
 #include "toolkit/Text.h"
 #include "toolkit/Thread.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -216,6 +217,13 @@ QList<qint64> Process::GetProcessIDsOfBundleID(const QString &bundleID)
 
 QList<qint64> Process::GetProcessIDsOfBundleIDs(const QStringList &bundleIDs)
 {
+    // Without an installed bundle of any of them, none runs: the walk would find nothing (and
+    // leave the cursor past its end, as this does), so the processes are not listed at all.
+    platform::RunningApplications &model = platform::RunningApplications::instance();
+    if (std::none_of(bundleIDs.begin(), bundleIDs.end(), [&model](const QString &id) { return model.bundle(id).has_value(); })) {
+        proc().own = Cursor{};
+        return {};
+    }
     QList<QList<qint64>> byId(bundleIDs.size());
     (void)walk(proc().own, [&](const platform::RunningApplication &app) {
         for (qsizetype i = 0; i < bundleIDs.size(); ++i) {

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <dirent.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -77,20 +78,45 @@ QByteArray readSmallFile(const QString &path)
     return file.read(256 * 1024);
 }
 
-QString environmentValue(const QByteArray &environ, const QByteArray &name)
+// The variables of a process's environment that name the desktop entry it was started from.
+struct LaunchHints {
+    QString launched;    // GIO_LAUNCHED_DESKTOP_FILE
+    QString launchedPid; // GIO_LAUNCHED_DESKTOP_FILE_PID
+    QString hint;        // BAMF_DESKTOP_FILE_HINT
+    QString flatpak;     // FLATPAK_ID
+};
+
+// Reads the hints in one walk over the NUL-ended entries, in place; the first entry of a name
+// counts, as for getenv.
+LaunchHints launchHints(const QByteArray &environ)
 {
-    // Entries are NUL-ended; looked up in place, without a copy of each.
-    const QByteArray prefix = name + '=';
+    LaunchHints hints;
+    const std::pair<QByteArrayView, QString *> wanted[] = {
+        {"GIO_LAUNCHED_DESKTOP_FILE", &hints.launched},
+        {"GIO_LAUNCHED_DESKTOP_FILE_PID", &hints.launchedPid},
+        {"BAMF_DESKTOP_FILE_HINT", &hints.hint},
+        {"FLATPAK_ID", &hints.flatpak},
+    };
+    bool found[std::size(wanted)] = {};
     for (qsizetype at = 0; at < environ.size();) {
         qsizetype end = environ.indexOf('\0', at);
         if (end < 0)
             end = environ.size();
         const QByteArrayView entry(environ.constData() + at, end - at);
-        if (entry.startsWith(prefix))
-            return QString::fromLocal8Bit(entry.sliced(prefix.size()));
+        const qsizetype equals = entry.indexOf('=');
+        if (equals > 0) {
+            const QByteArrayView name = entry.first(equals);
+            for (size_t i = 0; i < std::size(wanted); ++i) {
+                if (!found[i] && name == wanted[i].first) {
+                    found[i] = true;
+                    *wanted[i].second = QString::fromLocal8Bit(entry.sliced(equals + 1));
+                    break;
+                }
+            }
+        }
         at = end + 1;
     }
-    return {};
+    return hints;
 }
 
 // The desktop file id of a path below an applications folder ("kde4/kate.desktop" ->
@@ -188,8 +214,11 @@ void LinuxRunningApplications::loadEntries()
             const QString id = desktopId(root.relativeFilePath(path));
             if (m_entries.contains(id.toLower()))
                 continue; // an earlier folder's entry of the same id wins
-            if (std::optional<ApplicationBundle> bundle = readDesktopEntry(path, id))
-                m_entries.insert(id.toLower(), Entry{*bundle, bundle->info.value(QStringLiteral("CFBundleExecutable")).toString()});
+            if (std::optional<ApplicationBundle> bundle = readDesktopEntry(path, id)) {
+                QString program = bundle->info.value(QStringLiteral("CFBundleExecutable")).toString();
+                QString programName = QFileInfo(program).fileName();
+                m_entries.insert(id.toLower(), Entry{*bundle, std::move(program), std::move(programName)});
+            }
         }
     }
 }
@@ -247,18 +276,14 @@ std::optional<RunningApplication> LinuxRunningApplications::applicationOfLoaded(
     const QByteArray environ = readSmallFile(folder + QStringLiteral("/environ"));
 
     const Entry *entry = nullptr;
-    const QString launched = environmentValue(environ, "GIO_LAUNCHED_DESKTOP_FILE");
+    const LaunchHints hints = launchHints(environ);
     // The variable is inherited: only the process the launcher started names its own entry.
-    if (!launched.isEmpty() && environmentValue(environ, "GIO_LAUNCHED_DESKTOP_FILE_PID") == QString::number(pid))
-        entry = entryById(desktopId(QFileInfo(launched).fileName()));
-    if (!entry) {
-        if (const QString hint = environmentValue(environ, "BAMF_DESKTOP_FILE_HINT"); !hint.isEmpty())
-            entry = entryById(desktopId(QFileInfo(hint).fileName()));
-    }
-    if (!entry) {
-        if (const QString flatpak = environmentValue(environ, "FLATPAK_ID"); !flatpak.isEmpty())
-            entry = entryById(flatpak);
-    }
+    if (!hints.launched.isEmpty() && hints.launchedPid == QString::number(pid))
+        entry = entryById(desktopId(QFileInfo(hints.launched).fileName()));
+    if (!entry && !hints.hint.isEmpty())
+        entry = entryById(desktopId(QFileInfo(hints.hint).fileName()));
+    if (!entry && !hints.flatpak.isEmpty())
+        entry = entryById(hints.flatpak);
     if (!entry) {
         const QString fileName = QFileInfo(executable).fileName();
         const Entry *byName = nullptr;
@@ -267,7 +292,7 @@ std::optional<RunningApplication> LinuxRunningApplications::applicationOfLoaded(
                 entry = &candidate;
                 break;
             }
-            if (!byName && QFileInfo(candidate.program).fileName() == fileName)
+            if (!byName && candidate.programName == fileName)
                 byName = &candidate;
         }
         if (!entry)
@@ -289,14 +314,16 @@ QList<RunningApplication> LinuxRunningApplications::applications()
 {
     loadEntries();
     QList<qint64> pids;
-    // Unsorted and unfiltered (the numbers are sorted below): a sorted, filtered listing asks
-    // the kernel about each of the folder's entries.
-    QDirIterator entries(m_procFolder, QDir::Dirs | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden);
-    while (entries.hasNext()) {
-        bool number = false;
-        const qint64 pid = entries.nextFileInfo().fileName().toLongLong(&number);
-        if (number && pid > 0)
-            pids.append(pid);
+    // The folder's names as the kernel lists them, unsorted (the numbers are sorted below) and
+    // without a look at each entry: whether a number is a process folder is found out below.
+    if (DIR *folder = ::opendir(QFile::encodeName(m_procFolder).constData())) {
+        while (const dirent *entry = ::readdir(folder)) {
+            bool number = false;
+            const qint64 pid = QByteArrayView(entry->d_name).toLongLong(&number);
+            if (number && pid > 0)
+                pids.append(pid);
+        }
+        ::closedir(folder);
     }
     if (!pids.contains(currentPid()))
         pids.append(currentPid());

@@ -57,7 +57,8 @@ public:
 private:
     struct Entry {
         ApplicationBundle bundle;
-        QString program; // the resolved Exec/TryExec program; may be a bare name
+        QString program;     // the resolved Exec/TryExec program; may be a bare name
+        QString programName; // its file name
     };
     void loadEntries();
     // applicationOf with the entries loaded already (a walk of all processes loads them once).

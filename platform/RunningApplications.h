@@ -70,6 +70,8 @@ public:
     // far as the model knows: a window manager may still refuse).
     virtual bool activate(qint64 pid) = 0;
     // The installed application bundle of that identifier (compared without regard to case).
+    // Every running application's bundle is an installed one: none here means that no
+    // application of that identifier runs.
     [[nodiscard]] virtual std::optional<ApplicationBundle> bundle(const QString &bundleIdentifier) = 0;
     // The installed bundles of that identifier, as paths (all copies, each once).
     [[nodiscard]] virtual QStringList bundleApplicationPaths(const QString &bundleIdentifier) = 0;

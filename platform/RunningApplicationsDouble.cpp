@@ -86,6 +86,7 @@ const RunningApplication *RunningApplicationsDouble::find(qint64 pid) const
 
 QList<RunningApplication> RunningApplicationsDouble::applications()
 {
+    ++listings;
     QList<RunningApplication> all = m_apps;
     all.append(m_self);
     std::stable_sort(all.begin(), all.end(), [](const RunningApplication &a, const RunningApplication &b) {

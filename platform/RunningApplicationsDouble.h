@@ -44,6 +44,8 @@ public:
     // its CFBundleIdentifier and CFBundleName. Answers it; none, and nothing started, when the
     // bundle does not open.
     std::optional<RunningApplication> launchBundle(qint64 pid, const QString &bundlePath);
+    // How often the applications were listed (applications()).
+    int listings = 0;
     // Installs a bundle without running it.
     void installBundle(const ApplicationBundle &bundle) { m_bundles.append(bundle); }
     // Another program takes the front (the user clicked it): posts like activate() does, at

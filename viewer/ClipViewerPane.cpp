@@ -27,10 +27,6 @@ namespace {
 
 using Slot = QBClipTypeViewer::Slot;
 
-// The slots in the order the pane makes their viewers.
-constexpr std::array<Slot, 8> kSlotOrder{Slot::XMFD, Slot::XMFN, Slot::XMLO, Slot::XMTH,
-                                         Slot::XMVL, Slot::XMSC, Slot::XMSS, Slot::XMTB};
-
 // The structured viewer's slot of a clip type; none for the types the XML viewer shows.
 std::optional<Slot> slotOfType(QBClip::clipTypes type)
 {
@@ -162,7 +158,6 @@ void ClipViewerPane::Event_Open()
     InitializeViewMode();
     InitializeInfoHeader();
     InitializeWindows();
-    InitializeViewers();
     InitializeSearchHeader();
     AddMenuHandlers();
 }
@@ -200,20 +195,40 @@ void ClipViewerPane::InitializeWindows()
         window->saveClipHandler = [self] { return self && self->SaveClip(); };
 }
 
-void ClipViewerPane::InitializeViewers()
+// Each view is made when it is first shown (or a command reaches it), in its place in the pane as
+// the pane would have made it at opening: hidden, at 0, 0 in its own size; opened at once when
+// the pane is open, so it holds its preferences before its first text.
+void ClipViewerPane::openMadeViewer(toolkit::ContainerControl &v)
 {
-    if (m_xmlViewer)
-        return;
-    for (const Slot slot : kSlotOrder) {
-        QBClipTypeViewer *v = clipContainerViews::newViewer(slot, this);
-        v->setVisible(false);
-        v->setLeft(0);
-        v->setTop(0);
-        m_viewers.at(size_t(slot)) = v;
+    v.setVisible(false);
+    v.setLeft(0);
+    v.setTop(0);
+    if (ControlSet::isOpen())
+        v.openSet();
+}
+
+QBClipTypeViewer &ClipViewerPane::madeViewer(Slot slot)
+{
+    QBClipTypeViewer *&v = m_viewers.at(size_t(slot));
+    if (!v) {
+        v = clipContainerViews::newViewer(slot, this);
+        openMadeViewer(*v);
     }
-    m_xmlViewer = new XMLContainer(this);
-    m_xmlViewer->setLeft(0);
-    m_xmlViewer->setTop(0);
+    return *v;
+}
+
+XMLContainer &ClipViewerPane::madeXmlViewer()
+{
+    if (!m_xmlViewer) {
+        m_xmlViewer = new XMLContainer(this);
+        openMadeViewer(*m_xmlViewer);
+    }
+    return *m_xmlViewer;
+}
+
+QBSourceView *ClipViewerPane::sourceView()
+{
+    return madeXmlViewer().sourceViewerControl();
 }
 
 QBClipTypeViewer *ClipViewerPane::viewer(QBClipTypeViewer::Slot slot) const
@@ -243,15 +258,25 @@ void ClipViewerPane::setInfoView(QBInspectorPane *inspector)
 
 // -- which view is shown, and where
 
+std::optional<Slot> ClipViewerPane::currentSlot() const
+{
+    if (!m_clip || m_viewMode == XMLView)
+        return std::nullopt;
+    return slotOfType(m_clip->clipType());
+}
+
 toolkit::ContainerControl *ClipViewerPane::current() const
 {
-    if (!m_xmlViewer)
-        return nullptr;
-    if (!m_clip || m_viewMode == XMLView)
-        return m_xmlViewer;
-    if (const std::optional<Slot> slot = slotOfType(m_clip->clipType()))
+    if (const std::optional<Slot> slot = currentSlot())
         return viewer(*slot);
     return m_xmlViewer;
+}
+
+toolkit::ContainerControl &ClipViewerPane::madeCurrent()
+{
+    if (const std::optional<Slot> slot = currentSlot())
+        return madeViewer(*slot);
+    return madeXmlViewer();
 }
 
 QWidget *ClipViewerPane::currentViewer() const
@@ -317,8 +342,7 @@ bool ClipViewerPane::LoadClip(const std::shared_ptr<QBClip> &clip, int mode, boo
     m_viewMode = mode == ClipView ? ClipView : XMLView;
     analyse();
     ShowInfoHeader();
-    if (toolkit::ContainerControl *v = current())
-        v->setVisible(true);
+    madeCurrent().setVisible(true);
     AdjustViewerPosition();
     toolkit::Application::refreshMenuItemsLater();
     if (m_viewMode == XMLView)
@@ -373,13 +397,11 @@ void ClipViewerPane::Render(int mode, bool keepSelection)
         return;
     if (mode == ClipView) {
         if (const std::optional<Slot> slot = slotOfType(m_clip->clipType())) {
-            viewer(*slot)->Render(this, keepSelection);
+            madeViewer(*slot).Render(this, keepSelection);
             return;
         }
     }
-    if (!m_xmlViewer)
-        return;
-    m_xmlViewer->Render();
+    madeXmlViewer().Render();
     sourceViewHasRendered = true;
 }
 
@@ -408,7 +430,7 @@ void ClipViewerPane::switchView(int mode)
     if (toolkit::ContainerControl *v = current())
         v->setVisible(false);
     Written written;
-    if (current() == m_xmlViewer) {
+    if (!currentSlot()) {
         // Leaving the XML view (in the source view, or in the clip view of a type without a
         // viewer of its own) writes its edits. Refused text is not reported here: the view
         // still shows it and the mark stays for the next copy or save, which say so; the clip
@@ -418,15 +440,15 @@ void ClipViewerPane::switchView(int mode)
             view->loseFocus();
     }
     m_viewMode = target;
+    toolkit::ContainerControl &shown = madeCurrent();
     AdjustViewerPosition();
-    if (toolkit::ContainerControl *v = current())
-        v->setVisible(true);
+    shown.setVisible(true);
     if (m_viewMode == XMLView && !sourceViewHasRendered) {
         Render(XMLView, false);
     } else if (m_viewMode == ClipView && written.made) {
         // The timer draws the clip view when the new analysis ends; refused text stays in the
         // XML view that shows a type without a viewer of its own.
-        if (written.accepted || current() != m_xmlViewer) {
+        if (written.accepted || currentSlot()) {
             // The clip's objects are made anew from the text: the place selects among them, or
             // the view starts at its first row.
             analyse();

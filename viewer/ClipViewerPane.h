@@ -3,11 +3,14 @@
 // under the clip's info header and, while it is asked for, the find and replace bar.
 //
 // What it owns, for its whole life: the info header, the find bar, the analysis timer, the nine
-// views (made when the pane opens, in the order XMFD, XMFN, XMLO, XMTH, XMVL, XMSC, XMSS, XMTB,
-// XML) and, through clipContainer, the clip text manipulator. The inspector is held weakly.
+// views and, through clipContainer, the clip text manipulator. The inspector is held weakly.
+// Each view is made when it is first shown, or when a command reaches it (the source view's
+// options, Go to Line), hidden at 0, 0 in its own size and opened at once; until then a start
+// pays nothing for views the user has not asked for. Once made, a view is kept.
 //
 // The view shown (currentViewer): the XML viewer with no clip or in mode 0; in mode 1 the viewer
-// of the clip's type, the XML viewer for the types without one (0, 10, 11, 12).
+// of the clip's type, the XML viewer for the types without one (0, 10, 11, 12); none while that
+// view has not been made.
 //
 // Geometry: the header is 140 points high at the top; the find bar lies right below it while it
 // is shown (findMode); the current view fills the rest, full width. Every view is locked on all
@@ -49,6 +52,7 @@
 #include <QPointer>
 #include <array>
 #include <functional>
+#include <optional>
 
 class MainWindow;
 class QBClipInfoHeader;
@@ -129,9 +133,11 @@ public:
     [[nodiscard]] QBClipInfoHeader *infoHeader() const { return m_infoHeader; }
     [[nodiscard]] QBClipSearchHeader *searchHeader() const { return m_searchHeader; }
     [[nodiscard]] toolkit::Timer *updateObjectsTimer() const { return m_timer; }
+    // The XML viewer and the structured viewer of a slot; null while not made.
     [[nodiscard]] XMLContainer *xmlContainer() const { return m_xmlViewer; }
-    // The structured viewer of a slot; null before the pane opened.
     [[nodiscard]] QBClipTypeViewer *viewer(QBClipTypeViewer::Slot slot) const;
+    // The source view, made when it is not yet (for the commands that act on it).
+    [[nodiscard]] QBSourceView *sourceView();
 
 protected:
     void Event_Open() override;
@@ -142,14 +148,23 @@ private:
     void InitializeViewMode();
     void InitializeInfoHeader();
     void InitializeWindows();
-    void InitializeViewers();
     void InitializeSearchHeader();
     void AddMenuHandlers();
     // Runs the preferences window's hook (setEditorPaneUpdate), if one is plugged.
     static void updateEditorPane();
 
+    // -- the views, made on first use
+    [[nodiscard]] QBClipTypeViewer &madeViewer(QBClipTypeViewer::Slot slot);
+    [[nodiscard]] XMLContainer &madeXmlViewer();
+    void openMadeViewer(toolkit::ContainerControl &v);
+
     // -- showing
+    // The slot of the view shown now; none for the XML viewer.
+    [[nodiscard]] std::optional<QBClipTypeViewer::Slot> currentSlot() const;
+    // The view shown now, when it has been made.
     [[nodiscard]] toolkit::ContainerControl *current() const;
+    // The view shown now, made when it is not yet.
+    [[nodiscard]] toolkit::ContainerControl &madeCurrent();
     // Starts the clip's analysis; the clip view is drawn anew (row 0 selected) when it ends.
     void analyse();
     // Draws the clip view anew when the analysis running now has ended.
@@ -190,8 +205,8 @@ private:
     QBClipInfoHeader *m_infoHeader;
     QBClipSearchHeader *m_searchHeader;
     toolkit::Timer *m_timer;
-    std::array<QBClipTypeViewer *, 8> m_viewers{}; // by Slot; made by Event_Open
-    XMLContainer *m_xmlViewer = nullptr;           // made by Event_Open
+    std::array<QBClipTypeViewer *, 8> m_viewers{}; // by Slot; each made on its first use
+    XMLContainer *m_xmlViewer = nullptr;           // made on its first use
 
     // -- state
     std::shared_ptr<QBClip> m_clip;

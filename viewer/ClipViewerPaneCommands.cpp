@@ -93,7 +93,7 @@ void ClipViewerPane::AddMenuHandlers()
     });
     const auto option = [](bool (QBSourceView::*flip)()) {
         return [flip](ClipViewerPane &p) {
-            QBSourceView *view = p.XML_Viewer();
+            QBSourceView *view = p.sourceView();
             if (!view)
                 return false;
             (view->*flip)();
@@ -169,7 +169,7 @@ void ClipViewerPane::toolbarAction(const QString &itemName)
 
 bool ClipViewerPane::goToLineWindowVisible()
 {
-    return GoToLineDialog::showFor(XML_Viewer());
+    return GoToLineDialog::showFor(sourceView());
 }
 
 // -- find and replace

@@ -3,8 +3,8 @@
 // XML source view (QBSourceView).
 //
 // The main window's pane is ClipViewerPane (ClipViewerPane.h); tests make small panes of their own.
-// The pane owns one find bar, one info header and nine views, made once when it opens and then
-// only shown, hidden, placed and asked to render:
+// The pane owns one find bar, one info header and nine views, each made once, when it is first
+// shown (or a command reaches it), and then only shown, hidden, placed and asked to render:
 //   slot (property)  clip types in the clip view      made by
 //   XMFD_Viewer      5 fields                         the factory of Slot::XMFD
 //   XMFN_Viewer      6 custom functions               Slot::XMFN
@@ -110,7 +110,7 @@ private:
 // A structured viewer of one or more clip types (see the contract above).
 class QBClipTypeViewer : public toolkit::ContainerControl {
 public:
-    // The slots of the pane, in the order the pane makes them.
+    // The slots of the pane.
     enum class Slot { XMFD, XMFN, XMLO, XMTH, XMVL, XMSC, XMSS, XMTB };
 
     // A child of the pane, hidden, all edges locked; parentContainer := pane.

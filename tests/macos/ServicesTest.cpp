@@ -253,6 +253,12 @@ TEST(Process, QuestionsAboutTheRunningApplications)
     EXPECT_EQ(Process::GetProcessIDsOfBundleIDs({QStringLiteral("org.example.helper"), QStringLiteral("com.filemaker.client.advanced"),
                                                  QStringLiteral("COM.FILEMAKER.CLIENT.PRO12")}),
               (QList<qint64>{2, 1, 3}));
+    // Ids of which no bundle is installed run nowhere: answered without listing the processes.
+    const int listings = model.listings;
+    EXPECT_TRUE(Process::GetProcessIDsOfBundleIDs({QStringLiteral("com.filemaker.client.advanced"),
+                                                   QStringLiteral("com.filemaker.client.pro19")})
+                    .isEmpty());
+    EXPECT_EQ(model.listings, listings);
     EXPECT_EQ(Process::GetProcessIDOfBundleID(QStringLiteral("com.filemaker.client.pro12")), 1)
         << "the first application of the list is tested too";
     EXPECT_EQ(Process::xGetProcessID(QStringLiteral("com.filemaker.client.pro12")), 1);

@@ -517,7 +517,7 @@ protected:
 TEST_F(EditorPaneWithViews, SizeAndFontGoToTheSourceViewWhichStoresThem)
 {
     useXmlSourceView();
-    auto *control = dynamic_cast<QBSourceViewerControl *>(pane().XML_Viewer());
+    auto *control = dynamic_cast<QBSourceViewerControl *>(pane().sourceView());
     ASSERT_NE(control, nullptr);
     ASSERT_NE(control->xmlField(), nullptr);
     prefEditorPane *editor = PrefsWindow::instance().editorPane();

@@ -13,7 +13,17 @@
 
 using viewertest::ViewerPaneFixture;
 
-class ClipViewerPaneTest : public ViewerPaneFixture {};
+class ClipViewerPaneTest : public ViewerPaneFixture {
+protected:
+    // The views the pane holds (structured viewers and XML viewers), made by whoever.
+    static int viewsIn(const ClipViewerPane &p)
+    {
+        int views = 0;
+        for (const QWidget *w : p.findChildren<QWidget *>())
+            views += dynamic_cast<const QBClipTypeViewer *>(w) || dynamic_cast<const XMLContainer *>(w) ? 1 : 0;
+        return views;
+    }
+};
 
 TEST_F(ClipViewerPaneTest, IsTheMainWindowsViewerAndOpensEmpty)
 {
@@ -24,20 +34,72 @@ TEST_F(ClipViewerPaneTest, IsTheMainWindowsViewerAndOpensEmpty)
     EXPECT_FALSE(p.searchHeader()->isVisible());
     EXPECT_FALSE(p.searchHeader()->findMode);
     EXPECT_FALSE(p.updateObjectsTimer()->isActive());
-    ASSERT_NE(p.xmlContainer(), nullptr);
-    EXPECT_FALSE(p.xmlContainer()->isVisible());
-    for (int slot = 0; slot < 8; ++slot) {
-        ASSERT_NE(p.viewer(QBClipTypeViewer::Slot(slot)), nullptr);
-        EXPECT_FALSE(p.viewer(QBClipTypeViewer::Slot(slot))->isVisible());
-        EXPECT_EQ(p.viewer(QBClipTypeViewer::Slot(slot))->parentContainer, &p);
-    }
-    EXPECT_EQ(p.currentViewer(), p.xmlContainer());
+    // No view is made before it is first shown: an empty pane holds none of the nine.
+    EXPECT_EQ(p.xmlContainer(), nullptr);
+    for (int slot = 0; slot < 8; ++slot)
+        EXPECT_EQ(p.viewer(QBClipTypeViewer::Slot(slot)), nullptr) << slot;
+    EXPECT_EQ(p.currentViewer(), nullptr);
+    EXPECT_EQ(viewsIn(p), 0);
     EXPECT_EQ(p.infoHeader()->parentContainer, &p);
     EXPECT_EQ(p.searchHeader()->parentContainer, &p);
     EXPECT_EQ(p.infoHeader()->Height(), 140);
     // The window's save handlers are the pane's.
     EXPECT_TRUE(window().saveClipHandler);
     EXPECT_TRUE(window().saveAsClipHandler);
+}
+
+// Each view is made when it is first shown, opened, placed as the view shown, and then kept; the
+// views of the other kinds stay unmade. The commands that act on the source view make it.
+TEST_F(ClipViewerPaneTest, EachViewIsMadeWhenFirstShownAndKept)
+{
+    recordViewers({QBClipTypeViewer::Slot::XMFD, QBClipTypeViewer::Slot::XMSS});
+    ClipViewerPane &p = pane();
+    window().OpenClip(storedHistoryClip(QStringLiteral("Surname")));
+    XMLContainer *xml = p.xmlContainer();
+    ASSERT_NE(xml, nullptr);
+    EXPECT_EQ(p.currentViewer(), xml);
+    EXPECT_TRUE(xml->isVisible());
+    EXPECT_TRUE(xml->ControlSet::isOpen());
+    EXPECT_EQ(xml->parentContainer, &p);
+    EXPECT_EQ(sourceText()->toPlainText(), p.clip()->clipBoardAsString());
+    for (int slot = 0; slot < 8; ++slot)
+        EXPECT_EQ(p.viewer(QBClipTypeViewer::Slot(slot)), nullptr) << slot;
+    ASSERT_TRUE(analysed());
+
+    p.switchView(1);
+    QBClipTypeViewer *fields = p.viewer(QBClipTypeViewer::Slot::XMFD);
+    ASSERT_NE(fields, nullptr);
+    EXPECT_EQ(p.currentViewer(), fields);
+    EXPECT_TRUE(fields->isVisible());
+    EXPECT_TRUE(fields->ControlSet::isOpen());
+    EXPECT_EQ(fields->parentContainer, &p);
+    EXPECT_EQ(fields->geometry(), QRect(0, p.viewerTop(), p.Width(), p.viewerHeight()));
+    EXPECT_EQ(viewerLog, QStringList{"XMFD Render"});
+    EXPECT_FALSE(xml->isVisible());
+    EXPECT_EQ(p.viewer(QBClipTypeViewer::Slot::XMSS), nullptr);
+
+    // Back and forth: the same views, shown in turn.
+    p.switchView(0);
+    p.switchView(1);
+    EXPECT_EQ(p.xmlContainer(), xml);
+    EXPECT_EQ(p.viewer(QBClipTypeViewer::Slot::XMFD), fields);
+    EXPECT_EQ(viewsIn(p), 2);
+}
+
+TEST_F(ClipViewerPaneTest, TheSourceViewsCommandsMakeItWhenNoClipWasShown)
+{
+    useXmlSourceView();
+    ClipViewerPane &p = pane();
+    ASSERT_EQ(p.xmlContainer(), nullptr);
+    const bool lines = Prefs::GetPref(QStringLiteral("source_linenumbers")).toBool();
+    EXPECT_TRUE(command("ViewLineNumbers"));
+    EXPECT_EQ(Prefs::GetPref(QStringLiteral("source_linenumbers")).toBool(), !lines);
+    ASSERT_NE(p.xmlContainer(), nullptr);
+    EXPECT_FALSE(p.xmlContainer()->isVisible());
+    auto *view = dynamic_cast<QBSourceViewerControl *>(p.XML_Viewer());
+    ASSERT_NE(view, nullptr);
+    // Made, then opened with the stored options before the command flipped one.
+    EXPECT_EQ(view->xmlField()->DisplayLineNumbers(), !lines);
 }
 
 TEST_F(ClipViewerPaneTest, OpensInTheViewModeStoredWhenItClosed)
@@ -259,7 +321,7 @@ TEST_F(ClipViewerPaneTest, TheXmlSourceViewWritesItsEditsThroughThePane)
 {
     useXmlSourceView();
     ClipViewerPane &p = pane();
-    auto *view = dynamic_cast<QBSourceViewerControl *>(p.XML_Viewer());
+    auto *view = dynamic_cast<QBSourceViewerControl *>(p.sourceView());
     ASSERT_NE(view, nullptr);
     QBXMLField *field = view->xmlField();
     auto clip = storedHistoryClip(QStringLiteral("Before"));

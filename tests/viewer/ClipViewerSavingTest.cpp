@@ -215,7 +215,7 @@ TEST_F(ClipViewerSaving, WhatIsSavedOrCopiedAfterAnUndoIsTheTextShown)
 {
     useXmlSourceView();
     ClipViewerPane &p = pane();
-    auto *view = dynamic_cast<QBSourceViewerControl *>(p.XML_Viewer());
+    auto *view = dynamic_cast<QBSourceViewerControl *>(p.sourceView());
     ASSERT_NE(view, nullptr);
     QBXMLField *field = view->xmlField();
     window().OpenClip(storedHistoryClip(QStringLiteral("Invoice Total")));

@@ -131,7 +131,7 @@ protected:
     // The source view's text control (the plain-text view until the XML viewer is plugged).
     QPlainTextEdit *sourceText()
     {
-        QBSourceView *view = pane().XML_Viewer();
+        QBSourceView *view = pane().sourceView();
         return view ? dynamic_cast<QPlainTextEdit *>(view->control()) : nullptr;
     }
     // Types into the source view as the user does (the view marks the pane).

@@ -43,7 +43,7 @@ TEST_F(X11ClipViewer, AHistoryClipIsShownEditedAndSavedAsAFile)
 {
     useXmlSourceView();
     ClipViewerPane &p = pane();
-    auto *view = dynamic_cast<QBSourceViewerControl *>(p.XML_Viewer());
+    auto *view = dynamic_cast<QBSourceViewerControl *>(p.sourceView());
     ASSERT_NE(view, nullptr);
     QBXMLField *field = view->xmlField();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
@@ -103,7 +103,7 @@ TEST_F(X11ClipViewer, ScreenshotOfAScriptClipWithHeaderSymbolBarAndFindBar)
     QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
     QApplication::sendEvent(find, &in); // the bar takes typed text only while its field has the focus
     find->setPlainText(QStringLiteral("Set Field"));
-    auto *view = dynamic_cast<QBSourceViewerControl *>(p.XML_Viewer());
+    auto *view = dynamic_cast<QBSourceViewerControl *>(p.sourceView());
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(qbtest::spinUntil([view] { return !view->xmlField()->HighLighterTaskBusy(); }));
     view->xmlField()->SelectLine(3, true);
