@@ -1,8 +1,9 @@
 // Syntax highlighting on the big clip: the highlighter colours every line of the ~10 MB script
-// document with the source view's definition (beside QScintilla's XML lexer colouring the same
-// text, in the same run, when Debian's QScintilla is installed); the same with the real thread
-// and its scheduler; a clip with one 1 MB line (a theme's preview picture), reporting the
-// longest single step between two yields; and reading the definition from its XML.
+// document with the source view's definition; the same with the real thread and its scheduler;
+// each beside QScintilla's XML lexer colouring the same text in the same iteration (when
+// Debian's QScintilla is installed), reporting x_qscintilla (ours over the lexer, from the sums)
+// and goal_met (within 0.8 of it). Also a clip with one 1 MB line (a theme's preview picture),
+// reporting the longest single step between two yields, and reading the definition from its XML.
 #include "BenchSupport.h"
 #include "editor/GapBuffer.h"
 #include "editor/HighlightDefinition.h"
@@ -18,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #ifdef QB_HAVE_QSCINTILLA
@@ -91,23 +93,88 @@ const QString &scriptText()
     return text;
 }
 
+// Our colouring over QScintilla's lexer colouring the same text: the goal.
+constexpr double kGoalOverLexer = 0.8;
+
+// QScintilla's XML lexer over the script document, timed one whole colouring at a time; or
+// nothing without QScintilla.
+class LexerReference {
+public:
+    LexerReference()
+    {
+#ifdef QB_HAVE_QSCINTILLA
+        m_editor = std::make_unique<QsciScintilla>();
+        m_editor->setLexer(&m_lexer);
+        m_editor->setText(scriptText());
+#endif
+    }
+    ~LexerReference()
+    {
+#ifdef QB_HAVE_QSCINTILLA
+        m_editor->setLexer(nullptr);
+#endif
+    }
+    // Colours the whole text anew; its time in seconds (0 without QScintilla).
+    double colourOnce()
+    {
+#ifdef QB_HAVE_QSCINTILLA
+        QElapsedTimer clock;
+        clock.start();
+        m_editor->SendScintilla(QsciScintillaBase::SCI_CLEARDOCUMENTSTYLE);
+        m_editor->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0, -1);
+        benchmark::DoNotOptimize(m_editor->SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED));
+        return double(clock.nsecsElapsed()) / 1e9;
+#else
+        return 0;
+#endif
+    }
+    // Times the work and the lexer in turn each iteration (the work's time is the iteration's)
+    // and reports the ratio.
+    void iterate(benchmark::State &state, const std::function<void()> &work)
+    {
+        double own = 0;
+        double lexer = 0;
+        for (auto _ : state) {
+            lexer += colourOnce();
+            QElapsedTimer clock;
+            clock.start();
+            work();
+            const double seconds = double(clock.nsecsElapsed()) / 1e9;
+            own += seconds;
+            state.SetIterationTime(seconds);
+        }
+        if (lexer > 0) {
+            state.counters["qscintilla_ms"] = 1000 * lexer / double(state.iterations());
+            state.counters["x_qscintilla"] = own / lexer;
+            state.counters["goal_met"] = own / lexer <= kGoalOverLexer ? 1 : 0;
+        }
+    }
+
+private:
+#ifdef QB_HAVE_QSCINTILLA
+    QsciLexerXML m_lexer;
+    std::unique_ptr<QsciScintilla> m_editor;
+#endif
+};
+
 void BM_HighlightScriptDocument(benchmark::State &state)
 {
     auto field = std::make_shared<BenchField>(scriptText());
     DirectHighlighter highlighter(field, loadDefinition());
+    LexerReference lexer;
     // The line objects are made on the first run, as they are when the clip is first shown;
     // the runs measured colour the whole text again, as a new definition or colours do.
     field->changed.AddRange(0, field->lines.Count());
     highlighter.runNow();
-    for (auto _ : state) {
+    lexer.iterate(state, [&] {
         field->changed.AddRange(0, field->lines.Count());
         highlighter.runNow();
-    }
+    });
     state.counters["lines"] = double(field->lines.Count());
     state.SetBytesProcessed(state.iterations() * scriptDocument().size());
     MessageCenter::resetForTesting();
 }
-BENCHMARK(BM_HighlightScriptDocument)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_HighlightScriptDocument)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The lines alone, each from the context the line before ends in: the definition's work without
 // the thread's bookkeeping (changed-line list, lines lock, messages).
@@ -132,34 +199,17 @@ void BM_HighlightScriptDocumentThread(benchmark::State &state)
 {
     auto field = std::make_shared<BenchField>(scriptText());
     LineHighlighter highlighter(field, loadDefinition());
-    for (auto _ : state) {
+    LexerReference lexer;
+    lexer.iterate(state, [&] {
         field->changed.AddRange(0, field->lines.Count());
         highlighter.Run();
         while (highlighter.isRunning())
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    }
+    });
     state.SetBytesProcessed(state.iterations() * scriptDocument().size());
     MessageCenter::resetForTesting();
 }
-BENCHMARK(BM_HighlightScriptDocumentThread)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-#ifdef QB_HAVE_QSCINTILLA
-void BM_QScintillaXmlLexer(benchmark::State &state)
-{
-    auto editor = std::make_unique<QsciScintilla>();
-    QsciLexerXML lexer;
-    editor->setLexer(&lexer);
-    editor->setText(scriptText());
-    for (auto _ : state) {
-        editor->SendScintilla(QsciScintillaBase::SCI_CLEARDOCUMENTSTYLE);
-        editor->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0, -1);
-        benchmark::DoNotOptimize(editor->SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED));
-    }
-    state.SetBytesProcessed(state.iterations() * scriptDocument().size());
-    editor->setLexer(nullptr);
-}
-BENCHMARK(BM_QScintillaXmlLexer)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-#endif
+BENCHMARK(BM_HighlightScriptDocumentThread)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // A theme clip whose preview picture is one line of 1 MB of base64 between short lines.
 QString longLineClip()
