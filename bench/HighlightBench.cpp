@@ -1,8 +1,8 @@
 // Syntax highlighting on the big clip: the highlighter colours every line of the ~10 MB script
 // document with the source view's definition; the same with the real thread and its scheduler;
 // each beside QScintilla's XML lexer colouring the same text in the same iteration (when
-// Debian's QScintilla is installed), reporting x_qscintilla (ours over the lexer, from the sums)
-// and goal_met (within 0.8 of it). Also a clip with one 1 MB line (a theme's preview picture),
+// Debian's QScintilla is installed), reporting x_qscintilla (ours over the lexer, from the sums
+// of wall time), x_qscintilla_cpu (the same by processor time) and goal_met (within 0.8). Also a clip with one 1 MB line (a theme's preview picture),
 // reporting the longest single step between two yields, and reading the definition from its XML.
 #include "BenchSupport.h"
 #include "editor/GapBuffer.h"
@@ -19,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <ctime>
 #include <functional>
 #include <memory>
 
@@ -114,43 +115,55 @@ public:
         m_editor->setLexer(nullptr);
 #endif
     }
-    // Colours the whole text anew; its time in seconds (0 without QScintilla).
-    double colourOnce()
-    {
-#ifdef QB_HAVE_QSCINTILLA
-        QElapsedTimer clock;
-        clock.start();
-        m_editor->SendScintilla(QsciScintillaBase::SCI_CLEARDOCUMENTSTYLE);
-        m_editor->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0, -1);
-        benchmark::DoNotOptimize(m_editor->SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED));
-        return double(clock.nsecsElapsed()) / 1e9;
-#else
-        return 0;
-#endif
-    }
-    // Times the work and the lexer in turn each iteration (the work's time is the iteration's)
-    // and reports the ratio.
+    // Times the work and the lexer colouring the whole text anew in turn each iteration, by the
+    // wall clock (the work's time is the iteration's) and by this thread's processor time (the
+    // same work less what other processes of a shared machine took from it), and reports the
+    // ratios: x_qscintilla (wall) and x_qscintilla_cpu.
     void iterate(benchmark::State &state, const std::function<void()> &work)
     {
-        double own = 0;
-        double lexer = 0;
+        Times own;
+        Times lexer;
         for (auto _ : state) {
-            lexer += colourOnce();
-            QElapsedTimer clock;
-            clock.start();
-            work();
-            const double seconds = double(clock.nsecsElapsed()) / 1e9;
-            own += seconds;
-            state.SetIterationTime(seconds);
+#ifdef QB_HAVE_QSCINTILLA
+            lexer.add([this] {
+                m_editor->SendScintilla(QsciScintillaBase::SCI_CLEARDOCUMENTSTYLE);
+                m_editor->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0, -1);
+                benchmark::DoNotOptimize(m_editor->SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED));
+            });
+#endif
+            state.SetIterationTime(own.add(work));
         }
-        if (lexer > 0) {
-            state.counters["qscintilla_ms"] = 1000 * lexer / double(state.iterations());
-            state.counters["x_qscintilla"] = own / lexer;
-            state.counters["goal_met"] = own / lexer <= kGoalOverLexer ? 1 : 0;
+        if (lexer.wall > 0) {
+            state.counters["qscintilla_ms"] = 1000 * lexer.wall / double(state.iterations());
+            state.counters["x_qscintilla"] = own.wall / lexer.wall;
+            state.counters["x_qscintilla_cpu"] = own.cpu / lexer.cpu;
+            state.counters["goal_met"] = own.wall / lexer.wall <= kGoalOverLexer ? 1 : 0;
         }
     }
 
 private:
+    struct Times {
+        double wall = 0; // seconds, summed
+        double cpu = 0;
+        // Runs the work; its wall time in seconds.
+        double add(const std::function<void()> &work)
+        {
+            const double cpuBefore = threadSeconds();
+            QElapsedTimer clock;
+            clock.start();
+            work();
+            const double seconds = double(clock.nsecsElapsed()) / 1e9;
+            wall += seconds;
+            cpu += threadSeconds() - cpuBefore;
+            return seconds;
+        }
+        static double threadSeconds()
+        {
+            timespec t{};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+            return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+        }
+    };
 #ifdef QB_HAVE_QSCINTILLA
     QsciLexerXML m_lexer;
     std::unique_ptr<QsciScintilla> m_editor;
@@ -174,7 +187,7 @@ void BM_HighlightScriptDocument(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * scriptDocument().size());
     MessageCenter::resetForTesting();
 }
-BENCHMARK(BM_HighlightScriptDocument)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_HighlightScriptDocument)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The lines alone, each from the context the line before ends in: the definition's work without
 // the thread's bookkeeping (changed-line list, lines lock, messages).
