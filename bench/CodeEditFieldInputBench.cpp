@@ -1,27 +1,38 @@
-// Keys on the editor field with a 100,000-line clip (the first 100,000 lines of the big script
-// document, EditorClip.h) in the source view's colours, fully coloured before the first measure: a character
-// typed at the start, the middle and the end of the text, a Return, a Backspace that joins two
-// lines, Page Down and End (Ctrl+End in QScintilla), each from the key event sent to the widget to the painted viewport
-// (the widget rendered into a picture of its size); and QScintilla, coloured by its XML lexer,
-// doing the same on the same text in the same run, when Debian's QScintilla is installed.
+// Keys on the editor field with a big clip (the first lines of the big script document,
+// EditorClip.h) in the source view's colours, fully coloured before the first measure, beside
+// QScintilla coloured by its XML lexer doing the same on the same text, in the same iteration,
+// when Debian's QScintilla is installed.
 //
-// Each iteration's edit is taken back (Undo) or its scroll reset outside the measured time, so
-// every iteration starts from the same text and view. Counter: ms, the mean per key.
+// What the clock covers: from the key posted to the shown window, through the program's own
+// event loop (the key's handling, the highlighter's turns, the repaint requests), to the end of
+// the first window repaint whose paint showed the final state: the key's edit or scroll done and
+// every line on screen coloured (for the field: no line on screen is waiting for its
+// highlighter thread; QScintilla's lexer styles the lines a paint shows within that paint). The same key
+// on both sides; End scrolls to the end without moving the caret in both (QScintilla's End is
+// bound to its scroll-to-end command, as the field's End does).
+//
+// BM_FieldKeyToPaintedView: a character typed at the start, the middle and the end of the text,
+// a Return, a Backspace that joins two lines, Page Down and End, on 100,000 lines. Each
+// iteration's edit is taken back (Undo) or its scroll reset outside the measured time.
+// BM_FieldFirstKeyAfterLoad: the first character typed after a text is loaded (and coloured),
+// at the start, the middle and the end, on 100,000 and 200,000 lines; each iteration loads anew.
+//
+// Counters: ms (the field's mean), worst_ms, qscintilla_ms, x_qscintilla (field over QScintilla,
+// from the sums), goal_met (the mean within one frame, 16 ms).
 #include "BenchSupport.h"
 #include "EditorClip.h"
 #include "editor/CodeEditField.h"
-#include "editor/HighlightDefinition.h"
 #include "editor/LineManager.h"
+#include "editor/ModifiedLineRangeManager.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFont>
-#include <QFontDatabase>
-#include <QImage>
 #include <QKeyEvent>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -31,8 +42,7 @@
 
 namespace {
 
-using editorclip::Height;
-using editorclip::Width;
+constexpr double kGoalMs = 16.0;
 
 // What a case does: where the caret goes first, the key, and how the text or view is put back.
 enum class Case { TypeStart, TypeMiddle, TypeEnd, Return, JoinLines, PageDown, End };
@@ -53,21 +63,146 @@ bool scrolls(Case c)
     return c == Case::PageDown || c == Case::End;
 }
 
-void sendKey(QWidget *target, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+// Posts the key's press and release to the widget: they are handled in the event loop's order.
+void postKey(QWidget *target, Qt::Key key)
 {
     const QString text = key == Qt::Key_X ? QStringLiteral("x") : key == Qt::Key_Return ? QStringLiteral("\r") : QString();
-    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
-    QApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
-    QApplication::sendEvent(target, &release);
+    QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
+    QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
 }
 
-CodeEditField &field()
+// Runs the event loop until done() holds and a few turns in a row find no event (the field's
+// indentation slices and the highlighter's turns come from zero timers), unmeasured.
+void settle(const std::function<bool()> &done)
 {
-    return editorclip::colouredField();
+    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+    QElapsedTimer bound;
+    bound.start();
+    int quiet = 0;
+    while (quiet < 3 && bound.elapsed() < 60000) {
+        const bool handled = dispatcher->processEvents(QEventLoop::AllEvents);
+        QCoreApplication::sendPostedEvents();
+        quiet = handled || !done() ? 0 : quiet + 1;
+    }
 }
 
-// Puts the caret where the case types, with the view where a user would have it.
+// Follows an editor's repaints after a key: each paint of the painted widget is followed by the
+// check of what it showed; the window's repaint request (in which the window paints its dirty
+// widgets and hands them to the window system) that held a paint showing the final state ends
+// the clock.
+class PaintWatch : public QObject {
+public:
+    PaintWatch(QWidget &painted, std::function<bool()> finalState)
+        : m_painted(painted), m_window(*painted.window()), m_final(std::move(finalState))
+    {
+        m_painted.installEventFilter(this);
+        if (&m_window != &m_painted)
+            m_window.installEventFilter(this);
+        m_clock.start();
+    }
+    ~PaintWatch() override
+    {
+        m_painted.removeEventFilter(this);
+        m_window.removeEventFilter(this);
+    }
+
+    // Runs the event loop until the final state is shown; the time it took, in ms, or a negative
+    // number when it did not come within a minute.
+    double waitForFinalPaint()
+    {
+        while (m_doneAt < 0 && m_clock.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        return m_doneAt < 0 ? -1.0 : double(m_doneAt) / 1e6;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == &m_painted && event->type() == QEvent::Paint && !m_inPaint) {
+            m_inPaint = true;
+            watched->event(event);
+            m_inPaint = false;
+            if (!m_shownFinal && m_final())
+                m_shownFinal = true;
+
+            if (m_shownFinal && !m_inRequest && m_doneAt < 0)
+                m_doneAt = m_clock.nsecsElapsed(); // painted outside a window request
+            return true;
+        }
+        if (watched == &m_window && event->type() == QEvent::UpdateRequest && !m_inRequest) {
+            m_inRequest = true;
+            watched->event(event);
+            m_inRequest = false;
+            if (m_shownFinal && m_doneAt < 0)
+                m_doneAt = m_clock.nsecsElapsed();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QWidget &m_painted;
+    QWidget &m_window;
+    std::function<bool()> m_final;
+    QElapsedTimer m_clock;
+    qint64 m_doneAt = -1;
+    bool m_shownFinal = false;
+    bool m_inPaint = false;
+    bool m_inRequest = false;
+};
+
+// One editor as the measuring loop drives it.
+struct Editor {
+    QWidget *window = nullptr;  // the top-level widget the key goes to
+    QWidget *painted = nullptr; // the widget that paints the text
+    std::function<void(Case)> place;
+    std::function<qint64(Case)> observed; // what the key changes
+    std::function<bool()> screenColoured; // every line on screen is coloured
+    std::function<bool()> idle;           // no background work left
+    std::function<void(Case)> restore;
+};
+
+// Presses the case's key once on the editor (placed and settled before, unmeasured); the time
+// from the key to its final paint in ms, negative on a failure (with the error set).
+double pressOnce(benchmark::State &state, Editor &e, Case c)
+{
+    e.place(c);
+    settle(e.idle);
+    const qint64 before = e.observed(c);
+    double ms;
+    {
+        PaintWatch watch(*e.painted, [&] { return e.observed(c) != before && e.screenColoured(); });
+        postKey(e.window, keyOf(c));
+        ms = watch.waitForFinalPaint();
+    }
+    if (ms < 0) {
+        state.SkipWithError("the key's final paint never came");
+        return ms;
+    }
+    return ms;
+}
+
+struct Sums {
+    double field = 0;
+    double scintilla = 0;
+    double worst = 0;
+    int runs = 0;
+    void report(benchmark::State &state) const
+    {
+        const double mean = runs ? field / runs : 0;
+        state.counters["ms"] = mean;
+        state.counters["worst_ms"] = worst;
+        state.counters["goal_ms"] = kGoalMs;
+        state.counters["goal_met"] = runs && mean < kGoalMs ? 1 : 0;
+        if (scintilla > 0) {
+            state.counters["qscintilla_ms"] = scintilla / runs;
+            state.counters["x_qscintilla"] = field / scintilla;
+        }
+    }
+};
+
+// -- the field
+
 void placeField(CodeEditField &f, Case c)
 {
     const LineIndex middle = f.LineCount() / 2;
@@ -85,69 +220,44 @@ void placeField(CodeEditField &f, Case c)
         f.setScrollPosition(0);
 }
 
-// The measuring loop of both editors: the key and the paint measured, the check that the key
-// did what it should, and the way back, unmeasured.
-void measureKeys(benchmark::State &state, QWidget &editor, const std::function<void()> &place,
-                 const std::function<void()> &press, const std::function<qint64()> &observed,
-                 const std::function<void()> &restore, qint64 lines)
+// No line on screen waits for the highlighter.
+bool fieldScreenColoured(CodeEditField &f)
 {
-    QImage surface(Width, Height, QImage::Format_ARGB32_Premultiplied);
-    place();
-    editor.render(&surface);
-    double sumMs = 0;
-    for (auto _ : state) {
-        const qint64 before = observed();
-        QElapsedTimer clock;
-        clock.start();
-        press();
-        editor.render(&surface);
-        const double ms = double(clock.nsecsElapsed()) / 1e6;
-        if (observed() == before) {
-            state.SkipWithError("the key changed nothing");
-            break;
-        }
-        state.SetIterationTime(ms / 1000);
-        sumMs += ms;
-        benchmark::DoNotOptimize(surface.constBits());
-        restore();
-        place();
-        editor.render(&surface);
+    const DataRange &visible = f.VisibleLineRange();
+    const LineIndex first = visible.Offset();
+    const LineIndex last = first + std::max<qint64>(f.MaxVisibleLines(), visible.Length());
+
+    for (const DataRange &r : f.modifiedLines().ranges()) {
+        if (r.Offset() <= last && r.Offset() + r.Length() > first)
+            return false;
     }
-    state.counters["ms"] = sumMs / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
-    state.counters["lines"] = double(lines);
+    for (LineIndex i = first; i <= last && i < f.LineCount(); ++i) {
+        const TextLinePtr line = f.lines().getLine(i);
+        if (line && line->Length() > 0 && !line->isHighlighted())
+            return false;
+    }
+    return true;
 }
 
-void BM_FieldKeyToPaintedView(benchmark::State &state)
+Editor fieldEditor(CodeEditField &f)
 {
-    const auto c = Case(state.range(0));
-    CodeEditField &f = field();
-    measureKeys(
-        state, f, [&] { placeField(f, c); }, [&] { sendKey(&f, keyOf(c)); },
-        [&] { return scrolls(c) ? f.ScrollPosition() : f.TextLength(); },
-        [&] {
-            if (scrolls(c))
-                f.setScrollPosition(0);
-            else
-                f.Undo();
-        },
-        f.LineCount());
+    Editor e;
+    e.window = &f;
+    e.painted = &f;
+    e.place = [&f](Case c) { placeField(f, c); };
+    e.observed = [&f](Case c) { return scrolls(c) ? f.ScrollPosition() : f.TextLength(); };
+    e.screenColoured = [&f] { return fieldScreenColoured(f); };
+    e.idle = [&f] { return !f.HighLighterTaskBusy(); };
+    e.restore = [&f](Case c) {
+        if (scrolls(c))
+            f.setScrollPosition(0);
+        else
+            f.Undo();
+    };
+    return e;
 }
-
-void cases(benchmark::internal::Benchmark *b)
-{
-    b->ArgName("case");
-    for (int c = int(Case::TypeStart); c <= int(Case::End); ++c)
-        b->Arg(c);
-    b->UseManualTime()->Unit(benchmark::kMillisecond);
-}
-BENCHMARK(BM_FieldKeyToPaintedView)->Apply(cases);
 
 #ifdef QB_HAVE_QSCINTILLA
-QsciScintilla &scintilla()
-{
-    return editorclip::colouredScintilla();
-}
-
 void placeScintilla(QsciScintilla &e, Case c)
 {
     const int middle = e.lines() / 2;
@@ -163,24 +273,122 @@ void placeScintilla(QsciScintilla &e, Case c)
         e.setFirstVisibleLine(0);
 }
 
-void BM_QScintillaKeyToPaintedView(benchmark::State &state)
+Editor scintillaEditor(QsciScintilla &s)
 {
-    const auto c = Case(state.range(0));
-    QsciScintilla &e = scintilla();
-    measureKeys(
-        state, e, [&] { placeScintilla(e, c); },
-        // QScintilla scrolls to the end with Ctrl+End (its End goes to the end of the line).
-        [&] { sendKey(&e, keyOf(c), c == Case::End ? Qt::ControlModifier : Qt::NoModifier); },
-        [&] { return qint64(scrolls(c) ? e.firstVisibleLine() : e.length()); },
-        [&] {
-            if (scrolls(c))
-                e.setFirstVisibleLine(0);
-            else
-                e.undo();
-        },
-        e.lines());
+    // End scrolls to the end and leaves the caret, as it does in the field.
+    s.SendScintilla(QsciScintillaBase::SCI_ASSIGNCMDKEY, QsciScintillaBase::SCK_END, QsciScintillaBase::SCI_SCROLLTOEND);
+    Editor e;
+    e.window = &s;
+    e.painted = s.viewport();
+    e.place = [&s](Case c) { placeScintilla(s, c); };
+    e.observed = [&s](Case c) { return qint64(scrolls(c) ? s.firstVisibleLine() : s.length()); };
+    // Its lexer styles what a paint shows within that paint.
+    e.screenColoured = [] { return true; };
+    e.idle = [] { return true; };
+    e.restore = [&s](Case c) {
+        if (scrolls(c))
+            s.setFirstVisibleLine(0);
+        else
+            s.undo();
+    };
+    return e;
 }
-BENCHMARK(BM_QScintillaKeyToPaintedView)->Apply(cases);
 #endif
+
+// Each iteration presses the case's key on the field and then on QScintilla (when there is
+// one), each prepared first by load (when set) or put back after by its restore; the field's
+// time is the iteration's.
+void pressInTurns(benchmark::State &state, Case c, Editor &field, Editor *reference,
+                  const std::function<void(Editor &)> &load)
+{
+    Sums sums;
+    for (auto _ : state) {
+        double ms[2] = {0, 0};
+        Editor *editors[2] = {&field, reference};
+        for (int i = 0; i < 2 && editors[i]; ++i) {
+            if (load)
+                load(*editors[i]);
+            ms[i] = pressOnce(state, *editors[i], c);
+            if (ms[i] < 0)
+                break;
+            if (!load)
+                editors[i]->restore(c);
+        }
+        if (ms[0] < 0 || ms[1] < 0)
+            break;
+        state.SetIterationTime(ms[0] / 1000);
+        sums.field += ms[0];
+        sums.scintilla += ms[1];
+        sums.worst = std::max(sums.worst, ms[0]);
+        ++sums.runs;
+    }
+    settle(field.idle);
+    sums.report(state);
+}
+
+void BM_FieldKeyToPaintedView(benchmark::State &state)
+{
+    CodeEditField &f = editorclip::colouredField();
+    showExposed(f);
+    Editor field = fieldEditor(f);
+    Editor *reference = nullptr;
+#ifdef QB_HAVE_QSCINTILLA
+    QsciScintilla &s = editorclip::colouredScintilla();
+    showExposed(s);
+    Editor scintilla = scintillaEditor(s);
+    reference = &scintilla;
+#endif
+    pressInTurns(state, Case(state.range(0)), field, reference, nullptr);
+    f.hide();
+#ifdef QB_HAVE_QSCINTILLA
+    s.hide();
+#endif
+    state.counters["lines"] = double(f.LineCount());
+}
+
+void cases(benchmark::internal::Benchmark *b)
+{
+    b->ArgName("case");
+    for (int c = int(Case::TypeStart); c <= int(Case::End); ++c)
+        b->Arg(c);
+    b->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_FieldKeyToPaintedView)->Apply(cases);
+
+// The first key after a load: each iteration loads the text anew into both editors (coloured
+// and settled, unmeasured), then types one character where the case says.
+void BM_FieldFirstKeyAfterLoad(benchmark::State &state)
+{
+    const QString text = editorclip::firstLines(int(state.range(1)));
+    std::unique_ptr<CodeEditField> f = xmlViewField(editorclip::Width, editorclip::Height);
+    showExposed(*f);
+    Editor field = fieldEditor(*f);
+    Editor *reference = nullptr;
+#ifdef QB_HAVE_QSCINTILLA
+    std::unique_ptr<QsciScintilla> s = editorclip::newScintilla();
+    showExposed(*s);
+    Editor scintilla = scintillaEditor(*s);
+    reference = &scintilla;
+#endif
+    pressInTurns(state, Case(state.range(0)), field, reference, [&](Editor &e) {
+        if (&e == &field) {
+            f->setText(text);
+            settle(field.idle);
+        }
+#ifdef QB_HAVE_QSCINTILLA
+        if (&e == &scintilla) {
+            s->setText(text);
+            s->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0, -1);
+        }
+#endif
+    });
+    state.counters["lines"] = double(f->LineCount());
+}
+BENCHMARK(BM_FieldFirstKeyAfterLoad)
+    ->ArgNames({"case", "lines"})
+    ->ArgsProduct({{int(Case::TypeStart), int(Case::TypeMiddle), int(Case::TypeEnd)}, {100000, 200000}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 } // namespace

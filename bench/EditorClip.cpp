@@ -15,18 +15,21 @@
 
 namespace editorclip {
 
+QString firstLines(int lines)
+{
+    const QString all = QString::fromUtf8(scriptDocument());
+    qsizetype at = 0;
+    for (int line = 0; line < lines && at >= 0; ++line) {
+        at = all.indexOf(QLatin1Char('\n'), at);
+        if (at >= 0)
+            ++at;
+    }
+    return at > 0 ? all.left(at - 1) : all;
+}
+
 const QString &clipText()
 {
-    static const QString text = [] {
-        const QString all = QString::fromUtf8(scriptDocument());
-        qsizetype at = 0;
-        for (int line = 0; line < Lines && at >= 0; ++line) {
-            at = all.indexOf(QLatin1Char('\n'), at);
-            if (at >= 0)
-                ++at;
-        }
-        return at > 0 ? all.left(at - 1) : all;
-    }();
+    static const QString text = firstLines(Lines);
     return text;
 }
 
@@ -45,19 +48,25 @@ CodeEditField &colouredField()
 }
 
 #ifdef QB_HAVE_QSCINTILLA
+std::unique_ptr<QsciScintilla> newScintilla()
+{
+    auto e = std::make_unique<QsciScintilla>();
+    e->resize(Width, Height);
+    auto *lexer = new QsciLexerXML(e.get());
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPixelSize(12);
+    lexer->setDefaultFont(font);
+    e->setLexer(lexer);
+    e->setMarginLineNumbers(0, true);
+    e->setMarginWidth(0, QStringLiteral("000000"));
+    e->setFolding(QsciScintilla::BoxedTreeFoldStyle);
+    return e;
+}
+
 QsciScintilla &colouredScintilla()
 {
-    static QsciLexerXML lexer;
     static std::unique_ptr<QsciScintilla> editor = [] {
-        auto e = std::make_unique<QsciScintilla>();
-        e->resize(Width, Height);
-        QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        font.setPixelSize(12);
-        lexer.setDefaultFont(font);
-        e->setLexer(&lexer);
-        e->setMarginLineNumbers(0, true);
-        e->setMarginWidth(0, QStringLiteral("000000"));
-        e->setFolding(QsciScintilla::BoxedTreeFoldStyle);
+        std::unique_ptr<QsciScintilla> e = newScintilla();
         e->setText(clipText());
         e->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0, -1);
         return e;

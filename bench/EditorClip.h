@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <memory>
+
 class CodeEditField;
 #ifdef QB_HAVE_QSCINTILLA
 class QsciScintilla;
@@ -18,11 +20,15 @@ constexpr int Lines = 100000;
 
 // The first 100,000 lines of the script document (without the last line's ending).
 const QString &clipText();
+// The first `lines` lines of the script document, the same way (made anew at each call).
+QString firstLines(int lines);
 // The field with the clip, every line coloured and indented.
 CodeEditField &colouredField();
 #ifdef QB_HAVE_QSCINTILLA
 // QScintilla with the same text, font size and line numbers, every line coloured by its lexer.
 QsciScintilla &colouredScintilla();
+// A new QScintilla set up the same way (its XML lexer, font, line numbers, folding), no text yet.
+std::unique_ptr<QsciScintilla> newScintilla();
 #endif
 
 } // namespace editorclip

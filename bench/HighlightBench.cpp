@@ -1,8 +1,9 @@
 // Syntax highlighting on the big clip: the highlighter colours every line of the ~10 MB script
-// document with the source view's definition (beside QScintilla's XML lexer colouring the same
-// text, in the same run, when Debian's QScintilla is installed); the same with the real thread
-// and its scheduler; a clip with one 1 MB line (a theme's preview picture), reporting the
-// longest single step between two yields; and reading the definition from its XML.
+// document with the source view's definition; the same with the real thread and its scheduler;
+// each beside QScintilla's XML lexer colouring the same text in the same iteration (when
+// Debian's QScintilla is installed), reporting x_qscintilla (ours over the lexer, from the sums
+// of wall time), x_qscintilla_cpu (the same by processor time) and goal_met (within 0.8). Also a clip with one 1 MB line (a theme's preview picture),
+// reporting the longest single step between two yields, and reading the definition from its XML.
 #include "BenchSupport.h"
 #include "editor/GapBuffer.h"
 #include "editor/HighlightDefinition.h"
@@ -18,6 +19,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <ctime>
+#include <functional>
 #include <memory>
 
 #ifdef QB_HAVE_QSCINTILLA
@@ -91,23 +94,100 @@ const QString &scriptText()
     return text;
 }
 
+// Our colouring over QScintilla's lexer colouring the same text: the goal.
+constexpr double kGoalOverLexer = 0.8;
+
+// QScintilla's XML lexer over the script document, timed one whole colouring at a time; or
+// nothing without QScintilla.
+class LexerReference {
+public:
+    LexerReference()
+    {
+#ifdef QB_HAVE_QSCINTILLA
+        m_editor = std::make_unique<QsciScintilla>();
+        m_editor->setLexer(&m_lexer);
+        m_editor->setText(scriptText());
+#endif
+    }
+    ~LexerReference()
+    {
+#ifdef QB_HAVE_QSCINTILLA
+        m_editor->setLexer(nullptr);
+#endif
+    }
+    // Times the work and the lexer colouring the whole text anew in turn each iteration, by the
+    // wall clock (the work's time is the iteration's) and by this thread's processor time (the
+    // same work less what other processes of a shared machine took from it), and reports the
+    // ratios: x_qscintilla (wall) and x_qscintilla_cpu.
+    void iterate(benchmark::State &state, const std::function<void()> &work)
+    {
+        Times own;
+        Times lexer;
+        for (auto _ : state) {
+#ifdef QB_HAVE_QSCINTILLA
+            lexer.add([this] {
+                m_editor->SendScintilla(QsciScintillaBase::SCI_CLEARDOCUMENTSTYLE);
+                m_editor->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0, -1);
+                benchmark::DoNotOptimize(m_editor->SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED));
+            });
+#endif
+            state.SetIterationTime(own.add(work));
+        }
+        if (lexer.wall > 0) {
+            state.counters["qscintilla_ms"] = 1000 * lexer.wall / double(state.iterations());
+            state.counters["x_qscintilla"] = own.wall / lexer.wall;
+            state.counters["x_qscintilla_cpu"] = own.cpu / lexer.cpu;
+            state.counters["goal_met"] = own.wall / lexer.wall <= kGoalOverLexer ? 1 : 0;
+        }
+    }
+
+private:
+    struct Times {
+        double wall = 0; // seconds, summed
+        double cpu = 0;
+        // Runs the work; its wall time in seconds.
+        double add(const std::function<void()> &work)
+        {
+            const double cpuBefore = threadSeconds();
+            QElapsedTimer clock;
+            clock.start();
+            work();
+            const double seconds = double(clock.nsecsElapsed()) / 1e9;
+            wall += seconds;
+            cpu += threadSeconds() - cpuBefore;
+            return seconds;
+        }
+        static double threadSeconds()
+        {
+            timespec t{};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+            return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+        }
+    };
+#ifdef QB_HAVE_QSCINTILLA
+    QsciLexerXML m_lexer;
+    std::unique_ptr<QsciScintilla> m_editor;
+#endif
+};
+
 void BM_HighlightScriptDocument(benchmark::State &state)
 {
     auto field = std::make_shared<BenchField>(scriptText());
     DirectHighlighter highlighter(field, loadDefinition());
+    LexerReference lexer;
     // The line objects are made on the first run, as they are when the clip is first shown;
     // the runs measured colour the whole text again, as a new definition or colours do.
     field->changed.AddRange(0, field->lines.Count());
     highlighter.runNow();
-    for (auto _ : state) {
+    lexer.iterate(state, [&] {
         field->changed.AddRange(0, field->lines.Count());
         highlighter.runNow();
-    }
+    });
     state.counters["lines"] = double(field->lines.Count());
     state.SetBytesProcessed(state.iterations() * scriptDocument().size());
     MessageCenter::resetForTesting();
 }
-BENCHMARK(BM_HighlightScriptDocument)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_HighlightScriptDocument)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The lines alone, each from the context the line before ends in: the definition's work without
 // the thread's bookkeeping (changed-line list, lines lock, messages).
@@ -132,34 +212,17 @@ void BM_HighlightScriptDocumentThread(benchmark::State &state)
 {
     auto field = std::make_shared<BenchField>(scriptText());
     LineHighlighter highlighter(field, loadDefinition());
-    for (auto _ : state) {
+    LexerReference lexer;
+    lexer.iterate(state, [&] {
         field->changed.AddRange(0, field->lines.Count());
         highlighter.Run();
         while (highlighter.isRunning())
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    }
+    });
     state.SetBytesProcessed(state.iterations() * scriptDocument().size());
     MessageCenter::resetForTesting();
 }
-BENCHMARK(BM_HighlightScriptDocumentThread)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-#ifdef QB_HAVE_QSCINTILLA
-void BM_QScintillaXmlLexer(benchmark::State &state)
-{
-    auto editor = std::make_unique<QsciScintilla>();
-    QsciLexerXML lexer;
-    editor->setLexer(&lexer);
-    editor->setText(scriptText());
-    for (auto _ : state) {
-        editor->SendScintilla(QsciScintillaBase::SCI_CLEARDOCUMENTSTYLE);
-        editor->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0, -1);
-        benchmark::DoNotOptimize(editor->SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED));
-    }
-    state.SetBytesProcessed(state.iterations() * scriptDocument().size());
-    editor->setLexer(nullptr);
-}
-BENCHMARK(BM_QScintillaXmlLexer)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-#endif
+BENCHMARK(BM_HighlightScriptDocumentThread)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // A theme clip whose preview picture is one line of 1 MB of base64 between short lines.
 QString longLineClip()

@@ -61,17 +61,20 @@ void GapBuffer::placeGap(TextPos position)
     }
 }
 
+TextPos GapBuffer::growthFor(TextPos length) const
+{
+    // A sixth of the text at least, so big texts reallocate seldom.
+    return std::max(m_minimumGrowth, length / 6);
+}
+
 void GapBuffer::ensureBufferSize(TextPos n)
 {
     const TextPos gap = GapLength();
     const TextPos length = Length();
     TextPos wanted = gap;
-    if (gap < n) {
-        // Grow geometrically: a sixth of the text at least, so big texts reallocate seldom.
-        wanted = std::max({n, m_minimumGrowth, (length + n) / 6});
-    } else if (gap > kShrinkFloor && gap > 2 * length) {
-        // Only a gap far larger than the text (a large removal) is cut back.
-        wanted = std::max({n, m_minimumGrowth, (length + n) / 6});
+    if (gap < n || (gap > kShrinkFloor && gap > 2 * length)) {
+        // Grown when too small; cut back only when far larger than the text (a large removal).
+        wanted = std::max(n, growthFor(length + n));
     }
     const TextPos delta = wanted - gap;
     if (delta == 0)
@@ -164,23 +167,35 @@ QString GapBuffer::getCharAt(TextPos index) const
 
 void GapBuffer::setText(const QString &text)
 {
-    // Decode straight into the store: UTF-16 never has fewer units than code points, so the
-    // store is cut back only when the text holds astral characters.
-    m_buffer->resizeForNewText(text.size()); // in place: a large block is used again
-    const TextPos n = CodePoints::decode(text, m_buffer->cells());
-    m_buffer->setSize(n);
-    m_gapStart = n / 2;
-    m_gapEnd = n / 2;
+    // Decode straight into the store, the first half before the gap and the second after it:
+    // UTF-16 never has fewer units than code points, so the store is cut back only when the
+    // text holds astral characters. The half is not split inside a surrogate pair.
+    const QStringView all(text);
+    qsizetype half = all.size() / 2;
+    if (half > 0 && half < all.size() && all[half].isLowSurrogate() && all[half - 1].isHighSurrogate())
+        ++half;
+    const TextPos gap = text.isEmpty() ? 0 : growthFor(text.size());
+    m_buffer->resizeForNewText(text.size() + gap); // in place: a large block is used again
+    char32_t *cells = m_buffer->cells();
+    const TextPos first = CodePoints::decode(all.first(half), cells);
+    const TextPos second = CodePoints::decode(all.sliced(half), cells + first + gap);
+    m_buffer->setSize(first + gap + second);
+    m_gapStart = first;
+    m_gapEnd = first + gap;
 }
 
 void GapBuffer::setText(std::u32string_view text)
 {
     const TextPos n = TextPos(text.size());
-    m_buffer->resizeForNewText(n);
-    if (n > 0)
-        std::memcpy(m_buffer->cells(), text.data(), size_t(n) * sizeof(char32_t));
-    m_gapStart = n / 2;
-    m_gapEnd = n / 2;
+    const TextPos half = n / 2;
+    const TextPos gap = n > 0 ? growthFor(n) : 0;
+    m_buffer->resizeForNewText(n + gap);
+    if (n > 0) {
+        std::memcpy(m_buffer->cells(), text.data(), size_t(half) * sizeof(char32_t));
+        std::memcpy(m_buffer->cells() + half + gap, text.data() + half, size_t(n - half) * sizeof(char32_t));
+    }
+    m_gapStart = half;
+    m_gapEnd = half + gap;
 }
 
 void GapBuffer::checkInvariants() const

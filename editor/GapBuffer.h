@@ -6,7 +6,9 @@
 // the new place. When the gap is too small it grows geometrically (to at least a sixth of the
 // text, never less than 256 cells), so a run of edits reallocates O(log n) times; the gap is cut
 // back only when it has become much larger than the text (after a large removal), never at
-// every edit. setText() allocates exactly the text's size with an empty gap in the middle.
+// every edit. setText() leaves a gap of that growth in the middle of the text, so the first
+// edits after a load copy nothing but the characters between the middle and the edit (the gap's
+// cells are not touched, so a large block's pages there take no memory until they are used).
 //
 // Layout invariant: 0 <= gapStart <= gapEnd <= storage size. Character i lies in cell i when
 // i < gapStart, else in cell i + GapLength(). Cells of the gap mean nothing.
@@ -93,6 +95,8 @@ public:
 private:
     void checkBounds(TextPos index) const;
     void ensureBufferSize(TextPos n);
+    // The gap a growth makes for a text of that length.
+    [[nodiscard]] TextPos growthFor(TextPos length) const;
     [[nodiscard]] static std::unique_ptr<IBufferStorage> getBufferStorage(TextPos size);
     void placeGap(TextPos position);
     void setGapEnd(TextPos value);

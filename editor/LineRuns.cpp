@@ -29,22 +29,47 @@ int wrappingGroup(const toolkit::RegExSearch &search)
     return 0;
 }
 
+namespace {
+
+bool blankShortcut = true;
+
+// The length of the whitespace pattern's match at index (one space, tab or LF, or a CR with the
+// LF after it), 0 when the character there is no blank.
+qsizetype blankAt(QStringView target, qsizetype index)
+{
+    const char16_t c = target[index].unicode();
+    if (c == u' ' || c == u'\t' || c == u'\n')
+        return 1;
+    if (c == u'\r')
+        return index + 1 < target.size() && target[index + 1] == u'\n' ? 2 : 1;
+    return 0;
+}
+
+} // namespace
+
+void setBlankShortcut(bool on)
+{
+    blankShortcut = on;
+}
+
 NextMatch nextMatch(toolkit::RegExSearch &search, qsizetype whitespaceIndex, const std::vector<qint32> &groupContext,
                     ContextMatch &match)
 {
     const qsizetype at = search.searchStart16();
     const QStringView target = search.target();
     if (whitespaceIndex >= 0 && at < target.size()) {
-        // The whitespace pattern: one space, tab or LF, or a CR with the LF after it.
-        const char16_t c = target[at].unicode();
-        qsizetype n = 0;
-        if (c == u' ' || c == u'\t' || c == u'\n')
-            n = 1;
-        else if (c == u'\r')
-            n = at + 1 < target.size() && target[at + 1] == u'\n' ? 2 : 1;
+        // The whitespace pattern comes first: a blank at the search start is the match. So is
+        // the first blank after it when no match can start before that blank (no character
+        // between is one a match can start with), which is most words of a text.
+        qsizetype from = at;
+        qsizetype n = blankAt(target, at);
+        if (n == 0 && blankShortcut) {
+            from = search.firstPossibleStart16(at);
+            n = from >= 0 && from < target.size() ? blankAt(target, from) : 0;
+        }
         if (n > 0) {
-            match = {at, n, whitespaceIndex};
-            search.setSearchStart16(at + n);
+            match = {from, n, whitespaceIndex};
+            search.setSearchStart16(from + n);
             return NextMatch::Found;
         }
     }

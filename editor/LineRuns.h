@@ -26,9 +26,14 @@ enum class NextMatch { Found, None, Unplaced };
 // positions) from its search start. When the alternation begins with the whitespace pattern
 // (whitespaceIndex: that context's position, else -1), a blank at the search start is that
 // match without running the search: the first alternative matching at the leftmost place wins.
-// Unplaced: the match's group names no context.
+// So is the first blank after the search start when the search's start map says that no match
+// can start before it. Unplaced: the match's group names no context.
 [[nodiscard]] NextMatch nextMatch(toolkit::RegExSearch &search, qsizetype whitespaceIndex,
                                   const std::vector<qint32> &groupContext, ContextMatch &match);
+
+// Whether nextMatch may take the first blank after the search start without the search (on by
+// default); tests compare the colours both ways.
+void setBlankShortcut(bool on);
 
 // The number of the first group, from 1, whose text equals the whole match (letter case
 // ignored): the group that wraps the alternative that matched. 0 when there is none.

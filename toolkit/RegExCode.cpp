@@ -90,6 +90,9 @@ std::shared_ptr<Compiled> compiled(const QString &pattern, const RegExOptions &o
         quint32 minLength = 0;
         pcre2_pattern_info_16(code16(*made), PCRE2_INFO_MINLENGTH, &minLength);
         made->minLength = qsizetype(minLength);
+        const quint8 *bits = nullptr;
+        if (pcre2_pattern_info_16(code16(*made), PCRE2_INFO_FIRSTBITMAP, &bits) == 0)
+            made->startBits = bits; // lives in the compiled code
     }
     // The definitions of a session use a few dozen patterns; a find field may feed many more.
     if (cache.size() > 2000)

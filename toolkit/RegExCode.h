@@ -23,6 +23,9 @@ struct Compiled {
     enum class Jit { Untried, Made, Unavailable } jit = Jit::Untried;
     int captureCount = 0;
     qsizetype minLength = 0; // no match is shorter (characters)
+    // PCRE2's map of the code units a match can start with (256 bits, a unit above 255 counted
+    // as 255); null when PCRE2 keeps none for the pattern (one known first unit, an anchor).
+    const quint8 *startBits = nullptr;
     QString pattern;
     QString error;  // why the pattern does not compile, as the exception says it
     QString reason; // ...and PCRE2's own words for it

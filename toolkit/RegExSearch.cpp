@@ -137,6 +137,22 @@ bool RegExSearch::SearchAgain()
     return run(m_start16, m_start16 == m_emptyAt);
 }
 
+qsizetype RegExSearch::firstPossibleStart16(qsizetype from16) const
+{
+    const quint8 *bits = m_code->startBits;
+    if (!bits || !m_valid)
+        return -1;
+    const char16_t *data = m_subject.utf16();
+    const qsizetype n = m_subject.size();
+    qsizetype i = std::clamp<qsizetype>(from16, 0, n);
+    for (; i < n; ++i) {
+        const unsigned c = std::min<unsigned>(data[i], 255);
+        if (bits[c / 8] & (1u << (c % 8)))
+            break;
+    }
+    return i;
+}
+
 void RegExSearch::setSearchStartPosition(qsizetype codePoint)
 {
     m_start16 = index16Of(std::max<qsizetype>(0, codePoint));

@@ -80,6 +80,11 @@ public:
     void setSearchStartPosition(qsizetype codePoint);
     [[nodiscard]] qsizetype searchStart16() const { return m_start16; }
     void setSearchStart16(qsizetype index16);
+    // The first UTF-16 index of the window from from16 on at which a match may start, by the
+    // code units the pattern's matches can start with (no match starts before it; the window's
+    // size when none may start there); -1 when that is not known (the pattern keeps no such
+    // map, or the window is not valid UTF-16, where nothing matches).
+    [[nodiscard]] qsizetype firstPossibleStart16(qsizetype from16) const;
 
     // -- the last successful match
     [[nodiscard]] bool hasMatch() const { return m_groups > 0; }

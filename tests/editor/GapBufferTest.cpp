@@ -1,5 +1,6 @@
 // The gap buffer: reads across the gap, edits at the edges of the text, the bounds and their
-// message, setText's layout, astral characters, and the grow code reached with a tiny growth.
+// message, setText's layout and the first edits after a big load, astral characters, and the
+// grow code reached with a tiny growth.
 #include "EditorTestSupport.h"
 #include "editor/GapBuffer.h"
 #include "editor/MemoryBlockStorageWide.h"
@@ -77,26 +78,88 @@ TEST(GapBuffer, OffsetsOutsideTheTextRaiseBeforeAnythingChanges)
     EXPECT_EQ(b.getCharAt(1), "b");
 }
 
-TEST(GapBuffer, SetTextLeavesAnEmptyGapInTheMiddleAndTheFirstInsertGrowsIt)
+TEST(GapBuffer, SetTextLeavesAGrowthsGapInTheMiddle)
 {
     GapBuffer b;
     b.setText("hello");
     EXPECT_EQ(b.gapStart(), 2);
-    EXPECT_EQ(b.gapEnd(), 2);
-    EXPECT_EQ(b.storageSize(), 5);
+    EXPECT_EQ(b.gapEnd(), 2 + 256); // the smallest growth
+    EXPECT_EQ(b.storageSize(), 5 + 256);
+    EXPECT_EQ(at(b), "hello");
     b.insert(5, "!");
-    EXPECT_EQ(b.GapLength(), 255); // the smallest growth, 256 cells, less the one just used
+    EXPECT_EQ(b.GapLength(), 255); // the load's gap, less the one just used
+    EXPECT_EQ(b.storageSize(), 5 + 256);
     EXPECT_EQ(at(b), "hello!");
 
     b.setText(QString());
     EXPECT_EQ(b.storageSize(), 0);
-    b.setText("a" + grin + "b"); // four UTF-16 units, three cells
-    EXPECT_EQ(b.storageSize(), 3);
+    // Four UTF-16 units, three cells; the middle falls inside the pair and moves past it.
+    b.setText("a" + grin + "b");
+    EXPECT_EQ(b.Length(), 3);
+    EXPECT_EQ(b.gapStart(), 2);
     EXPECT_EQ(b.getCharAt(1), grin);
     EXPECT_EQ(b.charAt(1), U'\U0001F600');
+    EXPECT_EQ(at(b), "a" + grin + "b");
+    ASSERT_NO_THROW(b.checkInvariants());
     // Code points in, UTF-16 out: a UTF-32 text is stored by its characters.
     b.setText(std::u32string_view(U"x\U0001F600y"));
     EXPECT_EQ(at(b), "x" + grin + "y");
+    EXPECT_EQ(b.gapStart(), 1);
+    ASSERT_NO_THROW(b.checkInvariants());
+}
+
+TEST(GapBuffer, TheFirstEditsAfterABigLoadDoNotGrowTheStore)
+{
+    // 200,000 lines' worth of text, astral characters among them, loaded as a QString and as
+    // code points; then edits at the start, the middle and the end, each on a fresh load.
+    QString line = QStringLiteral("\t\t<Step enable=\"True\" id=\"89\" name=\"# (comment)\">") + grin + QStringLiteral("\n");
+    QString text;
+    for (int i = 0; i < 20000; ++i)
+        text += line;
+    const std::u32string points = text.toStdU32String();
+    struct Case {
+        const char *name;
+        TextPos (*offset)(TextPos length);
+        TextPos removed;
+        std::u32string_view typed;
+    };
+    const Case cases[] = {
+        {"start", [](TextPos) { return TextPos(0); }, 0, U"xy\n"},
+        {"middle", [](TextPos n) { return n / 2 + 7; }, 0, U"xy\n"},
+        {"end", [](TextPos n) { return n; }, 0, U"xy\n"},
+        {"replace in the middle", [](TextPos n) { return n / 3; }, 2, U"xy\n"},
+        {"remove at the start", [](TextPos) { return TextPos(0); }, 5, U""},
+    };
+    for (const bool asPoints : {false, true}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (asPoints ? " (code points)" : " (QString)"));
+            GapBuffer b;
+            if (asPoints)
+                b.setText(std::u32string_view(points));
+            else
+                b.setText(text);
+            ASSERT_NO_THROW(b.checkInvariants());
+            const TextPos length = b.Length();
+            ASSERT_EQ(length, TextPos(points.size()));
+            const TextPos store = b.storageSize();
+            EXPECT_GE(b.GapLength(), length / 6);
+            std::u32string model = points;
+            const TextPos at = c.offset(length);
+            b.replace(at, c.removed, CodePoints::toQString(c.typed));
+            model.replace(size_t(at), size_t(c.removed), c.typed);
+            EXPECT_EQ(b.storageSize(), store) << "the store was reallocated";
+            ASSERT_NO_THROW(b.checkInvariants());
+            ASSERT_EQ(b.getCodePoints(0, b.Length()), model);
+            // A run of typing at the same place stays in the same store too.
+            const TextPos typingAt = at + TextPos(c.typed.size());
+            for (int i = 0; i < 1000; ++i) {
+                b.insert(typingAt + i, "z");
+                model.insert(size_t(typingAt + i), 1, U'z');
+            }
+            EXPECT_EQ(b.storageSize(), store);
+            ASSERT_EQ(b.getCodePoints(0, b.Length()), model);
+        }
+    }
 }
 
 TEST(GapBuffer, ReadsAcrossTheGapEqualReadsAfterItMoved)

@@ -3,6 +3,8 @@
 #include "HighlightTestSupport.h"
 
 #include "editor/DocumentSymbol.h"
+#include "editor/LineRuns.h"
+#include "common/TestSupport.h"
 
 using namespace hltest;
 
@@ -355,4 +357,66 @@ TEST(CodeBlocks, AMarkerWhoseSearchGivesUpFindsNothing)
     BlockRule rule;
     EXPECT_EQ(d->IsBlockStart(line, {}, state, rule), 0);
     EXPECT_EQ(d->IsLineContinuation(line), 0);
+}
+
+TEST(LineHighlighting, CorpusClipsColourTheSameWithAndWithoutTheBlankShortcut)
+{
+    // The first blank after a search start is taken without the search when no match can start
+    // before it: every run of real clips, and the context each line ends in, are the same as
+    // the search alone gives.
+    QB_REQUIRE_CORPUS();
+    const QString clips[] = {
+        QStringLiteral("DanShockley__FmClipTools/FMSCRIPT--KEEP-Matching-Records-by-break-point-SORTED.xml"),
+        QStringLiteral("DanShockley__FmClipTools/Snippets__Layouts__layout - iOS Toggle Switch.xml"),
+        QStringLiteral("DanShockley__FmClipTools/Snippets__Fields__fields - default.xml"),
+        QStringLiteral("DanShockley__FmClipTools/Snippets__Menus__menu - file_edit_view.xml"),
+        QStringLiteral("DanShockley__FmClipTools/FM_CustomFunctions-RequiredCustomFunctions.xml"),
+        QStringLiteral("mrwatson-de__fmCheckMate-XSLT/xml__fmxmlsnippets__.xml"),
+    };
+    struct Run {
+        qint64 offset, length, type;
+        QRgb color, background;
+        bool bold, italic, underline;
+        bool operator==(const Run &) const = default;
+    };
+    const auto colour = [](HighlightDefinition &definition, const QStringList &lines, bool shortcut) {
+        highlighting::setBlankShortcut(shortcut);
+        std::vector<std::vector<Run>> out;
+        std::vector<QString> contexts;
+        HighlightContextPtr open;
+        for (const QString &line : lines) {
+            std::vector<TextSegment> words;
+            std::vector<TextPlaceholderPtr> placeholders;
+            const HighlightContextPtr end = definition.Highlight(line + QLatin1Char('\r'), words, placeholders, open);
+            open = end;
+            std::vector<Run> runs;
+            for (const TextSegment &w : words)
+                runs.push_back({w.Offset(), w.Length(), w.Type, w.TextColor, w.BackgroundColor, w.Bold, w.Italic,
+                                w.Underline});
+            out.push_back(std::move(runs));
+            contexts.push_back(end ? end->Name() : QString());
+        }
+        highlighting::setBlankShortcut(true);
+        return std::pair(out, contexts);
+    };
+    // The source view's contexts, with the CSS and calculation comments of its definition.
+    const QString comments = QStringLiteral(
+        R"(<contexts><highlightContext name="cssComment" highlightColor="#777777"><startRegEx>/\*</startRegEx><endRegEx>\*/</endRegEx></highlightContext>)"
+        R"(<highlightContext name="cComment" highlightColor="#777778"><startRegEx>//</startRegEx><endRegEx>[\n\r]</endRegEx></highlightContext></contexts>)");
+    for (const QString &extra : {QString(), comments}) {
+        const HighlightDefinitionPtr definition = loadXmlDefinition(extra);
+        for (const QString &name : clips) {
+            SCOPED_TRACE(name.toStdString());
+            const QString xml = QString::fromUtf8(qbtest::readFile(qbtest::corpusDir() + QStringLiteral("/files/") + name));
+            ASSERT_FALSE(xml.isEmpty());
+            const QStringList lines = xml.split(QLatin1Char('\n'));
+            const auto plain = colour(*definition, lines, false);
+            const auto shortcut = colour(*definition, lines, true);
+            ASSERT_EQ(plain.first.size(), shortcut.first.size());
+            for (size_t i = 0; i < plain.first.size(); ++i) {
+                ASSERT_TRUE(plain.first[i] == shortcut.first[i]) << "line " << i + 1 << ": " << lines[qsizetype(i)].toStdString();
+                ASSERT_EQ(plain.second[i], shortcut.second[i]) << "line " << i + 1;
+            }
+        }
+    }
 }
