@@ -501,7 +501,8 @@ TEST_F(InputTest, AClickElsewhereEndsASeriesOfClicks)
 
     // The steps of each case, all at one tick: 'f' a click in the field at the word "beta",
     // 'b' a click on a button, 'o' a click in another field (another window), 'r' a right click
-    // in the field (its menu closed without a choice).
+    // in the field (its menu closed without a choice), 'd' a double click in the field (through
+    // the window as the desktop sends it: press, release, press with Qt's double click, release).
     struct Case {
         const char *name;
         const char *steps;
@@ -516,6 +517,10 @@ TEST_F(InputTest, AClickElsewhereEndsASeriesOfClicks)
         {"a button after the double click: a caret, no line", "ffbf", ""},
         {"a series begins again after a click elsewhere", "fbff", "beta"},
         {"and a third click of the new series takes the line", "fbfff", "alpha beta gamma"},
+        {"a double click: the word", "d", "beta"},
+        {"a click after a double click: the line", "df", "alpha beta gamma"},
+        {"a button after a double click: a caret", "dbf", ""},
+        {"a button before a double click: the word", "bd", "beta"},
     };
     const QPoint at = pointOf(8);
     // Each case twice: the events sent to the widgets, and sent to their windows, which pass them
@@ -527,6 +532,14 @@ TEST_F(InputTest, AClickElsewhereEndsASeriesOfClicks)
             else
                 QTest::mouseClick(w, b, {}, p);
         };
+        const auto doubleClickOn = [throughWindow, &clickOn](QWidget *w, const QPoint &p) {
+            if (throughWindow) {
+                QTest::mouseDClick(w->windowHandle(), Qt::LeftButton, {}, p);
+            } else {
+                clickOn(w, Qt::LeftButton, p);
+                clickOn(w, Qt::LeftButton, p);
+            }
+        };
         for (const Case &c : cases) {
             SCOPED_TRACE(std::string(c.name) + (throughWindow ? " (through the window)" : " (to the widget)"));
             ticks += 100;
@@ -536,6 +549,7 @@ TEST_F(InputTest, AClickElsewhereEndsASeriesOfClicks)
                 case 'b': clickOn(&button, Qt::LeftButton, QPoint(40, 15)); break;
                 case 'o': clickOn(other.get(), Qt::LeftButton, QPoint(20, 5)); break;
                 case 'r': clickOn(field.get(), Qt::RightButton, at); break;
+                case 'd': doubleClickOn(field.get(), at); break;
                 }
             }
             EXPECT_EQ(selected(), QString::fromUtf8(c.selection));
@@ -545,7 +559,7 @@ TEST_F(InputTest, AClickElsewhereEndsASeriesOfClicks)
         }
     }
     toolkit::MenuItem::setPopupPresenter(presenter);
-    EXPECT_EQ(pushed, 8) << "the button took its clicks";
+    EXPECT_EQ(pushed, 12) << "the button took its clicks";
 }
 
 TEST_F(InputTest, DoubleClicksOnBracketsWhiteSpaceAndPlaceholders)
