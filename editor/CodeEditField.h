@@ -585,6 +585,8 @@ protected:
     // Whether this release completed a double (a triple) click; the selection is then made.
     bool checkDoubleClick(qint64 x, qint64 y);
     bool checkTripleClick(qint64 x, qint64 y);
+    // Ends the series of clicks: the next release counts as a first click.
+    void forgetClicks();
     // Outlines the block that holds the line (the hover over the fold strip of the gutter).
     void CreateMouseOverBlockHighlight(LineIndex line);
     void handleDoubleClick();
@@ -619,6 +621,7 @@ protected:
     QPointer<QScrollBar> horizontalSB;
     QPointer<QScrollBar> verticalSB;
     qint64 lastClickTicks = 0;
+    quint64 lastPressCount = 0; // toolkit::PressCount() at this field's last press
     qint64 lastDragTicks = 0;
     qint64 lastTripleClickTicks = 0;
     qint64 lastDrawnTopLine = 0;

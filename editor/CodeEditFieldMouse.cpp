@@ -6,7 +6,9 @@
 // Geometry: the gutter spans x from 0 to LineNumOffset, its last (fold marker width + 2) points
 // being the fold strip; at x = LineNumOffset a press counts as in the text, a release or a move
 // as over the gutter. Times are ticks (toolkit/Ticks.h); the double-click interval is the
-// desktop's.
+// desktop's. A series of clicks is made in this field alone: a press anywhere else in the program
+// (another control, another window) or a contextual click ends it, so that the next click here
+// only places the caret.
 #include "CodeEditField.h"
 
 #include "DragImage.h"
@@ -16,6 +18,7 @@
 #include "toolkit/DragItem.h"
 #include "toolkit/Keyboard.h"
 #include "toolkit/Picture.h"
+#include "toolkit/Canvas.h"
 #include "toolkit/RectControl.h"
 #include "toolkit/Ticks.h"
 
@@ -54,6 +57,10 @@ qint64 CodeEditField::doubleClickTicks()
 
 bool CodeEditField::Event_MouseDown(int x, int y)
 {
+    const quint64 presses = toolkit::PressCount();
+    if (presses != lastPressCount + 1 || toolkit::IsContextualClick())
+        forgetClicks();
+    lastPressCount = presses;
     CurrentEventID = 0;
     Dragging = false;
     if (!hasFocus)
@@ -133,6 +140,13 @@ void CodeEditField::Event_MouseUp(int x, int y)
 }
 
 // -- multiple clicks ----------------------------------------------------------------------------------
+
+void CodeEditField::forgetClicks()
+{
+    // Ticks are never 0, so 0 lies further back than any interval.
+    lastClickTicks = 0;
+    isDoubleClick = false;
+}
 
 bool CodeEditField::checkDoubleClick(qint64 x, qint64 y)
 {

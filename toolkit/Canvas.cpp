@@ -4,10 +4,12 @@
 #include "toolkit/Graphics.h"
 #include "toolkit/Keyboard.h"
 
+#include <QCoreApplication>
 #include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QWheelEvent>
 
 namespace toolkit {
@@ -17,7 +19,58 @@ namespace {
 // One wheel notch is 120 eighths of a degree; the toolkit counts it as one line.
 constexpr int kNotch = 120;
 
+// Watches every event of the application for mouse presses on widgets (the window that gets a
+// press first passes it on to the widget under the pointer, so windows are not counted).
+class PressCounter : public QObject {
+public:
+    explicit PressCounter(QCoreApplication *app)
+        : QObject(app)
+    {
+        app->installEventFilter(this);
+    }
+
+    quint64 count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
+            return false;
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (!widget)
+            return false;
+        const auto *mouse = static_cast<const QMouseEvent *>(event);
+        // A press that no widget takes goes on to the parents, one after another, with its time.
+        const bool climbing = mouse->timestamp() == m_lastTimestamp && m_lastReceiver && widget != m_lastReceiver
+            && widget->isAncestorOf(m_lastReceiver);
+        if (!climbing)
+            ++count;
+        m_lastReceiver = widget;
+        m_lastTimestamp = mouse->timestamp();
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_lastReceiver;
+    quint64 m_lastTimestamp = 0;
+};
+
+// The application's counter, made with the first canvas (and again for a new application).
+PressCounter *pressCounter()
+{
+    static QPointer<PressCounter> counter;
+    if (!counter && QCoreApplication::instance())
+        counter = new PressCounter(QCoreApplication::instance());
+    return counter;
+}
+
 } // namespace
+
+quint64 PressCount()
+{
+    const PressCounter *counter = pressCounter();
+    return counter ? counter->count : 0;
+}
 
 Canvas::Canvas(QWidget *parent)
     : QWidget(RectControl::hostFor(parent))
@@ -25,6 +78,7 @@ Canvas::Canvas(QWidget *parent)
 {
     setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);
+    pressCounter();
 }
 
 Canvas::~Canvas() = default;

@@ -17,6 +17,10 @@
 // canvas lets clicks and drags through to what lies below it; it still paints.
 //
 // Positions are the canvas's own coordinates, in points.
+//
+// PressCount() counts the presses of any mouse button that reached any widget of the application
+// since the first canvas was made; a canvas that counts clicks compares it across its own presses
+// to see whether a press elsewhere came between them.
 #pragma once
 
 #include "toolkit/RectControl.h"
@@ -28,6 +32,10 @@
 namespace toolkit {
 
 class Graphics;
+
+// Presses delivered to the application's widgets; a press that climbs from a child to its parents
+// while none takes it is one press.
+[[nodiscard]] quint64 PressCount();
 
 class Canvas : public QWidget, public RectControl {
 public:

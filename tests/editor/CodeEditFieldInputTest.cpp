@@ -16,6 +16,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTest>
 #include <cmath>
 #include <set>
@@ -478,6 +479,87 @@ TEST_F(InputTest, ClicksPlaceTheCaretAndMultipleClicksSelect)
     drag(pointOf(6), pointOf(14));
     EXPECT_EQ(selected(), QStringLiteral("beta gam"));
     EXPECT_EQ(field->CaretPos(), 6);
+}
+
+TEST_F(InputTest, AClickElsewhereEndsASeriesOfClicks)
+{
+    field->setText(QStringLiteral("alpha beta gamma\rsecond line"));
+    QPushButton button(QStringLiteral("OK"));
+    button.resize(80, 30);
+    int pushed = 0;
+    QObject::connect(&button, &QPushButton::clicked, [&pushed] { ++pushed; });
+    const std::unique_ptr<OpenField> other = makeField();
+    other->setText(QStringLiteral("other"));
+    const auto presenter = toolkit::MenuItem::setPopupPresenter([](toolkit::MenuItem &, const QPoint &) {
+        return static_cast<toolkit::MenuItem *>(nullptr); // the menu closed without a choice
+    });
+    for (QWidget *w : {static_cast<QWidget *>(field.get()), static_cast<QWidget *>(other.get()),
+                       static_cast<QWidget *>(&button)}) {
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    }
+
+    // The steps of each case, all at one tick: 'f' a click in the field at the word "beta",
+    // 'b' a click on a button, 'o' a click in another field (another window), 'r' a right click
+    // in the field (its menu closed without a choice), 'd' a double click in the field (through
+    // the window as the desktop sends it: press, release, press with Qt's double click, release).
+    struct Case {
+        const char *name;
+        const char *steps;
+        const char *selection; // what the last click leaves selected, "" for a caret
+    };
+    const Case cases[] = {
+        {"two clicks at one point: the word", "ff", "beta"},
+        {"three clicks: the line", "fff", "alpha beta gamma"},
+        {"a button between: a caret", "fbf", ""},
+        {"another field between: a caret", "fof", ""},
+        {"a right click between: a caret", "frf", ""},
+        {"a button after the double click: a caret, no line", "ffbf", ""},
+        {"a series begins again after a click elsewhere", "fbff", "beta"},
+        {"and a third click of the new series takes the line", "fbfff", "alpha beta gamma"},
+        {"a double click: the word", "d", "beta"},
+        {"a click after a double click: the line", "df", "alpha beta gamma"},
+        {"a button after a double click: a caret", "dbf", ""},
+        {"a button before a double click: the word", "bd", "beta"},
+    };
+    const QPoint at = pointOf(8);
+    // Each case twice: the events sent to the widgets, and sent to their windows, which pass them
+    // on to the widget under the point as the desktop's events go.
+    for (const bool throughWindow : {false, true}) {
+        const auto clickOn = [throughWindow](QWidget *w, Qt::MouseButton b, const QPoint &p) {
+            if (throughWindow)
+                QTest::mouseClick(w->windowHandle(), b, {}, p);
+            else
+                QTest::mouseClick(w, b, {}, p);
+        };
+        const auto doubleClickOn = [throughWindow, &clickOn](QWidget *w, const QPoint &p) {
+            if (throughWindow) {
+                QTest::mouseDClick(w->windowHandle(), Qt::LeftButton, {}, p);
+            } else {
+                clickOn(w, Qt::LeftButton, p);
+                clickOn(w, Qt::LeftButton, p);
+            }
+        };
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (throughWindow ? " (through the window)" : " (to the widget)"));
+            ticks += 100;
+            for (const char *step = c.steps; *step; ++step) {
+                switch (*step) {
+                case 'f': clickOn(field.get(), Qt::LeftButton, at); break;
+                case 'b': clickOn(&button, Qt::LeftButton, QPoint(40, 15)); break;
+                case 'o': clickOn(other.get(), Qt::LeftButton, QPoint(20, 5)); break;
+                case 'r': clickOn(field.get(), Qt::RightButton, at); break;
+                case 'd': doubleClickOn(field.get(), at); break;
+                }
+            }
+            EXPECT_EQ(selected(), QString::fromUtf8(c.selection));
+            if (!*c.selection) {
+                EXPECT_EQ(field->CaretPos(), 8);
+            }
+        }
+    }
+    toolkit::MenuItem::setPopupPresenter(presenter);
+    EXPECT_EQ(pushed, 12) << "the button took its clicks";
 }
 
 TEST_F(InputTest, DoubleClicksOnBracketsWhiteSpaceAndPlaceholders)
