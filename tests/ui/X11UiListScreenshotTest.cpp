@@ -85,7 +85,6 @@ TEST(X11UiList, SectionsRowsBadgesAndBothSelectionLooks)
     (void)QTest::qWaitForWindowActive(window.get());
     focused->setFocus();
     ASSERT_TRUE(qbtest::spinUntil([&] { return focused->focused(); }, 2000));
-    focused->viewport()->repaint(); // the list does not repaint by itself when its focus changes
     EXPECT_FALSE(graphite->focused());
 
     const QImage shot = qbtest::screenImage(*window);
@@ -101,6 +100,10 @@ TEST(X11UiList, SectionsRowsBadgesAndBothSelectionLooks)
         return qbtest::onScreen(*list->viewport(), band).pixel(band.width() - 4, band.height() / 2);
     };
     EXPECT_NE(selection(focused), selection(graphite));
+    // The list that took the focus shows its selection in the focused blue at once.
+    const QRect band = focused->visualRect(focused->listModel().index(2, 0));
+    const QImage selected = qbtest::onScreen(*focused->viewport(), band);
+    EXPECT_GT(qbtest::pixelsLike(selected, QColor(0x3A, 0x75, 0xC1), 40), band.width() * band.height() / 3);
     const QString path = QDir(qbtest::screenshotDir()).filePath(QStringLiteral("ui-list.png"));
     ASSERT_TRUE(shot.save(path));
     window->close();
