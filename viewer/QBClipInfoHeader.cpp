@@ -183,6 +183,14 @@ QBClipInfoHeader::QBClipInfoHeader(QWidget *parent)
 
     auto *name = newField<HeaderField>(this, QStringLiteral("clipNameField"), {35, 8, 657, 26}, 20);
     m_clipNameField = name;
+    {
+        // The layout's 20 points are 20 pixels on the Mac and larger here: the name's line,
+        // descenders and all, must fit its field, so the font is as large as fits.
+        QFont font = name->font();
+        while (font.pointSizeF() > 11 && QFontMetrics(font).height() > name->Height() - 2)
+            font.setPointSizeF(font.pointSizeF() - 0.5);
+        name->setFont(font);
+    }
     name->setLocks(true, true, true, false);
     name->lostFocus = [this] { saveName(); };
 

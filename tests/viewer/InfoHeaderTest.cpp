@@ -296,6 +296,7 @@ TEST_F(InfoHeader, TheNameTakesTheWidthTheHeaderHas)
         EXPECT_EQ(name->Left() + name->Width(), h->commentField()->Left() + h->commentField()->Width())
             << "and where the comment ends";
         EXPECT_GE(name->Width(), width - 60) << "the name has nearly all the width";
+        EXPECT_LE(name->fontMetrics().height(), name->Height() - 2) << "its line, descenders and all, fits the field";
         if (width == 710)
             EXPECT_GT(name->Width(), needed) << "the whole name shows";
     }
