@@ -128,7 +128,8 @@ public:
     {
         m_list = new UIListbox(this);
         m_list->setName(QStringLiteral("BrowserListBox"));
-        m_list->setBounds(0, 0, 175, 700);
+        // The pane's own size, whatever it is yet: the locks then keep the list filling it.
+        m_list->setBounds(0, 0, Width(), Height());
         m_list->setLocks(true, true, true, true);
         m_list->changeHandler = [this](const UIListBoxSourceArray &selected) {
             if (selected.isEmpty())

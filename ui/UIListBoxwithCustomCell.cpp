@@ -65,7 +65,8 @@ void UIListBoxwithCustomCell::paintSelection(toolkit::Graphics &g, int row, int 
 
 QColor UIListBoxwithCustomCell::selectionColour() const
 {
-    return isFocus ? palette().color(QPalette::Active, QPalette::Highlight) : QColor(0xA3, 0xA3, 0xA3);
+    // The grey is dark enough for the white texts and marks on it to read (about 4:1).
+    return isFocus ? palette().color(QPalette::Active, QPalette::Highlight) : QColor(0x80, 0x80, 0x80);
 }
 
 bool UIListBoxwithCustomCell::CellClick(int row, int column, int x, int y)

@@ -168,7 +168,6 @@ QBClipInfoHeader::QBClipInfoHeader(QWidget *parent)
     m_versionField = version;
     auto *window = newField<HeaderField>(this, QStringLiteral("windowField"), {483, 36, 210, 20}, 11);
     m_windowField = window;
-    window->setLocks(true, true, true, false);
     m_timestampField = newField<HeaderField>(this, QStringLiteral("timestampField"), {86, 36, 124, 20}, 11);
     m_timestampField->setReadOnly(true);
     for (HeaderField *field : {author, version, window})
@@ -184,10 +183,18 @@ QBClipInfoHeader::QBClipInfoHeader(QWidget *parent)
 
     auto *name = newField<HeaderField>(this, QStringLiteral("clipNameField"), {35, 8, 657, 26}, 20);
     m_clipNameField = name;
+    {
+        // The layout's 20 points are 20 pixels on the Mac and larger here: the name's line,
+        // descenders and all, must fit its field, so the font is as large as fits.
+        QFont font = name->font();
+        while (font.pointSizeF() > 11 && QFontMetrics(font).height() > name->Height() - 2)
+            font.setPointSizeF(font.pointSizeF() - 0.5);
+        name->setFont(font);
+    }
     name->setLocks(true, true, true, false);
     name->lostFocus = [this] { saveName(); };
 
-    fitInfoRow();
+    layoutInfoRow();
 
     setTabOrder(m_authorField, m_versionField);
     setTabOrder(m_versionField, m_windowField);
@@ -198,35 +205,64 @@ QBClipInfoHeader::QBClipInfoHeader(QWidget *parent)
 
 QBClipInfoHeader::~QBClipInfoHeader() = default;
 
-void QBClipInfoHeader::fitInfoRow()
+void QBClipInfoHeader::layoutInfoRow()
 {
-    // The row was laid out for the Mac's narrow system font. Each label keeps its place and
-    // width unless its text needs more room, and each field then starts after its label and
-    // is at least as wide as its longest usual text; what follows moves right by as much. The
-    // window field still ends where it was laid out. Labels are as high as the fields, so the
-    // texts of the row share one baseline.
+    // The row was laid out for the Mac's narrow system font. Each label is at least as wide as
+    // laid out and as its text needs, each field starts after its label and is as wide as its
+    // longest usual text; the pairs keep the laid-out gaps between them, and the window field
+    // takes the rest of the line. In a header too narrow for the whole row (the viewer beside
+    // the inspector) a pair that no longer fits begins a new line below, and the comment begins
+    // under the last line; what still does not fit a line of its own is cut at the line's end.
+    // Labels are as high as the fields, so the texts of a line share one baseline.
     struct Pair {
         toolkit::Label *label;
         DirtyTextField *field;
+        QRect labelDesign; // where the layout puts the label and the field
+        QRect fieldDesign;
         QString widest; // the text the field should show whole
+        int least;      // the field's least useful width; narrower, the pair goes to a new line
     };
-    const Pair row[] = {{m_timestampLabel, m_timestampField, QStringLiteral("0000-00-00 00:00:00")},
-                        {m_authorLabel, m_authorField, QString()},
-                        {m_versionLabel, m_versionField, QStringLiteral("000")},
-                        {m_windowLabel, m_windowField, QString()}};
-    const int windowRight = m_windowField->Left() + m_windowField->Width();
-    int shift = 0;
+    const Pair row[] = {
+        {m_timestampLabel, m_timestampField, {38, 36, 46, 14}, {86, 36, 124, 20}, QStringLiteral("0000-00-00 00:00:00"), 0},
+        {m_authorLabel, m_authorField, {220, 36, 23, 14}, {239, 36, 103, 20}, QString(), 80},
+        {m_versionLabel, m_versionField, {346, 36, 39, 14}, {391, 36, 38, 20}, QStringLiteral("000"), 0},
+        {m_windowLabel, m_windowField, {435, 36, 46, 14}, {483, 36, 210, 20}, QString(), 100}};
+    constexpr int kLineHeight = 20;
+    const int lineStart = row[0].labelDesign.left();
+    const int lineEnd = Width() - (kDesignWidth - (row[3].fieldDesign.left() + row[3].fieldDesign.width()));
+    int top = row[0].labelDesign.top();
+    int x = lineStart;         // where the next pair may start
+    int previousDesignEnd = 0; // where the previous pair's field ended in the layout
     for (const Pair &pair : row) {
-        const int labelLeft = pair.label->Left() + shift;
-        const int labelWidth = std::max(pair.label->Width(), pair.label->fontMetrics().horizontalAdvance(pair.label->Text()) + 2);
-        pair.label->setBounds(labelLeft, pair.label->Top(), labelWidth, pair.field->Height());
-        const int fieldLeft = std::max(pair.field->Left() + shift, labelLeft + labelWidth + 2);
+        const bool last = pair.field == m_windowField;
+        const int labelWidth =
+            std::max(pair.labelDesign.width(), pair.label->fontMetrics().horizontalAdvance(pair.label->Text()) + 2);
+        const int fieldOffset = std::max(pair.fieldDesign.left() - pair.labelDesign.left(), labelWidth + 2);
         const int needed = pair.widest.isEmpty() ? 0 : pair.field->fontMetrics().horizontalAdvance(pair.widest) + 6;
-        const int fieldWidth = pair.field == m_windowField ? std::max(windowRight - fieldLeft, 40)
-                                                           : std::max(pair.field->Width(), needed);
-        shift = fieldLeft + fieldWidth - (pair.field->Left() + pair.field->Width());
-        pair.field->setBounds(fieldLeft, pair.field->Top(), fieldWidth, pair.field->Height());
+        const int wanted = std::max(pair.fieldDesign.width(), needed);
+        const int least = pair.least ? std::min(pair.least, wanted) : wanted;
+        if (x > lineStart) {
+            const int gap = pair.labelDesign.left() - previousDesignEnd;
+            if (x + gap + fieldOffset + least > lineEnd) {
+                top += kLineHeight;
+                x = lineStart;
+            } else {
+                x += gap;
+            }
+        }
+        const int fieldLeft = x + fieldOffset;
+        const int room = std::max(lineEnd - fieldLeft, 20);
+        const int fieldWidth = last ? room : std::min(wanted, room);
+        pair.label->setBounds(x, top, labelWidth, pair.fieldDesign.height());
+        pair.field->setBounds(fieldLeft, top, fieldWidth, pair.fieldDesign.height());
+        x = fieldLeft + fieldWidth;
+        previousDesignEnd = pair.fieldDesign.left() + pair.fieldDesign.width();
     }
+    // The comment fills what is left above the bar, if anything is.
+    const int commentTop = std::min(top + kLineHeight + 1, m_bar->Top());
+    const int commentRight = Width() - (kDesignWidth - 692);
+    m_commentField->setBounds(m_commentField->Left(), commentTop, std::max(commentRight - m_commentField->Left(), 20),
+                              std::max(m_bar->Top() - commentTop, 0));
 }
 
 toolkit::Canvas *QBClipInfoHeader::classCanvas() const
@@ -404,6 +440,7 @@ void QBClipInfoHeader::paintEvent(QPaintEvent *)
 void QBClipInfoHeader::resizeEvent(QResizeEvent *event)
 {
     ContainerControl::resizeEvent(event);
+    layoutInfoRow();
     if (parentContainer && parentContainer->clip())
         m_bar->Refresh();
 }

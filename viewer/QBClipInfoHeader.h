@@ -15,7 +15,9 @@
 //
 // Geometry: 140 points high at all times (headerHeight), laid out for 710 points of width; the
 // name, window and comment fields and the bar follow the right edge, the name ending where the
-// comment ends, so that a narrow header (the viewer beside the inspector) still shows the name. In the light appearance
+// comment ends, so that a narrow header (the viewer beside the inspector) still shows the name.
+// The row of time stamp, author, version and window goes on over further lines where the header
+// is too narrow for it, the comment below them. In the light appearance
 // the header is white, in the dark one it paints nothing. Main thread only.
 #pragma once
 
@@ -87,7 +89,7 @@ protected:
 
 private:
     friend class QBClipInfoHeaderCanvas;
-    void fitInfoRow();
+    void layoutInfoRow();
     void showFields(bool visible);
     void updateClassCanvas();
     void saveField(DirtyTextField *field);

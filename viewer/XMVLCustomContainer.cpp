@@ -14,7 +14,8 @@ XMVLCustomContainer::XMVLCustomContainer(QWidget *parent)
 
     m_detail = new QBTextArea(this);
     m_detail->setName(QStringLiteral("Detail"));
-    m_detail->setBounds(0, 58, 436, 270);
+    // It ends at the editor's right edge, where its scroll bar shows whole.
+    m_detail->setBounds(0, 58, 433, 270);
     m_detail->setLocks(true, true, true, true);
     m_detail->setFrameShape(QFrame::NoFrame);
     m_detail->setTabChangesFocus(false);

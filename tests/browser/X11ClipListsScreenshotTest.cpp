@@ -1,7 +1,7 @@
-// The main window on the X server (the xcb platform under Xvfb) after a few recorded copies,
-// photographed for a look: the history list with its unread dots, a favourite star and the mark
-// of the clip that the viewer shows. The picture is kept in qbtest::screenshotDir(). Skipped on
-// other platforms.
+// The main window as the X server (the xcb platform under Xvfb) shows it after a few recorded
+// copies: the history list with its unread dots, a favourite star and the mark of the clip that
+// the viewer shows. The picture is kept in qbtest::screenshotDir() for a look. Skipped on other
+// platforms.
 #include "ClipListsFixture.h"
 
 #include <QGuiApplication>
@@ -28,9 +28,7 @@ TEST_F(X11ClipLists, TheHistoryListAfterAFewRecordedCopies)
     ASSERT_EQ(list.ListCount(), 4);
     list.setListIndex(2);
     list.openClip(list.getListBoxSource(2), 2);
-    QTest::qWait(200);
-    const QRect frame = w.frameGeometry();
-    const QPixmap shot = w.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+    const QImage shot = qbtest::screenImage(w);
     ASSERT_FALSE(shot.isNull());
     ASSERT_TRUE(shot.save(QDir(qbtest::screenshotDir()).filePath(QStringLiteral("main-window-history.png"))));
 

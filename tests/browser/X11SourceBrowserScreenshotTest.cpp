@@ -1,6 +1,7 @@
-// The main window with the source browser on the X server (the xcb platform under Xvfb),
-// photographed for a look: clip folders, the history with unread counts and snippet folders.
-// The picture is kept in qbtest::screenshotDir(). Skipped on other platforms.
+// The main window with the source browser as the X server (the xcb platform under Xvfb) shows
+// it: clip folders, the history with unread counts and snippet folders readable, the drop
+// highlight on the folder under a drag, and every pane on screen at the smallest and a large
+// size. The pictures are kept in qbtest::screenshotDir() for a look. Skipped on other platforms.
 #include "SourceBrowserFixture.h"
 
 #include "browser/ClipListPanes.h"
@@ -28,9 +29,7 @@ TEST_F(X11SourceBrowser, TheTreeInTheMainWindow)
     expand(QStringLiteral("Alpha"));
     expand(QStringLiteral("HISTORY"));
     select(QStringLiteral("Fields"));
-    QTest::qWait(150);
-    const QRect frame = w.frameGeometry();
-    const QPixmap shot = w.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+    const QImage shot = qbtest::screenImage(w);
     ASSERT_FALSE(shot.isNull());
     ASSERT_TRUE(shot.save(QDir(qbtest::screenshotDir()).filePath(QStringLiteral("source-browser.png"))));
 
@@ -61,13 +60,21 @@ TEST_F(X11SourceBrowser, TheDropHighlightOverAFolder)
     MainWindow &w = window();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     const int beta = rowOf(QStringLiteral("Beta"));
+    QWidget &port = *list().viewport();
+    const auto band = [&](int row) { return list().visualRect(list().model()->index(row, 0)); };
+    qbtest::screenImage(w);
+    const QImage before = qbtest::onScreen(port, port.rect());
     QBBrowserDropHandler::instance().overLay(list(), 30, list().RowHeight() * beta + 3);
     ASSERT_EQ(list().targetRow, beta);
-    QTest::qWait(150);
-    const QRect frame = w.frameGeometry();
-    const QPixmap shot = w.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+    const QImage shot = qbtest::screenImage(w);
     ASSERT_FALSE(shot.isNull());
     ASSERT_TRUE(shot.save(QDir(qbtest::screenshotDir()).filePath(QStringLiteral("source-browser-drop.png"))));
+    // The highlight shows on the folder's row, and leaves its neighbours as they were.
+    const QImage after = qbtest::onScreen(port, port.rect());
+    for (const int row : {beta - 1, beta, beta + 1}) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(before.copy(band(row)) != after.copy(band(row)), row == beta);
+    }
 }
 
 // The whole window with the real browser and clip lists and a clip shown, at the smallest size
@@ -106,9 +113,7 @@ TEST_F(X11SourceBrowser, TheWindowSmallAndLargeWithAClipShown)
             return w.windowHandle() && w.windowHandle()->geometry().size() == w.size()
                 && w.clipViewer()->Left() + w.clipViewer()->Width() == w.Width();
         }, 5000));
-        w.repaint();
-        const QRect frame = w.frameGeometry();
-        const QPixmap shot = w.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+        const QImage shot = qbtest::screenImage(w);
         ASSERT_TRUE(shot.save(QDir(qbtest::screenshotDir()).filePath(QLatin1String(s.file))));
         // Browser, list and viewer side by side, each wide enough to read, the viewer to the edge.
         const toolkit::RectControl *panes[] = {w.theQBBrowserListControl(), w.theQBClipListController(), w.clipViewer()};

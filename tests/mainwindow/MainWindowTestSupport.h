@@ -8,6 +8,7 @@
 #include "app/QBDefaultPrefs.h"
 #include "clipboard/HistoryController.h"
 #include "clips/QBHistoryClip.h"
+#include "common/ScreenPixels.h"
 #include "common/TestSupport.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MainWindowPanes.h"
@@ -41,53 +42,10 @@ inline QString fieldXml(const QString &name)
         + name + QStringLiteral("\"><Comment></Comment></Field></fmxmlsnippet>");
 }
 
-// What the X server shows of a widget's area (in the widget's own coordinates), as a user sees it.
-inline QImage onScreen(QWidget &widget, const QRect &area)
-{
-    const QRect global(widget.mapToGlobal(area.topLeft()), area.size());
-    return widget.screen()->grabWindow(0, global.x(), global.y(), global.width(), global.height()).toImage();
-}
-
-// How many pixels of the image stand out from its most common colour by at least the given
-// difference in lightness: text, marks and badges drawn over a background.
-inline int inkPixels(const QImage &image, int difference = 96)
-{
-    QHash<QRgb, int> counts;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x)
-            ++counts[image.pixel(x, y)];
-    }
-    QRgb background = 0;
-    int most = -1;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        if (it.value() > most) {
-            most = it.value();
-            background = it.key();
-        }
-    }
-    const int backgroundLightness = QColor(background).lightness();
-    int ink = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x)
-            ink += std::abs(QColor(image.pixel(x, y)).lightness() - backgroundLightness) >= difference;
-    }
-    return ink;
-}
-
-// How many pixels of the image are of the colour's hue family: within the distance of it in
-// each channel.
-inline int pixelsLike(const QImage &image, const QColor &colour, int distance = 40)
-{
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c(image.pixel(x, y));
-            n += std::abs(c.red() - colour.red()) <= distance && std::abs(c.green() - colour.green()) <= distance
-                 && std::abs(c.blue() - colour.blue()) <= distance;
-        }
-    }
-    return n;
-}
+// The pixel readers of the X server's screen, as the other X11 tests use them.
+using qbtest::inkPixels;
+using qbtest::onScreen;
+using qbtest::pixelsLike;
 
 class MainWindowFixture : public ::testing::Test {
 protected:

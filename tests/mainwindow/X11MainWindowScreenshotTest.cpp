@@ -1,6 +1,7 @@
-// The main window on the X server (the xcb platform under Xvfb), photographed for a look: first
-// with a script clip open, then with a search running and the inspector shown. The pictures are
-// kept in qbtest::screenshotDir(). Skipped on other platforms.
+// The main window as the X server (the xcb platform under Xvfb) shows it, first with a script
+// clip open, then with a search running and the inspector shown: every control inside the
+// window and readable, the clip's steps and the typed search on the screen. The pictures are
+// kept in qbtest::screenshotDir() for a look. Skipped on other platforms.
 #include "MainWindowTestSupport.h"
 
 #include "clips/QBGetClip.h"
@@ -24,12 +25,14 @@ QString scriptXml()
         "Find\"><Restore state=\"False\"/></Step></fmxmlsnippet>");
 }
 
-QPixmap photograph(QWidget &window)
+// What the X server shows of the window, kept in the screenshot folder; every control inside it
+// and readable.
+QImage photograph(QWidget &window, const QString &name)
 {
-    QTest::qWait(150);
-    QScreen *screen = window.screen();
-    const QRect frame = window.frameGeometry();
-    return screen->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+    EXPECT_EQ(qbtest::unseenControls(window), std::vector<std::string>()) << qPrintable(name);
+    const QImage shot = qbtest::screenImage(window);
+    EXPECT_TRUE(shot.save(QDir(qbtest::screenshotDir()).filePath(name)));
+    return shot;
 }
 
 } // namespace
@@ -45,9 +48,10 @@ TEST_F(X11MainWindow, ThePanesToolbarAndSearchFieldWhereAUserExpectsThem)
     auto clip = std::make_shared<QBGetClip>();
     clip->setClipBoardAsClipBoardString(scriptXml());
     w.OpenClip(clip);
-    const QPixmap plain = photograph(w);
-    ASSERT_FALSE(plain.isNull());
-    ASSERT_TRUE(plain.save(QDir(qbtest::screenshotDir()).filePath(QStringLiteral("main-window.png"))));
+    ASSERT_FALSE(photograph(w, QStringLiteral("main-window.png")).isNull());
+    QWidget &viewer = *w.clipViewer();
+    EXPECT_GT(qbtest::inkPixels(qbtest::onScreen(viewer, QRect(0, 0, viewer.width(), std::min(viewer.height(), 300)))), 200)
+        << "the clip's name and steps";
     // The content keeps its designed size below the toolbar.
     EXPECT_EQ(w.Width(), 1040);
     EXPECT_EQ(w.Height(), 700);
@@ -55,6 +59,6 @@ TEST_F(X11MainWindow, ThePanesToolbarAndSearchFieldWhereAUserExpectsThem)
     w._ViewInspector_Action();
     QTest::keyClicks(w.WindowSearchField, QStringLiteral("invoice"));
     EXPECT_FALSE(w.searchBar->isHidden());
-    const QPixmap searching = photograph(w);
-    ASSERT_TRUE(searching.save(QDir(qbtest::screenshotDir()).filePath(QStringLiteral("main-window-search.png"))));
+    photograph(w, QStringLiteral("main-window-search.png"));
+    EXPECT_GT(qbtest::inkPixels(qbtest::screenImage(*w.WindowSearchField), 64), 40) << "the typed search";
 }

@@ -1,9 +1,11 @@
-// The search-scope strip across the top of a window on the X server (the xcb platform under
-// Xvfb), photographed for a look: the database bar with "Contents" on and the kind "Scripts",
-// then the clip-file bar. The pictures are kept in qbtest::screenshotDir(). Skipped on other
+// The search-scope strip across the top of a window as the X server (the xcb platform under
+// Xvfb) shows it: the database bar with "Contents" on and the kind "Scripts", then the clip-file
+// bar; every control inside the window and readable, the button that is on drawn apart from
+// the others. The pictures are kept in qbtest::screenshotDir() for a look. Skipped on other
 // platforms.
 #include "mainwindow/QBSearchbarController.h"
 
+#include "common/ScreenPixels.h"
 #include "common/TestSupport.h"
 #include "toolkit/PopupMenu.h"
 #include "toolkit/Window.h"
@@ -30,19 +32,24 @@ TEST(X11SearchScopeBars, TheStripOverTheTopOfTheWindow)
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
-    QTest::mouseClick(host->dbSearch()->contentsButton(), Qt::LeftButton);
-    host->dbSearch()->clipTypeSearchCombobox()->setListIndex(7);
-    QTest::qWait(150);
     const auto shoot = [&](const QString &name) {
-        const QRect frame = window.frameGeometry();
-        const QPixmap shot = window.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+        EXPECT_EQ(qbtest::unseenControls(window), std::vector<std::string>()) << qPrintable(name);
+        const QImage shot = qbtest::screenImage(window);
         ASSERT_FALSE(shot.isNull());
         ASSERT_TRUE(shot.save(QDir(qbtest::screenshotDir()).filePath(name)));
     };
+    // A button that is on looks other than it did off.
+    QWidget *contents = host->dbSearch()->contentsButton();
+    const QImage off = qbtest::screenImage(*contents);
+    QTest::mouseClick(contents, Qt::LeftButton);
+    host->dbSearch()->clipTypeSearchCombobox()->setListIndex(7);
     shoot(QStringLiteral("search-scope-db.png"));
+    EXPECT_NE(qbtest::screenImage(*contents), off) << "Contents on";
     host->reset(1);
-    QTest::mouseClick(host->fileSearch()->thisFolderButton(), Qt::LeftButton);
-    QTest::qWait(150);
+    QWidget *thisFolder = host->fileSearch()->thisFolderButton();
+    const QImage folderOff = qbtest::screenImage(*thisFolder);
+    QTest::mouseClick(thisFolder, Qt::LeftButton);
     shoot(QStringLiteral("search-scope-file.png"));
+    EXPECT_NE(qbtest::screenImage(*thisFolder), folderOff) << "This folder on";
     EXPECT_EQ(pairs, (std::vector<std::pair<QString, int>>{{"", 3}, {"XMSC", 3}, {"", 2}}));
 }

@@ -1,7 +1,10 @@
-// A form with one of each control, shown on the X server (the xcb platform under Xvfb) and
-// photographed: the picture is kept in QB_SCREENSHOT_DIR (else the temporary folder's
-// "quillbox-screenshots") for a look. Skipped on other platforms.
+// A form with one of each control and a list box, as the X server (the xcb platform under Xvfb)
+// shows them: every control inside the window and readable, grown or not, a canvas's colour
+// where it paints it, the list's rows and heading readable. The pictures are kept in
+// QB_SCREENSHOT_DIR (else the temporary folder's "quillbox-screenshots") for a look. Skipped on
+// other platforms.
 #include "GuiTestSupport.h"
+#include "common/ScreenPixels.h"
 #include "common/TestSupport.h"
 
 #include "toolkit/CheckBox.h"
@@ -19,6 +22,7 @@
 #include "toolkit/Window.h"
 
 #include <QDir>
+#include <QHeaderView>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
@@ -124,10 +128,8 @@ TEST(X11FormScreenshot, EachControlOnAWindowOfTheXServer)
     form->move(40, 40);
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
-    QTest::qWait(200);
-    QImage shot = form->screen()->grabWindow(form->winId()).toImage();
-    if (shot.isNull())
-        shot = form->grab().toImage();
+    EXPECT_EQ(qbtest::unseenControls(*form), std::vector<std::string>());
+    QImage shot = qbtest::screenImage(*form);
     const QString path = QDir(qbtest::screenshotDir()).filePath(QStringLiteral("toolkit-form.png"));
     ASSERT_TRUE(shot.save(path)) << qPrintable(path);
     std::printf("screenshot: %s\n", qPrintable(path));
@@ -139,9 +141,19 @@ TEST(X11FormScreenshot, EachControlOnAWindowOfTheXServer)
 
     // Grown by 100 x 50, the form keeps its margins: the comment grows, the buttons follow the corner.
     form->setContentSize(620, 470);
-    QTest::qWait(100);
-    shot = form->screen()->grabWindow(form->winId()).toImage();
+    ASSERT_TRUE(qbtest::spinUntil([&] {
+        return form->contentWidget()->size() == QSize(620, 470) && form->windowHandle()->geometry().size() == form->size();
+    }, 5000));
+    EXPECT_EQ(qbtest::unseenControls(*form), std::vector<std::string>());
+    shot = qbtest::screenImage(*form);
     ASSERT_TRUE(shot.save(QDir(qbtest::screenshotDir()).filePath(QStringLiteral("toolkit-form-grown.png"))));
+    // The comment area grew to 580 x 160, the buttons stayed 20 points from the corner.
+    auto *comment = form->contentWidget()->findChild<TextArea *>();
+    ASSERT_NE(comment, nullptr);
+    EXPECT_EQ(comment->size(), QSize(580, 160));
+    auto *save = form->contentWidget()->findChildren<PushButton *>().last();
+    const QPoint saveCorner = save->mapTo(form->contentWidget(), QPoint(save->width(), save->height()));
+    EXPECT_EQ(saveCorner, QPoint(600, 452));
     delete form;
 }
 
@@ -192,12 +204,16 @@ TEST(X11FormScreenshot, AListBoxWithFoldersColumnsAndASelection)
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
     list->setFocus();
-    QTest::qWait(200);
-    const QImage shot = w->screen()->grabWindow(w->winId()).toImage();
+    const QImage shot = qbtest::screenImage(*w);
     const QString path = QDir(qbtest::screenshotDir()).filePath(QStringLiteral("toolkit-listbox.png"));
     ASSERT_TRUE(shot.save(path));
     std::printf("screenshot: %s\n", qPrintable(path));
     EXPECT_EQ(list->ListCount(), 6);
     EXPECT_EQ(list->ColumnWidthActual(0), 60);
+    EXPECT_EQ(qbtest::unseenControls(*w), std::vector<std::string>());
+    EXPECT_EQ(qbtest::readableRows(*list, 6), 6) << "each row, the two selected ones among them";
+    QWidget *heading = list->header();
+    ASSERT_TRUE(heading && heading->isVisible());
+    EXPECT_GT(qbtest::inkPixels(qbtest::screenImage(*heading), 64), 3 * 20) << "the three headings";
     delete w;
 }

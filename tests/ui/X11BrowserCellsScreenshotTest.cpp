@@ -1,7 +1,9 @@
-// A sidebar of source-browser cells on the X server (the xcb platform under Xvfb), photographed
-// for a look: the three roots with their folders, history smart folders of every kind with
-// unread badges, an alias folder, a selected row, and the drop highlight over one row. The
-// picture is kept in qbtest::screenshotDir(). Skipped on other platforms.
+// A sidebar of source-browser cells as the X server (the xcb platform under Xvfb) shows it: the
+// three roots with their folders, history smart folders of every kind with unread badges, an
+// alias folder, a selected row, and the drop highlight over one row; every row readable and the
+// highlight on its row alone. The picture is kept in qbtest::screenshotDir() for a look.
+// Skipped on other platforms.
+#include "common/ScreenPixels.h"
 #include "common/TestSupport.h"
 
 #include "toolkit/Window.h"
@@ -64,18 +66,25 @@ TEST(X11BrowserCells, ASidebarOfFoldersSmartFoldersAndBadges)
     const int rowHeight = QBTheme::sideBarRowHeight();
     overlay->overlayPicture = list->cellAt(2, 0)->cellPaintOver(240, rowHeight);
     overlay->y = rowHeight * 2;
+    overlay->hide(); // until the drag comes
 
     window->ensureOpen();
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     list->setFocus();
+    EXPECT_EQ(qbtest::readableRows(*list, list->ListCount()), list->ListCount());
+    const QImage before = qbtest::onScreen(*list->viewport(), QRect(0, 0, 240, rowHeight * 4));
     overlay->show();
     overlay->raise();
-    QTest::qWait(200);
-    QScreen *screen = window->screen();
-    const QRect frame = window->frameGeometry();
-    const QPixmap shot = screen->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+    const QImage shot = qbtest::screenImage(*window);
     ASSERT_FALSE(shot.isNull());
+    // The highlight changes the row under the drag and none of its neighbours.
+    const QImage after = qbtest::onScreen(*list->viewport(), QRect(0, 0, 240, rowHeight * 4));
+    for (int row = 0; row < 4; ++row) {
+        SCOPED_TRACE(row);
+        const QRect band(0, row * rowHeight, 240, rowHeight);
+        EXPECT_EQ(before.copy(band) != after.copy(band), row == 2);
+    }
     const QString path = QDir(qbtest::screenshotDir()).filePath(QStringLiteral("browser-cells.png"));
     ASSERT_TRUE(shot.save(path));
     // The list took the clicks' place under the overlay.

@@ -1,8 +1,10 @@
-// A window with the UI library's controls, shown on the X server (the xcb platform under Xvfb)
-// and photographed for a look: a search field with its recent searches, the styled buttons, and
-// a splitter between a list and a preview canvas, dragged by the mouse. The picture is kept in
-// qbtest::screenshotDir(). Skipped on other platforms.
+// A window with the UI library's controls as the X server (the xcb platform under Xvfb) shows
+// it: a search field with its recent searches, the styled buttons, and a splitter between a
+// list and a preview canvas, dragged by the mouse; every control inside the window and
+// readable, the search menu open and readable. The picture is kept in qbtest::screenshotDir()
+// for a look. Skipped on other platforms.
 #include "SplitterTestSupport.h"
+#include "common/ScreenPixels.h"
 #include "common/TestSupport.h"
 
 #include "ui/NSSearchFieldControl.h"
@@ -74,20 +76,22 @@ TEST(X11UiControls, ASplitterBetweenTwoPanesASearchFieldAndTheStyledButtons)
     EXPECT_EQ(list->Width(), 240);
     EXPECT_EQ(preview->Left(), 241);
 
-    // The search menu, open below the field while the window is photographed.
-    QPixmap withMenu;
-    QTimer::singleShot(300, [&] {
-        QWidget *popup = QApplication::activePopupWidget();
-        ASSERT_NE(popup, nullptr);
-        QScreen *screen = window->screen();
-        const QRect frame = window->frameGeometry().united(popup->geometry());
-        withMenu = screen->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
-        popup->close();
-    });
-    search->View()->popUpSearchMenu();
+    EXPECT_EQ(qbtest::unseenControls(*window), std::vector<std::string>());
+    // The buttons' captions and the preview's label stand out from their backgrounds.
+    for (QWidget *control : std::initializer_list<QWidget *>{scopeName, scopeText, find, replace, close}) {
+        SCOPED_TRACE(control->metaObject()->className());
+        EXPECT_GT(qbtest::inkPixels(qbtest::screenImage(*control), 64), 20);
+    }
+    EXPECT_GT(qbtest::inkPixels(qbtest::screenImage(*preview), 64), 40) << "No Selection";
+    EXPECT_EQ(qbtest::readableRows(*list, 5), 5);
+
+    // The search menu, open below the field, on the screen and readable.
+    QRect popup;
+    const QImage withMenu = qbtest::grabWithPopup(*window, [&] { search->View()->popUpSearchMenu(); }, &popup);
     ASSERT_FALSE(withMenu.isNull());
     const QString path = QDir(qbtest::screenshotDir()).filePath(QStringLiteral("ui-controls.png"));
     ASSERT_TRUE(withMenu.save(path));
+    EXPECT_GT(qbtest::inkPixels(withMenu.copy(popup), 64), 5 * 20) << "the menu's five texts";
     EXPECT_EQ(search->View()->menuTexts(),
               (QStringList{"Clear", "-", "Recent Searches", "Invoice", "Customer ID", "Total"}));
     window->close();

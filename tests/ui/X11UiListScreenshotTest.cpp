@@ -1,8 +1,10 @@
-// A sidebar-like list of the UI library on the X server (the xcb platform under Xvfb),
-// photographed for a look: section titles, rows with icons indented by level, count badges, a
-// focused selection and, beside it, the same rows in the graphite tint without the focus. The
-// picture is kept in qbtest::screenshotDir(). Skipped on other platforms.
+// A sidebar-like list of the UI library as the X server (the xcb platform under Xvfb) shows it:
+// section titles, rows with icons indented by level, count badges, a focused selection and,
+// beside it, the same rows in the graphite tint without the focus; every row readable, the two
+// selections told apart. The picture is kept in qbtest::screenshotDir() for a look. Skipped on
+// other platforms.
 #include "SplitterTestSupport.h"
+#include "common/ScreenPixels.h"
 #include "common/TestSupport.h"
 
 #include "ui/UICustomTitleCell.h"
@@ -83,12 +85,25 @@ TEST(X11UiList, SectionsRowsBadgesAndBothSelectionLooks)
     (void)QTest::qWaitForWindowActive(window.get());
     focused->setFocus();
     ASSERT_TRUE(qbtest::spinUntil([&] { return focused->focused(); }, 2000));
-    focused->viewport()->repaint(); // the list does not repaint by itself when its focus changes
-    QTest::qWait(100);
     EXPECT_FALSE(graphite->focused());
 
-    const QPixmap shot = window->screen()->grabWindow(window->winId());
+    const QImage shot = qbtest::screenImage(*window);
     ASSERT_FALSE(shot.isNull());
+    // Every row of both lists is readable: the sections, folders, long names and badges.
+    for (Sidebar *list : {focused, graphite}) {
+        SCOPED_TRACE(list == focused ? "focused" : "graphite");
+        EXPECT_EQ(qbtest::readableRows(*list, list->ListCount()), list->ListCount());
+    }
+    // The focused selection and the graphite one are not of one colour.
+    const auto selection = [](Sidebar *list) {
+        const QRect band = list->visualRect(list->listModel().index(2, 0));
+        return qbtest::onScreen(*list->viewport(), band).pixel(band.width() - 4, band.height() / 2);
+    };
+    EXPECT_NE(selection(focused), selection(graphite));
+    // The list that took the focus shows its selection in the focused blue at once.
+    const QRect band = focused->visualRect(focused->listModel().index(2, 0));
+    const QImage selected = qbtest::onScreen(*focused->viewport(), band);
+    EXPECT_GT(qbtest::pixelsLike(selected, QColor(0x3A, 0x75, 0xC1), 40), band.width() * band.height() / 3);
     const QString path = QDir(qbtest::screenshotDir()).filePath(QStringLiteral("ui-list.png"));
     ASSERT_TRUE(shot.save(path));
     window->close();

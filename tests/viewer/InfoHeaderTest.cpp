@@ -296,8 +296,75 @@ TEST_F(InfoHeader, TheNameTakesTheWidthTheHeaderHas)
         EXPECT_EQ(name->Left() + name->Width(), h->commentField()->Left() + h->commentField()->Width())
             << "and where the comment ends";
         EXPECT_GE(name->Width(), width - 60) << "the name has nearly all the width";
+        EXPECT_LE(name->fontMetrics().height(), name->Height() - 2) << "its line, descenders and all, fits the field";
         if (width == 710)
             EXPECT_GT(name->Width(), needed) << "the whole name shows";
+    }
+}
+
+TEST_F(InfoHeader, TheInfoRowGoesOnBelowWhereTheHeaderIsNarrowAndStaysInsideIt)
+{
+    auto &p = makePane();
+    auto clip = storedHistoryClip(QStringLiteral("Ann Baker"));
+    clip->clipVersion = QStringLiteral("12");
+    clip->sourceWindowName = QStringLiteral("Invoices – Layout");
+    clip->clipTimeStamp = QDateTime(QDate(2024, 3, 14), QTime(9, 26, 53));
+    p.show(clip);
+    QBClipInfoHeader *h = p.infoHeader;
+    const std::pair<toolkit::Label *, DirtyTextField *> row[] = {{h->timestampLabel(), h->timestampField()},
+                                                                 {h->authorLabel(), h->authorField()},
+                                                                 {h->versionLabel(), h->versionField()},
+                                                                 {h->windowLabel(), h->windowField()}};
+    const auto right = [](const toolkit::RectControl *c) { return c->Left() + c->Width(); };
+    const auto bottom = [](const toolkit::RectControl *c) { return c->Top() + c->Height(); };
+    // The design width, the viewer beside the inspector in a window of the first start's size,
+    // the same after the inspector is hidden again, and the viewer at its least width.
+    const struct {
+        int width;
+        int lines; // 0: not checked
+    } cases[] = {{710, 1}, {324, 0}, {817, 1}, {150, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.width);
+        p.setWidth(c.width);
+        ASSERT_EQ(h->Width(), c.width);
+        int lineTop = row[0].first->Top();
+        int lastBottom = 0;
+        int lines = 1;
+        int previousRight = 0;
+        for (const auto &[label, field] : row) {
+            SCOPED_TRACE(label->Text().toStdString());
+            if (label->Top() != lineTop) {
+                EXPECT_EQ(label->Top(), lineTop + 20) << "a new line right below the last";
+                lineTop = label->Top();
+                ++lines;
+                previousRight = 0;
+            }
+            EXPECT_GT(label->Left(), previousRight) << "after what goes before it on its line";
+            EXPECT_GE(label->Width(), label->fontMetrics().horizontalAdvance(label->Text())) << "the label whole";
+            EXPECT_EQ(field->Top(), label->Top()) << "one baseline for the label and its field";
+            EXPECT_GT(field->Left(), right(label));
+            EXPECT_GE(field->Width(), 20);
+            EXPECT_LE(right(field), c.width - 10) << "inside the header";
+            previousRight = right(field);
+            lastBottom = bottom(field);
+        }
+        if (c.lines)
+            EXPECT_EQ(lines, c.lines);
+        if (c.width >= 324) {
+            // Every field wide enough for what it usually holds.
+            EXPECT_GE(h->timestampField()->Width(), h->timestampField()->fontMetrics().horizontalAdvance(h->timestampField()->Text()));
+            EXPECT_GE(h->authorField()->Width(), h->authorField()->fontMetrics().horizontalAdvance(QStringLiteral("Ann Baker")));
+            EXPECT_GE(h->windowField()->Width(), 100);
+        }
+        // The comment below the last line and above the bar; one line high at least beside the
+        // inspector.
+        DirtyTextArea *comment = h->commentField();
+        if (comment->Height() > 0)
+            EXPECT_GE(comment->Top(), lastBottom);
+        EXPECT_LE(bottom(comment), h->bar()->Top());
+        if (c.width >= 324)
+            EXPECT_GE(comment->Height(), comment->fontMetrics().lineSpacing());
+        EXPECT_LE(right(comment), c.width - 10);
     }
 }
 

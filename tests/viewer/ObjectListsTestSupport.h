@@ -4,6 +4,7 @@
 
 #include "PaneTestSupport.h"
 #include "common/ListDrag.h"
+#include "common/ScreenPixels.h"
 
 #include "clips/QBGetClip.h"
 #include "steps/QBScriptStepRenderer.h"
@@ -138,7 +139,7 @@ inline QString themeXml(const QString &name, const QString &preview)
         .arg(name, preview);
 }
 
-// The viewers on the real display (xcb only), each picture kept in the screenshot folder.
+// The viewers as the X server shows them (xcb only), each picture kept in the screenshot folder.
 class ViewerScreenshotFixture : public ObjectListFixture {
 protected:
     void SetUp() override
@@ -148,12 +149,13 @@ protected:
         ObjectListFixture::SetUp();
     }
 
+    // What the X server shows of the window: every control inside its frame and readable. The
+    // picture is kept in the screenshot folder for a look.
     void save(const QString &name)
     {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-        qbtest::spinUntil([] { return false; }, 50);
-        const QImage shot = window->grab().toImage();
-        EXPECT_TRUE(shot.save(QDir(qbtest::screenshotDir()).filePath(name)));
+        EXPECT_EQ(qbtest::unseenControls(*window), std::vector<std::string>()) << qPrintable(name);
+        EXPECT_TRUE(qbtest::screenImage(*window).save(QDir(qbtest::screenshotDir()).filePath(name)));
     }
 };
 

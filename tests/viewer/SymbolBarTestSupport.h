@@ -1,7 +1,6 @@
 // Helpers of the symbol bar's tests: the symbols of a clip's XML as the editor finds them with
 // the clip type's generated definition, symbols made by hand, and a scripted pop-up menu that
-// records what it was shown and answers with the item the test picks; and a grab of a window
-// with the pop-up menu that an action opens.
+// records what it was shown and answers with the item the test picks.
 #pragma once
 
 #include "editor/DocumentSymbol.h"
@@ -93,27 +92,6 @@ struct MenuScript {
 inline bool samePixels(const toolkit::PicturePtr &a, const toolkit::PicturePtr &b)
 {
     return a && b && a->image() == b->image();
-}
-
-// Runs show() and grabs the window together with the pop-up that show() opens, then closes it.
-inline QPixmap grabWithPopup(QWidget &window, const std::function<void()> &show)
-{
-    QPixmap shot;
-    QTimer poll;
-    poll.setInterval(20);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        QWidget *popup = QApplication::activePopupWidget();
-        if (!popup || !popup->windowHandle() || !popup->windowHandle()->isExposed())
-            return;
-        poll.stop();
-        QCoreApplication::processEvents();
-        const QRect frame = window.frameGeometry().united(popup->geometry());
-        shot = window.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
-        popup->close();
-    });
-    poll.start();
-    show();
-    return shot;
 }
 
 } // namespace symboltest

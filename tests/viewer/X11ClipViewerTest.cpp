@@ -1,10 +1,13 @@
 // The clip viewer pane end to end in the main window, on the real X server when the tests run
 // there: a history clip opened from the history shows its XML, an author typed into the header
 // reaches the history database when the field is left, and XML typed into the source view is
-// saved as a clip file that xmllint accepts. Then pictures of the main window showing a script
-// clip with its header, the symbol bar and the find bar, and of the go-to-line dialog, kept in
-// qbtest::screenshotDir() for a look.
+// saved as a clip file that xmllint accepts. Then the main window showing a script clip with its
+// header, the symbol bar and the find bar, and the go-to-line dialog, as the X server shows
+// them: every control inside its window and readable, the XML coloured, the bar naming the
+// script. Their pictures are kept in qbtest::screenshotDir() for a look.
 #include "ViewerPaneTestSupport.h"
+
+#include "common/ScreenPixels.h"
 
 #include "clips/QBHistoryClip.h"
 #include "toolkit/Label.h"
@@ -12,6 +15,8 @@
 #include "ui/DirtyTextField.h"
 #include "ui/UIRoundBezelButton.h"
 #include "viewer/GoToLineDialog.h"
+#include "viewer/QBColorSyntax.h"
+#include "viewer/QBEditFieldControls.h"
 #include "viewer/QBSourceViewerControl.h"
 
 #include <QDir>
@@ -110,8 +115,13 @@ TEST_F(X11ClipViewer, ScreenshotOfAScriptClipWithHeaderSymbolBarAndFindBar)
     view->xmlField()->SelectLine(2, true); // the caret in the script's line: its symbol in the bar
     QCoreApplication::processEvents();
     EXPECT_TRUE(p.searchHeader()->searchButton()->isEnabled());
-    const QImage shot = window().grab().toImage();
+    EXPECT_EQ(qbtest::unseenControls(window()), std::vector<std::string>());
+    const QImage shot = qbtest::screenImage(window());
     EXPECT_TRUE(shot.save(QDir(qbtest::screenshotDir()).filePath(QStringLiteral("main-window-script-clip.png"))));
+    // The XML in the tags' colour, the bar naming the script, the search text in the find bar.
+    EXPECT_GT(qbtest::pixelsLike(qbtest::screenImage(*view->xmlField()), QColor::fromRgb(QBColorSyntax::colorTags()), 10), 200);
+    EXPECT_GT(qbtest::inkPixels(qbtest::screenImage(*view->fieldInfo()), 64), 40);
+    EXPECT_GT(qbtest::inkPixels(qbtest::screenImage(*find), 64), 40) << "Set Field";
 
     // The go-to-line dialog over the source view.
     clipContainerViews::setSourceViewFactory(*previousSourceView);
@@ -124,6 +134,7 @@ TEST_F(X11ClipViewer, ScreenshotOfAScriptClipWithHeaderSymbolBarAndFindBar)
     dialog->LineField()->setText(QStringLiteral("12"));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
     EXPECT_EQ(QSize(dialog->Width(), dialog->Height()), QSize(229, 64));
-    EXPECT_TRUE(dialog->grab().toImage().save(QDir(qbtest::screenshotDir()).filePath(QStringLiteral("go-to-line-pane.png"))));
+    EXPECT_EQ(qbtest::unseenControls(*dialog), std::vector<std::string>());
+    EXPECT_TRUE(qbtest::screenImage(*dialog).save(QDir(qbtest::screenshotDir()).filePath(QStringLiteral("go-to-line-pane.png"))));
     delete dialog;
 }

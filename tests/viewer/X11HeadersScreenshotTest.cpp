@@ -1,11 +1,13 @@
-// The info header with the find bar below it, and the go-to-line dialog, as the X server shows
-// them: every control inside its window's frame and readable. Their pictures are kept in the
-// screenshot folder for a look.
+// The info header with the find bar below it, the header as narrow as beside the inspector, and
+// the go-to-line dialog, as the X server shows them: every control inside its frame and
+// readable. Their pictures are kept in the screenshot folder for a look.
 #include "PaneTestSupport.h"
 
 #include "clips/QBHistoryClip.h"
 #include "common/ScreenPixels.h"
 #include "toolkit/TextField.h"
+#include "ui/DirtyTextArea.h"
+#include "ui/DirtyTextField.h"
 #include "viewer/GoToLineDialog.h"
 
 #include <QDir>
@@ -44,6 +46,18 @@ TEST_F(X11HeadersScreenshot, InfoHeaderWithTheFindBarAndTheGoToLineDialogShowEve
     const QImage shot = qbtest::screenImage(*window).copy(0, 0, 817, 180);
     const QString file = QDir(qbtest::screenshotDir()).filePath(QStringLiteral("info-header-find-bar.png"));
     EXPECT_TRUE(shot.save(file));
+
+    // Beside the inspector the header has 324 points: what it shows stays inside it, readable.
+    p.ToggleSearchHeader(false);
+    p.infoHeader->setBounds(0, 0, 324, 140);
+    EXPECT_EQ(qbtest::unseenControls(*p.infoHeader), std::vector<std::string>());
+    for (QWidget *field : std::initializer_list<QWidget *>{p.infoHeader->timestampField(), p.infoHeader->authorField(),
+                                                           p.infoHeader->versionField(), p.infoHeader->windowField(),
+                                                           p.infoHeader->commentField()}) {
+        SCOPED_TRACE(field->objectName().toStdString());
+        EXPECT_GT(qbtest::inkPixels(qbtest::screenImage(*field), 64), 10) << "its text shows";
+    }
+    EXPECT_TRUE(qbtest::screenImage(*p.infoHeader).save(QDir(qbtest::screenshotDir()).filePath(QStringLiteral("info-header-narrow.png"))));
 
     // The dialog over a source view.
     QWidget host;

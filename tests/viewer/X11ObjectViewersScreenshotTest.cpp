@@ -1,6 +1,7 @@
-// Pictures of the script-step viewer over a real FileMaker script and of the table viewer with a
-// table of every field type, kept in the screenshot folder for a look; the inspector as the X
-// server shows it, every control inside its frame and readable.
+// The script-step viewer over a real FileMaker script, the table viewer with a table of every
+// field type, and the inspector, as the X server shows them: every control inside its frame and
+// readable, and the rows of steps and fields drawn readably. The pictures are kept in the
+// screenshot folder for a look.
 #include "ObjectListsTestSupport.h"
 
 #include "clips/ClipTools.h"
@@ -33,6 +34,11 @@ TEST_F(X11ObjectViewersScreenshot, AScriptStepClipAndATableClip)
     steps.List()->setSelected(3, true);
     steps.List()->setFocus();
     save(QStringLiteral("script-step-viewer.png"));
+    // The comment steps with text, the selected one among them (rows 2 and 4 are empty comments).
+    for (const int row : {0, 1, 3, 5}) {
+        SCOPED_TRACE(row);
+        EXPECT_TRUE(qbtest::rowReadable(*steps.List(), row));
+    }
     steps.setVisible(false);
 
     auto tables = analysed(snippet(
@@ -47,6 +53,8 @@ TEST_F(X11ObjectViewersScreenshot, AScriptStepClipAndATableClip)
     table.Render(pane, false);
     table.Detail()->FieldList()->setSelected(6, true);
     save(QStringLiteral("table-viewer.png"));
+    EXPECT_EQ(qbtest::readableRows(*table.Detail()->FieldList(), 8), 8) << "a row for each field, the selected one among them";
+    EXPECT_EQ(qbtest::readableRows(*table.TableList(), 2), 2);
 
     table.TableList()->setSelected(1, true);
     save(QStringLiteral("table-viewer-multiple.png"));

@@ -1,9 +1,10 @@
-// The XML source view on the X server (the xcb platform under Xvfb), photographed for a look: a
-// script clip's XML in the built-in editor colours under the pane's headers, the caret in a
-// script, the symbol bar naming it, and the bar's symbol menu open. The pictures are kept in
-// qbtest::screenshotDir(). Skipped on other platforms.
+// The XML source view as the X server (the xcb platform under Xvfb) shows it: a script clip's
+// XML in the built-in editor colours, the caret in a script, the symbol bar naming it readably,
+// and the bar's symbol menu open on the screen. The pictures are kept in qbtest::screenshotDir()
+// for a look. Skipped on other platforms.
 #include "SourceViewerTestSupport.h"
 #include "SymbolBarTestSupport.h"
+#include "common/ScreenPixels.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -41,12 +42,25 @@ TEST_F(X11SourceViewer, AScriptClipWithTheSymbolBarAndItsMenu)
     ASSERT_TRUE(coloured());
     EXPECT_EQ(view->fieldInfo()->Text(), QStringLiteral("Export Totals"));
 
-    const QPixmap plain = window->grab();
+    const QImage plain = qbtest::screenImage(*window);
     ASSERT_TRUE(plain.save(QDir(qbtest::screenshotDir()).filePath(QStringLiteral("source-view.png"))));
+    // The XML on the editor's background, its tags in the tags' colour, the script's line among
+    // them; the bar above names the script.
+    const QImage xml = qbtest::screenImage(*field);
+    EXPECT_GT(qbtest::pixelsLike(xml, QColor::fromRgb(QBColorSyntax::colorBackground()), 4), xml.width() * xml.height() / 2);
+    EXPECT_GT(qbtest::pixelsLike(xml, QColor::fromRgb(QBColorSyntax::colorTags()), 10), 200);
+    const int pitch = int(field->TextHeight());
+    const int top = int(line - field->ScrollPosition()) * pitch;
+    EXPECT_GT(qbtest::inkPixels(qbtest::onScreen(*field, QRect(int(field->GutterWidth()), top, field->width() / 2, pitch)), 64), 40)
+        << "the script's line";
+    EXPECT_GT(qbtest::inkPixels(qbtest::screenImage(*view->fieldInfo()), 64), 40) << "the bar's texts are readable";
     bool shown = false;
-    const QPixmap withMenu =
-        symboltest::grabWithPopup(*window, [&] { shown = view->fieldInfo()->showSymbolMenu(); });
+    QRect popup;
+    const QImage withMenu =
+        qbtest::grabWithPopup(*window, [&] { shown = view->fieldInfo()->showSymbolMenu(); }, &popup);
     EXPECT_TRUE(shown);
     ASSERT_FALSE(withMenu.isNull());
     ASSERT_TRUE(withMenu.save(QDir(qbtest::screenshotDir()).filePath(QStringLiteral("source-view-menu.png"))));
+    ASSERT_FALSE(popup.isEmpty());
+    EXPECT_GT(qbtest::inkPixels(withMenu.copy(popup), 64), 5 * 40) << "five symbols' names";
 }

@@ -1,8 +1,10 @@
-// The symbol bar and the Colors pane on the X server (the xcb platform under Xvfb), photographed
-// for a look: the bar over a script clip's XML, coloured by the clip type's generated definition
-// in the built-in colours, with its symbol menu open; and the Colors pane. The pictures are kept
-// in qbtest::screenshotDir(). Skipped on other platforms.
+// The symbol bar and the Colors pane as the X server (the xcb platform under Xvfb) shows them:
+// the bar over a script clip's XML, coloured by the clip type's generated definition in the
+// built-in colours, naming the script and with its symbol menu open and readable; the Colors
+// pane with every control readable and each swatch in its colour. The pictures are kept in
+// qbtest::screenshotDir() for a look. Skipped on other platforms.
 #include "SymbolBarTestSupport.h"
+#include "common/ScreenPixels.h"
 #include "common/TestSupport.h"
 #include "editor/HighlightTestSupport.h"
 
@@ -11,6 +13,7 @@
 #include "toolkit/DialogService.h"
 #include "toolkit/Graphics.h"
 #include "toolkit/Window.h"
+#include "ui/ColorPicker.h"
 #include "viewer/QBColorSyntax.h"
 #include "viewer/QBEditFieldControls.h"
 #include "viewer/prefColorsPane.h"
@@ -100,13 +103,21 @@ TEST(X11SymbolBar, TheBarOverAScriptClipWithItsMenuOpen)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     EXPECT_EQ(bar->Text(), QStringLiteral("Export Totals"));
 
-    const QPixmap plain = window.grab();
+    const QImage plain = qbtest::screenImage(window);
     ASSERT_TRUE(plain.save(QDir(qbtest::screenshotDir()).filePath(QStringLiteral("symbol-bar.png"))));
+    // The bar names the script and the caret's place; the XML below shows the tags' colour.
+    EXPECT_GT(qbtest::inkPixels(qbtest::screenImage(*bar), 64), 40) << "the bar's texts are readable";
+    EXPECT_GT(qbtest::pixelsLike(qbtest::screenImage(*xml), QColor::fromRgb(QBColorSyntax::colorTags()), 10), 100);
     bool shown = false;
-    const QPixmap withMenu = symboltest::grabWithPopup(window, [&] { shown = bar->showSymbolMenu(); });
+    QRect popup;
+    const QImage withMenu = qbtest::grabWithPopup(window, [&] { shown = bar->showSymbolMenu(); }, &popup);
     EXPECT_TRUE(shown);
     ASSERT_FALSE(withMenu.isNull());
     ASSERT_TRUE(withMenu.save(QDir(qbtest::screenshotDir()).filePath(QStringLiteral("symbol-bar-menu.png"))));
+    // The menu lists the groups and scripts readably, on the screen beside the bar.
+    ASSERT_FALSE(popup.isEmpty());
+    EXPECT_TRUE(window.screen()->geometry().contains(popup.translated(window.frameGeometry().topLeft())));
+    EXPECT_GT(qbtest::inkPixels(withMenu.copy(popup), 64), 5 * 40) << "five symbols' names";
     window.close();
 }
 
@@ -123,7 +134,16 @@ TEST(X11SymbolBar, TheColorsPane)
     window.ensureOpen();
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    const QPixmap shot = window.grab();
+    EXPECT_EQ(qbtest::unseenControls(window), std::vector<std::string>());
+    // Each swatch shows the colour it holds.
+    for (ColorPicker *swatch : {pane->cpBackground(), pane->cpTextColor(), pane->cpLineHighLight(), pane->cpTextSelection(),
+                                pane->cpDeclaration(), pane->cpComment(), pane->cpEntities(), pane->cpTags(),
+                                pane->cpAttributes(), pane->cpStrings()}) {
+        SCOPED_TRACE(swatch->SelectedColor().name().toStdString());
+        const QImage shown = qbtest::screenImage(*swatch);
+        EXPECT_GT(qbtest::pixelsLike(shown, swatch->SelectedColor(), 6), shown.width() * shown.height() / 4);
+    }
+    const QImage shot = qbtest::screenImage(window);
     ASSERT_TRUE(shot.save(QDir(qbtest::screenshotDir()).filePath(QStringLiteral("colors-pane.png"))));
     window.close();
 }

@@ -1,13 +1,19 @@
-// Pictures of the theme view, the value-list view with each of its editors, the script view and
-// the custom-function editor, on the real display, kept in the screenshot folder for a look.
+// The theme view, the value-list view with each of its editors, the script view and the
+// custom-function editor as the X server shows them: every control inside its frame and
+// readable, the theme's preview in its own colours, the values and rows drawn where they belong.
+// The pictures are kept in the screenshot folder for a look.
 #include "ObjectListsTestSupport.h"
 
+#include "common/ScreenPixels.h"
 #include "viewer/QBObjectListbox.h"
 #include "viewer/QBScriptObjectListbox.h"
+#include "viewer/QBCustomFunctionObjectListbox.h"
+#include "viewer/QBViewerControls.h"
 #include "viewer/XMFNContainer.h"
 #include "viewer/XMSCContainer.h"
 #include "viewer/XMTHContainer.h"
 #include "viewer/XMVLContainer.h"
+#include "viewer/XMVLCustomContainer.h"
 #include "viewer/XMVLFieldContainer.h"
 
 #include <QBuffer>
@@ -49,6 +55,12 @@ TEST_F(X11StructuredViewsScreenshot, AThemeClipAndAValueListClip)
     auto &themeView = viewer<XMTHContainer>();
     themeView.Render(pane, false);
     save(QStringLiteral("theme-viewer.png"));
+    // The first theme's preview, its blue title band, shows in the preview; its name in the list.
+    EXPECT_GT(qbtest::pixelsLike(qbtest::screenImage(*themeView.preview()), QColor(0x2B, 0x5C, 0x9E), 8), 2000);
+    EXPECT_GT(qbtest::inkPixels(qbtest::onScreen(*themeView.themeListbox()->viewport(),
+                                                 themeView.themeListbox()->visualRect(themeView.themeListbox()->listModel().index(0, 0)))),
+              20)
+        << "the name of the theme shown";
     themeView.setVisible(false);
 
     auto lists = analysed(snippet(
@@ -66,6 +78,9 @@ TEST_F(X11StructuredViewsScreenshot, AThemeClipAndAValueListClip)
     auto &listView = viewer<XMVLContainer>();
     listView.Render(pane, false);
     save(QStringLiteral("value-list-viewer-custom.png"));
+    // The custom values, one a line, in the editor's text.
+    QWidget &values = *listView.customContainer()->Detail()->viewport();
+    EXPECT_GT(qbtest::inkPixels(qbtest::onScreen(values, QRect(0, 0, 120, 60))), 40) << "the values show";
     listView.valuelistListbox()->setListIndex(1);
     save(QStringLiteral("value-list-viewer-field.png"));
     // In a low pane the field editor scrolls to its sort section.
@@ -98,6 +113,7 @@ TEST_F(X11StructuredViewsScreenshot, AScriptClipAndACustomFunctionClip)
     list.setExpanded(2, true);
     list.setListIndex(3);
     save(QStringLiteral("script-viewer.png"));
+    EXPECT_EQ(qbtest::readableRows(list, 5), 5) << "the scripts, the group and the separator's row";
     scriptView.setVisible(false);
 
     auto functions = analysed(snippet(
@@ -109,4 +125,5 @@ TEST_F(X11StructuredViewsScreenshot, AScriptClipAndACustomFunctionClip)
     auto &functionView = viewer<XMFNContainer>();
     functionView.Render(pane, false);
     save(QStringLiteral("custom-function-viewer.png"));
+    EXPECT_EQ(qbtest::readableRows(*functionView.CFlist(), 2), 2);
 }
