@@ -136,7 +136,11 @@ void QBClipListController::updateHistorybadges()
     if (listBoxType != 2)
         return;
     if (QBClipListBox *list = listOf(2))
-        keepPlace(list, [list] { list->loadList(); });
+        keepPlace(list, [list] {
+            // A copy recorded beside a long list is one more row, not the whole list read again.
+            if (!list->addRecordedClips())
+                list->loadList();
+        });
 }
 
 void QBClipListController::updateOnClipSaved(bool flag)

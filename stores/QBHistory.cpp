@@ -71,9 +71,31 @@ bool QBHistory::Delete(const QBHistoryClip *clip)
     return store().deleteClip(clip);
 }
 
+namespace {
+QList<qint64> &savedTextIds() // the rows of saveClipText's texts, in the order they were stored
+{
+    static QList<qint64> ids;
+    return ids;
+}
+} // namespace
+
 bool QBHistory::saveClipText(qint64 id, const QString &text)
 {
-    return store().setColumn("clipboardAsText", id, text);
+    if (!store().setColumn("clipboardAsText", id, text))
+        return false;
+    savedTextIds().append(id);
+    return true;
+}
+
+qint64 QBHistory::clipTextsSaved()
+{
+    return savedTextIds().size();
+}
+
+QList<qint64> QBHistory::clipTextsSavedSince(qint64 seen)
+{
+    const QList<qint64> &ids = savedTextIds();
+    return seen >= 0 && seen < ids.size() ? ids.mid(seen) : QList<qint64>();
 }
 
 bool QBHistory::markAsFavorite(const QBHistoryClip *clip, bool favourite)
@@ -193,6 +215,15 @@ QList<UIListBoxSourcePtr> QBHistory::getClips(const UIListBoxSourcePtr &row, con
     return history.getClipsAsUIListBoxSource(statement, condition.values);
 }
 
+QString QBHistory::pageStatement(const Condition &condition)
+{
+    return QStringLiteral("SELECT class, timestamp, window, comment, version, unread, flag, "
+                          "substr(clipboardAsText, 1, %1) AS clipboardAsText, author, name, _K1_ID "
+                          "from cliphistory")
+               .arg(kListTextLength)
+           + u' ' + condition.clause() + QStringLiteral(" order by _K1_ID desc");
+}
+
 QList<UIListBoxSourcePtr> QBHistory::getClipsPage(const UIListBoxSourcePtr &row, const toolkit::DictionaryPtr &search,
                                                   qint64 below, int limit)
 {
@@ -209,16 +240,45 @@ QList<UIListBoxSourcePtr> QBHistory::getClipsPage(const UIListBoxSourcePtr &row,
         condition.parts << QStringLiteral("_K1_ID<?");
         condition.values << below;
     }
-    QString statement = QStringLiteral("SELECT class, timestamp, window, comment, version, unread, flag, "
-                                       "substr(clipboardAsText, 1, %1) AS clipboardAsText, author, name, _K1_ID "
-                                       "from cliphistory")
-                            .arg(kListTextLength)
-                        + u' ' + condition.clause() + QStringLiteral(" order by _K1_ID desc");
+    QString statement = pageStatement(condition);
     if (limit > 0) {
         statement += QStringLiteral(" LIMIT ?");
         condition.values << limit;
     }
     return history.getClipsAsUIListBoxSource(statement, condition.values, below > 0);
+}
+
+QList<UIListBoxSourcePtr> QBHistory::getClipsAbove(const UIListBoxSourcePtr &row, const toolkit::DictionaryPtr &search,
+                                                   qint64 above)
+{
+    QBHistory &history = store();
+    Condition condition = queryBuilder(row, search);
+    condition.parts << QStringLiteral("_K1_ID>?");
+    condition.values << above;
+    return history.getClipsAsUIListBoxSource(pageStatement(condition), condition.values);
+}
+
+QList<QBHistory::RowMarks> QBHistory::getMarks(const UIListBoxSourcePtr &row, const toolkit::DictionaryPtr &search,
+                                               qint64 lowest, qint64 highest, bool *ok)
+{
+    QBHistory &history = store();
+    Condition condition = queryBuilder(row, search);
+    condition.parts << QStringLiteral("_K1_ID>=?") << QStringLiteral("_K1_ID<=?");
+    condition.values << lowest << highest;
+    // The index holds every column a folder's condition names, and the ids: the rows' pages,
+    // with their XML and text, are never read.
+    toolkit::Statement query = history.db.prepare(QStringLiteral("SELECT _K1_ID, unread, flag FROM cliphistory INDEXED BY "
+                                                                 "cliphistoryINDEX ")
+                                                  + condition.clause() + QStringLiteral(" order by _K1_ID desc"));
+    QList<RowMarks> marks;
+    if (ok)
+        *ok = query.isValid();
+    if (!query.isValid())
+        return marks;
+    query.bindAll(condition.values);
+    while (query.next())
+        marks.append({query.integer(0), query.integer(1) == 1, query.integer(2) == 1});
+    return marks;
 }
 
 qint64 QBHistory::wholeClipLoads()
