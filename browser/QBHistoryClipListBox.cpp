@@ -59,6 +59,7 @@ void QBHistoryClipListBox::loadList(const toolkit::DictionaryPtr &filter)
         m_lastClause = query.clause();
         m_lastValues = query.values;
         m_textsSeen = QBHistory::clipTextsSaved(); // the rows read now hold every text stored so far
+        m_rowChangesSeen = QBHistory::rowChanges();
         const qint64 keep = sameClips ? placeToKeep() : 0;
         // The first page, then as many more as the user's place needs.
         UIListBoxSourceArray rows = QBHistory::getClipsPage(folder, search, 0, kFirstPage);
@@ -171,30 +172,13 @@ bool QBHistoryClipListBox::addRecordedClips()
             if (!top || !bottom)
                 return false;
             newest = *top;
-            bool ok = false;
-            const QList<QBHistory::RowMarks> marks = QBHistory::getMarks(folder, unfiltered, *bottom, *top, &ok);
-            if (!ok || marks.size() != count)
-                return false; // clips went, or no longer belong to the folder
-            QList<int> changed;
-            for (int row = 0; row < count; ++row) {
-                const UIListBoxSourcePtr model = getListBoxSource(row);
-                if (ClipListRows::recordId(model) != marks.at(row).id)
-                    return false;
-                if (ClipListRows::isTrue(model, "unread") != marks.at(row).unread
-                    || ClipListRows::isTrue(model, "flag") != marks.at(row).flag)
-                    changed.append(row);
-            }
-            for (const int row : std::as_const(changed)) {
-                const UIListBoxSourcePtr model = getListBoxSource(row);
-                model->extendedInfo->setValue(QStringLiteral("unread"), marks.at(row).unread);
-                model->extendedInfo->setValue(QStringLiteral("flag"), marks.at(row).flag);
-                if (const auto cell = std::dynamic_pointer_cast<QBClipListCell>(cellAt(row, 0))) {
-                    cell->showUnread = marks.at(row).unread;
-                    cell->showFavorite = marks.at(row).flag;
-                    InvalidateCell(row, 0);
-                }
-            }
+            // Nothing but new rows since: the rows shown still are the folder's. A time folder
+            // loses clips as the day passes.
+            const bool timed = folder->extendedInfo && folder->extendedInfo->hasKey(QStringLiteral("timefilter"));
+            if ((QBHistory::rowChanges() != m_rowChangesSeen || timed) && !followMarks(folder, unfiltered, *bottom, *top))
+                return false;
         }
+        m_rowChangesSeen = QBHistory::rowChanges();
         const UIListBoxSourceArray recorded = QBHistory::getClipsAbove(folder, unfiltered, newest);
         if (!recorded.isEmpty()) {
             // Told to the view at once, also while pages of the load still come.
@@ -208,6 +192,7 @@ bool QBHistoryClipListBox::addRecordedClips()
                 ++at;
             }
             sourceArray = recorded + sourceArray;
+            selectedRowsMoved();
         }
         // A recorded clip's plain text is stored once its analysis is done, after its row.
         const QList<qint64> texts = QBHistory::clipTextsSavedSince(m_textsSeen);
@@ -219,6 +204,36 @@ bool QBHistoryClipListBox::addRecordedClips()
         Debugger::LOG(e, QStringLiteral("QBHistoryClipListBox"), QStringLiteral("addRecordedClips"));
         return false;
     }
+}
+
+bool QBHistoryClipListBox::followMarks(const UIListBoxSourcePtr &folder, const toolkit::DictionaryPtr &search,
+                                       qint64 lowest, qint64 highest)
+{
+    const int count = ListCount();
+    bool ok = false;
+    const QList<QBHistory::RowMarks> marks = QBHistory::getMarks(folder, search, lowest, highest, &ok);
+    if (!ok || marks.size() != count)
+        return false; // clips went, or no longer belong to the folder
+    QList<int> changed;
+    for (int row = 0; row < count; ++row) {
+        const UIListBoxSourcePtr model = getListBoxSource(row);
+        if (ClipListRows::recordId(model) != marks.at(row).id)
+            return false;
+        if (ClipListRows::isTrue(model, "unread") != marks.at(row).unread
+            || ClipListRows::isTrue(model, "flag") != marks.at(row).flag)
+            changed.append(row);
+    }
+    for (const int row : std::as_const(changed)) {
+        const UIListBoxSourcePtr model = getListBoxSource(row);
+        model->extendedInfo->setValue(QStringLiteral("unread"), marks.at(row).unread);
+        model->extendedInfo->setValue(QStringLiteral("flag"), marks.at(row).flag);
+        if (const auto cell = std::dynamic_pointer_cast<QBClipListCell>(cellAt(row, 0))) {
+            cell->showUnread = marks.at(row).unread;
+            cell->showFavorite = marks.at(row).flag;
+            InvalidateCell(row, 0);
+        }
+    }
+    return true;
 }
 
 void QBHistoryClipListBox::readRowAgain(qint64 id, const UIListBoxSourcePtr &folder, const toolkit::DictionaryPtr &search)

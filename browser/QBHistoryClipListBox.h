@@ -80,6 +80,10 @@ private:
     // rows in view and the selected ones) to come back; 0 for none.
     [[nodiscard]] qint64 placeToKeep() const;
     void addNextPage();
+    // Checks that the rows are exactly the folder's clips from lowest to highest and brings their
+    // unread and favourite marks up to the store's; false (the marks unchanged) when they are not.
+    bool followMarks(const UIListBoxSourcePtr &folder, const toolkit::DictionaryPtr &search, qint64 lowest,
+                     qint64 highest);
     // The row's cell, its texts, icon and marks from the model.
     void setCell(int row, const UIListBoxSourcePtr &model);
     // The row of the clip with the id, when the list shows it, read again from the store.
@@ -92,6 +96,7 @@ private:
     QString m_lastClause;
     QVariantList m_lastValues;
     qint64 m_textsSeen = 0; // the stored plain texts (QBHistory::clipTextsSaved) the rows hold
+    qint64 m_rowChangesSeen = 0; // QBHistory::rowChanges when the rows were last checked
     // -- state of a load whose pages are still to come
     UIListBoxSourcePtr m_pageSource;  // the folder being loaded; null when the load is complete
     toolkit::DictionaryPtr m_pageFilter;

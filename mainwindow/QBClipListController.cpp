@@ -114,13 +114,15 @@ void QBClipListController::reloadList(const UIListBoxSourcePtr &, int)
     setSource(source);
 }
 
-void QBClipListController::keepPlace(QBClipListBox *list, const std::function<void()> &reload)
+void QBClipListController::keepPlace(QBClipListBox *list, const std::function<bool()> &reload)
 {
     const toolkit::DictionaryPtr selected = list->selectedForPrefs;
     list->SaveScrollPosition();
-    reload();
+    const bool loaded = reload();
     list->restoreSort();
     list->RestoreScrollPosition();
+    if (!loaded)
+        return; // rows added in place: the view kept the selected rows selected
     list->selectedForPrefs = selected;
     list->restoreSelection();
 }
@@ -128,7 +130,10 @@ void QBClipListController::keepPlace(QBClipListBox *list, const std::function<vo
 void QBClipListController::refreshList(const UIListBoxSourcePtr &, int)
 {
     if (QBClipListBox *list = listOf(listBoxType))
-        keepPlace(list, [this] { setSource(source); });
+        keepPlace(list, [this] {
+            setSource(source);
+            return true;
+        });
 }
 
 void QBClipListController::updateHistorybadges()
@@ -138,8 +143,10 @@ void QBClipListController::updateHistorybadges()
     if (QBClipListBox *list = listOf(2))
         keepPlace(list, [list] {
             // A copy recorded beside a long list is one more row, not the whole list read again.
-            if (!list->addRecordedClips())
-                list->loadList();
+            if (list->addRecordedClips())
+                return false;
+            list->loadList();
+            return true;
         });
 }
 

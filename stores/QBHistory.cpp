@@ -4,6 +4,11 @@
 
 std::unique_ptr<QBHistory> QBHistory::QBHistoryInstance;
 
+namespace {
+qint64 wholeClipLoadCount = 0; // getClipAsHistoryClip calls, for wholeClipLoads
+qint64 rowChangeCount = 0;     // for rowChanges
+} // namespace
+
 QBHistory::QBHistory() : QBDataSource(kFileName, kVersion, QString(), QString())
 {
 }
@@ -47,12 +52,16 @@ toolkit::Dictionary QBHistory::GetTableDefinition()
 
 qint64 QBHistory::save(const QBHistoryClip *clip, bool metadataOnly)
 {
+    if (clip && clip->id != 0)
+        ++rowChangeCount; // counted before the write: a failure may have changed part of it
     return store().saveClip(clip, metadataOnly);
 }
 
-namespace {
-qint64 wholeClipLoadCount = 0; // getClipAsHistoryClip calls, for wholeClipLoads
-} // namespace
+
+qint64 QBHistory::rowChanges()
+{
+    return rowChangeCount;
+}
 
 QBHistoryClipPtr QBHistory::getClipAsHistoryClip(qint64 id)
 {
@@ -68,6 +77,7 @@ qint64 QBHistory::newestClipId()
 
 bool QBHistory::Delete(const QBHistoryClip *clip)
 {
+    ++rowChangeCount;
     return store().deleteClip(clip);
 }
 
@@ -115,6 +125,7 @@ void QBHistory::markAsUnreadAll()
 
 bool QBHistory::ResetCaptureHistory()
 {
+    ++rowChangeCount;
     QBHistory &history = store();
     if (!history.db.execute(QStringLiteral("DELETE FROM cliphistory")))
         return false;
@@ -152,6 +163,8 @@ bool QBHistory::setColumn(const char *column, qint64 id, const QVariant &value)
 {
     if (id == 0)
         return false;
+    if (qstrcmp(column, "clipboardAsText") != 0)
+        ++rowChangeCount; // the texts are told apart: clipTextsSavedSince
     // The column name is one of the fixed names of the callers below.
     if (!db.execute(QStringLiteral("update cliphistory SET %1=? where _K1_ID = ?").arg(QLatin1String(column)), {value, id}))
         return false;
@@ -171,6 +184,7 @@ bool QBHistory::ExecuteMarkAsUnread(const QBHistoryClip *clip, bool unread)
 
 void QBHistory::ExecuteMarkAsUnreadAll()
 {
+    ++rowChangeCount;
     db.execute(QStringLiteral("update cliphistory SET unread=0 where unread= 1"));
     commit();
 }
