@@ -166,6 +166,7 @@ void QBClipListController::reloadFollowingSearch()
 
 void QBClipListController::handleSearch(const QString &text, bool active)
 {
+    const bool wasActive = searchActive;
     searchString = text;
     searchActive = active;
     // A search without a hit says so where the rows would be, in each list it may fill.
@@ -174,7 +175,11 @@ void QBClipListController::handleSearch(const QString &text, bool active)
             list->setEmptyText(active ? kNoMatchText : QString());
     }
     if (!active) {
-        reloadList(nullptr, -1);
+        // Without a search before, the list already shows its source unfiltered: reading it
+        // again (at a folder click, the old folder down to the user's place, maybe its last row)
+        // would only be thrown away.
+        if (wasActive)
+            reloadList(nullptr, -1);
         return;
     }
     auto filter = std::make_shared<toolkit::Dictionary>();

@@ -605,3 +605,28 @@ TEST_F(HistoryClipList, ACopyRecordedWhileASearchIsShownLoadsTheFolderAgain)
     list.finishLoading();
     EXPECT_EQ(rowIds(list), (QList<qint64>{3, 2, 1}));
 }
+
+// A click on another folder first ends the search the browser's search bar had (none here), then
+// shows the folder: the list at its end is not read again down to its last row on the way.
+TEST_F(HistoryClipList, EndingNoSearchReadsNothingAndEndingASearchShowsTheFolderAgain)
+{
+    const int total = QBHistoryClipListBox::kFirstPage + 2 * QBHistoryClipListBox::kPageSize + 7;
+    storeFieldClips(total);
+    MainWindow &w = window();
+    QBHistoryClipListBox &list = showHistory();
+    list.setListIndex(total - 1);
+    list.setScrollPosition(total - 1);
+    int resets = 0;
+    QObject::connect(list.model(), &QAbstractItemModel::modelReset, &list, [&resets] { ++resets; });
+    QBClipListController &controller = *w.theQBClipListController();
+    controller.handleSearch(QString(), false);
+    EXPECT_EQ(resets, 0) << "nothing read again";
+    EXPECT_EQ(list.ListCount(), total);
+
+    controller.handleSearch(QStringLiteral("F12"), true);
+    ASSERT_GT(resets, 0);
+    ASSERT_LT(list.ListCount(), total);
+    controller.handleSearch(QString(), false);
+    list.finishLoading();
+    EXPECT_EQ(list.ListCount(), total) << "the folder unfiltered again";
+}
