@@ -13,15 +13,19 @@
 // HistoryListAllRows: see its comment.
 // HistoryListScrollToEnd: every page of the list added and the list scrolled to its last row and
 // painted; the counter "whole_clip_loads" must stay 0: no row loads its whole clip.
+// HistoryListCopyRecorded: see its comment.
 #include "BenchSupport.h"
+#include "ProgramRun.h"
 
 #include "app/Prefs.h"
 #include "app/QBDefaultPrefs.h"
 #include "app/AppServices.h"
 #include "browser/ClipListPanes.h"
+#include "browser/ClipListRows.h"
 #include "browser/QBBrowserListBox.h"
 #include "browser/QBBrowserListControl.h"
 #include "browser/QBHistoryClipListBox.h"
+#include "clipboard/HistoryController.h"
 #include "clips/ClipTools.h"
 #include "clips/QBHistoryClip.h"
 #include "mainwindow/MainWindow.h"
@@ -30,16 +34,22 @@
 #include "mainwindow/QBSession.h"
 #include "stores/ClipStoreRegistration.h"
 #include "stores/QBHistory.h"
+#include "strings/LocStrings.h"
 #include "toolkit/Database.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -129,12 +139,13 @@ int rowsOnScreen(const QBHistoryClipListBox &list)
 
 // The statement the list's pages run, as the sqlite3 program's argument: the newest rows first,
 // `rows` of them (0: all).
-QString listStatement(int rows)
+QString listStatement(int rows, const QString &condition = {})
 {
     QString statement = QStringLiteral("SELECT class, timestamp, window, comment, version, unread, flag, "
-                                       "substr(clipboardAsText, 1, %1), author, name, _K1_ID FROM cliphistory "
+                                       "substr(clipboardAsText, 1, %1), author, name, _K1_ID FROM cliphistory %2"
                                        "ORDER BY _K1_ID DESC")
-                            .arg(QBHistory::kListTextLength);
+                            .arg(QBHistory::kListTextLength)
+                            .arg(condition.isEmpty() ? QString() : condition + u' ');
     if (rows > 0)
         statement += QStringLiteral(" LIMIT %1").arg(rows);
     return statement;
@@ -263,7 +274,21 @@ QBHistoryClipListBox *warmHistoryList()
     if (list)
         list->finishLoading();
     settle();
-    return list && list->isVisible() && list->ListCount() == kClips ? list : nullptr;
+    return list && list->isVisible() && list->ListCount() >= kClips ? list : nullptr;
+}
+
+// The history list shown warm with all its pages (warmHistoryList); null, with the benchmark
+// skipped, without the corpus or when HISTORY did not show the clips.
+QBHistoryClipListBox *shownHistoryList(benchmark::State &state)
+{
+    if (!listHome().ready) {
+        state.SkipWithError("the FileMaker corpus is not there");
+        return nullptr;
+    }
+    QBHistoryClipListBox *list = warmHistoryList();
+    if (!list)
+        state.SkipWithError("HISTORY did not show the history's clips");
+    return list;
 }
 
 // A new main window, as at start-up, showing SNIPPETS: its history list was never shown. Answers
@@ -288,15 +313,9 @@ void timeClicksOnHistory(benchmark::State &state, int referenceRows, bool newWin
                          const std::function<bool(const QBHistoryClipListBox &, const ScreenWatch &)> &done)
 {
     ListHome &home = listHome();
-    if (!home.ready) {
-        state.SkipWithError("the FileMaker corpus is not there");
+    QBHistoryClipListBox *list = shownHistoryList(state);
+    if (!list)
         return;
-    }
-    QBHistoryClipListBox *list = warmHistoryList();
-    if (!list) {
-        state.SkipWithError("HISTORY did not show the history's clips");
-        return;
-    }
     const int rows = referenceRows > 0 ? referenceRows : 0;
     PairedReference sqlite3({QStringLiteral("sqlite3"), home.database, listStatement(rows)});
     int paints = 0;
@@ -386,6 +405,185 @@ void BM_HistoryListScrollToEnd(benchmark::State &state)
         state.SkipWithError("a row loaded its whole clip");
 }
 BENCHMARK(BM_HistoryListScrollToEnd)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// HistoryListCopyRecorded: with HISTORY showing its 100,000 clips (every page in), copies made
+// one after another by another program (xclip offering FileMaker's type on the clipboard, as
+// FileMaker does) and taken by the program's own recorder (its poll timer and read thread, the
+// history save, the analysis and its stored text, each followed by the window's badge refresh as
+// the application wires them). The clock runs from the copy (xclip has taken the clipboard and
+// handed it over) until the window has painted the list with the new row and the X server has it.
+// The goal: every row painted within two poll ticks and 50 ms of its copy (2.05 s); worst_ms is
+// the slowest copy, goal_met says whether it is within goal_ms. after_save_ms is the mean time
+// from the save's report to the painted row (the program's own work once the copy is read);
+// list_refresh_ms and badge_refresh_ms, measured once after the copies, are what a badge
+// refresh costs with nothing new: the list's part alone, and the whole (the list, the source
+// browser's counts, the Dock's).
+void BM_HistoryListCopyRecorded(benchmark::State &state)
+{
+    ListHome &home = listHome();
+    QBHistoryClipListBox *list = shownHistoryList(state);
+    if (!list)
+        return;
+    if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty() || !WatchedProgram::onXServer()) {
+        state.SkipWithError("needs xclip and an X server");
+        return;
+    }
+    list->setScrollPosition(0);
+    settle();
+    QElapsedTimer sinceSave;
+    HistoryController::clipSavedHandler = [&sinceSave](bool, const QString &) {
+        sinceSave.start();
+        MainWindow::instance().updateHistoryBadges(false);
+    };
+    HistoryController::clipTextSavedHandler = [] { MainWindow::instance().updateHistoryBadges(false); };
+    HistoryController::run();
+    const auto copy = [](int n) {
+        QProcess xclip;
+        xclip.setStandardOutputFile(QProcess::nullDevice());
+        xclip.setStandardErrorFile(QProcess::nullDevice());
+        xclip.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
+                                              QStringLiteral("XMSS"), QStringLiteral("-i")});
+        if (!xclip.waitForStarted(5000))
+            return false;
+        xclip.write(QStringLiteral("<fmxmlsnippet type=\"FMObjectList\"><Step enable=\"True\" id=\"89\" name=\"# (comment)\">"
+                                   "<Text>Copy %1 of the run at %2</Text></Step></fmxmlsnippet>")
+                        .arg(n)
+                        .arg(QDateTime::currentMSecsSinceEpoch())
+                        .toUtf8());
+        xclip.closeWriteChannel();
+        // xclip's first process ends once its second one holds the clipboard.
+        return xclip.waitForFinished(5000) && xclip.exitCode() == 0;
+    };
+    double worst = 0, afterSave = 0;
+    int copies = 0;
+    for (auto _ : state) {
+        const int before = list->ListCount();
+        const qint64 newestBefore = QBHistory::newestClipId();
+        if (!copy(copies)) {
+            state.SkipWithError("xclip did not take the clipboard");
+            break;
+        }
+        QElapsedTimer timer;
+        timer.start();
+        ScreenWatch watch(*list);
+        sinceSave.invalidate();
+        bool late = false;
+        while (!(list->ListCount() == before + 1 && watch.paintedAll()
+                 && ClipListRows::recordId(list->getListBoxSource(0)).value_or(0) > newestBefore)
+               && !late) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            late = timer.elapsed() > 20000;
+        }
+        waitForTheXServer();
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        if (late) {
+            state.SkipWithError("the copy's row was not painted within 20 s");
+            break;
+        }
+        afterSave += sinceSave.isValid() ? double(sinceSave.nsecsElapsed()) / 1e6 : 0;
+        worst = std::max(worst, ms);
+        ++copies;
+        state.SetIterationTime(ms / 1000);
+        // The analysis's text reaches its row before the next copy, as between two copies a user
+        // makes.
+        state.PauseTiming();
+        for (int i = 0; i < 50; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        state.ResumeTiming();
+    }
+    HistoryController::stop();
+    HistoryController::clipSavedHandler = nullptr;
+    HistoryController::clipTextSavedHandler = nullptr;
+    QGuiApplication::clipboard()->clear(); // the last xclip ends
+    state.counters["worst_ms"] = worst;
+    state.counters["goal_ms"] = 2050;
+    state.counters["goal_met"] = copies > 0 && worst <= 2050 ? 1 : 0;
+    state.counters["after_save_ms"] = copies > 0 ? afterSave / copies : 0;
+    QElapsedTimer refresh;
+    refresh.start();
+    MainWindow::instance().theQBClipListController()->updateHistorybadges();
+    state.counters["list_refresh_ms"] = double(refresh.nsecsElapsed()) / 1e6;
+    refresh.start();
+    MainWindow::instance().updateHistoryBadges(false);
+    state.counters["badge_refresh_ms"] = double(refresh.nsecsElapsed()) / 1e6;
+    state.counters["rows_in_history"] = double(list->ListCount());
+}
+BENCHMARK(BM_HistoryListCopyRecorded)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(12);
+
+// HistoryListFolderAfterEnd: HISTORY showing its 100,000 clips, the list at its end (the End
+// key), then a click on one kind's smart folder (Script steps) in the source browser: from the
+// click until the window has painted that folder's first screen with its scroll bar and the X
+// server has it, against the sqlite3 program printing the same rows of that folder's first
+// screen from the same file, as a whole process, in the same run (x_sqlite3; the goal: at most
+// 1.5).
+void BM_HistoryListFolderAfterEnd(benchmark::State &state)
+{
+    ListHome &home = listHome();
+    QBHistoryClipListBox *list = shownHistoryList(state);
+    if (!list)
+        return;
+    QBBrowserListBox &browser = browserList();
+    for (int row = 0; row < browser.ListCount(); ++row) {
+        const UIListBoxSourcePtr model = browser.getListBoxSource(row);
+        if (model && model->title == QStringLiteral("HISTORY") && browser.RowIsFolder(row) && !browser.Expanded(row))
+            browser.setExpanded(row, true);
+    }
+    settle();
+    const QString folder = locQBClipStrings::kXMSS.text();
+    const int rows = rowsOnScreen(*list);
+    PairedReference sqlite3({QStringLiteral("sqlite3"), home.database, listStatement(rows, QStringLiteral("WHERE class='XMSS'"))});
+    bool late = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        list = warmHistoryList();
+        if (!list) {
+            state.SkipWithError("HISTORY did not show the history's clips");
+            break;
+        }
+        list->setFocus();
+        for (QWidget *target : {static_cast<QWidget *>(list->viewport()), static_cast<QWidget *>(list)}) {
+            for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+                QKeyEvent key(type, Qt::Key_End, Qt::NoModifier);
+                QCoreApplication::sendEvent(target, &key);
+            }
+        }
+        settle();
+        if (list->ScrollPosition() < list->ListCount() / 2) {
+            state.SkipWithError("End did not take the list to its end");
+            break;
+        }
+        state.ResumeTiming();
+        double ms = 0;
+        const bool ran = sqlite3.iterate(state, [&] {
+            ScreenWatch watch(*list);
+            QElapsedTimer timer;
+            timer.start();
+            if (!clickSource(folder)) {
+                late = true;
+                return;
+            }
+            while (!watch.painted() && !late) {
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+                late = timer.elapsed() > 60000;
+            }
+            waitForTheXServer();
+            ms = double(timer.nsecsElapsed()) / 1e6;
+        });
+        if (!ran)
+            break;
+        if (late) {
+            state.SkipWithError("the folder's first screen was not painted within a minute");
+            break;
+        }
+        state.SetIterationTime(ms / 1000);
+    }
+    sqlite3.report(state, QStringLiteral("sqlite3"));
+    state.counters["goal"] = 1.5;
+    if (state.counters.count("x_sqlite3"))
+        state.counters["goal_met"] = state.counters["x_sqlite3"].value <= 1.5 ? 1 : 0;
+    state.counters["rows_on_screen"] = rows;
+}
+BENCHMARK(BM_HistoryListFolderAfterEnd)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // HistoryListPagesInTurn: the pages added as the program adds them, one at a turn of the event
 // loop, until the view knows every row; the counter "view_insertions" is how often the view was

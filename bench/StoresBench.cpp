@@ -2,18 +2,21 @@
 // rows (each click on a folder), a search (each keystroke in the search field), the unread
 // count (each badge refresh) and recording one clip (each FileMaker copy).
 //
-// The lists of all clips, of today's and of a search are each compared, iteration by
-// iteration, with two references reading the same columns of the same rows of the same file:
-//   x_sqlite3      the sqlite3 program printing them, as a whole process (start, open, print,
-//                  exit) against the list made and freed in this process;
-//   x_sqlite3_api  sqlite3's C API stepping the same statement in this process, on a warm
-//                  connection of its own, reading each column's text as the program does to
-//                  print it: warm against warm, the price of the rows themselves.
-// Goal (the "goal" counter): each list at most 1.2 times the sqlite3 program. bytes_per_row is
-// what a listed row keeps on the heap while the list stands (malloc's bytes in use) and
-// page_faults the pages a list touches afresh: figures that do not depend on the machine's load. The list of all clips is measured again right
-// after an idle spell gave the freed memory back ("afterIdle"): every page of the rows is then
-// touched afresh, as the sqlite3 program's are.
+// The lists of all clips, of one kind, of today's and of a search are each compared, iteration
+// by iteration, like with like (see listRows):
+//   x_sqlite3      quillbox_history_list (the store's list as a program of its own) against the
+//                  sqlite3 program printing the same columns of the same rows from the same
+//                  file, whole process against whole process (start, open, list, exit);
+//   x_sqlite3_api  the list made and freed in this process on a warm store against sqlite3's C
+//                  API stepping the same statement in this process, on a warm connection of its
+//                  own, reading each column's text as the program does to print it: warm
+//                  against warm, the price of the rows themselves.
+// Goal (the "goal" counter, goal_met): each list's process at most 1.2 times the sqlite3
+// program. bytes_per_row is what a listed row keeps on the heap while the list stands (malloc's
+// bytes in use) and page_faults the pages a warm list touches afresh: figures that do not depend
+// on the machine's load. The warm list of all clips is measured again right after an idle spell
+// gave the freed memory back ("afterIdle"): every page of the rows is then touched afresh, as
+// the sqlite3 program's are.
 #include "BenchSupport.h"
 #include "clips/QBHistoryClip.h"
 #include "stores/ClipStoreRegistration.h"
@@ -160,87 +163,102 @@ long minorFaults()
 
 enum class Heap { Warm, AfterIdle };
 
-// Runs the list as a benchmark beside the sqlite3 program and sqlite3's C API reading the same
-// columns of the same rows (the condition written out), and reports the ratios and the goal.
-// With Heap::AfterIdle the freed memory is given back before each list (outside the measure,
-// as the idle timer does it).
-void listRows(benchmark::State &state, const QString &condition, const UIListBoxSourcePtr &row,
-              const toolkit::DictionaryPtr &search, Heap heap = Heap::Warm)
+// Runs the list as a benchmark, like with like, both ways in one run:
+//   whole process against whole process: quillbox_history_list (start, open the history, make
+//   the folder's list through the store, free it, end; `program` are its arguments) is the
+//   benchmark's time, beside the sqlite3 program printing the same columns of the same rows
+//   (the condition written out): x_sqlite3, with its goal and goal_met;
+//   warm against warm, in this process: the list made and freed through the store (warm_ms)
+//   beside sqlite3's C API stepping the same statement on a connection of its own
+//   (sqlite3_api_ms): x_sqlite3_api.
+// With Heap::AfterIdle the freed memory is given back before each warm list (outside the
+// measure, as the idle timer does it).
+void listRows(benchmark::State &state, const QString &condition, const QStringList &program,
+              const UIListBoxSourcePtr &row, const toolkit::DictionaryPtr &search, Heap heap = Heap::Warm)
 {
     ensureHistory();
     const QString sql = QLatin1String(kListColumns) + condition + QLatin1String(kListOrder);
     PairedReference sqlite3({QStringLiteral("sqlite3"), historyFile(), sql});
+    const QStringList own = QStringList{QStringLiteral(QB_HISTORY_LIST)} + program;
     SqliteSteps steps(historyFile());
     (void)QBHistory::getClips(row, search); // warm: the file's pages and the store's connection
+    if (!runProcess(own).ok) {
+        state.SkipWithError("quillbox_history_list did not run");
+        return;
+    }
     qint64 rows = 0;
     long faults = 0;
+    double warmSeconds = 0;
     for (auto _ : state) {
+        const bool ran = sqlite3.iterate(state, [&] {
+            if (!runProcess(own).ok)
+                state.SkipWithError("quillbox_history_list did not run");
+        });
+        if (!ran)
+            return;
         state.PauseTiming();
         const bool stepped = steps.run(sql.toUtf8());
         if (heap == Heap::AfterIdle)
             toolkit::trimHeap();
+        const long before = minorFaults();
+        const auto start = std::chrono::steady_clock::now();
+        {
+            // Freed inside the measure too: the sqlite3 program's time includes its exit.
+            const QList<UIListBoxSourcePtr> list = QBHistory::getClips(row, search);
+            rows = list.size();
+            benchmark::DoNotOptimize(list);
+        }
+        warmSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        faults += minorFaults() - before;
         state.ResumeTiming();
         if (!stepped) {
             state.SkipWithError("sqlite3's C API could not run the statement");
             return;
         }
-        const bool ran = sqlite3.iterate(state, [&] {
-            // Freed inside the measure too: the sqlite3 program's time includes its exit.
-            const long before = minorFaults();
-            {
-                const QList<UIListBoxSourcePtr> list = QBHistory::getClips(row, search);
-                rows = list.size();
-                benchmark::DoNotOptimize(list);
-            }
-            faults += minorFaults() - before;
-        });
-        if (!ran)
-            return;
     }
+    const double runs = double(state.iterations());
     state.counters["rows"] = double(rows);
     state.counters["page_faults"] = benchmark::Counter(double(faults), benchmark::Counter::kAvgIterations);
     state.counters["goal"] = 1.2;
     sqlite3.report(state, QStringLiteral("sqlite3"));
-    if (steps.meanMilliseconds() > 0) {
+    if (state.counters.count("x_sqlite3"))
+        state.counters["goal_met"] = state.counters["x_sqlite3"].value <= 1.2 ? 1 : 0;
+    if (steps.meanMilliseconds() > 0 && runs > 0) {
+        const double warmMs = 1000.0 * warmSeconds / runs;
+        state.counters["warm_ms"] = warmMs;
         state.counters["sqlite3_api_ms"] = steps.meanMilliseconds();
-        state.counters["x_sqlite3_api"] = sqlite3.ownMilliseconds() / steps.meanMilliseconds();
+        state.counters["x_sqlite3_api"] = warmMs / steps.meanMilliseconds();
     }
     state.counters["bytes_per_row"] = heapBytesPerRow(row, search);
 }
 
+// One kind of clip: a ninth of the history.
 void BM_HistorySmartFolderRows(benchmark::State &state)
 {
-    ensureHistory();
-    const UIListBoxSourcePtr fields = folder({{"class", "XMFD"}}); // one ninth of the history
-    qint64 rows = 0;
-    for (auto _ : state) {
-        const QList<UIListBoxSourcePtr> list = QBHistory::getClips(fields, nullptr);
-        rows = list.size();
-        benchmark::DoNotOptimize(list);
-    }
-    state.counters["rows"] = double(rows);
+    listRows(state, QStringLiteral("where class='XMFD'"), {QStringLiteral("XMFD")}, folder({{"class", "XMFD"}}),
+             nullptr);
 }
 BENCHMARK(BM_HistorySmartFolderRows)->Unit(benchmark::kMillisecond);
 
 void BM_HistoryAllRows(benchmark::State &state)
 {
-    listRows(state, QString(), folder({}), nullptr);
+    listRows(state, QString(), {QStringLiteral("all")}, folder({}), nullptr);
 }
 BENCHMARK(BM_HistoryAllRows)->Unit(benchmark::kMillisecond);
 
-// The price of giving freed memory back once the program is idle: the list of all clips made
-// after an idle spell gave the freed memory of the last one back (BM_HistoryAllRows makes it
-// again at once, reusing that memory).
+// The price of giving freed memory back once the program is idle: the warm list of all clips
+// made after an idle spell gave the freed memory of the last one back (BM_HistoryAllRows makes
+// it again at once, reusing that memory).
 void BM_HistoryAllRowsAfterIdle(benchmark::State &state)
 {
-    listRows(state, QString(), folder({}), nullptr, Heap::AfterIdle);
+    listRows(state, QString(), {QStringLiteral("all")}, folder({}), nullptr, Heap::AfterIdle);
 }
 BENCHMARK(BM_HistoryAllRowsAfterIdle)->Unit(benchmark::kMillisecond);
 
 void BM_HistoryTodayRows(benchmark::State &state)
 {
     listRows(state, QStringLiteral("where timestamp >= datetime ('now','localtime','start of day')"),
-             folder({{"timefilter", 1}}), nullptr);
+             {QStringLiteral("today")}, folder({{"timefilter", 1}}), nullptr);
 }
 BENCHMARK(BM_HistoryTodayRows)->Unit(benchmark::kMillisecond);
 
@@ -251,7 +269,7 @@ void BM_HistorySearch(benchmark::State &state)
     listRows(state,
              QStringLiteral("where (window LIKE '%note 4242%' or comment LIKE '%note 4242%' or "
                             "CAST(data AS TEXT) LIKE '%note 4242%')"),
-             folder({}), search);
+             {QStringLiteral("all"), QStringLiteral("note 4242")}, folder({}), search);
 }
 BENCHMARK(BM_HistorySearch)->Unit(benchmark::kMillisecond);
 

@@ -58,6 +58,8 @@ void QBHistoryClipListBox::loadList(const toolkit::DictionaryPtr &filter)
         const bool sameClips = query.clause() == m_lastClause && query.values == m_lastValues;
         m_lastClause = query.clause();
         m_lastValues = query.values;
+        m_textsSeen = QBHistory::clipTextsSaved(); // the rows read now hold every text stored so far
+        m_rowChangesSeen = QBHistory::rowChanges();
         const qint64 keep = sameClips ? placeToKeep() : 0;
         // The first page, then as many more as the user's place needs.
         UIListBoxSourceArray rows = QBHistory::getClipsPage(folder, search, 0, kFirstPage);
@@ -151,6 +153,115 @@ void QBHistoryClipListBox::finishLoading()
     m_pageTimer.stop();
 }
 
+bool QBHistoryClipListBox::addRecordedClips()
+{
+    try {
+        const UIListBoxSourcePtr folder = source();
+        // The recent folder keeps its ten newest clips: a new one pushes the oldest out.
+        if (!folder || (folder->extendedInfo && folder->extendedInfo->hasKey(QStringLiteral("recent"))))
+            return false;
+        const auto unfiltered = std::make_shared<toolkit::Dictionary>();
+        const QBDataSource::Condition query = QBHistory::queryBuilder(folder, unfiltered);
+        if (query.clause() != m_lastClause || query.values != m_lastValues)
+            return false; // a search was loaded last
+        const int count = ListCount();
+        qint64 newest = 0;
+        if (count > 0) {
+            const std::optional<qint64> top = ClipListRows::recordId(getListBoxSource(0));
+            const std::optional<qint64> bottom = ClipListRows::recordId(getListBoxSource(count - 1));
+            if (!top || !bottom)
+                return false;
+            newest = *top;
+            // Nothing but new rows since: the rows shown still are the folder's. A time folder
+            // loses clips as the day passes.
+            const bool timed = folder->extendedInfo && folder->extendedInfo->hasKey(QStringLiteral("timefilter"));
+            if ((QBHistory::rowChanges() != m_rowChangesSeen || timed) && !followMarks(folder, unfiltered, *bottom, *top))
+                return false;
+        }
+        m_rowChangesSeen = QBHistory::rowChanges();
+        const UIListBoxSourceArray recorded = QBHistory::getClipsAbove(folder, unfiltered, newest);
+        if (!recorded.isEmpty()) {
+            // Told to the view at once, also while pages of the load still come.
+            setCommitsHeld(false);
+            int at = 0;
+            for (const UIListBoxSourcePtr &model : recorded) {
+                InsertRow(at, QString());
+                model->level = 1;
+                setListBoxSource(model, LastIndex());
+                SetRowItems(model);
+                ++at;
+            }
+            sourceArray = recorded + sourceArray;
+            selectedRowsMoved();
+        }
+        // A recorded clip's plain text is stored once its analysis is done, after its row.
+        const QList<qint64> texts = QBHistory::clipTextsSavedSince(m_textsSeen);
+        m_textsSeen = QBHistory::clipTextsSaved();
+        for (const qint64 id : texts)
+            readRowAgain(id, folder, unfiltered);
+        return true;
+    } catch (const toolkit::RuntimeException &e) {
+        Debugger::LOG(e, QStringLiteral("QBHistoryClipListBox"), QStringLiteral("addRecordedClips"));
+        return false;
+    }
+}
+
+bool QBHistoryClipListBox::followMarks(const UIListBoxSourcePtr &folder, const toolkit::DictionaryPtr &search,
+                                       qint64 lowest, qint64 highest)
+{
+    const int count = ListCount();
+    bool ok = false;
+    const QList<QBHistory::RowMarks> marks = QBHistory::getMarks(folder, search, lowest, highest, &ok);
+    if (!ok || marks.size() != count)
+        return false; // clips went, or no longer belong to the folder
+    QList<int> changed;
+    for (int row = 0; row < count; ++row) {
+        const UIListBoxSourcePtr model = getListBoxSource(row);
+        if (ClipListRows::recordId(model) != marks.at(row).id)
+            return false;
+        if (ClipListRows::isTrue(model, "unread") != marks.at(row).unread
+            || ClipListRows::isTrue(model, "flag") != marks.at(row).flag)
+            changed.append(row);
+    }
+    for (const int row : std::as_const(changed)) {
+        const UIListBoxSourcePtr model = getListBoxSource(row);
+        model->extendedInfo->setValue(QStringLiteral("unread"), marks.at(row).unread);
+        model->extendedInfo->setValue(QStringLiteral("flag"), marks.at(row).flag);
+        if (const auto cell = std::dynamic_pointer_cast<QBClipListCell>(cellAt(row, 0))) {
+            cell->showUnread = marks.at(row).unread;
+            cell->showFavorite = marks.at(row).flag;
+            InvalidateCell(row, 0);
+        }
+    }
+    return true;
+}
+
+void QBHistoryClipListBox::readRowAgain(qint64 id, const UIListBoxSourcePtr &folder, const toolkit::DictionaryPtr &search)
+{
+    // The rows stand newest first.
+    int low = 0, high = ListCount() - 1;
+    while (low <= high) {
+        const int middle = low + (high - low) / 2;
+        const qint64 at = ClipListRows::recordId(getListBoxSource(middle)).value_or(0);
+        if (at == id) {
+            const UIListBoxSourceArray fresh = QBHistory::getClipsPage(folder, search, id + 1, 1);
+            if (fresh.size() != 1 || ClipListRows::recordId(fresh.first()) != id || middle >= sourceArray.size())
+                return;
+            const UIListBoxSourcePtr &model = fresh.first();
+            model->level = 1;
+            setListBoxSource(model, middle);
+            setCell(middle, model);
+            sourceArray[middle] = model;
+            InvalidateCell(middle, 0);
+            return;
+        }
+        if (at > id)
+            low = middle + 1;
+        else
+            high = middle - 1;
+    }
+}
+
 void QBHistoryClipListBox::restoreSort()
 {
     setColumnSortDirection(0, sortDirection);
@@ -162,6 +273,11 @@ void QBHistoryClipListBox::restoreSort()
 
 void QBHistoryClipListBox::SetRowItems(const UIListBoxSourcePtr &model)
 {
+    setCell(LastIndex(), model);
+}
+
+void QBHistoryClipListBox::setCell(int row, const UIListBoxSourcePtr &model)
+{
     // The rows of a load share the pictures of their few clip types.
     const QString code = ClipListRows::classCode(model);
     auto icon = m_icons.constFind(code);
@@ -172,7 +288,7 @@ void QBHistoryClipListBox::SetRowItems(const UIListBoxSourcePtr &model)
         return;
     cell->showUnread = ClipListRows::isTrue(model, "unread");
     cell->showFavorite = ClipListRows::isTrue(model, "flag");
-    customCell(LastIndex(), 0, cell);
+    customCell(row, 0, cell);
 }
 
 toolkit::PicturePtr QBHistoryClipListBox::getIcon(const UIListBoxSourcePtr &model)

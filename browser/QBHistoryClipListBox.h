@@ -42,6 +42,12 @@ public:
     [[nodiscard]] bool isLoading() const { return m_pageSource != nullptr; }
     // Adds every page still to come now.
     void finishLoading();
+    // The clips recorded since the load go in at the top, one row each (the view keeps its
+    // selected rows), the unread and favourite marks follow the store, and rows whose plain text
+    // was stored since (a recorded clip's analysis) are read again. Only while the list
+    // shows its folder unfiltered, and only when its rows are still exactly the folder's clips
+    // from its oldest to its newest row: otherwise false, and the caller loads again.
+    bool addRecordedClips() override;
 
     // -- rows
     void SetRowItems(const UIListBoxSourcePtr &model) override;
@@ -74,6 +80,14 @@ private:
     // rows in view and the selected ones) to come back; 0 for none.
     [[nodiscard]] qint64 placeToKeep() const;
     void addNextPage();
+    // Checks that the rows are exactly the folder's clips from lowest to highest and brings their
+    // unread and favourite marks up to the store's; false (the marks unchanged) when they are not.
+    bool followMarks(const UIListBoxSourcePtr &folder, const toolkit::DictionaryPtr &search, qint64 lowest,
+                     qint64 highest);
+    // The row's cell, its texts, icon and marks from the model.
+    void setCell(int row, const UIListBoxSourcePtr &model);
+    // The row of the clip with the id, when the list shows it, read again from the store.
+    void readRowAgain(qint64 id, const UIListBoxSourcePtr &folder, const toolkit::DictionaryPtr &search);
     void updateBadges(bool reload);
     // Sets the mark of every row's record with the store's setter, then reloads.
     void setMarks(const Rows &rows, bool on, bool (*store)(const QBHistoryClipPtr &, bool));
@@ -81,6 +95,8 @@ private:
     // -- the condition of the last load
     QString m_lastClause;
     QVariantList m_lastValues;
+    qint64 m_textsSeen = 0; // the stored plain texts (QBHistory::clipTextsSaved) the rows hold
+    qint64 m_rowChangesSeen = 0; // QBHistory::rowChanges when the rows were last checked
     // -- state of a load whose pages are still to come
     UIListBoxSourcePtr m_pageSource;  // the folder being loaded; null when the load is complete
     toolkit::DictionaryPtr m_pageFilter;

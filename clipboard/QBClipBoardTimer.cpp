@@ -14,6 +14,8 @@ QBClipBoardTimer::QBClipBoardTimer(const QStringList &flavours, QObject *parent)
     , scanFlavours(flavours)
 {
     setPeriod(kPeriodMs);
+    // A copy is taken at the second tick after it: two whole periods, not up to 5 % more each.
+    setPrecise(true);
 }
 
 QBClipBoardTimer::~QBClipBoardTimer()

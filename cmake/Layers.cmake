@@ -199,6 +199,12 @@ if(QB_BUILD_BENCH)
     target_link_libraries(quillbox_record_road PRIVATE qb_all benchmark::benchmark)
     add_dependencies(quillbox_bench quillbox_record_road)
     target_compile_definitions(quillbox_bench PRIVATE QB_RECORD_ROAD="$<TARGET_FILE:quillbox_record_road>")
+    # One list of the history store as a program of its own, which the store benchmarks run as a
+    # whole process beside the sqlite3 program.
+    add_executable(quillbox_history_list bench/store/HistoryList.cpp)
+    target_link_libraries(quillbox_history_list PRIVATE qb_all)
+    add_dependencies(quillbox_bench quillbox_history_list)
+    target_compile_definitions(quillbox_bench PRIVATE QB_HISTORY_LIST="$<TARGET_FILE:quillbox_history_list>")
   endif()
 endif()
 

@@ -63,6 +63,11 @@ public:
     virtual void loadList() {}
     virtual void loadList(const toolkit::DictionaryPtr &filter) {}
     virtual void openClip(const UIListBoxSourcePtr &row, int index) {}
+    // Brings the rows up to date with their store where that needs no reload: the clips stored
+    // since the last load go in at the top, one row each, and the rows' marks follow the store.
+    // False when the list cannot follow that way and must load again (nothing changed then);
+    // here always false.
+    virtual bool addRecordedClips() { return false; }
     virtual void overCursor(toolkit::DragItem &drag, int action);
     virtual void setClip(const UIListBoxSourcePtr &row, int index) {}
 

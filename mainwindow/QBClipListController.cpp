@@ -114,13 +114,15 @@ void QBClipListController::reloadList(const UIListBoxSourcePtr &, int)
     setSource(source);
 }
 
-void QBClipListController::keepPlace(QBClipListBox *list, const std::function<void()> &reload)
+void QBClipListController::keepPlace(QBClipListBox *list, const std::function<bool()> &reload)
 {
     const toolkit::DictionaryPtr selected = list->selectedForPrefs;
     list->SaveScrollPosition();
-    reload();
+    const bool loaded = reload();
     list->restoreSort();
     list->RestoreScrollPosition();
+    if (!loaded)
+        return; // rows added in place: the view kept the selected rows selected
     list->selectedForPrefs = selected;
     list->restoreSelection();
 }
@@ -128,7 +130,10 @@ void QBClipListController::keepPlace(QBClipListBox *list, const std::function<vo
 void QBClipListController::refreshList(const UIListBoxSourcePtr &, int)
 {
     if (QBClipListBox *list = listOf(listBoxType))
-        keepPlace(list, [this] { setSource(source); });
+        keepPlace(list, [this] {
+            setSource(source);
+            return true;
+        });
 }
 
 void QBClipListController::updateHistorybadges()
@@ -136,7 +141,13 @@ void QBClipListController::updateHistorybadges()
     if (listBoxType != 2)
         return;
     if (QBClipListBox *list = listOf(2))
-        keepPlace(list, [list] { list->loadList(); });
+        keepPlace(list, [list] {
+            // A copy recorded beside a long list is one more row, not the whole list read again.
+            if (list->addRecordedClips())
+                return false;
+            list->loadList();
+            return true;
+        });
 }
 
 void QBClipListController::updateOnClipSaved(bool flag)
@@ -155,6 +166,7 @@ void QBClipListController::reloadFollowingSearch()
 
 void QBClipListController::handleSearch(const QString &text, bool active)
 {
+    const bool wasActive = searchActive;
     searchString = text;
     searchActive = active;
     // A search without a hit says so where the rows would be, in each list it may fill.
@@ -163,7 +175,11 @@ void QBClipListController::handleSearch(const QString &text, bool active)
             list->setEmptyText(active ? kNoMatchText : QString());
     }
     if (!active) {
-        reloadList(nullptr, -1);
+        // Without a search before, the list already shows its source unfiltered: reading it
+        // again (at a folder click, the old folder down to the user's place, maybe its last row)
+        // would only be thrown away.
+        if (wasActive)
+            reloadList(nullptr, -1);
         return;
     }
     auto filter = std::make_shared<toolkit::Dictionary>();

@@ -85,8 +85,9 @@ protected:
     void Event_Open() override;
 
 private:
-    // The reload that keeps the user's place; reload is the step between keeping and restoring.
-    void keepPlace(QBClipListBox *list, const std::function<void()> &reload);
+    // The reload that keeps the user's place; reload is the step between keeping and restoring,
+    // and answers false when it changed the rows in place (the selection then stays as it is).
+    void keepPlace(QBClipListBox *list, const std::function<bool()> &reload);
 
     QPointer<QBClipViewerPane> clipViewerRef; // not owned; the window owns the viewer
 };

@@ -4,6 +4,11 @@
 
 std::unique_ptr<QBHistory> QBHistory::QBHistoryInstance;
 
+namespace {
+qint64 wholeClipLoadCount = 0; // getClipAsHistoryClip calls, for wholeClipLoads
+qint64 rowChangeCount = 0;     // for rowChanges
+} // namespace
+
 QBHistory::QBHistory() : QBDataSource(kFileName, kVersion, QString(), QString())
 {
 }
@@ -47,12 +52,16 @@ toolkit::Dictionary QBHistory::GetTableDefinition()
 
 qint64 QBHistory::save(const QBHistoryClip *clip, bool metadataOnly)
 {
+    if (clip && clip->id != 0)
+        ++rowChangeCount; // counted before the write: a failure may have changed part of it
     return store().saveClip(clip, metadataOnly);
 }
 
-namespace {
-qint64 wholeClipLoadCount = 0; // getClipAsHistoryClip calls, for wholeClipLoads
-} // namespace
+
+qint64 QBHistory::rowChanges()
+{
+    return rowChangeCount;
+}
 
 QBHistoryClipPtr QBHistory::getClipAsHistoryClip(qint64 id)
 {
@@ -68,12 +77,35 @@ qint64 QBHistory::newestClipId()
 
 bool QBHistory::Delete(const QBHistoryClip *clip)
 {
+    ++rowChangeCount;
     return store().deleteClip(clip);
 }
 
+namespace {
+QList<qint64> &savedTextIds() // the rows of saveClipText's texts, in the order they were stored
+{
+    static QList<qint64> ids;
+    return ids;
+}
+} // namespace
+
 bool QBHistory::saveClipText(qint64 id, const QString &text)
 {
-    return store().setColumn("clipboardAsText", id, text);
+    if (!store().setColumn("clipboardAsText", id, text))
+        return false;
+    savedTextIds().append(id);
+    return true;
+}
+
+qint64 QBHistory::clipTextsSaved()
+{
+    return savedTextIds().size();
+}
+
+QList<qint64> QBHistory::clipTextsSavedSince(qint64 seen)
+{
+    const QList<qint64> &ids = savedTextIds();
+    return seen >= 0 && seen < ids.size() ? ids.mid(seen) : QList<qint64>();
 }
 
 bool QBHistory::markAsFavorite(const QBHistoryClip *clip, bool favourite)
@@ -93,6 +125,7 @@ void QBHistory::markAsUnreadAll()
 
 bool QBHistory::ResetCaptureHistory()
 {
+    ++rowChangeCount;
     QBHistory &history = store();
     if (!history.db.execute(QStringLiteral("DELETE FROM cliphistory")))
         return false;
@@ -130,6 +163,8 @@ bool QBHistory::setColumn(const char *column, qint64 id, const QVariant &value)
 {
     if (id == 0)
         return false;
+    if (qstrcmp(column, "clipboardAsText") != 0)
+        ++rowChangeCount; // the texts are told apart: clipTextsSavedSince
     // The column name is one of the fixed names of the callers below.
     if (!db.execute(QStringLiteral("update cliphistory SET %1=? where _K1_ID = ?").arg(QLatin1String(column)), {value, id}))
         return false;
@@ -149,6 +184,7 @@ bool QBHistory::ExecuteMarkAsUnread(const QBHistoryClip *clip, bool unread)
 
 void QBHistory::ExecuteMarkAsUnreadAll()
 {
+    ++rowChangeCount;
     db.execute(QStringLiteral("update cliphistory SET unread=0 where unread= 1"));
     commit();
 }
@@ -193,6 +229,15 @@ QList<UIListBoxSourcePtr> QBHistory::getClips(const UIListBoxSourcePtr &row, con
     return history.getClipsAsUIListBoxSource(statement, condition.values);
 }
 
+QString QBHistory::pageStatement(const Condition &condition)
+{
+    return QStringLiteral("SELECT class, timestamp, window, comment, version, unread, flag, "
+                          "substr(clipboardAsText, 1, %1) AS clipboardAsText, author, name, _K1_ID "
+                          "from cliphistory")
+               .arg(kListTextLength)
+           + u' ' + condition.clause() + QStringLiteral(" order by _K1_ID desc");
+}
+
 QList<UIListBoxSourcePtr> QBHistory::getClipsPage(const UIListBoxSourcePtr &row, const toolkit::DictionaryPtr &search,
                                                   qint64 below, int limit)
 {
@@ -209,16 +254,45 @@ QList<UIListBoxSourcePtr> QBHistory::getClipsPage(const UIListBoxSourcePtr &row,
         condition.parts << QStringLiteral("_K1_ID<?");
         condition.values << below;
     }
-    QString statement = QStringLiteral("SELECT class, timestamp, window, comment, version, unread, flag, "
-                                       "substr(clipboardAsText, 1, %1) AS clipboardAsText, author, name, _K1_ID "
-                                       "from cliphistory")
-                            .arg(kListTextLength)
-                        + u' ' + condition.clause() + QStringLiteral(" order by _K1_ID desc");
+    QString statement = pageStatement(condition);
     if (limit > 0) {
         statement += QStringLiteral(" LIMIT ?");
         condition.values << limit;
     }
     return history.getClipsAsUIListBoxSource(statement, condition.values, below > 0);
+}
+
+QList<UIListBoxSourcePtr> QBHistory::getClipsAbove(const UIListBoxSourcePtr &row, const toolkit::DictionaryPtr &search,
+                                                   qint64 above)
+{
+    QBHistory &history = store();
+    Condition condition = queryBuilder(row, search);
+    condition.parts << QStringLiteral("_K1_ID>?");
+    condition.values << above;
+    return history.getClipsAsUIListBoxSource(pageStatement(condition), condition.values);
+}
+
+QList<QBHistory::RowMarks> QBHistory::getMarks(const UIListBoxSourcePtr &row, const toolkit::DictionaryPtr &search,
+                                               qint64 lowest, qint64 highest, bool *ok)
+{
+    QBHistory &history = store();
+    Condition condition = queryBuilder(row, search);
+    condition.parts << QStringLiteral("_K1_ID>=?") << QStringLiteral("_K1_ID<=?");
+    condition.values << lowest << highest;
+    // The index holds every column a folder's condition names, and the ids: the rows' pages,
+    // with their XML and text, are never read.
+    toolkit::Statement query = history.db.prepare(QStringLiteral("SELECT _K1_ID, unread, flag FROM cliphistory INDEXED BY "
+                                                                 "cliphistoryINDEX ")
+                                                  + condition.clause() + QStringLiteral(" order by _K1_ID desc"));
+    QList<RowMarks> marks;
+    if (ok)
+        *ok = query.isValid();
+    if (!query.isValid())
+        return marks;
+    query.bindAll(condition.values);
+    while (query.next())
+        marks.append({query.integer(0), query.integer(1) == 1, query.integer(2) == 1});
+    return marks;
 }
 
 qint64 QBHistory::wholeClipLoads()

@@ -65,6 +65,15 @@ public:
     // saves the row at once and the text when the clip's analysis has made it. False for id 0,
     // a missing row or a failure.
     static bool saveClipText(qint64 id, const QString &text);
+    // The texts stored so far by saveClipText in this process (a count that only grows), and the
+    // ids of the rows whose text was stored after the first `seen` of them: what a list shown
+    // since then must read again.
+    // The writes so far in this process that changed or removed rows already stored (updates,
+    // marks, deletes, the reset; not inserts, nor saveClipText): a count that only grows. While
+    // it stands still, a list's rows keep what they were read with, but for the new rows above.
+    [[nodiscard]] static qint64 rowChanges();
+    [[nodiscard]] static qint64 clipTextsSaved();
+    [[nodiscard]] static QList<qint64> clipTextsSavedSince(qint64 seen);
     // Sets flag / unread of the clip's row to 1 or 0; false for no clip, id 0, a missing row or
     // a failure. Only the id of the clip is read.
     static bool markAsFavorite(const QBHistoryClip *clip, bool favourite);
@@ -89,6 +98,20 @@ public:
     static constexpr int kListTextLength = 1000;
     static QList<UIListBoxSourcePtr> getClipsPage(const UIListBoxSourcePtr &row, const toolkit::DictionaryPtr &search,
                                                   qint64 below, int limit);
+    // The rows of getClipsPage above the id `above`, newest first: the clips recorded since a
+    // list's newest row (a row with "recent" is not held to its 10 here).
+    static QList<UIListBoxSourcePtr> getClipsAbove(const UIListBoxSourcePtr &row, const toolkit::DictionaryPtr &search,
+                                                   qint64 above);
+    // The marks of the clips the row and the search select whose ids lie from `lowest` to
+    // `highest`, newest first: what a list that shows those clips must show. Read from the
+    // index alone, never from the rows themselves. Empty after a failure (ok false).
+    struct RowMarks {
+        qint64 id = 0;
+        bool unread = false;
+        bool flag = false;
+    };
+    static QList<RowMarks> getMarks(const UIListBoxSourcePtr &row, const toolkit::DictionaryPtr &search, qint64 lowest,
+                                    qint64 highest, bool *ok = nullptr);
     // The number of clips loaded whole (getClipAsHistoryClip) since the program started; lists and
     // their benchmarks check with it that showing rows loads no clip.
     [[nodiscard]] static qint64 wholeClipLoads();
@@ -134,6 +157,8 @@ private:
     // rows stand: one cache of the local zone's offsets serves every page of the list.
     QList<UIListBoxSourcePtr> getClipsAsUIListBoxSource(const QString &statement, const QVariantList &values,
                                                         bool nextPage = false);
+    // The page statement of getClipsPage and getClipsAbove over the condition (and its values).
+    [[nodiscard]] static QString pageStatement(const Condition &condition);
     // Sets one column of the row with the id (one of the fixed column names of the callers).
     bool setColumn(const char *column, qint64 id, const QVariant &value);
 

@@ -1,34 +1,27 @@
 #include "toolkit/Fonts.h"
 
+#include "toolkit/Text.h"
+
 #include <QFontDatabase>
 #include <QGuiApplication>
 
 namespace toolkit {
 
-namespace {
-
-bool same(const QString &a, QLatin1String b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-} // namespace
-
 bool isSystemFontName(const QString &name)
 {
-    return name.isEmpty() || same(name, QLatin1String("System"));
+    return name.isEmpty() || sameText(name, QLatin1StringView("System"));
 }
 
 bool isSmallSystemFontName(const QString &name)
 {
-    return same(name, QLatin1String("SmallSystem"));
+    return sameText(name, QLatin1StringView("SmallSystem"));
 }
 
 QFont fontNamed(const QString &name)
 {
     // Without a GUI application (a command-line tool) there is no desktop font: Qt's default.
     const bool gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
-    if (same(name, QLatin1String("Monaco"))) {
+    if (sameText(name, QLatin1StringView("Monaco"))) {
         if (gui)
             return QFontDatabase::systemFont(QFontDatabase::FixedFont);
         QFont fixed(QStringLiteral("monospace"));

@@ -19,6 +19,10 @@ namespace toolkit {
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
+[[nodiscard]] inline bool sameText(QStringView a, QLatin1StringView b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
 [[nodiscard]] double leadingNumber(QStringView text);
 

@@ -54,6 +54,11 @@ void Timer::setPeriod(int ms)
         m_timer->start(); // a new period counts from now
 }
 
+void Timer::setPrecise(bool precise)
+{
+    m_timer->setTimerType(precise ? Qt::PreciseTimer : Qt::CoarseTimer);
+}
+
 void Timer::setMode(Mode mode)
 {
     m_mode = mode;

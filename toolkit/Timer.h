@@ -25,6 +25,9 @@ public:
 
     int period() const { return m_period; }
     void setPeriod(int ms);
+    // Fires on the millisecond rather than within the 5 % the system may shift a timer by to
+    // wake less often.
+    void setPrecise(bool precise);
     Mode mode() const { return m_mode; }
     void setMode(Mode mode);
     void setAction(std::function<void()> action) { m_action = std::move(action); }

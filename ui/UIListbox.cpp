@@ -151,6 +151,15 @@ bool UIListbox::expandArray(UIListBoxSourceArray *rows, int parentLevel, bool so
     }
 }
 
+void UIListbox::selectedRowsMoved()
+{
+    layOutNow(); // every row known to the view: its rows are the list's
+    selectedRows.clear();
+    for (const QModelIndex &index : selectionModel()->selectedRows())
+        selectedRows.append(index.row());
+    std::sort(selectedRows.begin(), selectedRows.end());
+}
+
 bool UIListbox::addNewRow(const UIListBoxSourcePtr &model)
 {
     if (!model)

@@ -142,6 +142,9 @@ protected:
     void AppendToSelectedSource(const UIListBoxSourcePtr &model) { selectedSource.append(model); }
     // Adds rows below the parent level (sorting them in place first when sort is set).
     bool expandArray(UIListBoxSourceArray *rows, int parentLevel, bool sort);
+    // After rows were inserted, once the view knows them: the selected rows' numbers follow
+    // their rows, which the view keeps selected (their models and keys stay as they are).
+    void selectedRowsMoved();
     void HandleListChange();
     void cleanupState();
     // The order of the two rows' texts in the column by the collator: -1, 0 or 1.

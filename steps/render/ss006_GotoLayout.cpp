@@ -1,6 +1,7 @@
 // Go to Layout: the destination (original layout, a named layout or a calculation) and the
 // animation.
 #include "steps/QBScriptStepRenderer.h"
+#include "toolkit/Text.h"
 
 namespace {
 
@@ -10,11 +11,6 @@ const std::pair<const char *, qint64> kAnimations[] = {
     {"SlideFromLeft", 1627}, {"SlideFromRight", 1628},  {"SlideToBottom", 1632}, {"SlideToLeft", 1630},
     {"SlideToRight", 1631},  {"ZoomIn", 1635},          {"ZoomOut", 1636},
 };
-
-bool same(const QString &a, const char *b)
-{
-    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
-}
 
 } // namespace
 
@@ -29,9 +25,9 @@ void QBScriptStepRenderer::ss006_GotoLayout()
             destinationFound = true; // later destinations are not read
         }
     });
-    const bool original = same(destination, "OriginalLayout");
-    const bool selected = same(destination, "SelectedLayout");
-    const bool byCalculation = same(destination, "LayoutNumberByCalc") || same(destination, "LayoutNameByCalc");
+    const bool original = toolkit::sameText(destination, u"OriginalLayout");
+    const bool selected = toolkit::sameText(destination, u"SelectedLayout");
+    const bool byCalculation = toolkit::sameText(destination, u"LayoutNumberByCalc") || toolkit::sameText(destination, u"LayoutNameByCalc");
 
     QString layoutText = original ? GetDBEngineString(437) : QString(); // original layout
     QString layoutCalculation;
@@ -43,7 +39,7 @@ void QBScriptStepRenderer::ss006_GotoLayout()
             const QString value = child.attribute(QStringLiteral("value"));
             animation = value;
             for (const auto &[name, key] : kAnimations) {
-                if (same(value, name)) {
+                if (toolkit::sameText(value, QLatin1StringView(name))) {
                     animation = GetDBEngineString(key);
                     break;
                 }

@@ -469,3 +469,164 @@ TEST_F(HistoryClipList, AFolderOpensAtItsTopAfterTheEndOfAnotherWasShown)
     QCoreApplication::processEvents();
     EXPECT_EQ(list.ScrollPosition(), 0) << "also once the list has been laid out";
 }
+
+// A copy recorded while a long history is shown goes into the list as one row at its top: the
+// view is told of one row, nothing is removed or reset, the selection stays on its clips and the
+// scroll position stays. The rows are then those, in the order, with the cells, that a reload
+// gives. Where the rows shown no longer are the folder's clips, or a search is shown, the badge
+// refresh loads the list again, as before.
+TEST_F(HistoryClipList, ACopyRecordedBesideALongListGoesInAsOneRowWhereTheListIsStillTheFolders)
+{
+    const int total = QBHistoryClipListBox::kFirstPage + 2 * QBHistoryClipListBox::kPageSize + 7;
+    storeFieldClips(total);
+    MainWindow &w = window();
+    QBHistoryClipListBox &list = showHistory();
+    ASSERT_EQ(list.ListCount(), total);
+    ASSERT_TRUE(qbtest::spinUntil([&] { return list.committedRowCount() == total; })) << "the view knows every row";
+
+    struct Heard {
+        int inserted = 0, insertedRows = 0, firstInserted = -1, removed = 0, reset = 0;
+    } heard;
+    QObject::connect(list.model(), &QAbstractItemModel::rowsInserted, &list, [&heard](const QModelIndex &, int first, int last) {
+        ++heard.inserted;
+        heard.insertedRows += last - first + 1;
+        heard.firstInserted = first;
+    });
+    QObject::connect(list.model(), &QAbstractItemModel::rowsRemoved, &list, [&heard] { ++heard.removed; });
+    QObject::connect(list.model(), &QAbstractItemModel::modelReset, &list, [&heard] { ++heard.reset; });
+    const auto selectedIds = [&list] {
+        QList<qint64> ids;
+        for (const int row : list.GetSelectedRows())
+            ids << ClipListRows::recordId(list.getListBoxSource(row)).value_or(0);
+        return ids;
+    };
+    // The rows as a fresh load of the folder gives them: ids, titles, marks.
+    const auto storedRows = [] {
+        QStringList rows;
+        for (const UIListBoxSourcePtr &row : QBHistory::getClips(historyFolder()))
+            rows << QStringLiteral("%1 %2 %3%4").arg(ClipListRows::recordId(row).value_or(0)).arg(row->title)
+                        .arg(ClipListRows::isTrue(row, "unread") ? "u" : "").arg(ClipListRows::isTrue(row, "flag") ? "f" : "");
+        return rows;
+    };
+    const auto shownRows = [&list] {
+        QStringList rows;
+        for (int r = 0; r < list.ListCount(); ++r) {
+            const UIListBoxSourcePtr row = list.getListBoxSource(r);
+            const auto cell = std::dynamic_pointer_cast<QBClipListCell>(list.cellAt(r, 0));
+            rows << QStringLiteral("%1 %2 %3%4").arg(ClipListRows::recordId(row).value_or(0)).arg(row->title)
+                        .arg(cell && cell->showUnread ? "u" : "").arg(cell && cell->showFavorite ? "f" : "");
+        }
+        return rows;
+    };
+
+    // Two rows selected, one far down; the list scrolled into its middle.
+    selectRows(list, {3, total - 3});
+    list.setScrollPosition(total / 2);
+    QCoreApplication::processEvents();
+    const int scrolled = list.ScrollPosition();
+    const QList<qint64> selected = selectedIds();
+    ASSERT_EQ(selected.size(), 2);
+
+    // The recorder stores the copy and the window refreshes its badges.
+    const QBHistoryClipPtr copy = recordCopy(scriptXml(QStringLiteral("recorded")), true);
+    w.updateHistoryBadges(false);
+    EXPECT_EQ(heard.inserted, 1);
+    EXPECT_EQ(heard.insertedRows, 1);
+    EXPECT_EQ(heard.firstInserted, 0);
+    EXPECT_EQ(heard.removed + heard.reset, 0) << "the list was not loaded again";
+    ASSERT_EQ(list.ListCount(), total + 1);
+    EXPECT_EQ(list.sourceArray.size(), total + 1);
+    EXPECT_EQ(shownRows(), storedRows());
+    EXPECT_EQ(selectedIds(), selected);
+    EXPECT_EQ(list.GetSelectedRows(), (QList<int>{4, total - 2}));
+    EXPECT_EQ(list.ScrollPosition(), scrolled);
+
+    // The new row's cell shows what a loaded row's cell shows.
+    const UIListBoxSourcePtr top = list.getListBoxSource(0);
+    EXPECT_EQ(ClipListRows::recordId(top), std::optional<qint64>(copy->id));
+    const auto cell = std::dynamic_pointer_cast<QBClipListCell>(list.cellAt(0, 0));
+    ASSERT_NE(cell, nullptr);
+    cell->ensureTexts();
+    EXPECT_TRUE(cell->showUnread);
+    EXPECT_EQ(cell->subtitle, ClipListRows::subtitle(top));
+    EXPECT_EQ(cell->info, ClipListRows::infoText(top));
+    EXPECT_EQ(top->title, QStringLiteral("Script steps"));
+    EXPECT_EQ(cell->icon, ClipListRows::icon(top, true));
+
+    // Marks changed elsewhere (a Get marks its clip read) follow without a reload.
+    ASSERT_TRUE(QBHistory::markAsUnread(copy, false));
+    ASSERT_TRUE(QBHistory::markAsFavorite(QBHistory::getClipAsHistoryClip(total - 5), true));
+    w.updateHistoryBadges(false);
+    EXPECT_EQ(heard.removed + heard.reset, 0);
+    EXPECT_EQ(shownRows(), storedRows());
+
+    // The recorder stores a copy's plain text once its analysis is done: its row shows it.
+    ASSERT_TRUE(QBHistory::saveClipText(copy->id, QStringLiteral("analysed afterwards")));
+    w.updateHistoryBadges(false);
+    EXPECT_EQ(heard.removed + heard.reset, 0);
+    const auto analysed = std::dynamic_pointer_cast<QBClipListCell>(list.cellAt(0, 0));
+    ASSERT_NE(analysed, nullptr);
+    analysed->ensureTexts();
+    EXPECT_EQ(analysed->info, QStringLiteral("analysed afterwards"));
+    EXPECT_EQ(list.sourceArray.first(), list.getListBoxSource(0));
+    EXPECT_EQ(shownRows(), storedRows());
+
+    // Changes the rows shown cannot follow by adding rows: the list loads again and shows the
+    // folder as it stands, its place and selection kept.
+    const struct {
+        const char *name;
+        std::function<void()> change;
+    } reloads[] = {
+        {"a row deleted", [&] { ASSERT_TRUE(QBHistory::Delete(QBHistory::getClipAsHistoryClip(total - 10))); }},
+        {"the history reset", [&] { ASSERT_TRUE(QBHistory::ResetCaptureHistory()); }},
+    };
+    for (const auto &c : reloads) {
+        SCOPED_TRACE(c.name);
+        heard = {};
+        c.change();
+        recordCopy(scriptXml(QStringLiteral("after")), true);
+        w.updateHistoryBadges(false);
+        EXPECT_GT(heard.removed + heard.reset, 0) << "loaded again";
+        EXPECT_EQ(shownRows(), storedRows());
+    }
+}
+
+// While a search is shown, a badge refresh loads the folder again unfiltered, as it always did.
+TEST_F(HistoryClipList, ACopyRecordedWhileASearchIsShownLoadsTheFolderAgain)
+{
+    recordCopy(mwtest::fieldXml(QStringLiteral("Alpha")), false);
+    recordCopy(mwtest::fieldXml(QStringLiteral("Beta")), false);
+    MainWindow &w = window();
+    QBHistoryClipListBox &list = showHistory();
+    w.theQBClipListController()->handleSearch(QStringLiteral("Beta"), true);
+    ASSERT_EQ(rowIds(list), (QList<qint64>{2}));
+    recordCopy(mwtest::fieldXml(QStringLiteral("Gamma")), true);
+    w.updateHistoryBadges(false);
+    list.finishLoading();
+    EXPECT_EQ(rowIds(list), (QList<qint64>{3, 2, 1}));
+}
+
+// A click on another folder first ends the search the browser's search bar had (none here), then
+// shows the folder: the list at its end is not read again down to its last row on the way.
+TEST_F(HistoryClipList, EndingNoSearchReadsNothingAndEndingASearchShowsTheFolderAgain)
+{
+    const int total = QBHistoryClipListBox::kFirstPage + 2 * QBHistoryClipListBox::kPageSize + 7;
+    storeFieldClips(total);
+    MainWindow &w = window();
+    QBHistoryClipListBox &list = showHistory();
+    list.setListIndex(total - 1);
+    list.setScrollPosition(total - 1);
+    int resets = 0;
+    QObject::connect(list.model(), &QAbstractItemModel::modelReset, &list, [&resets] { ++resets; });
+    QBClipListController &controller = *w.theQBClipListController();
+    controller.handleSearch(QString(), false);
+    EXPECT_EQ(resets, 0) << "nothing read again";
+    EXPECT_EQ(list.ListCount(), total);
+
+    controller.handleSearch(QStringLiteral("F12"), true);
+    ASSERT_GT(resets, 0);
+    ASSERT_LT(list.ListCount(), total);
+    controller.handleSearch(QString(), false);
+    list.finishLoading();
+    EXPECT_EQ(list.ListCount(), total) << "the folder unfiltered again";
+}

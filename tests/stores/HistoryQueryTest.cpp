@@ -190,6 +190,49 @@ TEST_F(HistoryQuery, PagesGoOnBelowTheLastIdWithTheSameConditionsAndShortTexts)
               QBHistory::kListTextLength + 50) << "the full rows keep the whole text";
 }
 
+// What a shown list reads to follow the history without a reload: the clips above its newest
+// row, and the marks of the clips between its oldest and newest, under the folder's condition.
+TEST_F(HistoryQuery, TheClipsAboveARowAndTheMarksBetweenTwoFollowTheFoldersCondition)
+{
+    const struct {
+        const char *name;
+        UIListBoxSourcePtr row;
+        qint64 above;
+        QList<qint64> expected;
+    } above[] = {
+        {"all, above the newest", row({}), 8, {}},
+        {"all, above 5", row({}), 5, {8, 7, 6}},
+        {"all, an empty list", row({}), 0, {8, 7, 6, 5, 4, 3, 2, 1}},
+        {"favourites above 1", row({{"favorites", true}}), 1, {3}},
+        {"a class", row({{"class", "XMTB"}}), 4, {5}},
+    };
+    for (const auto &c : above) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ids(QBHistory::getClipsAbove(c.row, nullptr, c.above)), c.expected);
+        // The same rows, texts and marks as the pages give.
+        const QList<UIListBoxSourcePtr> page = QBHistory::getClipsPage(c.row, nullptr, 0, int(c.expected.size()));
+        const QList<UIListBoxSourcePtr> rows = QBHistory::getClipsAbove(c.row, nullptr, c.above);
+        for (qsizetype i = 0; i < rows.size() && c.above == 0; ++i) {
+            EXPECT_EQ(rows.at(i)->title, page.at(i)->title);
+            EXPECT_EQ(rows.at(i)->info(QStringLiteral("info")), page.at(i)->info(QStringLiteral("info")));
+            EXPECT_EQ(rows.at(i)->info(QStringLiteral("unread")), page.at(i)->info(QStringLiteral("unread")));
+        }
+    }
+
+    const auto marks = [](const UIListBoxSourcePtr &folder, qint64 lowest, qint64 highest) {
+        QStringList texts;
+        bool ok = false;
+        for (const QBHistory::RowMarks &m : QBHistory::getMarks(folder, nullptr, lowest, highest, &ok))
+            texts << QStringLiteral("%1%2%3").arg(m.id).arg(m.unread ? "u" : "").arg(m.flag ? "f" : "");
+        EXPECT_TRUE(ok);
+        return texts.join(u' ');
+    };
+    EXPECT_EQ(marks(row({}), 1, 8), "8 7u 6 5u 4 3uf 2 1uf");
+    EXPECT_EQ(marks(row({}), 3, 5), "5u 4 3uf");
+    EXPECT_EQ(marks(row({{"favorites", true}}), 1, 8), "3uf 1uf");
+    EXPECT_EQ(marks(row({{"timefilter", 1}}), 1, 8), "5u 1uf");
+}
+
 // A long list keeps per row only its fields until something reads the row's details, and the
 // details then hold what the fields gave: the texts that repeat over the rows held once, each
 // row's own texts (short, long and not ASCII) and time stamps of every form read back alike,
