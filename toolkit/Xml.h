@@ -188,7 +188,6 @@ protected:
     friend class XmlNodeList;
     friend class XmlDocument;
     friend class XsltStylesheet;
-    friend class XmlIndentedText;
     XmlNode(std::shared_ptr<detail::XmlDocumentData> data, _xmlNode *node)
         : m_data(std::move(data)), m_node(node) {}
     void requireNode(const char *operation) const;      // NilObjectException for a null node

@@ -2,8 +2,6 @@
 // can stop after any node and go on later.
 #include "toolkit/XmlIndentedText.h"
 
-#include "toolkit/XmlDocumentData.h"
-
 #include <QElapsedTimer>
 #include <QStringDecoder>
 
@@ -208,6 +206,11 @@ void appendAttributeValue(QByteArray &out, const xmlAttr *attribute)
     }
 }
 
+// The libxml2 node a handle holds: the toolkit's own files reach the tree below the handles.
+struct NodeOfHandle : XmlNode {
+    static _xmlNode *of(const XmlNode &handle) { return handle.*(&NodeOfHandle::m_node); }
+};
+
 } // namespace
 
 XmlIndentedText::XmlIndentedText(const XmlDocument &document)
@@ -358,8 +361,8 @@ bool XmlIndentedText::writeFor(int ms)
     if (!m_started) {
         m_started = true;
         m_bytes.append("<?xml version=\"1.0\"?>\n");
-        const xmlDoc *doc = m_document.m_data ? m_document.m_data->doc : nullptr;
-        m_next = doc ? writtenFrom(doc->children) : nullptr;
+        const xmlNode *root = NodeOfHandle::of(m_document.documentElement());
+        m_next = root ? writtenFrom(root->doc->children) : nullptr;
     }
     int sinceClock = 0;
     for (;;) {

@@ -85,6 +85,7 @@ TextPos QBXMLField::selectMatch(TextPos start, TextPos length, bool redraw)
 
 TextPos QBXMLField::Find(const QString &text, bool ignoreCase, bool wrap, bool redraw, TextPos start)
 {
+    finishLoading();
     if (text.isEmpty())
         return -1;
     try {
@@ -109,6 +110,7 @@ TextPos QBXMLField::Find(const QString &text, bool ignoreCase, bool wrap, bool r
 TextPos QBXMLField::FindRegEx(const QString &pattern, bool ignoreCase, bool wrap, bool dotmatch, bool greedy,
                               bool oneLine, bool redraw, TextPos start)
 {
+    finishLoading();
     if (pattern.isEmpty())
         return -1;
     try {
@@ -134,6 +136,7 @@ TextPos QBXMLField::FindRegEx(const QString &pattern, bool ignoreCase, bool wrap
 
 QString QBXMLField::FindAll(const QString &text, bool ignoreCase)
 {
+    finishLoading();
     if (text.isEmpty())
         return {};
     QString result;
@@ -190,6 +193,7 @@ void QBXMLField::reportMiss(QBClipSearchHeader &bar, const searchDelegate &retry
 
 void QBXMLField::ReplaceAll(QBClipSearchHeader &bar)
 {
+    finishLoading();
     if (!bar.findPatternUsable())
         return;
     const LineIndex caretLine = CaretLine();

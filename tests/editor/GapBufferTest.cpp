@@ -1,6 +1,7 @@
 // The gap buffer: reads across the gap, edits at the edges of the text, the bounds and their
 // message, setText's layout, astral characters, and the grow code reached with a tiny growth.
 #include "EditorTestSupport.h"
+#include "editor/DecodedText.h"
 #include "editor/GapBuffer.h"
 #include "editor/MemoryBlockStorageWide.h"
 #include "toolkit/RuntimeException.h"
@@ -97,6 +98,31 @@ TEST(GapBuffer, SetTextLeavesAnEmptyGapInTheMiddleAndTheFirstInsertGrowsIt)
     // Code points in, UTF-16 out: a UTF-32 text is stored by its characters.
     b.setText(std::u32string_view(U"x\U0001F600y"));
     EXPECT_EQ(at(b), "x" + grin + "y");
+}
+
+// A text decoded ahead of time, a piece at a time, is the text setText(QString) gives: astral
+// characters at the pieces' seams (every 256 Ki UTF-16 units) included.
+TEST(GapBuffer, AStoreDecodedAheadInPiecesHoldsTheText)
+{
+    const QString plain(256 * 1024 - 1, u'a');
+    const QString texts[] = {QString(), QStringLiteral("short"), plain + grin + plain + grin + QStringLiteral("end"),
+                             QString(600 * 1024, u'x')};
+    for (const QString &text : texts) {
+        SCOPED_TRACE(text.size());
+        DecodedText decoded(text);
+        int pieces = 1;
+        while (!decoded.decodeFor(1))
+            ++pieces;
+        GapBuffer ahead;
+        ahead.setText(decoded.takeStore());
+        GapBuffer direct;
+        direct.setText(text);
+        EXPECT_EQ(ahead.Length(), direct.Length());
+        EXPECT_EQ(at(ahead), text);
+        ahead.checkInvariants();
+        ahead.insert(ahead.Length(), QStringLiteral("!"));
+        EXPECT_EQ(at(ahead), text + u'!');
+    }
 }
 
 TEST(GapBuffer, ReadsAcrossTheGapEqualReadsAfterItMoved)
