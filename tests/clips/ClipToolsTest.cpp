@@ -247,6 +247,20 @@ TEST(ClipToolsTest, TheIndentedTextIsWhatTheIndentingTransformWrites)
     }
 }
 
+// A calculation holding "> <" (a comparison, then a tag-like text) in its CDATA is shown as its
+// text; the indenting transform's stand-in for a blank between tags once leaked into it.
+TEST(ClipToolsTest, TheIndentedTextOfACalculationWithABlankBetweenAngleBracketsIsItsText)
+{
+    QBClip clip;
+    ASSERT_TRUE(clip.setClipboard(QStringLiteral("<fmxmlsnippet type=\"FMObjectList\"><Step enable=\"True\" id=\"68\" "
+                                                 "name=\"If\"><Calculation><![CDATA[$a > <b]]></Calculation></Step>"
+                                                 "</fmxmlsnippet>"),
+                                  false));
+    const QString shown = clip.clipBoardAsString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("<Calculation>$a &gt; &lt;b</Calculation>"))) << str(shown);
+    EXPECT_FALSE(shown.contains(QStringLiteral("AUNIQUESTRINGTHATNOBODYCANGUESS"))) << str(shown);
+}
+
 TEST(ClipToolsTest, XmlTextIsFileMakersOwnForm)
 {
     // Self-closed or expanded, one line or indented on input: one stable output form with the
