@@ -98,7 +98,8 @@ public:
 
     // -- the document
     [[nodiscard]] const toolkit::XmlDocument &clipBoard() const { return m_clipBoard; }
-    // The document indented by ClipTools::AutoIndent (for the XML editor). The text is kept and
+    // The document indented (for the XML editor): ClipTools::AutoIndent's text of the plain text,
+    // written straight from the tree (toolkit::XmlIndentedText). The text is kept and
     // given again until another document is installed or the document is changed in place
     // (setDirty); installing exactly that text again (the editor giving back what it showed)
     // keeps it too, since indenting is idempotent. A big clip is indented once however often
