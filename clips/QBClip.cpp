@@ -12,6 +12,7 @@
 #include "clips/XMVLAnalyzer.h"
 #include "strings/LocStrings.h"
 #include "toolkit/Thread.h"
+#include "toolkit/XmlIndentedText.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -202,15 +203,45 @@ QString QBClip::getRef() const
 
 QString QBClip::clipBoardAsString() const
 {
-    if (!m_indented.isNull() && m_indentedAt == m_documentChanges)
+    if (hasIndentedText())
         return m_indented;
     m_indented = QString(); // the old text is freed before the new one is made
-    QString text = ClipTools::AutoIndent(ClipTools::XmlText(m_clipBoard));
+    keepIndented(toolkit::XmlIndentedText::of(m_clipBoard), m_documentChanges);
+    return m_indented;
+}
+
+void QBClip::keepIndented(QString text, quint64 at) const
+{
     if (sameCode(clipFlavor(), "XMVL"))
         text = restoreReturn13(text);
-    m_indented = text;
-    m_indentedAt = m_documentChanges;
-    return text;
+    m_indented = std::move(text);
+    m_indentedAt = at;
+}
+
+QBClip::IndentedTextMaker::IndentedTextMaker(const QBClip &clip)
+    : m_clip(clip)
+{
+}
+
+QBClip::IndentedTextMaker::~IndentedTextMaker() = default;
+
+bool QBClip::IndentedTextMaker::makeFor(int ms)
+{
+    if (m_clip.hasIndentedText()) {
+        m_writer.reset();
+        return true;
+    }
+    if (!m_writer || m_at != m_clip.m_documentChanges) {
+        m_writer.reset();
+        m_clip.m_indented = QString();
+        m_at = m_clip.m_documentChanges;
+        m_writer = std::make_unique<toolkit::XmlIndentedText>(m_clip.m_clipBoard);
+    }
+    if (!m_writer->writeFor(ms))
+        return false;
+    m_clip.keepIndented(m_writer->take(), m_at);
+    m_writer.reset();
+    return true;
 }
 
 QString QBClip::clipBoardAsClipBoardString() const

@@ -48,6 +48,10 @@
 
 class QBAnalyzer;
 
+namespace toolkit {
+class XmlIndentedText;
+}
+
 class QBClip : public toolkit::SharedLiveObject<QBClip> {
 public:
     // The clip types; each value's class code is its enumerator's name (GetClipClass).
@@ -94,12 +98,33 @@ public:
 
     // -- the document
     [[nodiscard]] const toolkit::XmlDocument &clipBoard() const { return m_clipBoard; }
-    // The document indented by ClipTools::AutoIndent (for the XML editor). The text is kept and
+    // The document indented (for the XML editor): ClipTools::AutoIndent's text of the plain text,
+    // written straight from the tree (toolkit::XmlIndentedText). The text is kept and
     // given again until another document is installed or the document is changed in place
     // (setDirty); installing exactly that text again (the editor giving back what it showed)
     // keeps it too, since indenting is idempotent. A big clip is indented once however often
     // the editor, the find bar and Replace All ask.
     [[nodiscard]] QString clipBoardAsString() const;
+    // Whether clipBoardAsString has its text for the document as it is (it costs nothing then).
+    [[nodiscard]] bool hasIndentedText() const { return !m_indented.isNull() && m_indentedAt == m_documentChanges; }
+    // The indented text made a piece at a time, for a caller that goes back to its event loop
+    // between the pieces (the XML view of a big clip). A document installed or changed in place
+    // in between starts the work again, so the text is always the clip's as it is when the last
+    // piece is made. The clip must outlive the maker.
+    class IndentedTextMaker {
+    public:
+        explicit IndentedTextMaker(const QBClip &clip);
+        ~IndentedTextMaker();
+        // Works on for about ms milliseconds (0: to the end). True when the text is ready.
+        bool makeFor(int ms);
+        // The ready text: clipBoardAsString, which now gives it without work.
+        [[nodiscard]] QString text() const { return m_clip.clipBoardAsString(); }
+
+    private:
+        const QBClip &m_clip;
+        quint64 m_at = 0;                                 // the document count m_writer writes
+        std::unique_ptr<toolkit::XmlIndentedText> m_writer; // null: not begun, or done
+    };
     void setClipBoardAsString(const QString &text) { setClipboard(text, true); }
     // The document as plain text (ClipTools::XmlText).
     [[nodiscard]] QString clipBoardAsClipBoardString() const;
@@ -230,6 +255,9 @@ private:
     quint64 m_documentChanges = 0;           // counts installs and in-place changes
     mutable QString m_indented;              // clipBoardAsString's text, null when not made
     mutable quint64 m_indentedAt = 0;        // the count it was made at
+    // Keeps an indented text made of the document at count `at` (value lists get their returns
+    // back first).
+    void keepIndented(QString text, quint64 at) const;
     mutable clipTypes mclipType = clipTypes::unknown; // 0: not known yet
     bool theIsDirty = false;
     bool theIsDirtyClipBoard = false;

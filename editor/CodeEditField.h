@@ -71,6 +71,7 @@
 class QElapsedTimer;
 class QInputMethodEvent;
 class QScrollBar;
+class DecodedText;
 class GapBuffer;
 class LineHighlighter;
 class LineManager;
@@ -150,6 +151,8 @@ public:
     // at 0 and starts highlighting; a read-only field takes it too.
     [[nodiscard]] QString Text() const;
     void setText(const QString &text);
+    // The same with the text decoded ahead of time (a very large text, decoded between events).
+    void setText(DecodedText &&decoded);
     // The characters of a range; empty for an offset below 0 or a length below 1.
     [[nodiscard]] QString Text(TextPos offset, TextPos length) const;
     [[nodiscard]] TextPos TextLength() const;
@@ -633,6 +636,8 @@ protected:
     bool typing = false;
 
 private:
+    // setText's steps around putting the text in the store (`store`).
+    void loadText(const QString &text, const std::function<void()> &store);
     friend class CodeEditFieldLink;
     friend class CaretBlinker;
 

@@ -9,6 +9,7 @@
 
 #include "CodeEditFieldLink.h"
 #include "CodePoints.h"
+#include "DecodedText.h"
 #include "GapBuffer.h"
 #include "LineManager.h"
 #include "LinesLock.h"
@@ -256,6 +257,17 @@ QString CodeEditField::Text() const
 
 void CodeEditField::setText(const QString &text)
 {
+    loadText(text, [this, &text] { TextStorage().setText(text); });
+}
+
+void CodeEditField::setText(DecodedText &&decoded)
+{
+    const QString text = decoded.text();
+    loadText(text, [this, &decoded] { TextStorage().setText(decoded.takeStore()); });
+}
+
+void CodeEditField::loadText(const QString &text, const std::function<void()> &store)
+{
     StopHighlighter();
     LinesLock lock(lines());
     loadingDocument = true;
@@ -273,7 +285,7 @@ void CodeEditField::setText(const QString &text)
     }
     modifiedLines().Clear();
     TableEdit edit(*this, 0, false);
-    TextStorage().setText(text);
+    store();
     lines().setText(TextStorage().Length());
     edit.finish();
     // Every line of the new text waits for its indentation: a backlog, apart from the edits'.

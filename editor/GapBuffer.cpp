@@ -198,6 +198,14 @@ void GapBuffer::setText(std::u32string_view text)
     m_gapEnd = half + gap;
 }
 
+void GapBuffer::setText(std::unique_ptr<IBufferStorage> filled)
+{
+    m_buffer = std::move(filled);
+    const TextPos n = m_buffer->Size();
+    m_gapStart = n / 2;
+    m_gapEnd = n / 2;
+}
+
 void GapBuffer::checkInvariants() const
 {
     if (m_gapStart < 0)

@@ -62,6 +62,8 @@ public:
     bool remove(TextPos offset, TextPos length);
     void setText(const QString &text);
     void setText(std::u32string_view text);
+    // A store filled ahead of time (DecodedText) becomes the text, with an empty gap in the middle.
+    void setText(std::unique_ptr<IBufferStorage> filled);
 
     // Calls f(const char32_t *cells, TextPos n) for the one or two runs of cells that hold
     // [offset, offset + length) in order, without copying (the range is cut to the text).
@@ -93,6 +95,7 @@ public:
     void checkInvariants() const;
 
 private:
+    friend class DecodedText; // fills a store of the buffer's kind ahead of time
     void checkBounds(TextPos index) const;
     void ensureBufferSize(TextPos n);
     // The gap a growth makes for a text of that length.

@@ -303,8 +303,14 @@ HighlightContextPtr TextLine::Highlight(SyntaxDefinition *definition, const GapB
     const qsizetype lineLength = text.size();
     text.append(QLatin1Char('\r'));
     try {
-        Context = definition->Highlight(text, words, placeholders, startContext);
-        dropAppendedBreak(words);
+        // The words are found in one vector kept for every line and then copied at their exact
+        // number: a line's own vector carries no room from its growth (in a big clip the words
+        // are most of the view's memory).
+        static std::vector<TextSegment> found;
+        found.clear();
+        Context = definition->Highlight(text, found, placeholders, startContext);
+        dropAppendedBreak(found);
+        words.assign(found.begin(), found.end());
         LineSymbols = definition->ScanSymbols(text, lineLength);
     } catch (const toolkit::RegExException &) {
         // A definition's pattern that fails on this line (more work than one search may take)

@@ -32,12 +32,12 @@ public:
     TextSegment(TextPos offset, TextPos length, qint64 type, QRgb textColor, QRgb backgroundColor, bool bold,
                 bool italic, bool underline)
         : DataRange(offset, length)
+        , Type(type)
         , BackgroundColor(backgroundColor)
+        , TextColor(textColor)
         , Bold(bold)
         , HasBackgroundColor(backgroundColor != 0)
         , Italic(italic)
-        , TextColor(textColor)
-        , Type(type)
         , Underline(underline)
     {
     }
@@ -49,14 +49,15 @@ public:
     // the rest as a clone at Offset + n, keeps the first n itself; both lose their width.
     std::shared_ptr<TextSegment> SplitAtLength(TextPos n);
 
+    // In this order the fields leave no holes: a big clip's lines hold millions of words.
+    qint64 Type = Text;
+    double Width = -1; // pixels as last drawn; negative when not measured
     QRgb BackgroundColor = 0;
+    QRgb TextColor = 0;
     bool Bold = false;
     bool HasBackgroundColor = false;
     bool Italic = false;
-    QRgb TextColor = 0;
-    qint64 Type = Text;
     bool Underline = false;
-    double Width = -1; // pixels as last drawn; negative when not measured
 
 protected:
     // The font the width was measured in: a font-name key (FontKey) and the size in whole

@@ -246,6 +246,7 @@ bool QBSourceViewerControl::showInvisibleCharacters()
 
 void QBSourceViewerControl::SelectLine(int index, bool redraw)
 {
+    m_xmlField->finishLoading();
     m_xmlField->SelectLine(index, redraw);
 }
 

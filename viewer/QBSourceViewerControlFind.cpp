@@ -87,6 +87,7 @@ QString QBSourceViewerControl::regExReplace(const QString &text, const QString &
 
 void QBSourceViewerControl::Replace(QBClipSearchHeader &bar)
 {
+    m_xmlField->finishLoading();
     const QString find = bar.findString;
     if (find.isEmpty() || !bar.findPatternUsable())
         return;

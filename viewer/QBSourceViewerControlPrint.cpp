@@ -59,6 +59,7 @@ void QBSourceViewerControl::print()
 
 bool QBSourceViewerControl::print(QPrinter &printer)
 {
+    m_xmlField->finishLoading();
     QPainter painter;
     if (!painter.begin(&printer))
         return false;

@@ -6,8 +6,10 @@
 #include "app/Prefs.h"
 #include "clips/QBClip.h"
 #include "clips/ClipTools.h"
+#include "editor/DecodedText.h"
 #include "editor/LineManager.h"
 #include "platform/Pasteboard.h"
+#include "toolkit/Thread.h"
 #include "ui/extendCanvas.h"
 #include "viewer/QBColorSyntax.h"
 #include "viewer/QBEditFieldControls.h"
@@ -15,6 +17,9 @@
 #include "viewer/clipContainer.h"
 
 #include <QColor>
+#include <QTimer>
+
+#include <optional>
 
 namespace {
 
@@ -22,6 +27,11 @@ const QString kLineNumbers = QStringLiteral("source_linenumbers");
 const QString kHiddenCharacters = QStringLiteral("source_hiddencharacters");
 const QString kFont = QStringLiteral("source_font");
 const QString kFontSize = QStringLiteral("source_fontsize");
+
+// The first piece is made at once: a text it makes whole is shown without a wait.
+int firstPieceMs = 40;
+// The pieces after it, one between two turns of the event loop.
+int pieceMs = 12;
 
 bool hasContent(const QBClip &clip)
 {
@@ -51,7 +61,22 @@ QBXMLField::QBXMLField(QWidget *parent)
     events.TextChanged = [this] { Event_TextChanged(); };
 }
 
-QBXMLField::~QBXMLField() = default;
+struct QBXMLField::Loading {
+    std::shared_ptr<QBClip> clip;           // held: the maker reads it
+    QBClip::IndentedTextMaker maker;
+    std::optional<DecodedText> decoded;     // the made text in the field's own form, once made
+    bool readOnlyBefore = false;
+    bool ready = false;                     // the text is made; it is shown from the event loop
+
+    Loading(std::shared_ptr<QBClip> c, bool readOnly)
+        : clip(std::move(c)), maker(*clip), readOnlyBefore(readOnly) {}
+};
+
+QBXMLField::~QBXMLField()
+{
+    // The thread's fiber is unwound before the load it works on goes.
+    m_loader.reset();
+}
 
 std::shared_ptr<QBClip> QBXMLField::shownClip() const
 {
@@ -139,6 +164,7 @@ bool QBXMLField::loadColorSyntax(int clipType)
 void QBXMLField::getTextFromClip()
 {
     loseFocus();
+    stopLoading();
     const std::shared_ptr<QBClip> clip = shownClip();
     if (!clip)
         return;
@@ -147,11 +173,78 @@ void QBXMLField::getTextFromClip()
         return;
     }
     loadColorSyntax(int(clip->clipType()));
-    setText(clip->clipBoardAsString());
+    auto loading = std::make_unique<Loading>(clip, ReadOnly());
+    if (firstPieceMs > 0 && loading->maker.makeFor(firstPieceMs)) {
+        setText(clip->clipBoardAsString());
+        return;
+    }
+    // A big clip: the old text goes at once, and nothing is typed into a text that is not there.
+    m_loading = std::move(loading);
+    setText(QString());
+    setReadOnly(true);
+    Loading *const load = m_loading.get();
+    m_loader = std::make_unique<toolkit::Thread>();
+    m_loader->setBody([this, load] {
+        toolkit::Thread::yield(); // a load stopped before its first turn ends here
+        while (!load->maker.makeFor(std::max(pieceMs, 1)))
+            toolkit::Thread::yield(); // a stopped load ends here (the kill unwinds)
+        // Decoded for the field's store too: the pages of a text this big take long to touch.
+        load->decoded.emplace(load->maker.text());
+        while (!load->decoded->decodeFor(std::max(pieceMs, 1)))
+            toolkit::Thread::yield();
+        load->ready = true;
+        // Shown from the event loop, not from the thread's stack.
+        QTimer::singleShot(0, this, [this] {
+            if (m_loading && m_loading->ready)
+                showLoaded();
+        });
+    });
+    m_loader->Run();
+}
+
+void QBXMLField::setLoadPieces(int firstMs, int laterMs)
+{
+    firstPieceMs = firstMs;
+    pieceMs = laterMs;
+}
+
+void QBXMLField::stopLoading()
+{
+    if (m_loader)
+        m_loader->Kill(); // parked at its yield: it never touches the load again
+    if (!m_loading)
+        return;
+    setReadOnly(m_loading->readOnlyBefore);
+    m_loading.reset();
+}
+
+void QBXMLField::finishLoading()
+{
+    if (m_loading)
+        showLoaded();
+}
+
+void QBXMLField::showLoaded()
+{
+    if (m_loader)
+        m_loader->Kill();
+    std::unique_ptr<Loading> load = std::move(m_loading);
+    load->maker.makeFor(0); // nothing left when the thread made it; the rest otherwise
+    setReadOnly(load->readOnlyBefore);
+    // The clip's own text (the maker made it of the clip's document as it is now), decoded
+    // already when it was made in the thread and the document stayed as it was.
+    const QString text = load->clip->clipBoardAsString();
+    if (load->decoded && load->decoded->isDone() && load->decoded->text().constData() == text.constData())
+        setText(std::move(*load->decoded));
+    else
+        setText(text);
+    if (Loaded)
+        Loaded();
 }
 
 void QBXMLField::getTextFromClipAfterReplace()
 {
+    finishLoading();
     loseFocus();
     const TextPos length = TextLength();
     const std::shared_ptr<QBClip> clip = shownClip();
@@ -174,6 +267,7 @@ void QBXMLField::heldByClip()
 
 bool QBXMLField::updateClipForce(bool force)
 {
+    finishLoading();
     if (!IsDirty() && !force)
         return true;
     const std::shared_ptr<QBClip> clip = shownClip();
@@ -201,6 +295,7 @@ void QBXMLField::Event_TextChanged()
 
 void QBXMLField::Paste()
 {
+    finishLoading();
     platform::Pasteboard &pasteboard = platform::Pasteboard::general();
     if (!pasteboard.hasText())
         return;

@@ -28,6 +28,11 @@
 // miss beeps once and searches again from the first character. The regular-expression find
 // works on the text with every line end made LF and maps the offsets back to the field's.
 //
+// Loading: the clip's indented text is made in pieces of a few milliseconds on a cooperative
+// thread when the first piece does not make it whole (a clip of a few megabytes), so the window
+// answers input meanwhile. The field is read-only and empty while it waits; a new load, a text
+// set otherwise, or the field's end stops the one under way.
+//
 // Main thread only, like the editor.
 #pragma once
 
@@ -38,6 +43,9 @@
 
 class QBClip;
 class QBClipSearchHeader;
+namespace toolkit {
+class Thread;
+}
 class QBSourceViewerControl;
 class clipContainer;
 
@@ -58,7 +66,18 @@ public:
     // -- the clip's text
     // Gives up the focus, then loads the pane's clip: the colouring of its type and its XML as
     // indented text; an empty document gives an empty text and keeps the colouring.
+    // A big clip's text is made a piece at a time between events (see "Loading" below).
     virtual void getTextFromClip();
+    // Loading a big clip's text: until it is ready the field shows no text and takes no edit;
+    // then it shows the whole text at once. Every operation on the text (write back, find,
+    // replace, paste, printing, the go-to-line dialog) first finishes a load under way.
+    [[nodiscard]] bool isLoading() const { return m_loading != nullptr; }
+    void finishLoading();
+    // Raised when a text made between events is shown.
+    std::function<void()> Loaded;
+    // How long the first piece (made at once) and each later piece may take; 40 and 12 ms by
+    // default. A first piece of 0 makes every clip load between events (tests do).
+    static void setLoadPieces(int firstMs, int laterMs);
     // Reloads the text from the clip after a replace-all as one undoable replacement of the
     // whole text; the colouring stays.
     void getTextFromClipAfterReplace();
@@ -117,10 +136,19 @@ protected:
     virtual void Event_FieldOpen();
 
 private:
+    struct Loading;
+
     [[nodiscard]] std::shared_ptr<QBClip> shownClip() const;
+    // Stops a load under way (its text is not shown) and gives the field its read-only state back.
+    void stopLoading();
+    // Shows the text of the load under way, made to its end now if it is not ready.
+    void showLoaded();
     // The text as it stands is the clip's: the undo history's clean point moves here and the
     // pane's mark of unwritten text goes.
     void heldByClip();
     // Selects a match found by a find (revealing a folded line) and answers the selection start.
     TextPos selectMatch(TextPos start, TextPos length, bool redraw);
+
+    std::unique_ptr<Loading> m_loading;      // the load under way; null when none
+    std::unique_ptr<toolkit::Thread> m_loader; // makes its pieces; ended with the load
 };

@@ -96,6 +96,7 @@ void QBXMLField::selectText(TextPos start, TextPos length)
 
 TextPos QBXMLField::Find(const QString &text, bool ignoreCase, bool wrap, bool redraw, TextPos start)
 {
+    finishLoading();
     if (text.isEmpty())
         return -1;
     try {
@@ -120,6 +121,7 @@ TextPos QBXMLField::Find(const QString &text, bool ignoreCase, bool wrap, bool r
 TextPos QBXMLField::FindRegEx(const QString &pattern, bool ignoreCase, bool wrap, bool dotmatch, bool greedy,
                               bool oneLine, bool redraw, TextPos start)
 {
+    finishLoading();
     if (pattern.isEmpty())
         return -1;
     try {
@@ -145,6 +147,7 @@ TextPos QBXMLField::FindRegEx(const QString &pattern, bool ignoreCase, bool wrap
 
 QString QBXMLField::FindAll(const QString &text, bool ignoreCase)
 {
+    finishLoading();
     if (text.isEmpty())
         return {};
     QString result;
@@ -201,6 +204,7 @@ void QBXMLField::reportMiss(QBClipSearchHeader &bar, const searchDelegate &retry
 
 void QBXMLField::ReplaceAll(QBClipSearchHeader &bar)
 {
+    finishLoading();
     if (!bar.findPatternUsable())
         return;
     const LineIndex caretLine = CaretLine();

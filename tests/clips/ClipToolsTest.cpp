@@ -2,6 +2,7 @@
 // reading clip text from bytes, and re-indenting.
 #include "ClipCoreTestSupport.h"
 #include "clips/ClipTools.h"
+#include "toolkit/XmlIndentedText.h"
 
 #include <QStringEncoder>
 #include <cstring>
@@ -9,6 +10,7 @@
 
 using cliptest::str;
 using toolkit::XmlDocument;
+using toolkit::XmlWhitespace;
 using Type = QBClip::clipTypes;
 
 namespace {
@@ -192,6 +194,72 @@ TEST(ClipToolsTest, AutoIndentEdgeCases)
     // The placeholder itself in the input comes out as "> <".
     EXPECT_TRUE(ClipTools::AutoIndent(QStringLiteral("<a>AUNIQUESTRINGTHATNOBODYCANGUESS</a>"))
                     .contains(QStringLiteral("<a> </a>")));
+}
+
+// The clip's indented text is written straight from its tree, and is exactly what the indenting
+// transform makes of the clip's plain text: for documents as odd as a clip can be, and for
+// every corpus document, whole and written a piece at a time.
+TEST(ClipToolsTest, TheIndentedTextIsWhatTheIndentingTransformWrites)
+{
+    QString deep;
+    for (int i = 0; i < 40; ++i)
+        deep += QStringLiteral("<d%1>").arg(i);
+    deep += QStringLiteral("<leaf a=\"1\"/>");
+    for (int i = 39; i >= 0; --i)
+        deep += QStringLiteral("</d%1>").arg(i);
+    const struct {
+        const char *name;
+        QString xml;
+        XmlWhitespace whitespace;
+    } cases[] = {
+        {"comments and instructions around the root",
+         QStringLiteral("<!--first--><?pi one?><a><!--in--><?p?><b/></a><!--last--><?end x?>"), XmlWhitespace::Drop},
+        {"mixed content stays on its line", QStringLiteral("<a><b>t <i>x</i> u</b><c><d/></c></a>"), XmlWhitespace::Drop},
+        {"lone blanks between tags", QStringLiteral("<a> <b> </b> <c/> <!--c--> </a>"), XmlWhitespace::Keep},
+        {"other white space between tags", QStringLiteral("<a>\n\t<b>  </b>\r\n <c>\n</c>  </a>"), XmlWhitespace::Keep},
+        {"white space beside text", QStringLiteral("<a><b>x</b> y <c/>\n</a>"), XmlWhitespace::Keep},
+        {"escapes in text and attributes",
+         QStringLiteral("<a q=\"&quot;&lt;&gt;&amp;&#9;&#10;&#13;'\">&lt;&gt;&amp;&#13;\"'</a>"), XmlWhitespace::Drop},
+        {"characters beyond ASCII", QStringLiteral("<a n=\"\u00e9\u20ac\U0001F600x\">\u00e9\u20ac\U0001F600</a>"),
+         XmlWhitespace::Drop},
+        {"CDATA is text", QStringLiteral("<a><b><![CDATA[x<y&z]]></b><c><![CDATA[]]></c></a>"), XmlWhitespace::Drop},
+        {"empty elements", QStringLiteral("<a><b></b><c x=\"\"></c><d/></a>"), XmlWhitespace::Drop},
+        {"namespaces", QStringLiteral("<a xmlns=\"urn:d\" xmlns:p=\"urn:p\"><p:b p:c=\"1\"/></a>"), XmlWhitespace::Drop},
+        {"deep nesting", deep, XmlWhitespace::Drop},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const XmlDocument document(c.xml, c.whitespace);
+        EXPECT_EQ(str(toolkit::XmlIndentedText::of(document)), str(ClipTools::AutoIndent(ClipTools::XmlText(document))));
+    }
+
+    QB_REQUIRE_CORPUS();
+    for (const cliptest::CorpusFile &file : cliptest::corpusFiles()) {
+        SCOPED_TRACE(str(file.path));
+        const auto clip = std::make_shared<QBClip>();
+        ASSERT_TRUE(clip->setClipboard(ClipTools::TextFromClipboardBytes(qbtest::readFile(file.path)), false));
+        const QString transformed = ClipTools::AutoIndent(ClipTools::XmlText(clip->clipBoard()));
+        ASSERT_EQ(toolkit::XmlIndentedText::of(clip->clipBoard()), transformed);
+        toolkit::XmlIndentedText pieces(clip->clipBoard());
+        int rounds = 0;
+        while (!pieces.writeFor(1))
+            ++rounds;
+        EXPECT_EQ(pieces.take(), transformed) << rounds << " pieces";
+    }
+}
+
+// A calculation holding "> <" (a comparison, then a tag-like text) in its CDATA is shown as its
+// text; the indenting transform's stand-in for a blank between tags once leaked into it.
+TEST(ClipToolsTest, TheIndentedTextOfACalculationWithABlankBetweenAngleBracketsIsItsText)
+{
+    QBClip clip;
+    ASSERT_TRUE(clip.setClipboard(QStringLiteral("<fmxmlsnippet type=\"FMObjectList\"><Step enable=\"True\" id=\"68\" "
+                                                 "name=\"If\"><Calculation><![CDATA[$a > <b]]></Calculation></Step>"
+                                                 "</fmxmlsnippet>"),
+                                  false));
+    const QString shown = clip.clipBoardAsString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("<Calculation>$a &gt; &lt;b</Calculation>"))) << str(shown);
+    EXPECT_FALSE(shown.contains(QStringLiteral("AUNIQUESTRINGTHATNOBODYCANGUESS"))) << str(shown);
 }
 
 TEST(ClipToolsTest, XmlTextIsFileMakersOwnForm)

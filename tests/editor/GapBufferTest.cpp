@@ -2,6 +2,7 @@
 // message, setText's layout and the first edits after a big load, astral characters, and the
 // grow code reached with a tiny growth.
 #include "EditorTestSupport.h"
+#include "editor/DecodedText.h"
 #include "editor/GapBuffer.h"
 #include "editor/MemoryBlockStorageWide.h"
 #include "toolkit/RuntimeException.h"
@@ -159,6 +160,31 @@ TEST(GapBuffer, TheFirstEditsAfterABigLoadDoNotGrowTheStore)
             EXPECT_EQ(b.storageSize(), store);
             ASSERT_EQ(b.getCodePoints(0, b.Length()), model);
         }
+    }
+}
+
+// A text decoded ahead of time, a piece at a time, is the text setText(QString) gives: astral
+// characters at the pieces' seams (every 256 Ki UTF-16 units) included.
+TEST(GapBuffer, AStoreDecodedAheadInPiecesHoldsTheText)
+{
+    const QString plain(256 * 1024 - 1, u'a');
+    const QString texts[] = {QString(), QStringLiteral("short"), plain + grin + plain + grin + QStringLiteral("end"),
+                             QString(600 * 1024, u'x')};
+    for (const QString &text : texts) {
+        SCOPED_TRACE(text.size());
+        DecodedText decoded(text);
+        int pieces = 1;
+        while (!decoded.decodeFor(1))
+            ++pieces;
+        GapBuffer ahead;
+        ahead.setText(decoded.takeStore());
+        GapBuffer direct;
+        direct.setText(text);
+        EXPECT_EQ(ahead.Length(), direct.Length());
+        EXPECT_EQ(at(ahead), text);
+        ahead.checkInvariants();
+        ahead.insert(ahead.Length(), QStringLiteral("!"));
+        EXPECT_EQ(at(ahead), text + u'!');
     }
 }
 

@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using viewtest::SourceViewFixture;
 
@@ -340,6 +341,126 @@ TEST_F(SourceView, SelectLineSelectsTheLineWithoutItsEndOrBeeps)
     view->SelectLine(-1, true);
     EXPECT_EQ(beeps, 2);
     EXPECT_EQ(field->SelStart(), field->LineOffset(1));
+}
+
+// -- loading a big clip ----------------------------------------------------------------------------
+
+namespace {
+
+// A script clip of many steps, big enough to be loaded in several pieces of a millisecond.
+QString manyStepsXml(int steps, const QString &comment)
+{
+    QString xml = QStringLiteral("<fmxmlsnippet type=\"FMObjectList\">");
+    for (int i = 0; i < steps; ++i)
+        xml += QStringLiteral("<Step enable=\"True\" id=\"89\" name=\"# (comment)\"><Text>%1 %2</Text></Step>")
+                   .arg(comment)
+                   .arg(i);
+    return xml + QStringLiteral("</fmxmlsnippet>");
+}
+
+} // namespace
+
+class SourceViewLoading : public SourceViewFixture {
+protected:
+    void SetUp() override
+    {
+        SourceViewFixture::SetUp();
+        QBXMLField::setLoadPieces(0, 1); // every clip loads between events, a millisecond a piece
+        field->Loaded = [this] { ++loaded; };
+    }
+    void TearDown() override
+    {
+        QBXMLField::setLoadPieces(40, 12);
+        SourceViewFixture::TearDown();
+    }
+    int loaded = 0;
+};
+
+// While the text is made the window answers input and the field takes no edit; then it shows
+// the clip's whole text, once, editable again.
+TEST_F(SourceViewLoading, TheWindowAnswersMeanwhileAndTheWholeTextComesAtOnce)
+{
+    showClip(viewtest::valuesXml());
+    const std::shared_ptr<QBClip> clip = startShowing(manyStepsXml(20000, QStringLiteral("Big")));
+    ASSERT_TRUE(field->isLoading());
+    EXPECT_EQ(field->TextLength(), 0) << "the clip shown before is gone at once";
+    EXPECT_TRUE(field->ReadOnly());
+    EXPECT_EQ(view->fieldInfo()->clipType(), int(clip->clipType())) << "the clip's colouring comes first";
+
+    int turns = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        ++turns;
+        if (field->isLoading()) {
+            // Keys and a paste reach the field while it waits: none of them edits it.
+            field->setFocus();
+            QTest::keyClicks(field, QStringLiteral("xy"));
+            QTest::keyClick(field, Qt::Key_Return);
+            EXPECT_EQ(field->TextLength(), 0);
+        }
+    });
+    ticker.start(0);
+    ASSERT_TRUE(qbtest::spinUntil([&] { return !field->isLoading(); }));
+    ticker.stop();
+    EXPECT_GT(turns, 3) << "the event loop turned while the text was made";
+    EXPECT_EQ(loaded, 1);
+    EXPECT_FALSE(field->ReadOnly());
+    EXPECT_EQ(field->Text(), clip->clipBoardAsString());
+    EXPECT_EQ(field->Text(), ClipTools::AutoIndent(ClipTools::XmlText(clip->clipBoard())));
+    EXPECT_FALSE(field->IsDirty());
+    EXPECT_FALSE(clip->isDirtyClipBoard());
+    EXPECT_GE(lineHolding(QStringLiteral("Big 19999")), 0);
+    EXPECT_TRUE(coloured());
+
+    // Editable again, and the edit is the field's own.
+    field->setFocus();
+    field->changeSelection(0, 0, false);
+    QTest::keyClicks(field, QStringLiteral("z"));
+    EXPECT_TRUE(field->Text().startsWith(u'z'));
+}
+
+// What needs the text (a find, the go-to-line dialog, writing back) finishes the load first; a
+// new clip shown meanwhile is the one that appears, and the first one's text never does.
+TEST_F(SourceViewLoading, WhatNeedsTheTextFinishesTheLoadAndANewClipReplacesIt)
+{
+    startShowing(manyStepsXml(20000, QStringLiteral("First")));
+    ASSERT_TRUE(field->isLoading());
+    bar().findString = QStringLiteral("First 19999");
+    bar().startFromTop = true;
+    view->Search(bar());
+    EXPECT_FALSE(field->isLoading());
+    EXPECT_EQ(field->SelText(), QStringLiteral("First 19999"));
+    EXPECT_EQ(loaded, 1);
+
+    startShowing(manyStepsXml(20000, QStringLiteral("Second")));
+    view->SelectLine(2, true);
+    EXPECT_FALSE(field->isLoading());
+    EXPECT_EQ(field->SelStart(), field->LineOffset(2));
+
+    startShowing(manyStepsXml(20000, QStringLiteral("Third")));
+    EXPECT_TRUE(view->updateClipForce(true)) << "written back whole, not as the empty text of a half load";
+    EXPECT_GE(lineHolding(QStringLiteral("Third 19999")), 0);
+
+    startShowing(manyStepsXml(20000, QStringLiteral("Fourth")));
+    ASSERT_TRUE(field->isLoading());
+    const std::shared_ptr<QBClip> last = startShowing(manyStepsXml(20000, QStringLiteral("Fifth")));
+    std::vector<bool> shownFourth;
+    field->Loaded = [&] { shownFourth.push_back(lineHolding(QStringLiteral("Fourth 1")) >= 0); };
+    ASSERT_TRUE(qbtest::spinUntil([&] { return !field->isLoading(); }));
+    EXPECT_EQ(shownFourth, std::vector<bool>{false});
+    EXPECT_EQ(field->Text(), last->clipBoardAsString());
+
+    // A clip changed in place while its text is made: the text shown is the changed one.
+    const std::shared_ptr<QBClip> changing = startShowing(manyStepsXml(20000, QStringLiteral("Sixth")));
+    ASSERT_TRUE(field->isLoading());
+    int turns = 0;
+    qbtest::spinUntil([&] { return ++turns > 3 || !field->isLoading(); });
+    ASSERT_TRUE(field->isLoading()) << "the text is still being made";
+    toolkit::XmlNode text = changing->clipBoard().xpath(QStringLiteral("//Text")).first();
+    text.firstChild().setValue(QStringLiteral("Changed"));
+    changing->setDirty();
+    ASSERT_TRUE(qbtest::spinUntil([&] { return !field->isLoading(); }));
+    EXPECT_GE(lineHolding(QStringLiteral("<Text>Changed</Text>")), 0);
 }
 
 // -- find -------------------------------------------------------------------------------------------

@@ -83,11 +83,17 @@ protected:
     // Shows a clip of this XML in the pane and loads it into the view, coloured.
     std::shared_ptr<QBClip> showClip(const QString &xml)
     {
+        std::shared_ptr<QBClip> clip = startShowing(xml);
+        EXPECT_TRUE(coloured());
+        return clip;
+    }
+    // The same, without waiting for anything (a big clip's text is still being made).
+    std::shared_ptr<QBClip> startShowing(const QString &xml)
+    {
         auto clip = std::make_shared<QBClip>();
         EXPECT_TRUE(clip->setClipboard(xml, false));
         pane->show(clip);
         view->setContent();
-        EXPECT_TRUE(coloured());
         return clip;
     }
     bool coloured()
