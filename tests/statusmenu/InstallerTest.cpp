@@ -290,7 +290,14 @@ TEST_F(InstallerTest, UnderAWindowManagerOpeningAndClickingIntoItKeepItShown)
     apps->bringToFront(kPid);
     ASSERT_TRUE(w.isVisible());
     toolkit::Listbox &list = *w.listbox_Quillbox;
-    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(list.model()->index(0, 0)).center());
+    // The press and release go to the list itself: sent through the offscreen window system, a
+    // press under load was now and then lost before it reached any widget.
+    const QPointF at = list.visualRect(list.model()->index(0, 0)).center();
+    const QPointF global = list.viewport()->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, {});
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, {});
+    QCoreApplication::sendEvent(list.viewport(), &press);
+    QCoreApplication::sendEvent(list.viewport(), &release);
     ASSERT_TRUE(qbtest::waitUntil([this] { return apps->frontmost == apps->currentPid(); }, 5000));
     EXPECT_TRUE(w.isVisible()) << "a click into it is no leaving FileMaker";
     EXPECT_TRUE(list.Selected(0)) << "the click chose the row";
