@@ -10,9 +10,9 @@
 // line:
 //   show manage-database   opens Manage Database in front (or brings it forward)
 //   show document          closes Manage Database: the document window is in front
-//   report                 reports its windows again, back to front
-// Every command reports its windows, back to front, as FileMaker's plug-in reports a window that
-// becomes main. Standard output, one line each:
+//   report                 reports its front window again
+// Every show command reports its windows, back to front, as FileMaker's plug-in reports a window
+// that becomes main. Standard output, one line each:
 //   ready                  listening on the bus
 //   reported <window>      its front window's report is on the bus ("document", "manage-database")
 //   request <name>         a request for this process was heard ("GetTableChecksum", ...)
@@ -85,15 +85,20 @@ private:
             }
             m_document.raise();
             m_document.activateWindow();
-        } else if (line != "report") {
+        } else if (line == "report") {
+            // Again, as when the program refused the first reports: its front window alone, so
+            // that a window behind it is not reported as coming to the front once more.
+            reportWindows(m_manageDatabase != nullptr);
+            return;
+        } else {
             return;
         }
-        reportWindows();
+        reportWindows(false);
     }
 
     // The document window, then Manage Database when it is open: each as a window that became
-    // main.
-    void reportWindows()
+    // main (only the front one where frontOnly).
+    void reportWindows(bool frontOnly)
     {
         QVariantMap document = windowReport(QStringLiteral("becomeMainWindow"), 1, m_document);
         document.insert(QStringLiteral("class"), QStringLiteral("FMDocWindowCocoa"));
@@ -105,7 +110,8 @@ private:
         document.insert(QStringLiteral("LayoutName"), QStringLiteral("Invoice List"));
         document.insert(QStringLiteral("LayoutTableName"), kFileName);
         document.insert(QStringLiteral("WindowMode"), QStringLiteral("1"));
-        m_channel.report(document);
+        if (!frontOnly)
+            m_channel.report(document);
         if (!m_manageDatabase) {
             writeLine("reported document");
             return;
