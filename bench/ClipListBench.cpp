@@ -303,6 +303,29 @@ QBHistoryClipListBox *newWindow()
     return historyList();
 }
 
+// One measured click on a source of the browser: from the click, turns of the event loop until
+// done() holds after one, then the X server's round trip; answers the milliseconds. A click that
+// finds no such source, or a minute without done(), sets late. longestWait keeps the longest turn
+// of the event loop (the longest another click would wait to be handled).
+double timeClick(const QString &source, const std::function<bool()> &done, bool &late, qint64 &longestWait)
+{
+    QElapsedTimer timer;
+    timer.start();
+    if (!clickSource(source)) {
+        late = true;
+        return 0;
+    }
+    while (!done() && !late) {
+        QElapsedTimer turn;
+        turn.start();
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        longestWait = std::max(longestWait, turn.nsecsElapsed());
+        late = timer.elapsed() > 60000;
+    }
+    waitForTheXServer();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
 // Times clicks on HISTORY, one an iteration, each beside the sqlite3 program printing the rows
 // the list reads (referenceRows of them; 0: all): before each click, unmeasured, a new window (as
 // at start-up) or SNIPPETS shown in the same window; from the click, turns of the event loop until
@@ -331,18 +354,7 @@ void timeClicksOnHistory(benchmark::State &state, int referenceRows, bool newWin
         double ms = 0;
         const bool ran = sqlite3.iterate(state, [&] {
             ScreenWatch watch(*list);
-            QElapsedTimer timer;
-            timer.start();
-            clickSource(QStringLiteral("HISTORY"));
-            while (!done(*list, watch) && !late) {
-                QElapsedTimer turn;
-                turn.start();
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-                longestWait = std::max(longestWait, turn.nsecsElapsed());
-                late = timer.elapsed() > 60000;
-            }
-            waitForTheXServer();
-            ms = double(timer.nsecsElapsed()) / 1e6;
+            ms = timeClick(QStringLiteral("HISTORY"), [&] { return done(*list, watch); }, late, longestWait);
             paints += watch.paints();
         });
         if (!ran)
@@ -420,7 +432,7 @@ BENCHMARK(BM_HistoryListScrollToEnd)->Unit(benchmark::kMillisecond)->Iterations(
 // browser's counts, the Dock's).
 void BM_HistoryListCopyRecorded(benchmark::State &state)
 {
-    ListHome &home = listHome();
+    (void)listHome(); // the history of 100,000 clips, made once
     QBHistoryClipListBox *list = shownHistoryList(state);
     if (!list)
         return;
@@ -556,18 +568,8 @@ void BM_HistoryListFolderAfterEnd(benchmark::State &state)
         double ms = 0;
         const bool ran = sqlite3.iterate(state, [&] {
             ScreenWatch watch(*list);
-            QElapsedTimer timer;
-            timer.start();
-            if (!clickSource(folder)) {
-                late = true;
-                return;
-            }
-            while (!watch.painted() && !late) {
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-                late = timer.elapsed() > 60000;
-            }
-            waitForTheXServer();
-            ms = double(timer.nsecsElapsed()) / 1e6;
+            qint64 longestWait = 0;
+            ms = timeClick(folder, [&] { return watch.painted(); }, late, longestWait);
         });
         if (!ran)
             break;
