@@ -115,6 +115,10 @@ void renderObjectRows(const char *className, QBObjectListbox &list, const clipCo
                       qint64 &selectedID, const TitleOf &titleOf, const std::function<void()> &after)
 {
     guarded(className, "Render", [&] {
+        // A list that shows no rows yet (a view drawn for the first time, say after a switch from
+        // the source view) has no selection to keep: it starts at its first row.
+        if (list.ListCount() == 0)
+            keepSelection = false;
         qint64 chosen = chooseRow(selectedID, keepSelection);
         const std::shared_ptr<QBClip> clip = paneClip(pane);
         if (clip->clipObjects.isEmpty())

@@ -59,6 +59,8 @@ void XMSCContainer::Render(clipContainer *pane, bool keepSelection)
     cParent = pane;
     m_list->cParent = pane;
     QBViewerControls::guarded("XMSCContainer", "Render", [&] {
+        if (m_list->ListCount() == 0)
+            keepSelection = false; // a list that shows nothing yet has no selection to keep
         if (!keepSelection)
             selectedID = -1;
         const std::shared_ptr<QBClip> clip = QBViewerControls::paneClip(pane);

@@ -10,6 +10,8 @@
 #include "viewer/QBClipInfoHeaderBar.h"
 #include "viewer/QBSourceViewerControl.h"
 #include "viewer/QBStructuredViewers.h"
+#include "viewer/QBScriptObjectListbox.h"
+#include "viewer/XMSCContainer.h"
 
 using viewertest::ViewerPaneFixture;
 
@@ -377,6 +379,59 @@ TEST_F(ClipViewerPaneTest, TheProgramsStructuredViewersDrawTheirClips)
         EXPECT_TRUE(p.currentViewer()->isVisible());
         EXPECT_TRUE(boxes->box->shown.isEmpty()) << shownMessages();
     }
+    MainWindow::discard();
+    for (const auto &[slot, factory] : previous)
+        clipContainerViews::setViewerFactory(slot, factory);
+    MainWindowPanes::setInspectorFactory(previousInspector);
+}
+
+// The first switch from the source view to the clip view draws a view that showed nothing yet:
+// it has no selection to keep, so it starts at its first object, as opening in the clip view does
+// (the custom function's editor shows the first function; the script list selects its first row).
+TEST_F(ClipViewerPaneTest, TheFirstSwitchFromTheSourceViewSelectsTheFirstObject)
+{
+    const auto previousInspector = MainWindowPanes::setInspectorFactory({});
+    QList<std::pair<QBClipTypeViewer::Slot, clipContainerViews::ViewerFactory>> previous;
+    for (QBClipTypeViewer::Slot slot : {QBClipTypeViewer::Slot::XMSS, QBClipTypeViewer::Slot::XMFD,
+                                        QBClipTypeViewer::Slot::XMLO, QBClipTypeViewer::Slot::XMTB,
+                                        QBClipTypeViewer::Slot::XMFN, QBClipTypeViewer::Slot::XMSC})
+        previous.append({slot, clipContainerViews::setViewerFactory(slot, {})});
+    QBStructuredViewers::install();
+    Prefs::SetPref(QStringLiteral("viewmode"), 0); // the pane opens in the source view
+    ClipViewerPane &p = pane();
+    const struct {
+        const char *name;
+        QString xml;
+    } cases[] = {
+        {"custom functions",
+         QStringLiteral("<fmxmlsnippet type=\"FMObjectList\"><CustomFunction id=\"1\" functionArity=\"1\" visible=\"True\" "
+                        "parameters=\"a\" name=\"One\"><Calculation><![CDATA[a]]></Calculation></CustomFunction>"
+                        "<CustomFunction id=\"2\" functionArity=\"1\" visible=\"True\" parameters=\"b\" name=\"Two\">"
+                        "<Calculation><![CDATA[b]]></Calculation></CustomFunction></fmxmlsnippet>")},
+        {"fields", fieldXml(QStringLiteral("Total"))},
+        {"scripts", QStringLiteral("<fmxmlsnippet type=\"FMObjectList\"><Script id=\"1\" name=\"First\"/>"
+                                   "<Script id=\"2\" name=\"Second\"/></fmxmlsnippet>")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto clip = std::make_shared<QBGetClip>();
+        ASSERT_TRUE(clip->setClipboard(c.xml, false));
+        window().OpenClip(clip);
+        ASSERT_EQ(p.viewMode(), 0);
+        EXPECT_TRUE(analysed());
+        p.switchView(1);
+        ASSERT_NE(p.currentViewer(), p.xmlContainer());
+        const auto *viewer = dynamic_cast<QBClipTypeViewer *>(p.currentViewer());
+        ASSERT_NE(viewer, nullptr);
+        toolkit::Listbox *list = viewer->objectList();
+        if (const auto *scripts = dynamic_cast<const XMSCContainer *>(viewer))
+            list = scripts->ScriptList(); // the scripts' tree stands for their objects
+        ASSERT_NE(list, nullptr);
+        ASSERT_GT(list->ListCount(), 0);
+        EXPECT_TRUE(list->Selected(0)) << "the first object selected";
+        p.switchView(0); // back, so that the next clip opens in the source view
+    }
+    EXPECT_TRUE(boxes->box->shown.isEmpty()) << shownMessages();
     MainWindow::discard();
     for (const auto &[slot, factory] : previous)
         clipContainerViews::setViewerFactory(slot, factory);
