@@ -93,14 +93,12 @@ TEST_F(StructuredViews, AFunctionRenamedSavedAndRenamedAgainIsSavedAgain)
     ASSERT_TRUE(openInClipView(path, name).found);
 
     ASSERT_TRUE(focus(name, QStringLiteral("functionName")));
-    x().key(QStringLiteral("ctrl+a"));
-    x().type(QStringLiteral("Pair"));
+    ASSERT_TRUE(session().typeIntoFocus(QStringLiteral("Pair"))); // typed until the field holds it
     x().key(QStringLiteral("ctrl+s"));
     ASSERT_TRUE(fileHolds(path, QStringLiteral("name=\"Pair\"")));
 
     ASSERT_TRUE(focus(name, QStringLiteral("functionName")));
-    x().key(QStringLiteral("ctrl+a"));
-    x().type(QStringLiteral("PairX"));
+    ASSERT_TRUE(session().typeIntoFocus(QStringLiteral("PairX"))); // typed until the field holds it
     x().key(QStringLiteral("ctrl+s"));
     ASSERT_TRUE(fileHolds(path, QStringLiteral("name=\"PairX\"")));
     EXPECT_EQ(namesIn(fileText(path), QStringLiteral("CustomFunction")), (QStringList{"PairX", "Other"}));
