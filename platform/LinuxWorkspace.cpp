@@ -1,6 +1,7 @@
 #include "platform/LinuxWorkspace.h"
 
 #include "toolkit/FolderItem.h"
+#include "toolkit/Shell.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -13,7 +14,6 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPixmap>
-#include <QProcess>
 #include <QStandardPaths>
 #include <sys/stat.h>
 
@@ -53,40 +53,13 @@ bool sendShowItems(const QString &uri, std::function<void()> failed)
     return true;
 }
 
-// Runs a desktop opener and watches it: false when it could not be started; `failed` runs when
-// it ends with an error. The process has no parent, so one still running at quit (an opener
-// that waits for the browser it started) is not killed with the program.
-bool runWatched(const QString &program, const QStringList &arguments, std::function<void()> failed)
-{
-    if (program.isEmpty())
-        return false;
-    auto *process = new QProcess;
-    process->setProgram(program);
-    process->setArguments(arguments);
-    process->setStandardInputFile(QProcess::nullDevice());
-    process->setStandardOutputFile(QProcess::nullDevice());
-    process->setStandardErrorFile(QProcess::nullDevice());
-    QObject::connect(process, &QProcess::finished, qApp,
-                     [process, failed = std::move(failed)](int exitCode, QProcess::ExitStatus status) {
-                         process->deleteLater();
-                         if ((status != QProcess::NormalExit || exitCode != 0) && failed)
-                             failed();
-                     });
-    process->start();
-    if (!process->waitForStarted()) {
-        delete process;
-        return false;
-    }
-    return true;
-}
-
 bool runOpener(const QUrl &url, std::function<void()> failed)
 {
     const QString argument = url.toString(QUrl::FullyEncoded);
     const QString xdgOpen = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     if (!xdgOpen.isEmpty())
-        return runWatched(xdgOpen, {argument}, std::move(failed));
-    return runWatched(QStandardPaths::findExecutable(QStringLiteral("gio")), {QStringLiteral("open"), argument},
+        return toolkit::Shell::startWatched(xdgOpen, {argument}, std::move(failed));
+    return toolkit::Shell::startWatched(QStandardPaths::findExecutable(QStringLiteral("gio")), {QStringLiteral("open"), argument},
                       std::move(failed));
 }
 
@@ -115,7 +88,7 @@ LinuxWorkspace::Hooks LinuxWorkspace::desktopHooks()
     hooks.showItems = sendShowItems;
     hooks.icon = desktopIcon;
     hooks.launch = [](const QString &desktopEntry, const QString &path, std::function<void()> failed) {
-        return runWatched(QStandardPaths::findExecutable(QStringLiteral("gio")),
+        return toolkit::Shell::startWatched(QStandardPaths::findExecutable(QStringLiteral("gio")),
                           {QStringLiteral("launch"), desktopEntry, path}, std::move(failed));
     };
     return hooks;

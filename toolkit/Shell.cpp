@@ -1,5 +1,6 @@
 #include "toolkit/Shell.h"
 
+#include <QCoreApplication>
 #include <QProcess>
 
 namespace toolkit {
@@ -64,6 +65,30 @@ bool Shell::startDetached(const QString &program, const QStringList &arguments, 
     if (error)
         *error = QStringLiteral("Could not start \u201c%1\u201d: %2").arg(program, process.errorString());
     return false;
+}
+
+bool Shell::startWatched(const QString &program, const QStringList &arguments, std::function<void()> failed)
+{
+    if (program.isEmpty())
+        return false;
+    auto *process = new QProcess;
+    process->setProgram(program);
+    process->setArguments(arguments);
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    QObject::connect(process, &QProcess::finished, qApp,
+                     [process, failed = std::move(failed)](int exitCode, QProcess::ExitStatus status) {
+                         process->deleteLater();
+                         if ((status != QProcess::NormalExit || exitCode != 0) && failed)
+                             failed();
+                     });
+    process->start();
+    if (!process->waitForStarted()) {
+        delete process;
+        return false;
+    }
+    return true;
 }
 
 } // namespace toolkit

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace toolkit {
 
 struct ShellResult {
@@ -39,6 +41,11 @@ public:
     // without waiting for it: for programs that run on their own (an editor). True when it
     // started; otherwise false, with the reason in error when one is given.
     static bool startDetached(const QString &program, const QStringList &arguments, QString *error = nullptr);
+    // Starts program as startDetached does and watches it from the event loop: failed runs when
+    // it ends with an error (a non-zero exit code or a crash). The process has no parent, so one
+    // still running at quit (an opener waiting on the browser it started) is not killed with the
+    // program. False when it could not be started (failed does not run then).
+    static bool startWatched(const QString &program, const QStringList &arguments, std::function<void()> failed);
 };
 
 } // namespace toolkit
