@@ -185,8 +185,19 @@ void QBFileHandler::openClip(const FolderItem &file, const openClipDelegate &ope
             }
         }
         // Any other file, and an old file that is no clip file after all, is the desktop's.
-        if (file.exists())
-            (void)platform::Workspace::instance().openWithDefaultApplication(file.nativePath());
+        if (file.exists()) {
+            const QString path = file.nativePath();
+            // The opener may also start and only later find no application: the same box then.
+            const auto notOpened = [path] {
+                toolkit::MessageBoxRequest box;
+                box.icon = toolkit::MessageBoxIcon::Caution;
+                box.message = kNotOpenedMessage;
+                box.explanation = kNotOpenedExplanation.arg(path);
+                toolkit::MessageBoxService::instance().show(box);
+            };
+            if (!platform::Workspace::instance().openWithDefaultApplication(path, notOpened))
+                notOpened();
+        }
     } catch (const toolkit::NilObjectException &) {
         // The clip file could not be read; the reader has told the user.
     }

@@ -5,7 +5,6 @@
 
 #include "app/Prefs.h"
 #include "clips/QBClip.h"
-#include "clips/ClipTools.h"
 #include "editor/DecodedText.h"
 #include "editor/LineManager.h"
 #include "platform/Pasteboard.h"
@@ -250,7 +249,8 @@ void QBXMLField::getTextFromClipAfterReplace()
     const std::shared_ptr<QBClip> clip = shownClip();
     if (!clip)
         return;
-    const QString text = hasContent(*clip) ? ClipTools::AutoIndent(clip->clipBoardAsClipBoardString()) : QString();
+    // The text a fresh open of the clip shows, from the clip's own indented form.
+    const QString text = hasContent(*clip) ? clip->clipBoardAsString() : QString();
     Replace(0, length, text, true);
     heldByClip();
 }

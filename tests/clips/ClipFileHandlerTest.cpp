@@ -147,6 +147,32 @@ TEST_F(ClipFileHandlerTest, EveryOtherFileGoesToTheDesktop)
     EXPECT_TRUE(boxes().shown.isEmpty()); // no question, no message for the XML that is no clip
 }
 
+TEST_F(ClipFileHandlerTest, AFileNoApplicationTakesIsNamedInABox)
+{
+    const FolderItem dir = folder(QStringLiteral("Other"));
+    writeBytes(dir.child("Notes.txt").nativePath(), "notes");
+    const QString path = dir.child("Notes.txt").nativePath();
+
+    // The opener refuses at once.
+    workspace().openAnswer = false;
+    QBFileHandler::openClip(dir.child("Notes.txt"), openHandler, convertHandler);
+    ASSERT_EQ(boxes().shown.size(), 1);
+    EXPECT_EQ(boxes().shown.first().message, QStringLiteral("The file could not be opened."));
+    EXPECT_TRUE(boxes().shown.first().explanation.contains(path));
+    boxes().shown.clear();
+
+    // The opener starts and later finds no application.
+    workspace().openAnswer = true;
+    QBFileHandler::openClip(dir.child("Notes.txt"), openHandler, convertHandler);
+    EXPECT_TRUE(boxes().shown.isEmpty());
+    ASSERT_FALSE(workspace().failures.isEmpty());
+    ASSERT_TRUE(workspace().failures.last());
+    workspace().failures.last()();
+    ASSERT_EQ(boxes().shown.size(), 1);
+    EXPECT_TRUE(boxes().shown.first().explanation.contains(path));
+    EXPECT_TRUE(opened.isEmpty());
+}
+
 TEST_F(ClipFileHandlerTest, ConvertingMovesTheOldFileToTheArchiveAndSavesTheClipWhereItWas)
 {
     clipsFolder();

@@ -599,6 +599,21 @@ TEST_F(SourceView, ReplaceAllInAValuesClipLeavesWellFormedXmlAndReportsTheTrueCo
     EXPECT_EQ(field->Text(), before) << "Replace All is one undoable step";
 }
 
+TEST_F(SourceView, AfterReplaceAllTheFieldShowsTheClipAsAFreshOpenWould)
+{
+    // A calculation holding "> <" in its text came back with an internal marker in its place.
+    const std::shared_ptr<QBClip> clip = showClip(QStringLiteral(
+        "<fmxmlsnippet type=\"FMObjectList\"><Step enable=\"True\" id=\"68\" name=\"If\">"
+        "<Calculation><![CDATA[$old > <b]]></Calculation></Step></fmxmlsnippet>"));
+    bar().findString = QStringLiteral("old");
+    bar().replaceString = QStringLiteral("new");
+    view->ReplaceAll(bar());
+
+    EXPECT_TRUE(ClipTools::XmlText(clip->clipBoard()).contains(QStringLiteral("$new &gt; &lt;b")));
+    EXPECT_FALSE(field->Text().contains(QStringLiteral("AUNIQUESTRINGTHATNOBODYCANGUESS"))) << field->Text().toStdString();
+    EXPECT_EQ(field->Text().toStdString(), clip->clipBoardAsString().toStdString());
+}
+
 TEST_F(SourceView, ReplaceAllThatWouldMakeTheXmlInvalidSaysSo)
 {
     const std::shared_ptr<QBClip> clip = showClip(viewtest::valuesXml());
