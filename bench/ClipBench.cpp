@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QDir>
+#include <QFile>
 #include <QScopeGuard>
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
@@ -25,6 +26,7 @@
 #include <limits>
 #include <malloc.h>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -179,6 +181,45 @@ private:
     bool m_ok = false;
 };
 
+// The rows that runs of the road leave in a history file: removed again, outside any clock.
+class RoadRows {
+public:
+    explicit RoadRows(QString historyFile) : m_file(std::move(historyFile)), m_before(newest()) {}
+    void drop() const
+    {
+        sqlite3 *history = nullptr;
+        if (sqlite3_open(m_file.toUtf8().constData(), &history) == SQLITE_OK) {
+            sqlite3_stmt *gone = nullptr;
+            if (sqlite3_prepare_v2(history, "DELETE FROM cliphistory WHERE _K1_ID > ?", -1, &gone, nullptr) == SQLITE_OK) {
+                sqlite3_bind_int64(gone, 1, m_before);
+                sqlite3_step(gone);
+            }
+            sqlite3_finalize(gone);
+        }
+        sqlite3_close(history);
+    }
+
+private:
+    [[nodiscard]] qint64 newest() const
+    {
+        qint64 id = 0;
+        sqlite3 *history = nullptr;
+        if (QFile::exists(m_file)
+            && sqlite3_open_v2(m_file.toUtf8().constData(), &history, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            sqlite3_stmt *max = nullptr;
+            if (sqlite3_prepare_v2(history, "SELECT max(_K1_ID) FROM cliphistory", -1, &max, nullptr) == SQLITE_OK
+                && sqlite3_step(max) == SQLITE_ROW)
+                id = sqlite3_column_int64(max, 0);
+            sqlite3_finalize(max);
+        }
+        sqlite3_close(history);
+        return id;
+    }
+
+    QString m_file;
+    qint64 m_before;
+};
+
 // The recorder's road compared like with like, both ways in one run.
 // Whole process against whole process: quillbox_record_road (the road as a program of its own:
 // start, read the file as pasteboard bytes, make the clip, save it to the history, analyse it
@@ -188,9 +229,14 @@ private:
 // of xmllint's plus the sqlite3 program's inserting the same bytes into a table of the history's
 // schema (sqlite3_ms; goal: at most 1.5, goal_time, goal_met) and x_xmllint_peak its whole peak resident size as a multiple
 // of xmllint's (goal: at most 1.3, goal_peak); road_peak_MB and xmllint_peak_MB are the two
-// peaks. The road the goals were set for is the one without the history (parse, classify,
-// analyse and render): x_xmllint_nosave and x_xmllint_peak_nosave are its time and peak as
-// multiples of xmllint's (nosave_ms, nosave_peak_MB).
+// peaks. The road is the recorder's when the analysis ends while the snapshot waits for the
+// poll timer's hand-over tick: one insert with the text. x_xmllint_sqlite3_text_after
+// (text_after_ms) is the recorder's other order, for an analysis that outlasts that wait: the
+// insert at the tick, then the text stored into the row when the analysis ends. Each side's
+// row leaves its file again outside the clock. The road the goals were set for is the one
+// without the history (parse, classify, analyse and render): x_xmllint_nosave and
+// x_xmllint_peak_nosave are its time and peak as multiples of xmllint's (nosave_ms,
+// nosave_peak_MB).
 // Warm against warm, in this process: the same road (warm_ms) beside libxml2 parsing the same
 // bytes (libxml2_ms), each on memory its earlier iterations mapped (the road's tree keeps its
 // large blocks for the next parse; malloc keeps what libxml2's tree freed, for this benchmark);
@@ -203,8 +249,12 @@ void BM_RecordScriptClip(benchmark::State &state)
     const QStringList road{QStringLiteral(QB_RECORD_ROAD), scriptStepFile()};
     const QStringList xmllint = xmllintArguments();
     const QStringList roadWithoutSave{road.at(0), QStringLiteral("--no-save"), road.at(1)};
+    const QStringList roadTextAfter{road.at(0), QStringLiteral("--text-after"), road.at(1)};
     // The road's process inherits this process's data home; one run first leaves its strings
     // database there, as the program finds its own at every start after the first.
+    const QString historyFile = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Orvenna/Quillbox 6/QuillboxClipDB");
+    const RoadRows roadRows(historyFile);
+    const auto dropRows = qScopeGuard([&roadRows] { roadRows.drop(); });
     if (!runProcess(road).ok) {
         state.SkipWithError("quillbox_record_road did not run");
         return;
@@ -212,13 +262,13 @@ void BM_RecordScriptClip(benchmark::State &state)
     mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
     const auto restoreTrim = qScopeGuard([] { toolkit::keepFreedMemoryForReuse(); });
     xmlFreeDoc(xmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, nullptr, XML_PARSE_NONET));
-    HistoryInsertReference store(qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Orvenna/Quillbox 6/QuillboxClipDB"),
-                                 scriptStepFile());
+    roadRows.drop();
+    HistoryInsertReference store(historyFile, scriptStepFile());
     if (!store.ok()) {
         state.SkipWithError("the history's schema could not be copied for the sqlite3 reference");
         return;
     }
-    double roadSeconds = 0, noSaveSeconds = 0, xmllintSeconds = 0, sqliteSeconds = 0, warmSeconds = 0, parseSeconds = 0;
+    double roadSeconds = 0, noSaveSeconds = 0, textAfterSeconds = 0, xmllintSeconds = 0, sqliteSeconds = 0, warmSeconds = 0, parseSeconds = 0;
     using Clock = std::chrono::steady_clock;
     const auto seconds = [](Clock::time_point from, Clock::time_point to) { return std::chrono::duration<double>(to - from).count(); };
     for (auto _ : state) {
@@ -228,8 +278,11 @@ void BM_RecordScriptClip(benchmark::State &state)
         state.ResumeTiming();
         const ProcessRun own = runProcess(road);
         state.PauseTiming();
+        roadRows.drop();
         const ProcessRun unsaved = runProcess(roadWithoutSave);
-        if (!reference.ok || !own.ok || !unsaved.ok || !inserted.ok) {
+        const ProcessRun textAfter = runProcess(roadTextAfter);
+        roadRows.drop();
+        if (!reference.ok || !own.ok || !unsaved.ok || !inserted.ok || !textAfter.ok) {
             state.SkipWithError(!reference.ok ? "xmllint did not run"
                                 : !inserted.ok ? "sqlite3 did not insert the clip"
                                                : "quillbox_record_road did not run");
@@ -239,6 +292,7 @@ void BM_RecordScriptClip(benchmark::State &state)
         sqliteSeconds += inserted.seconds;
         roadSeconds += own.seconds;
         noSaveSeconds += unsaved.seconds;
+        textAfterSeconds += textAfter.seconds;
         xmllintSeconds += reference.seconds;
         const auto warmStart = Clock::now();
         recordScriptClip(bytes);
@@ -258,12 +312,15 @@ void BM_RecordScriptClip(benchmark::State &state)
     state.counters["sqlite3_ms"] = 1000.0 * sqliteSeconds / runs;
     const double withStore = roadSeconds / (xmllintSeconds + sqliteSeconds);
     state.counters["x_xmllint_sqlite3"] = withStore;
+    state.counters["text_after_ms"] = 1000.0 * textAfterSeconds / runs;
+    state.counters["x_xmllint_sqlite3_text_after"] = textAfterSeconds / (xmllintSeconds + sqliteSeconds);
     state.counters["nosave_ms"] = 1000.0 * noSaveSeconds / runs;
     state.counters["x_xmllint_nosave"] = noSaveSeconds / xmllintSeconds;
     state.counters["goal_time"] = 1.5;
     state.counters["goal_met"] = withStore <= 1.5 ? 1 : 0;
     state.counters["xmllint_ms"] = 1000.0 * xmllintSeconds / runs;
     const long roadPeak = processPeakKilobytes(road);
+    roadRows.drop();
     const long xmllintPeak = processPeakKilobytes(xmllint);
     state.counters["road_peak_MB"] = double(roadPeak) / 1024.0;
     state.counters["xmllint_peak_MB"] = double(xmllintPeak) / 1024.0;

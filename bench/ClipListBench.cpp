@@ -218,6 +218,15 @@ public:
     [[nodiscard]] int paints() const { return m_paints; }
     // Whether the last repaint handed to the window system drew all the list's rows.
     [[nodiscard]] bool paintedAll() const { return m_flushedRows == m_list.ListCount(); }
+    // Notes, on the clock, when the first repaint that drew the given number of rows has reached
+    // the X server (the program's work after that paint is not the user's wait for the row).
+    void notePaintOf(int rows, const QElapsedTimer &clock)
+    {
+        m_notedRows = rows;
+        m_clock = &clock;
+    }
+    // The clock's nanoseconds at that moment; -1 before it.
+    [[nodiscard]] qint64 notedPaintNs() const { return m_notedNs; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -235,6 +244,10 @@ protected:
             if (m_paints != paintsBefore) {
                 m_flushedRows = m_paintedRows;
                 m_firstScreen = m_firstScreen || (m_paintedRows > 0 && m_paintedBar);
+                if (m_clock && m_notedNs < 0 && m_flushedRows == m_notedRows) {
+                    waitForTheXServer();
+                    m_notedNs = m_clock->nsecsElapsed();
+                }
             }
             return true;
         }
@@ -250,6 +263,9 @@ private:
     int m_flushedRows = -1;
     bool m_firstScreen = false;
     bool m_inRequest = false;
+    int m_notedRows = -1;
+    const QElapsedTimer *m_clock = nullptr;
+    qint64 m_notedNs = -1;
 };
 
 // The main window with the history's clips not shown (SNIPPETS selected) and no page of the
@@ -423,10 +439,16 @@ BENCHMARK(BM_HistoryListScrollToEnd)->Unit(benchmark::kMillisecond)->Iterations(
 // FileMaker does) and taken by the program's own recorder (its poll timer and read thread, the
 // history save, the analysis and its stored text, each followed by the window's badge refresh as
 // the application wires them). The clock runs from the copy (xclip has taken the clipboard and
-// handed it over) until the window has painted the list with the new row and the X server has it.
+// handed it over) until the first repaint of the window that drew the list with the new row has
+// reached the X server (the work the program goes on with after that paint, such as the folders'
+// counts, is not in it).
 // The goal: every row painted within two poll ticks and 50 ms of its copy (2.05 s); worst_ms is
-// the slowest copy, goal_met says whether it is within goal_ms. after_save_ms is the mean time
-// from the save's report to the painted row (the program's own work once the copy is read);
+// the slowest copy, goal_met says whether it is within goal_ms. The poll keeps a cadence, so
+// where a copy falls between its ticks decides most of its wait: here each copy follows the
+// last one's row by a few tens of milliseconds. worst_after_tick_ms is the slowest time from the
+// tick that hands a copy to the recorder to its painted row, and worst_phase_ms the wait of a
+// copy made just after a tick (two periods and that), with goal_met_any_phase for it.
+// after_save_ms is the mean time from the save's report to the painted row;
 // list_refresh_ms and badge_refresh_ms, measured once after the copies, are what a badge
 // refresh costs with nothing new: the list's part alone, and the whole (the list, the source
 // browser's counts, the Dock's).
@@ -449,6 +471,16 @@ void BM_HistoryListCopyRecorded(benchmark::State &state)
     };
     HistoryController::clipTextSavedHandler = [] { MainWindow::instance().updateHistoryBadges(false); };
     HistoryController::run();
+    // The tick that hands the copy to the recorder, noted as it comes: a copy made just after a
+    // tick waits two whole periods for it, the longest wait the poll allows.
+    QElapsedTimer sinceHandOver;
+    QBClipBoardTimer *poll = HistoryController::pollTimer();
+    const QBClipBoardTimer::getClipBoardHandlerDelegate recorder = poll ? poll->getClipBoardHandler : nullptr;
+    if (poll)
+        poll->getClipBoardHandler = [&sinceHandOver, recorder](const QBClipBoardObjectPtr &snapshot) {
+            sinceHandOver.start();
+            recorder(snapshot);
+        };
     const auto copy = [](int n) {
         QProcess xclip;
         xclip.setStandardOutputFile(QProcess::nullDevice());
@@ -466,7 +498,7 @@ void BM_HistoryListCopyRecorded(benchmark::State &state)
         // xclip's first process ends once its second one holds the clipboard.
         return xclip.waitForFinished(5000) && xclip.exitCode() == 0;
     };
-    double worst = 0, afterSave = 0;
+    double worst = 0, afterSave = 0, worstAfterTick = 0;
     int copies = 0;
     for (auto _ : state) {
         const int before = list->ListCount();
@@ -478,7 +510,9 @@ void BM_HistoryListCopyRecorded(benchmark::State &state)
         QElapsedTimer timer;
         timer.start();
         ScreenWatch watch(*list);
+        watch.notePaintOf(before + 1, timer);
         sinceSave.invalidate();
+        sinceHandOver.invalidate();
         bool late = false;
         while (!(list->ListCount() == before + 1 && watch.paintedAll()
                  && ClipListRows::recordId(list->getListBoxSource(0)).value_or(0) > newestBefore)
@@ -487,12 +521,17 @@ void BM_HistoryListCopyRecorded(benchmark::State &state)
             late = timer.elapsed() > 20000;
         }
         waitForTheXServer();
-        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        const qint64 painted = watch.notedPaintNs();
+        const double ms = double(painted >= 0 ? painted : timer.nsecsElapsed()) / 1e6;
         if (late) {
             state.SkipWithError("the copy's row was not painted within 20 s");
             break;
         }
-        afterSave += sinceSave.isValid() ? double(sinceSave.nsecsElapsed()) / 1e6 : 0;
+        const auto since = [&](const QElapsedTimer &event) {
+            return event.isValid() ? std::max(0.0, ms - double(event.msecsSinceReference() - timer.msecsSinceReference())) : 0.0;
+        };
+        afterSave += since(sinceSave);
+        worstAfterTick = std::max(worstAfterTick, since(sinceHandOver));
         worst = std::max(worst, ms);
         ++copies;
         state.SetIterationTime(ms / 1000);
@@ -503,6 +542,8 @@ void BM_HistoryListCopyRecorded(benchmark::State &state)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         state.ResumeTiming();
     }
+    if (poll)
+        poll->getClipBoardHandler = recorder;
     HistoryController::stop();
     HistoryController::clipSavedHandler = nullptr;
     HistoryController::clipTextSavedHandler = nullptr;
@@ -511,6 +552,11 @@ void BM_HistoryListCopyRecorded(benchmark::State &state)
     state.counters["goal_ms"] = 2050;
     state.counters["goal_met"] = copies > 0 && worst <= 2050 ? 1 : 0;
     state.counters["after_save_ms"] = copies > 0 ? afterSave / copies : 0;
+    // The copy made just after a tick: two periods, then the slowest work from the hand-over
+    // tick to the painted row.
+    state.counters["worst_after_tick_ms"] = worstAfterTick;
+    state.counters["worst_phase_ms"] = 2.0 * QBClipBoardTimer::kPeriodMs + worstAfterTick;
+    state.counters["goal_met_any_phase"] = copies > 0 && 2.0 * QBClipBoardTimer::kPeriodMs + worstAfterTick <= 2050 ? 1 : 0;
     QElapsedTimer refresh;
     refresh.start();
     MainWindow::instance().theQBClipListController()->updateHistorybadges();

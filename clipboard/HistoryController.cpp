@@ -148,6 +148,12 @@ QBClipBoardTimer *HistoryController::pollTimer()
     return HistoryControllerInstance ? HistoryControllerInstance->clipBoardTimer.get() : nullptr;
 }
 
+bool HistoryController::waitingClipAnalysed()
+{
+    const HistoryController *recorder = HistoryControllerInstance.get();
+    return recorder && recorder->prepared.clip && recorder->prepared.analysed && recorder->prepared.clip->isFinished;
+}
+
 void HistoryController::shutdown()
 {
     HistoryControllerInstance.reset();
@@ -165,6 +171,7 @@ void HistoryController::startInstance(const QStringList &types)
     if (!clipBoardTimer) {
         clipBoardTimer = std::make_unique<QBClipBoardTimer>(types);
         clipBoardTimer->getClipBoardHandler = [this](const QBClipBoardObjectPtr &snapshot) { handleScanner(snapshot); };
+        clipBoardTimer->snapshotWaitingHandler = [this](const QBClipBoardObjectPtr &snapshot) { prepareClip(snapshot); };
     }
     clipBoardTimer->setEnabled(true);
     theState = boolPref(kRecordClipHistory) ? 1 : 0;
@@ -186,11 +193,14 @@ void HistoryController::handleScanner(const QBClipBoardObjectPtr &snapshot)
 {
     if (!snapshot || snapshot->isQuillbox)
         return;
-    auto historyClipNew = std::make_shared<QBHistoryClip>();
-    if (!snapshot->installContent(*historyClipNew, true)) {
+    PreparedClip made = std::exchange(prepared, {});
+    if (made.snapshot.lock() != snapshot)
+        made = makeClip(snapshot, false);
+    if (!made.clip) {
         isSaved = false;
         return;
     }
+    const std::shared_ptr<QBHistoryClip> historyClipNew = made.clip;
     if (!snapshot->ClipboardPreview.isNull())
         historyClipNew->clipPreview = snapshot->ClipboardPreview;
     historyClipNew->sourceWindowName = snapshot->WindowName;
@@ -207,6 +217,9 @@ void HistoryController::handleScanner(const QBClipBoardObjectPtr &snapshot)
             lastHistoryClipIsUpdated();
             return;
         }
+        // An analysis that ended while the snapshot waited for this tick gave the clip its text,
+        // and the new row carries it.
+        const bool textInRow = made.analysed && historyClipNew->isFinished;
         if (historyClipNew->saveClip(true)) {
             historyClipNew->setIsDirty(false);
             lastRecordedClipID = historyClipNew->id;
@@ -216,7 +229,8 @@ void HistoryController::handleScanner(const QBClipBoardObjectPtr &snapshot)
                 recordBanner(locGrowlStrings::kRecordNotification, flavour);
             if (const clipSavedDelegate saved = clipSavedHandler)
                 saved(true, flavour);
-            storeTextWhenAnalysed(historyClipNew);
+            if (!textInRow)
+                storeTextWhenAnalysed(historyClipNew, made.analysed);
         } else {
             isSaved = false;
             lastRecordedClipID = -1;
@@ -247,9 +261,34 @@ QBHistoryClipPtr HistoryController::alreadyRecorded(const QBHistoryClip &clip)
     return stored;
 }
 
-void HistoryController::storeTextWhenAnalysed(const std::shared_ptr<QBHistoryClip> &clip)
+HistoryController::PreparedClip HistoryController::makeClip(const QBClipBoardObjectPtr &snapshot, bool analyse)
 {
-    clip->updateClipObjects(); // a kind without analyzer is finished at once
+    PreparedClip made;
+    made.snapshot = snapshot;
+    auto clip = std::make_shared<QBHistoryClip>();
+    if (!snapshot->installContent(*clip, true))
+        return made;
+    made.clip = clip;
+    if (analyse) {
+        clip->updateClipObjects(); // a kind without analyzer is finished at once
+        made.analysed = true;
+    }
+    return made;
+}
+
+void HistoryController::prepareClip(const QBClipBoardObjectPtr &snapshot)
+{
+    prepared = {};
+    // Only what the tick will record: no marked content, and an analysis only while the clip
+    // will be saved (its text is for the row).
+    if (snapshot && !snapshot->isQuillbox)
+        prepared = makeClip(snapshot, boolPref(kRecordClipHistory));
+}
+
+void HistoryController::storeTextWhenAnalysed(const std::shared_ptr<QBHistoryClip> &clip, bool started)
+{
+    if (!started)
+        clip->updateClipObjects(); // a kind without analyzer is finished at once
     analysing.push_back(clip);
     if (!analysisTimer) {
         analysisTimer = std::make_unique<QTimer>();

@@ -93,6 +93,9 @@ public:
 
     // The poll timer; null before the first run or without the singleton (tests tick it).
     [[nodiscard]] static QBClipBoardTimer *pollTimer();
+    // Whether the clip of the snapshot that waits for the next tick is made and its analysis has
+    // ended (tests wait for it).
+    [[nodiscard]] static bool waitingClipAnalysed();
     // Drops the singleton and its timer (tests start over; the application keeps it until quit).
     static void shutdown();
 
@@ -113,9 +116,20 @@ private:
     void setLastHistoryInstance(const std::shared_ptr<QBClip> &clip);
     [[nodiscard]] std::shared_ptr<QBHistoryClip> getLastHistoryInstance() const;
     void lastHistoryClipIsUpdated();
+    // The clip of a snapshot, made (and, with analyse, its analysis started) for handleScanner.
+    struct PreparedClip {
+        std::weak_ptr<QBClipBoardObject> snapshot; // the snapshot it was made of
+        std::shared_ptr<QBHistoryClip> clip;       // none: the content is no clip
+        bool analysed = false;                     // its analysis was started
+    };
+    [[nodiscard]] static PreparedClip makeClip(const QBClipBoardObjectPtr &snapshot, bool analyse);
+    // The poll timer's early word of a snapshot that waits for the next tick: its clip is made
+    // and analysed meanwhile, so that the tick saves a clip that is ready, with its text.
+    void prepareClip(const QBClipBoardObjectPtr &snapshot);
     // The plain-text form of a recorded clip is its analysis's summary. The analysis runs on its
-    // own cooperative thread after the row is saved; its text goes into the row when it ends.
-    void storeTextWhenAnalysed(const std::shared_ptr<QBHistoryClip> &clip);
+    // own cooperative thread (from the snapshot's arrival, or else from the save); when it had
+    // not ended by the save, its text goes into the row when it ends.
+    void storeTextWhenAnalysed(const std::shared_ptr<QBHistoryClip> &clip, bool started);
     void storeFinishedTexts();
     // The newest row of the history when it holds the clip (class and XML), else none: the
     // first clip after the start may still be on the pasteboard from before a restart.
@@ -133,4 +147,5 @@ private:
     std::vector<std::shared_ptr<QBHistoryClip>> analysing; // saved clips whose text is not stored yet
     std::unique_ptr<QTimer> analysisTimer;                 // polls them while there are any
     bool tookFirstClip = false;                            // a clip was taken since the start
+    PreparedClip prepared;                                 // the waiting snapshot's clip
 };

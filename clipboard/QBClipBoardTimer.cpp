@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
 QBClipBoardTimer::QBClipBoardTimer(const QStringList &flavours, QObject *parent)
@@ -41,8 +42,27 @@ int QBClipBoardTimer::runningReads() const
     return count;
 }
 
+void QBClipBoardTimer::setClock(std::function<qint64()> clock)
+{
+    m_clock = clock ? std::move(clock) : steadyMilliseconds;
+}
+
+qint64 QBClipBoardTimer::steadyMilliseconds()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+int QBClipBoardTimer::delayToCadence(qint64 sinceTickMs, int periodMs)
+{
+    if (periodMs <= 0 || sinceTickMs < 0)
+        return periodMs;
+    const qint64 intoPeriod = sinceTickMs % periodMs;
+    return intoPeriod == 0 && sinceTickMs > 0 ? 0 : int(periodMs - intoPeriod);
+}
+
 void QBClipBoardTimer::Event_Action()
 {
+    m_lastTick = m_clock();
     if (isUpdated) {
         // Handed over and let go: the hash is all that later reads compare with, so a big
         // copy's bytes do not stay alive beside the clip made from them.
@@ -76,7 +96,9 @@ void QBClipBoardTimer::wake()
     if (!m_resting)
         return;
     m_resting = false;
-    setMode(Mode::Multiple);
+    // The ticks go on where they would have come had the timer never stopped: a change is
+    // taken at the next of them, not a whole period after it.
+    startMultipleAfter(delayToCadence(m_clock() - m_lastTick, period()));
 }
 
 void QBClipBoardTimer::dropEndedReads()
@@ -112,4 +134,16 @@ void QBClipBoardTimer::HandleGetClipBoard(const QBClipBoardObjectPtr &snapshot)
     lastHash = hash;
     clipboardObject = snapshot;
     isUpdated = true;
+    if (!snapshotWaitingHandler)
+        return;
+    // Told from the main stack, not from the read's small one; a snapshot replaced or handed
+    // over meanwhile is not told of.
+    const std::weak_ptr<QBClipBoardObject> waiting = snapshot;
+    callLater(0, [this, waiting] {
+        const QBClipBoardObjectPtr still = waiting.lock();
+        if (still && isUpdated && clipboardObject == still && snapshotWaitingHandler) {
+            const snapshotWaitingDelegate handler = snapshotWaitingHandler;
+            handler(still);
+        }
+    }, this);
 }

@@ -25,7 +25,9 @@
 // pasteboard tells of its next change (Pasteboard::notifyNextChange), the enabled timer stops
 // until then, so an idle program is not woken every second; at the change it fires every second
 // again, the first tick one period later. It stays Enabled() while it rests. Where the pasteboard
-// cannot tell, the timer keeps ticking.
+// cannot tell, the timer keeps ticking. Woken, it keeps the cadence of its last tick: the next
+// tick comes when it would have come had the timer ticked on meanwhile, so a change waits for at
+// most one period before it is read, as with a timer that never rests.
 #pragma once
 
 #include "clipboard/QBClipBoard.h"
@@ -52,12 +54,23 @@ public:
     void setEnabled(bool enabled);
 
     getClipBoardHandlerDelegate getClipBoardHandler; // the receiver of new snapshots
+    // Hears, on the main thread and before the tick that hands it over, each new snapshot as it
+    // begins to wait, so that the receiver can start on it early; the hand-over is still the
+    // tick's. Not called for a snapshot that a later one replaced first.
+    using snapshotWaitingDelegate = std::function<void(const QBClipBoardObjectPtr &)>;
+    snapshotWaitingDelegate snapshotWaitingHandler;
     qint64 lastHash = 0;                             // the hash of the last new snapshot
 
     // The read thread started most recently (tests follow it); null before the first read.
     [[nodiscard]] const QBClipBoardPtr &scanningThread() const { return qbScanningClipboardThread; }
     // The read threads that have not ended yet.
     [[nodiscard]] int runningReads() const;
+
+    // The clock the cadence is kept by, in milliseconds (steady; tests set their own; none: the
+    // steady clock again).
+    void setClock(std::function<qint64()> clock);
+    // The wait until the next tick of a cadence of periodMs whose last tick was sinceTickMs ago.
+    [[nodiscard]] static int delayToCadence(qint64 sinceTickMs, int periodMs);
 
 protected:
     void Event_Action() override;
@@ -76,4 +89,7 @@ private:
     std::vector<QBClipBoardPtr> m_olderReads;        // owned; earlier reads left to finish
     bool isUpdated = false;                          // clipboardObject waits for the next tick
     bool m_resting = false;                          // enabled, stopped until the next change
+    static qint64 steadyMilliseconds();
+    std::function<qint64()> m_clock = steadyMilliseconds;
+    qint64 m_lastTick = 0;                           // m_clock() at the last tick
 };

@@ -16,6 +16,7 @@
 #include "ui/NSToolbarSearchField.h"
 #include "ui/SmartSplitter.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 
 #include <algorithm>
@@ -614,6 +615,9 @@ void MainWindow::refreshClipList()
 void MainWindow::updateHistoryBadges(bool reload)
 {
     m_clipList->updateHistorybadges();
+    // A recorded copy's new row goes to the screen now, before the folders' counts are read
+    // (one count of the whole history each): the user looks for the row, the counts follow.
+    QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest);
     m_browser->updateHistoryBadges(reload);
     if (auto *app = dynamic_cast<QBApplication *>(toolkit::Application::instance()))
         app->updateDock();

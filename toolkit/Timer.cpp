@@ -4,6 +4,7 @@
 
 #include <QTimer>
 #include <cstdio>
+#include <utility>
 
 namespace toolkit {
 
@@ -49,6 +50,7 @@ Timer::~Timer() = default;
 void Timer::setPeriod(int ms)
 {
     m_period = qMax(0, ms);
+    m_firstShorter = false;
     m_timer->setInterval(m_period);
     if (m_timer->isActive())
         m_timer->start(); // a new period counts from now
@@ -62,6 +64,7 @@ void Timer::setPrecise(bool precise)
 void Timer::setMode(Mode mode)
 {
     m_mode = mode;
+    m_firstShorter = false;
     switch (mode) {
     case Mode::Off:
         m_timer->stop();
@@ -74,13 +77,29 @@ void Timer::setMode(Mode mode)
     }
 }
 
+void Timer::startMultipleAfter(int firstMs)
+{
+    setMode(Mode::Multiple);
+    const int first = qBound(0, firstMs, m_period);
+    if (first == m_period)
+        return;
+    m_firstShorter = true;
+    m_timer->start(first);
+}
+
 bool Timer::isActive() const
 {
     return m_timer->isActive();
 }
 
+int Timer::remainingTime() const
+{
+    return m_timer->remainingTime();
+}
+
 void Timer::reset()
 {
+    m_firstShorter = false;
     if (m_mode != Mode::Off)
         m_timer->start(m_period);
 }
@@ -105,6 +124,8 @@ void Timer::onTimeout()
     // A single timer is off before its action runs, so the action may turn it on again.
     if (m_mode == Mode::Single)
         m_mode = Mode::Off;
+    if (std::exchange(m_firstShorter, false))
+        m_timer->start(m_period); // the whole periods count from this firing
     fire(); // the action may delete this timer: nothing may touch members after it
 }
 

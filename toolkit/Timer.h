@@ -30,6 +30,11 @@ public:
     void setPrecise(bool precise);
     Mode mode() const { return m_mode; }
     void setMode(Mode mode);
+    // Multiple mode whose first firing comes firstMs from now (0 to the period), and every
+    // period after it: a cadence taken up again where it was.
+    void startMultipleAfter(int firstMs);
+    // The milliseconds until the next firing; -1 while off.
+    [[nodiscard]] int remainingTime() const;
     void setAction(std::function<void()> action) { m_action = std::move(action); }
     bool isActive() const;
     // Restarts the countdown without changing the mode.
@@ -54,6 +59,7 @@ private:
     QTimer *m_timer = nullptr; // owned (QObject child)
     int m_period = 1000;
     Mode m_mode = Mode::Off;
+    bool m_firstShorter = false; // the countdown running now is startMultipleAfter's first one
     std::function<void()> m_action;
 };
 

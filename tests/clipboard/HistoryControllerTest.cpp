@@ -20,6 +20,22 @@ public:
     qint64 saveSnippetsClip(const QBSnippetsClip &, bool) override { return 0; }
 };
 
+// A custom function clip: its analysis gives a plain-text line.
+const QByteArray kTwiceFunction = "<fmxmlsnippet type=\"FMObjectList\"><CustomFunction id=\"1\" functionArity=\"1\" "
+                                  "visible=\"True\" parameters=\"x\" name=\"Twice\"><Calculation>x * 2</Calculation>"
+                                  "</CustomFunction></fmxmlsnippet>";
+
+// The text an analysis of the content gives.
+QString analysedText(const QByteArray &content)
+{
+    auto reference = std::make_shared<QBClip>();
+    if (!reference->setClipboard(QString::fromUtf8(content), false))
+        return {};
+    reference->updateClipObjects();
+    x11test::spinUntil([&] { return reference->isFinished; }, 5000);
+    return reference->clipInfo;
+}
+
 struct FailingStoreGuard {
     std::shared_ptr<ClipStoreInterface> previous = ClipStoreInterface::install(std::make_shared<FailingStore>());
     ~FailingStoreGuard() { ClipStoreInterface::install(previous); }
@@ -57,12 +73,13 @@ TEST_F(HistoryControllerTest, AFileMakerCopyBecomesAHistoryRowWithSourceUserAndT
 
 TEST_F(HistoryControllerTest, ARecordedClipGetsItsPlainTextWhenItsAnalysisEnds)
 {
-    const QByteArray functions = "<fmxmlsnippet type=\"FMObjectList\"><CustomFunction id=\"1\" functionArity=\"1\" "
-                                 "visible=\"True\" parameters=\"x\" name=\"Twice\"><Calculation>x * 2</Calculation>"
-                                 "</CustomFunction></fmxmlsnippet>";
+    const QByteArray functions = kTwiceFunction;
     int textReports = 0;
     HistoryController::clipTextSavedHandler = [&] { ++textReports; };
     startRecorder();
+    // Without the timer's early word of a waiting copy, the analysis begins at the save, as for
+    // a copy handed over before it could begin: the text follows the row.
+    HistoryController::pollTimer()->snapshotWaitingHandler = nullptr;
     copy(QStringLiteral("XMFN"), functions);
     const QList<HistoryRow> rows = historyRows();
     ASSERT_EQ(rows.size(), 1);
@@ -92,6 +109,54 @@ TEST_F(HistoryControllerTest, ARecordedClipGetsItsPlainTextWhenItsAnalysisEnds)
     x11test::spinUntil([] { return false; }, 200);
     EXPECT_EQ(historyRows().size(), 2);
     EXPECT_EQ(textReports, 1);
+}
+
+// A copy waits a tick between its read and its hand-over; its clip is made and analysed
+// meanwhile, so the row is written once, with its text, and nothing is stored into it later.
+TEST_F(HistoryControllerTest, AnAnalysisThatEndsBeforeTheHandOverPutsItsTextInTheNewRow)
+{
+    const QByteArray functions = kTwiceFunction;
+    int textReports = 0;
+    HistoryController::clipTextSavedHandler = [&] { ++textReports; };
+    startRecorder();
+    const qint64 textsBefore = QBHistory::clipTextsSaved();
+    board().provide(contentsOf(QStringLiteral("XMFN"), functions));
+    tick();
+    ASSERT_TRUE(x11test::spinUntil([] { return HistoryController::waitingClipAnalysed(); }, 5000));
+    EXPECT_TRUE(historyRows().isEmpty()) << "recorded at the tick, not before it";
+    EXPECT_TRUE(announced.isEmpty());
+    tick();
+
+    const QList<HistoryRow> rows = historyRows();
+    ASSERT_EQ(rows.size(), 1);
+    const QString text = analysedText(functions);
+    ASSERT_FALSE(text.isEmpty());
+    EXPECT_EQ(storedText(rows.at(0).id), text) << "the insert carried it";
+    x11test::spinUntil([] { return false; }, 200);
+    EXPECT_EQ(QBHistory::clipTextsSaved(), textsBefore) << "no second write of the row";
+    EXPECT_EQ(textReports, 0);
+    EXPECT_EQ(savedReports, (QList<std::pair<bool, QString>>{{true, QStringLiteral("XMFN")}}));
+    EXPECT_EQ(announced, QStringList{"XMFN"});
+
+    // Copies in a row: each tick hands over the clip made of the copy it read before.
+    board().provide(contentsOf(QStringLiteral("XMFN"), QByteArray(functions).replace("Twice", "Thrice")));
+    tick();
+    board().provide(contentsOf(QStringLiteral("XMFD"), kFieldsXml));
+    tick();
+    tick();
+    ASSERT_EQ(historyRows().size(), 3) << "each read is handed over at the tick after it";
+    EXPECT_TRUE(historyRows().at(1).data.contains(QStringLiteral("Thrice")));
+    EXPECT_EQ(historyRows().at(2).cls, QStringLiteral("XMFD"));
+
+    // Content of the program itself is neither made into a clip nor recorded.
+    PasteboardContents marked = contentsOf(QStringLiteral("XMFN"), QByteArray(functions).replace("Twice", "Once"));
+    marked.addData(QStringLiteral("RVQB"), "1");
+    board().provide(marked);
+    tick();
+    x11test::spinUntil([] { return false; }, 100);
+    EXPECT_FALSE(HistoryController::waitingClipAnalysed());
+    tick();
+    EXPECT_EQ(historyRows().size(), 3);
 }
 
 TEST_F(HistoryControllerTest, RecordingEveryKindOfCopyOnce)

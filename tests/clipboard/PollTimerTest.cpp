@@ -248,3 +248,42 @@ TEST_F(PollTimerTest, AnEnabledTimerWithNothingToDoRestsUntilThePasteboardChange
     EXPECT_FALSE(timer.isActive());
     EXPECT_FALSE(timer.Enabled());
 }
+
+// Woken from its rest, the timer ticks where a timer that never rested would have: a change waits
+// at most one period to be read, not a whole period from the moment it came.
+TEST_F(PollTimerTest, AWokenTimerKeepsTheCadenceOfItsLastTick)
+{
+    struct Case {
+        qint64 sinceTick;
+        int wait;
+    };
+    for (const Case &c : {Case{0, 1000}, Case{1, 999}, Case{300, 700}, Case{999, 1}, Case{1000, 0}, Case{2300, 700},
+                          Case{-5, 1000}})
+        EXPECT_EQ(QBClipBoardTimer::delayToCadence(c.sinceTick, 1000), c.wait) << c.sinceTick;
+
+    qint64 now = 50'000;
+    timer.setClock([&now] { return now; });
+    timer.setEnabled(true);
+    copy(QStringLiteral("XMFD"), kFieldsXml);
+    tick();
+    now += 1000;
+    tick();
+    ASSERT_TRUE(timer.resting());
+
+    now += 300; // a copy 300 ms after the last tick: the next tick of the cadence is 700 ms away
+    copy(QStringLiteral("XMSS"), kScriptStepsXml);
+    ASSERT_TRUE(timer.isActive());
+    EXPECT_LE(timer.remainingTime(), 700);
+    EXPECT_GT(timer.remainingTime(), 500);
+    now += 700;
+    tick();
+    now += 1000;
+    tick();
+    EXPECT_EQ(receivedTypes(), (QStringList{"XMFD", "XMSS"}));
+    ASSERT_TRUE(timer.resting());
+
+    now += 3000; // a copy on the very moment of a tick of the cadence is read at once
+    copy(QStringLiteral("XMFD"), kFieldsXml);
+    EXPECT_LE(timer.remainingTime(), 50);
+    timer.setEnabled(false);
+}
