@@ -43,6 +43,19 @@ bool isGone(const std::shared_ptr<QBClip> &stored)
     return !stored || stored->clipBoard().documentElement().isNull();
 }
 
+// Every entry of the clip keeps the XML (an invalid one: none).
+void keepXmlOf(const std::shared_ptr<QBClip> &clip, const QVariant &xml)
+{
+    for (const UIListBoxSourcePtr &entry : std::as_const(state().sessionList)) {
+        if (clipOf(entry) != clip)
+            continue;
+        if (xml.isValid())
+            entry->extendedInfo->setValue(kXml, xml);
+        else
+            entry->extendedInfo->remove(kXml);
+    }
+}
+
 bool show(const std::shared_ptr<QBClip> &clip)
 {
     if (const OpenDelegate open = state().open)
@@ -94,13 +107,8 @@ void update(const std::shared_ptr<QBClip> &clip)
     s.sessionList[s.currentIndex] = newEntry(clip);
     const bool stored = std::dynamic_pointer_cast<QBFileClip>(clip) || std::dynamic_pointer_cast<QBHistoryClip>(clip)
                         || std::dynamic_pointer_cast<QBSnippetsClip>(clip);
-    if (!stored && !clip->clipBoard().documentElement().isNull()) {
-        const QVariant xml(clip->clipBoardAsClipBoardUtf8());
-        for (const UIListBoxSourcePtr &entry : std::as_const(s.sessionList)) {
-            if (clipOf(entry) == clip)
-                entry->extendedInfo->setValue(kXml, xml);
-        }
-    }
+    if (!stored && !clip->clipBoard().documentElement().isNull())
+        keepXmlOf(clip, QVariant(clip->clipBoardAsClipBoardUtf8()));
     clip->setClipboard(std::optional<toolkit::XmlDocument>(toolkit::XmlDocument()), false);
     clip->releaseMadeForShowing();
 }
@@ -129,10 +137,14 @@ bool open(qint64 index)
             return false;
         shown = show(stored);
     } else {
-        // Parsed again from the text its entry keeps (none for a clip left with no document).
+        // Parsed again from the text its entry keeps (none for a clip left with no document);
+        // the clip holds it again, so its entries need not.
         const std::shared_ptr<toolkit::Dictionary> &info = s.sessionList.at(index)->extendedInfo;
-        if (info->hasKey(kXml) && clip->clipBoard().documentElement().isNull())
-            clip->setClipboardUtf8(info->value(kXml).toByteArray(), false);
+        if (info->hasKey(kXml) && clip->clipBoard().documentElement().isNull()
+            && !clip->setClipboardUtf8(info->value(kXml).toByteArray(), false)
+            && clip->clipBoard().documentElement().isNull())
+            return false;
+        keepXmlOf(clip, QVariant());
         clip->setIsDirty(false);
         shown = show(clip);
     }
