@@ -13,6 +13,7 @@
 // paint); goal_met when x_reference <= 1.0 and max_block_ms <= 100.
 #include "BenchSupport.h"
 #include "clips/QBClip.h"
+#include "mainwindow/QBSession.h"
 #include "toolkit/Memory.h"
 #include "viewer/QBSourceViewerControl.h"
 
@@ -39,6 +40,14 @@ constexpr int Height = 700;
 class BenchPane : public clipContainer {
 public:
     std::shared_ptr<QBClip> shown;
+    // Shows the clip as the viewer pane's LoadClip does for the navigation history: the clip
+    // left is updated in it, the new one appended.
+    void show(const std::shared_ptr<QBClip> &clip)
+    {
+        QBSession::update(shown);
+        shown = clip;
+        QBSession::append(clip);
+    }
     std::shared_ptr<QBClip> clip() const override { return shown; }
     bool LoadClip(const std::shared_ptr<QBClip> &c, int, bool) override
     {
@@ -202,7 +211,8 @@ std::shared_ptr<QBClip> smallScriptClip()
 // coloured), beside the reference's, `xmllint --format` of the same XML as a whole process plus
 // what QScintilla's load and first paint of its output add to this process. Then the big clip
 // is replaced by a 4 KB one and the program left idle, as a user leaves it: what the idle trim
-// gives back.
+// gives back. Each clip is shown as the viewer pane shows it, through the navigation history,
+// and the big one analysed as the pane analyses it, so that what the history keeps counts.
 // Counters: view_peak_MB, reference_peak_MB (xmllint_peak_MB + qsci_peak_MB), x_reference and
 // goal_met (at most 2); text_MB, the clip's text as the view holds it (4 bytes a character),
 // and x_text, the peak as a multiple of it (goal 4); start_MB (the small clip shown, the heap
@@ -233,13 +243,15 @@ void BM_SourceViewOpenPeakMemory(benchmark::State &state)
                        })) / kMB;
 #endif
         }
-        pane.shown = small;
+        QBSession::reset();
+        pane.shown = nullptr;
+        pane.show(small);
         view->setContent();
         waitUntilShown(*view);
         toolkit::trimHeap();
         startMB = double(toolkit::residentBytes()) / (kMB * kMB);
         viewPeak = double(addedPeakKilobytes([&] {
-                       pane.shown = freshScriptClip();
+                       pane.show(freshScriptClip());
                        view->setContent();
                        waitUntilShown(*view);
                        view->render(&surface);
@@ -247,7 +259,11 @@ void BM_SourceViewOpenPeakMemory(benchmark::State &state)
                            QCoreApplication::processEvents();
                    })) / kMB;
         textMB = double(view->xmlField()->TextLength()) * 4 / (kMB * kMB);
-        pane.shown = small;
+        // The pane analyses what it shows (outside the peak above, which is the view's).
+        pane.shown->updateClipObjects();
+        while (!pane.shown->isFinished)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+        pane.show(small);
         view->setContent();
         waitUntilShown(*view);
         afterMB = double(toolkit::residentBytes()) / (kMB * kMB);
@@ -260,6 +276,7 @@ void BM_SourceViewOpenPeakMemory(benchmark::State &state)
         idleSeconds = double(clock.elapsed()) / 1000.0;
         idleMB = double(toolkit::residentBytes()) / (kMB * kMB);
     }
+    QBSession::reset();
     const double reference = xmllintPeak + qsciPeak;
     state.counters["view_peak_MB"] = viewPeak;
     state.counters["xmllint_peak_MB"] = xmllintPeak;

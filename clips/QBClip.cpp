@@ -502,6 +502,17 @@ void QBClip::updateClipObjects()
     }
 }
 
+void QBClip::releaseMadeForShowing()
+{
+    stopAnalyzer();
+    // Swapped out first: an object's end may reach back to the clip.
+    QBClipObjectList objects;
+    objects.swap(clipObjects);
+    objects.clear();
+    isFinished = true;
+    releaseIndentedText();
+}
+
 bool QBClip::updateClip(bool)
 {
     if (!isDirtyClipBoardSet())

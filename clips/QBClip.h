@@ -125,6 +125,14 @@ public:
         quint64 m_at = 0;                                 // the document count m_writer writes
         std::unique_ptr<toolkit::XmlIndentedText> m_writer; // null: not begun, or done
     };
+    // Lets go of the kept indented text (clipBoardAsString makes it again when asked): for a
+    // viewer that holds the text in a form of its own.
+    void releaseIndentedText() const { m_indented = QString(); }
+    // Lets go of what is made again from the document whenever the clip is shown: the kept
+    // indented text, the analysis's objects and its analyzer (one under way is stopped). The
+    // document, the summary and the change flags stay; isFinished is true afterwards. For a clip
+    // that is not shown now (the navigation history keeps it).
+    void releaseMadeForShowing();
     void setClipBoardAsString(const QString &text) { setClipboard(text, true); }
     // The document as plain text (ClipTools::XmlText).
     [[nodiscard]] QString clipBoardAsClipBoardString() const;

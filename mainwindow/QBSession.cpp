@@ -25,6 +25,9 @@ State &state()
     return s;
 }
 
+// The entry's key of the XML of a clip without a store, kept while it is not shown.
+const QString kXml = QStringLiteral("xml");
+
 UIListBoxSourcePtr newEntry(const std::shared_ptr<QBClip> &clip)
 {
     auto entry = std::make_shared<UIListBoxSource>(clip->clipClass());
@@ -38,6 +41,19 @@ UIListBoxSourcePtr newEntry(const std::shared_ptr<QBClip> &clip)
 bool isGone(const std::shared_ptr<QBClip> &stored)
 {
     return !stored || stored->clipBoard().documentElement().isNull();
+}
+
+// Every entry of the clip keeps the XML (an invalid one: none).
+void keepXmlOf(const std::shared_ptr<QBClip> &clip, const QVariant &xml)
+{
+    for (const UIListBoxSourcePtr &entry : std::as_const(state().sessionList)) {
+        if (clipOf(entry) != clip)
+            continue;
+        if (xml.isValid())
+            entry->extendedInfo->setValue(kXml, xml);
+        else
+            entry->extendedInfo->remove(kXml);
+    }
 }
 
 bool show(const std::shared_ptr<QBClip> &clip)
@@ -84,11 +100,17 @@ void update(const std::shared_ptr<QBClip> &clip)
     if (!clip || s.currentIndex == -1 || s.currentIndex >= s.sessionList.size())
         return;
     // A stored clip is read again from its store when its entry is opened, so its parsed
-    // document need not be kept meanwhile.
-    if (std::dynamic_pointer_cast<QBFileClip>(clip) || std::dynamic_pointer_cast<QBHistoryClip>(clip)
-        || std::dynamic_pointer_cast<QBSnippetsClip>(clip))
-        clip->setClipboard(std::optional<toolkit::XmlDocument>(toolkit::XmlDocument()), false);
+    // document need not be kept meanwhile. Any other clip keeps its XML as text, a fraction of
+    // its parsed tree, which open parses again; every entry of the clip holds it. Whatever clip
+    // it is, showing it again indents and analyses it again: the indented text and the objects
+    // of the last showing go now (a big clip's are several times its XML).
     s.sessionList[s.currentIndex] = newEntry(clip);
+    const bool stored = std::dynamic_pointer_cast<QBFileClip>(clip) || std::dynamic_pointer_cast<QBHistoryClip>(clip)
+                        || std::dynamic_pointer_cast<QBSnippetsClip>(clip);
+    if (!stored && !clip->clipBoard().documentElement().isNull())
+        keepXmlOf(clip, QVariant(clip->clipBoardAsClipBoardUtf8()));
+    clip->setClipboard(std::optional<toolkit::XmlDocument>(toolkit::XmlDocument()), false);
+    clip->releaseMadeForShowing();
 }
 
 bool open(qint64 index)
@@ -115,6 +137,14 @@ bool open(qint64 index)
             return false;
         shown = show(stored);
     } else {
+        // Parsed again from the text its entry keeps (none for a clip left with no document);
+        // the clip holds it again, so its entries need not.
+        const std::shared_ptr<toolkit::Dictionary> &info = s.sessionList.at(index)->extendedInfo;
+        if (info->hasKey(kXml) && clip->clipBoard().documentElement().isNull()
+            && !clip->setClipboardUtf8(info->value(kXml).toByteArray(), false)
+            && clip->clipBoard().documentElement().isNull())
+            return false;
+        keepXmlOf(clip, QVariant());
         clip->setIsDirty(false);
         shown = show(clip);
     }

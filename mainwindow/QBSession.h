@@ -7,8 +7,10 @@
 //
 //   append(clip)   drops every entry after the current one, adds the clip, makes it current
 //   update(clip)   replaces the current entry (the viewer calls it with the clip it leaves);
-//                  a stored clip (file, history, snippet) lets go of its XML, which open reads
-//                  again from its store; any other clip keeps it
+//                  a stored clip (file, history, snippet) lets go of its parsed document, which
+//                  open reads again from its store; any other clip's entries keep its XML as
+//                  text, which open parses again; every clip lets go of its indented text and
+//                  its analysis (made again when it is shown again)
 //   open(index)    shows that entry again through the main window's OpenClipfromSession; false
 //                  only when its clip can no longer be loaded (a file or record that is gone);
 //                  true without doing anything for an index outside the list or an odd entry

@@ -50,7 +50,9 @@ public:
     {
         if (!AskToSaveWhenChanged())
             return false;
-        QBSession::update(m_clip);
+        // The clip left lets go of what its entry can make again (not the clip shown again).
+        if (m_clip != clip)
+            QBSession::update(m_clip);
         m_clip = clip;
         m_viewMode = viewMode;
         m_text->setPlainText(clip ? clip->clipBoardAsString() : QString());

@@ -316,7 +316,9 @@ bool ClipViewerPane::LoadClip(const std::shared_ptr<QBClip> &clip, int mode, boo
 {
     if (!AskToSaveWhenChanged())
         return false;
-    QBSession::update(m_clip);
+    // The clip left lets go of what its entry can make again (not the clip shown again).
+    if (m_clip != clip)
+        QBSession::update(m_clip);
     if (toolkit::ContainerControl *v = current())
         v->setVisible(false);
     if (m_clip && m_clip != clip) {

@@ -237,6 +237,9 @@ void QBXMLField::showLoaded()
         setText(std::move(*load->decoded));
     else
         setText(text);
+    // The field holds the text in its own store now: the clip's copy of a text this big goes
+    // before the colouring builds its tables (it is made again when asked).
+    load->clip->releaseIndentedText();
     if (Loaded)
         Loaded();
 }

@@ -92,6 +92,11 @@ QString corpusDir()
     return {};
 }
 
+QByteArray corpusFile(const QString &name)
+{
+    return readFile(corpusDir() + QStringLiteral("/files/") + name);
+}
+
 QList<CorpusEntry> corpusIndex()
 {
     QList<CorpusEntry> entries;

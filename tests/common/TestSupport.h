@@ -60,6 +60,8 @@ struct CorpusEntry {
     QString path;
     QStringList columns;
 };
+// A corpus file by its name in the corpus (below its "files" folder); empty when it cannot be read.
+QByteArray corpusFile(const QString &name);
 // The rows of the corpus index; empty when the corpus is not present.
 QList<CorpusEntry> corpusIndex();
 // The project's source folder (for fixtures under tests/).

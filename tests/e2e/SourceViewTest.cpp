@@ -20,7 +20,7 @@ constexpr int kLineHeight = 14;
 
 QByteArray corpusClip(const char *relative)
 {
-    return qbtest::readFile(qbtest::corpusDir() + QStringLiteral("/files/") + QLatin1String(relative));
+    return qbtest::corpusFile(QLatin1String(relative));
 }
 
 class SourceView : public E2ETest {

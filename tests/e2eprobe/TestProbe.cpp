@@ -277,7 +277,9 @@ public slots:
         return json(QJsonObject{{QStringLiteral("found"), true},
                                 {QStringLiteral("start"), double(field->SelStart())},
                                 {QStringLiteral("length"), double(field->SelLength())},
-                                {QStringLiteral("text"), field->SelText()}});
+                                {QStringLiteral("text"), field->SelText()},
+                                {QStringLiteral("textLength"), double(field->TextLength())},
+                                {QStringLiteral("colouring"), field->HighLighterTaskBusy()}});
     }
 
     Q_SCRIPTABLE QString focusWidget()

@@ -93,6 +93,8 @@ public:
     // waits for that second start to end with status 0.
     ::testing::AssertionResult secondStart(const QStringList &arguments, std::chrono::milliseconds bound = 20s);
     bool running() const;
+    // The program's process id while it runs (0 otherwise), to read its state in /proc.
+    qint64 programProcessId() const { return m_program.processId(); }
     // Quits as a user does: pressQuit(), then waitForExit().
     ::testing::AssertionResult quit(std::chrono::milliseconds bound = 20s);
     // Activates the program's main window (else another shown one) and presses Ctrl+Q there; a
@@ -177,7 +179,8 @@ public:
     QList<QJsonObject> windows();
     // The widget with the keyboard focus: {className, objectName, path, text}.
     QJsonObject focusWidget();
-    // The selection of the code editor field at path: {found, start, length, text, error}.
+    // The selection of the code editor field at path: {found, start, length, text, error}, with
+    // the length of its whole text (textLength) and whether its colouring runs (colouring).
     QJsonObject textSelection(const QString &path);
     // Replaces the text of the focused line edit by typing it (Ctrl+A first), and types again
     // while the field, which may fill itself meanwhile (a file dialog reading its folder), does

@@ -114,6 +114,48 @@ TEST_F(Navigation, TheSameClipTwiceGivesTwoEntriesAndAClipWithoutStoreComesBackU
     EXPECT_EQ(shown.size(), 2);
 }
 
+TEST_F(Navigation, AClipLeftLetsGoOfItsTreeIndentedTextAndObjectsWhichShowingItAgainMakesAgain)
+{
+    recordShown();
+    const auto plain = clip(QStringLiteral("Plain"));
+    auto file = std::make_shared<QBFileClip>();
+    file->setClipBoardAsClipBoardString(fieldXml(QStringLiteral("Stored")));
+    file->theFile = toolkit::FolderItem(QDir::homePath() + QStringLiteral("/Stored.xmfd"));
+    ASSERT_TRUE(file->saveClip(true));
+    const auto analysed = [](const std::shared_ptr<QBClip> &c) {
+        c->updateClipObjects();
+        return qbtest::spinUntil([&] { return c->isFinished; }) && c->clipObjects.size() == 1;
+    };
+    // Each shown as the viewer shows a clip (indented for the XML view and analysed), then left.
+    QString plainIndented;
+    for (const std::shared_ptr<QBClip> &left : {plain, std::shared_ptr<QBClip>(file)}) {
+        SCOPED_TRACE(left == plain ? "without a store" : "a clip file");
+        QBSession::append(left);
+        const QString indented = left->clipBoardAsString();
+        if (left == plain)
+            plainIndented = indented;
+        ASSERT_TRUE(analysed(left));
+        ASSERT_TRUE(left->hasIndentedText());
+
+        QBSession::update(left);
+        EXPECT_TRUE(left->clipBoard().documentElement().isNull());
+        EXPECT_FALSE(left->hasIndentedText());
+        EXPECT_TRUE(left->clipObjects.isEmpty());
+        EXPECT_TRUE(left->isFinished);
+    }
+    QBSession::append(clip(QStringLiteral("Last")));
+    // Back to the clip file: read again, whole.
+    QBSession::openPrevious();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_NE(shown.last()->clipBoardAsString().indexOf(QStringLiteral("Stored")), -1);
+    // Back to the clip without a store: the same clip, its document parsed again from its entry.
+    QBSession::openPrevious();
+    ASSERT_EQ(shown.size(), 2);
+    ASSERT_EQ(shown.last(), plain);
+    EXPECT_EQ(plain->clipBoardAsString(), plainIndented);
+    EXPECT_TRUE(analysed(plain));
+}
+
 TEST_F(Navigation, AClipFileThatWentIsSkippedAndAStoredClipLetsGoOfItsDocument)
 {
     recordShown();
