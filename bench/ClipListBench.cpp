@@ -486,13 +486,18 @@ void BM_HistoryListSearchNoHit(benchmark::State &state)
         window.executeSearch(QString());
         list->finishLoading();
         list->setScrollPosition(0);
-        window.activateWindow();
-        field->setFocus();
-        for (int i = 0; i < 500 && !(field->hasFocus() && QGuiApplication::focusWindow() == window.windowHandle()); ++i)
+        const auto focused = [&] { return field->hasFocus() && QGuiApplication::focusWindow() == window.windowHandle(); };
+        for (int i = 0; i < 500 && !focused(); ++i) {
+            if (i % 50 == 0) { // asked again now and then: the X server may not have taken it yet
+                window.activateWindow();
+                field->setFocus();
+            }
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
         settle();
         if (!field->hasFocus() || list->ListCount() < kClips) {
-            state.SkipWithError("the search field did not take the keyboard focus over the whole history");
+            state.SkipWithError(list->ListCount() < kClips ? "HISTORY did not show the history's clips again"
+                                                           : "the search field did not take the keyboard focus");
             break;
         }
         state.ResumeTiming();
@@ -552,7 +557,7 @@ void BM_HistoryListSearchNoHit(benchmark::State &state)
     state.counters["key_wait_max_ms"] = keyWait;
     state.counters["rows_in_history"] = kClips;
 }
-BENCHMARK(BM_HistoryListSearchNoHit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_HistoryListSearchNoHit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_HistoryListScrollToEnd(benchmark::State &state)
 {
