@@ -28,6 +28,7 @@
 #include "clipboard/HistoryController.h"
 #include "clips/ClipTools.h"
 #include "clips/QBHistoryClip.h"
+#include "e2esupport/XDisplay.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MainWindowServices.h"
 #include "mainwindow/QBClipListController.h"
@@ -36,6 +37,7 @@
 #include "stores/QBHistory.h"
 #include "strings/LocStrings.h"
 #include "toolkit/Database.h"
+#include "ui/NSToolbarSearchField.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -46,6 +48,7 @@
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QScrollBar>
@@ -53,8 +56,12 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include <xcb/xcb.h>
 
@@ -227,6 +234,10 @@ public:
     }
     // The clock's nanoseconds at that moment; -1 before it.
     [[nodiscard]] qint64 notedPaintNs() const { return m_notedNs; }
+    // Whether a repaint handed to the window system since forgetEmptyText drew the list done
+    // with no row and its line that says so.
+    [[nodiscard]] bool paintedEmptyText() const { return m_flushedEmptyText; }
+    void forgetEmptyText() { m_flushedEmptyText = false; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -236,6 +247,7 @@ protected:
             m_paintedRows = m_list.committedRowCount();
             m_paintedBar = m_list.verticalScrollBar()->isVisible()
                            || m_paintedRows * std::max(1, m_list.RowHeight()) <= m_list.viewport()->height();
+            m_paintedEmptyText = m_paintedRows == 0 && m_list.rowsComplete() && !m_list.EmptyText().isEmpty();
         } else if (watched == &m_window && event->type() == QEvent::UpdateRequest && !m_inRequest) {
             const int paintsBefore = m_paints;
             m_inRequest = true;
@@ -243,6 +255,7 @@ protected:
             m_inRequest = false;
             if (m_paints != paintsBefore) {
                 m_flushedRows = m_paintedRows;
+                m_flushedEmptyText = m_flushedEmptyText || m_paintedEmptyText;
                 m_firstScreen = m_firstScreen || (m_paintedRows > 0 && m_paintedBar);
                 if (m_clock && m_notedNs < 0 && m_flushedRows == m_notedRows) {
                     waitForTheXServer();
@@ -261,6 +274,8 @@ private:
     int m_paintedRows = 0;
     bool m_paintedBar = false;
     int m_flushedRows = -1;
+    bool m_paintedEmptyText = false;
+    bool m_flushedEmptyText = false;
     bool m_firstScreen = false;
     bool m_inRequest = false;
     int m_notedRows = -1;
@@ -408,6 +423,157 @@ void BM_HistoryListAllRows(benchmark::State &state)
     });
 }
 BENCHMARK(BM_HistoryListAllRows)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Types a text into the window that has the X server's keyboard focus, from a thread of its own
+// with a connection of its own (XTEST: the server takes the keys as a keyboard's), one key every
+// intervalMs: the keys reach the program while it works, as a user's do. sent(i) is the moment
+// just before the key i went out.
+class Typist {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    Typist(const QString &display, const QString &text, int intervalMs)
+        : m_sent(std::size_t(text.size())), m_thread([this, display, text, intervalMs] {
+            qbe2e::XDisplay x(display);
+            bool typed = x.isOpen() && x.hasXTest();
+            for (qsizetype i = 0; typed && i < text.size(); ++i) {
+                if (i > 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(intervalMs));
+                m_sent[std::size_t(i)] = Clock::now();
+                typed = x.type(text.mid(i, 1));
+            }
+            m_ok = typed;
+            m_done = true;
+        })
+    {
+    }
+    ~Typist() { m_thread.join(); }
+    Typist(const Typist &) = delete;
+    Typist &operator=(const Typist &) = delete;
+
+    [[nodiscard]] bool done() const { return m_done; }
+    [[nodiscard]] bool ok() const { return m_ok; }
+    // Once done.
+    [[nodiscard]] Clock::time_point sent(qsizetype key) const { return m_sent.at(std::size_t(key)); }
+
+private:
+    std::atomic<bool> m_done{false};
+    std::atomic<bool> m_ok{false};
+    std::vector<Clock::time_point> m_sent; // written before m_done
+    std::thread m_thread;
+};
+
+// HistoryListSearchNoHit: HISTORY showing its 100,000 clips, the main window active with its
+// search field focused and empty; a text that no clip holds typed into the field key by key
+// through the X server (Typist, a key every 100 ms, a brisk typist's pace). The clock runs from
+// the last key until the window has painted the list done and empty with its line that says no
+// clip matches, and the X server has it; against the sqlite3 program scanning the same texts
+// with the list's first-page statement (the same condition: LIKE on the window, the comment and
+// the XML, with the same pattern) from the same file, as a whole process on the same cores, in
+// the same run (x_sqlite3, from the sums of both; the goal: at most 1.2, goal_met).
+// key_wait_max_ms is the longest a typed key waited until the field had it (each key of two
+// characters or more starts a search over the whole history).
+void BM_HistoryListSearchNoHit(benchmark::State &state)
+{
+    constexpr int kKeyIntervalMs = 100;
+    const QString text = QStringLiteral("qzxjvk");
+    ListHome &home = listHome();
+    QBHistoryClipListBox *list = shownHistoryList(state);
+    if (!list)
+        return;
+    if (!WatchedProgram::onXServer()) {
+        state.SkipWithError("needs an X server (QT_QPA_PLATFORM=xcb)");
+        return;
+    }
+    MainWindow &window = MainWindow::instance();
+    NSToolbarSearchField *field = window.WindowSearchField;
+    const QString pattern = u'%' + text + u'%';
+    const QString condition = QStringLiteral("WHERE (window LIKE '%1' or comment LIKE '%1' or CAST(data AS TEXT) LIKE '%1')")
+                                  .arg(pattern);
+    PairedReference sqlite3({QStringLiteral("sqlite3"), home.database,
+                             listStatement(QBHistoryClipListBox::kFirstPage, condition)});
+    double totalMs = 0;
+    double keyWait = 0;
+    bool late = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // The field emptied, as its clear button does: the search ends, HISTORY again, all its rows.
+        field->clear();
+        window.executeSearch(QString());
+        list->finishLoading();
+        list->setScrollPosition(0);
+        const auto focused = [&] { return field->hasFocus() && QGuiApplication::focusWindow() == window.windowHandle(); };
+        for (int i = 0; i < 500 && !focused(); ++i) {
+            if (i % 50 == 0) { // asked again now and then: the X server may not have taken it yet
+                window.activateWindow();
+                field->setFocus();
+            }
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        settle();
+        if (!field->hasFocus() || list->ListCount() < kClips) {
+            state.SkipWithError(list->ListCount() < kClips ? "HISTORY did not show the history's clips again"
+                                                           : "the search field did not take the keyboard focus");
+            break;
+        }
+        state.ResumeTiming();
+        double ms = 0;
+        bool typed = true;
+        const bool ran = sqlite3.iterate(state, [&] {
+            ScreenWatch watch(*list);
+            QList<Typist::Clock::time_point> handled; // when the field had each key
+            const QMetaObject::Connection typing =
+                QObject::connect(field, &QLineEdit::textChanged, list, [&](const QString &now) {
+                    watch.forgetEmptyText();
+                    if (now.size() == handled.size() + 1)
+                        handled.append(Typist::Clock::now());
+                });
+            QElapsedTimer bound;
+            bound.start();
+            Typist typist(qEnvironmentVariable("DISPLAY"), text, kKeyIntervalMs);
+            while (!(typist.done() && field->text() == text && watch.paintedEmptyText()) && !late) {
+                if (typist.done() && !typist.ok())
+                    break;
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+                late = bound.elapsed() > 60000;
+            }
+            waitForTheXServer();
+            typed = typist.ok() && handled.size() == text.size();
+            if (typed) {
+                ms = std::chrono::duration<double, std::milli>(Typist::Clock::now() - typist.sent(text.size() - 1)).count();
+                for (qsizetype i = 0; i < handled.size(); ++i)
+                    keyWait = std::max(keyWait, std::chrono::duration<double, std::milli>(handled[i] - typist.sent(i)).count());
+            }
+            QObject::disconnect(typing);
+        });
+        if (!ran)
+            break;
+        if (!typed) {
+            state.SkipWithError("the keys could not be typed through XTEST, or the field did not take each");
+            break;
+        }
+        if (late) {
+            state.SkipWithError("the list did not say within a minute that no clip matches (does a clip hold the text?)");
+            break;
+        }
+        totalMs += ms;
+        state.SetIterationTime(ms / 1000);
+    }
+    field->clear();
+    window.executeSearch(QString());
+    list->finishLoading();
+    sqlite3.report(state, QStringLiteral("sqlite3"));
+    // The list's time is the manual one, from the last key: the paired runs' sums without the typing.
+    if (state.counters.count("sqlite3_ms") && state.iterations() > 0) {
+        const double ratio = totalMs / double(state.iterations()) / state.counters["sqlite3_ms"].value;
+        state.counters["x_sqlite3"] = ratio;
+        state.counters["goal_met"] = ratio <= 1.2 ? 1 : 0;
+    }
+    state.counters["goal"] = 1.2;
+    state.counters["key_wait_max_ms"] = keyWait;
+    state.counters["rows_in_history"] = kClips;
+}
+BENCHMARK(BM_HistoryListSearchNoHit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_HistoryListScrollToEnd(benchmark::State &state)
 {

@@ -9,7 +9,10 @@
 #include "toolkit/RuntimeException.h"
 #include "ui/QBClipListCell.h"
 
+#include <QElapsedTimer>
 #include <QScrollBar>
+
+#include <algorithm>
 
 QBHistoryClipListBox::QBHistoryClipListBox(QWidget *parent)
     : QBStoreClipListBox(parent)
@@ -61,15 +64,12 @@ void QBHistoryClipListBox::loadList(const toolkit::DictionaryPtr &filter)
         m_textsSeen = QBHistory::clipTextsSaved(); // the rows read now hold every text stored so far
         m_rowChangesSeen = QBHistory::rowChanges();
         const qint64 keep = sameClips ? placeToKeep() : 0;
+        startReading(folder, search);
         // The first page, then as many more as the user's place needs.
-        UIListBoxSourceArray rows = QBHistory::getClipsPage(folder, search, 0, kFirstPage);
-        bool more = rows.size() == kFirstPage;
-        while (more && keep > 0 && ClipListRows::recordId(rows.last()).value_or(0) > keep) {
-            const UIListBoxSourceArray page =
-                QBHistory::getClipsPage(folder, search, ClipListRows::recordId(rows.last()).value_or(0), kPageSize);
-            rows += page;
-            more = page.size() == kPageSize;
-        }
+        bool more = false;
+        UIListBoxSourceArray rows = readPage(folder, search, kFirstPage, more);
+        while (more && keep > 0 && m_below > keep)
+            rows += readPage(folder, search, kPageSize, more);
         m_pageTimer.stop();
         m_pageSource.reset();
         setCommitsHeld(false);
@@ -77,10 +77,9 @@ void QBHistoryClipListBox::loadList(const toolkit::DictionaryPtr &filter)
         LoadSource(rows, false, false);
         // The first screen is painted once, with its scroll bar.
         layOutNow();
-        if (more && !rows.isEmpty()) {
+        if (more) {
             m_pageSource = folder;
             m_pageFilter = search;
-            m_below = ClipListRows::recordId(rows.last()).value_or(0);
             m_pageTimer.start();
         }
     } catch (const toolkit::RuntimeException &e) {
@@ -88,6 +87,53 @@ void QBHistoryClipListBox::loadList(const toolkit::DictionaryPtr &filter)
     } catch (const std::exception &) {
         // Dropped as well: the list keeps what it showed.
     }
+}
+
+void QBHistoryClipListBox::startReading(const UIListBoxSourcePtr &folder, const toolkit::DictionaryPtr &search)
+{
+    m_below = 0;
+    // The recent folder's ten newest clips are one short read, searched or not.
+    const bool recent = folder->extendedInfo && folder->extendedInfo->hasKey(QStringLiteral("recent"));
+    const bool searching = !recent && search && !search->lookup(QStringLiteral("searchString")).toString().isEmpty();
+    m_scanOldest = searching ? std::max<qint64>(QBHistory::oldestClipId(), 1) : 0;
+    m_scanTop = searching ? QBHistory::newestClipId() + 1 : 0;
+    QBHistory::mapForScans(searching);
+}
+
+UIListBoxSourceArray QBHistoryClipListBox::readPage(const UIListBoxSourcePtr &folder, const toolkit::DictionaryPtr &search,
+                                                    int limit, bool &more)
+{
+    if (m_scanOldest == 0) {
+        UIListBoxSourceArray rows = QBHistory::getClipsPage(folder, search, m_below, limit);
+        more = rows.size() == limit;
+        if (!rows.isEmpty())
+            m_below = ClipListRows::recordId(rows.last()).value_or(0);
+        return rows;
+    }
+    // A search looks at every clip's texts: it reads a stretch of ids at a time, sized to a
+    // short turn of the event loop, so that the keys typed meanwhile (which start a new search)
+    // are not held up by a whole scan of a long history.
+    const qint64 below = m_below > 0 ? m_below : m_scanTop;
+    const qint64 from = std::max(m_scanOldest, below - m_scanStretch);
+    QElapsedTimer clock;
+    clock.start();
+    UIListBoxSourceArray rows = QBHistory::getClipsPage(folder, search, below, limit, from);
+    if (rows.size() == limit) {
+        m_below = ClipListRows::recordId(rows.last()).value_or(from);
+        more = true;
+        return rows;
+    }
+    // The whole stretch was read: the next one is sized by what this one took.
+    const qint64 took = std::max<qint64>(clock.nsecsElapsed(), 1);
+    const qint64 read = below - from;
+    if (read >= m_scanStretch / 2)
+        m_scanStretch = std::clamp<qint64>(read * kStretchNs / took, std::max<qint64>(m_scanStretch / 4, kMinStretch),
+                                           std::min<qint64>(m_scanStretch * 4, kMaxStretch));
+    m_below = from;
+    more = from > m_scanOldest;
+    if (!more)
+        QBHistory::mapForScans(false);
+    return rows;
 }
 
 qint64 QBHistoryClipListBox::placeToKeep() const
@@ -119,14 +165,20 @@ void QBHistoryClipListBox::addNextPage()
         return;
     const UIListBoxSourcePtr folder = m_pageSource;
     try {
-        UIListBoxSourceArray page = QBHistory::getClipsPage(folder, m_pageFilter, m_below, kPageSize);
-        if (page.size() < kPageSize)
+        bool more = false;
+        UIListBoxSourceArray page = readPage(folder, m_pageFilter, kPageSize, more);
+        if (!more)
             m_pageSource.reset();
         if (page.isEmpty()) {
+            if (m_pageSource) {
+                m_pageTimer.start(); // a stretch of a search without a hit
+                return;
+            }
             setCommitsHeld(false);
+            if (ListCount() == 0)
+                viewport()->update(); // the list is done: having no rows is its answer now
             return;
         }
-        m_below = ClipListRows::recordId(page.last()).value_or(0);
         sourceArray += page;
         // The view hears of the pages once as many rows wait as it knows: each time it is told,
         // it lays out and repaints the whole list, so it is told a few times, not once a page.

@@ -40,6 +40,7 @@ public:
     void loadList(const toolkit::DictionaryPtr &filter) override;
     // True while pages of the last load are still to come.
     [[nodiscard]] bool isLoading() const { return m_pageSource != nullptr; }
+    [[nodiscard]] bool rowsComplete() const override { return !isLoading(); }
     // Adds every page still to come now.
     void finishLoading();
     // The clips recorded since the load go in at the top, one row each (the view keeps its
@@ -79,6 +80,13 @@ private:
     // The lowest record id that must be in the list after a reload for the user's place (the
     // rows in view and the selected ones) to come back; 0 for none.
     [[nodiscard]] qint64 placeToKeep() const;
+    // A new load reads from the newest clip down; a search (a non-empty "searchString") reads
+    // them a stretch of ids at a time.
+    void startReading(const UIListBoxSourcePtr &folder, const toolkit::DictionaryPtr &search);
+    // The load's next rows below m_below, at most `limit` of them; `more` says whether any may
+    // follow. A search's read covers one stretch: it may give none and still have more.
+    UIListBoxSourceArray readPage(const UIListBoxSourcePtr &folder, const toolkit::DictionaryPtr &search, int limit,
+                                  bool &more);
     void addNextPage();
     // Checks that the rows are exactly the folder's clips from lowest to highest and brings their
     // unread and favourite marks up to the store's; false (the marks unchanged) when they are not.
@@ -100,7 +108,14 @@ private:
     // -- state of a load whose pages are still to come
     UIListBoxSourcePtr m_pageSource;  // the folder being loaded; null when the load is complete
     toolkit::DictionaryPtr m_pageFilter;
-    qint64 m_below = 0;               // the id of the last row added
+    qint64 m_below = 0;               // the next rows lie below this id (0: from the newest)
+    // -- a search's scan, a stretch of ids a read
+    static constexpr qint64 kStretchNs = 10'000'000; // what a read should take
+    static constexpr qint64 kMinStretch = 256;
+    static constexpr qint64 kMaxStretch = 1 << 22;
+    qint64 m_scanOldest = 0;     // the lowest id it reads; 0 while the load is no search
+    qint64 m_scanTop = 0;        // one above the newest id when it began
+    qint64 m_scanStretch = 4096; // ids a read covers, sized by the reads before
     QTimer m_pageTimer;               // single shot, 0 ms: the next page
     QHash<QString, toolkit::PicturePtr> m_icons; // the icons of the load's rows, by class code
 };

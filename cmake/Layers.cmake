@@ -177,6 +177,10 @@ if(QB_BUILD_BENCH)
     add_executable(quillbox_bench ${bench_srcs})
     # The GUI benchmarks wait for the X server to have drawn what they time (one round trip).
     target_link_libraries(quillbox_bench PRIVATE qb_all benchmark::benchmark PkgConfig::XCB)
+    # The search benchmark types into the program through XTEST, with the end-to-end tests' hands.
+    target_sources(quillbox_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests/e2esupport/XDisplay.cpp)
+    target_include_directories(quillbox_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+    target_link_libraries(quillbox_bench PRIVATE PkgConfig::XTST)
     # The start-up and idle benchmarks run the program itself beside a bare Qt program with one
     # list, each as a whole process.
     add_executable(quillbox_bare_window ${CMAKE_SOURCE_DIR}/bench/reference/BareWindow.cpp)

@@ -75,6 +75,12 @@ qint64 QBHistory::newestClipId()
     return query.isValid() && query.next() ? query.integer(0) : 0;
 }
 
+qint64 QBHistory::oldestClipId()
+{
+    toolkit::Statement query = store().db.prepare(QStringLiteral("SELECT min(_K1_ID) FROM cliphistory"));
+    return query.isValid() && query.next() ? query.integer(0) : 0;
+}
+
 bool QBHistory::Delete(const QBHistoryClip *clip)
 {
     ++rowChangeCount;
@@ -239,7 +245,7 @@ QString QBHistory::pageStatement(const Condition &condition)
 }
 
 QList<UIListBoxSourcePtr> QBHistory::getClipsPage(const UIListBoxSourcePtr &row, const toolkit::DictionaryPtr &search,
-                                                  qint64 below, int limit)
+                                                  qint64 below, int limit, qint64 from)
 {
     QBHistory &history = store();
     Condition condition = queryBuilder(row, search);
@@ -254,12 +260,26 @@ QList<UIListBoxSourcePtr> QBHistory::getClipsPage(const UIListBoxSourcePtr &row,
         condition.parts << QStringLiteral("_K1_ID<?");
         condition.values << below;
     }
+    if (from > 0) {
+        condition.parts << QStringLiteral("_K1_ID>=?");
+        condition.values << from;
+    }
     QString statement = pageStatement(condition);
     if (limit > 0) {
         statement += QStringLiteral(" LIMIT ?");
         condition.values << limit;
     }
     return history.getClipsAsUIListBoxSource(statement, condition.values, below > 0);
+}
+
+void QBHistory::mapForScans(bool on)
+{
+    QBHistory &history = store();
+    if (on == history.m_mapped)
+        return;
+    // A number formatted here: PRAGMA takes no bound parameters.
+    if (history.db.execute(QStringLiteral("PRAGMA mmap_size = %1").arg(on ? kScanMapBytes : 0)))
+        history.m_mapped = on;
 }
 
 QList<UIListBoxSourcePtr> QBHistory::getClipsAbove(const UIListBoxSourcePtr &row, const toolkit::DictionaryPtr &search,

@@ -55,8 +55,9 @@ public:
     // A new clip loaded from the row; never null: for an id without a row, a new empty clip
     // whose id is the id asked for.
     static QBHistoryClipPtr getClipAsHistoryClip(qint64 id);
-    // The id of the newest clip; 0 while the history is empty.
+    // The id of the newest clip, and of the oldest; 0 while the history is empty.
     [[nodiscard]] static qint64 newestClipId();
+    [[nodiscard]] static qint64 oldestClipId();
     // Deletes the clip's row; false for no clip or id 0, true when the statement ran (also when
     // the row was already gone).
     static bool Delete(const QBHistoryClip *clip);
@@ -91,13 +92,21 @@ public:
     static QList<UIListBoxSourcePtr> getClips(const UIListBoxSourcePtr &row,
                                               const toolkit::DictionaryPtr &search = nullptr);
     // One page of the rows of getClips, for a list that fills as it is shown: the rows below the
-    // id `below` (0: from the newest), at most `limit` of them (no limit when it is 0 or less;
-    // a row with "recent" still gives at most its 10 newest). "info" and "tooltip" hold only the
-    // first kListTextLength characters of the plain text, as much as a list row ever shows; the
-    // XML of a clip is never read.
+    // id `below` (0: from the newest) and, when `from` is above 0, from the id `from` up, at most
+    // `limit` of them (no limit when it is 0 or less; a row with "recent" still gives at most its
+    // 10 newest). "info" and "tooltip" hold only the first kListTextLength characters of the plain
+    // text, as much as a list row ever shows; the XML of a clip is never read, but for a search
+    // of its contents. A search reads its rows a stretch of ids at a time with `from`: the
+    // statement then looks at no row outside the stretch.
     static constexpr int kListTextLength = 1000;
     static QList<UIListBoxSourcePtr> getClipsPage(const UIListBoxSourcePtr &row, const toolkit::DictionaryPtr &search,
-                                                  qint64 below, int limit);
+                                                  qint64 below, int limit, qint64 from = 0);
+    // While a list goes through the whole history for a search, the store reads its file through
+    // a memory map (up to kScanMapBytes of it): the pages are read where the system keeps them,
+    // not copied out for each read. Off once the search is through, so that the pages read no
+    // longer count to the program's memory.
+    static constexpr qint64 kScanMapBytes = qint64(1) << 30;
+    static void mapForScans(bool on);
     // The rows of getClipsPage above the id `above`, newest first: the clips recorded since a
     // list's newest row (a row with "recent" is not held to its 10 here).
     static QList<UIListBoxSourcePtr> getClipsAbove(const UIListBoxSourcePtr &row, const toolkit::DictionaryPtr &search,
@@ -163,5 +172,6 @@ private:
     bool setColumn(const char *column, qint64 id, const QVariant &value);
 
     std::weak_ptr<ClipListForm> m_pageForm; // the form of the last page read
+    bool m_mapped = false;                  // mapForScans is on
     static std::unique_ptr<QBHistory> QBHistoryInstance; // the singleton; empty until initialize
 };

@@ -1257,7 +1257,7 @@ void Listbox::setEmptyText(const QString &text)
 
 void Listbox::paintEmptyText()
 {
-    if (m_emptyText.isEmpty() || m_model->rowCount(QModelIndex()) > 0)
+    if (m_emptyText.isEmpty() || m_model->rowCount(QModelIndex()) > 0 || !rowsComplete())
         return;
     QWidget *port = viewport();
     QPainter painter(port);

@@ -101,6 +101,10 @@ public:
     // so); empty: none.
     [[nodiscard]] QString EmptyText() const { return m_emptyText; }
     void setEmptyText(const QString &text);
+    // Whether the list has all its rows, so that having none is its answer: a list still reading
+    // them (a search going through a long history) shows no EmptyText yet, and repaints its
+    // viewport when it is done. True unless a subclass says otherwise.
+    [[nodiscard]] virtual bool rowsComplete() const { return true; }
 
     // -- columns
     [[nodiscard]] int ColumnCount() const { return m_model->columns(); }
