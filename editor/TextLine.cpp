@@ -56,7 +56,7 @@ QColor invisiblesColour()
 
 // What is drawn for a word: a middle dot for a space and an arrow for a tab in place of the
 // blanks they are measured by, anything else as measured.
-QString glyphsOf(const TextSegment &word, const QString &shown)
+QString glyphsOf(const TextWord &word, const QString &shown)
 {
     if (word.Type == TextSegment::Tab)
         return QStringLiteral("\u279D");
@@ -172,10 +172,10 @@ void TextLine::AdoptLine(const TextLine &other)
 void TextLine::AppendHighlightedWords(QList<std::shared_ptr<CharSelection>> &selections, LineIndex lineIndex) const
 {
     const TextPos start = Offset();
-    for (const TextSegment &word : words) {
-        if (word.HasBackgroundColor)
+    for (const TextWord &word : words) {
+        if (const QRgb background = word.style().background)
             selections.append(std::make_shared<CharSelection>(start + word.Offset(), word.Length(), lineIndex,
-                                                              lineIndex, word.BackgroundColor));
+                                                              lineIndex, background));
     }
 }
 
@@ -233,14 +233,33 @@ TextPlaceholderPtr TextLine::PlaceholderForOffset(TextPos offset) const
 void TextLine::setTabWidth(qint64 tabWidth)
 {
     TABCHAR = spacesFor(tabWidth);
-    for (TextSegment &word : words)
+    for (TextWord &word : words)
         word.Width = -1;
 }
 
 void TextLine::addWord(const TextSegment &word)
 {
     if (word.Length() != 0)
-        words.push_back(word);
+        words.emplace_back(word);
+}
+
+std::vector<TextSegment> TextLine::Words() const
+{
+    std::vector<TextSegment> out;
+    out.reserve(words.size());
+    for (const TextWord &word : words)
+        out.push_back(word.segment());
+    return out;
+}
+
+void TextLine::keepWidthsFor(int font, int size)
+{
+    if (mWordsFont == font && mWordsSize == size)
+        return;
+    for (TextWord &word : words)
+        word.Width = -1;
+    mWordsFont = font;
+    mWordsSize = size;
 }
 
 void TextLine::ParseLine(const GapBuffer &buffer, QRgb textColor)
@@ -251,8 +270,11 @@ void TextLine::ParseLine(const GapBuffer &buffer, QRgb textColor)
         return;
     const std::u32string text = buffer.getCodePoints(Offset(), length);
     const TextPos n = TextPos(text.size());
-    const auto word = [textColor](TextPos offset, TextPos len, qint64 type) {
-        return TextSegment(offset, len, type, textColor, 0, false, false, false);
+    const quint16 style = TextStyles::numberOf({textColor, 0, false, false, false});
+    const auto word = [style](TextPos offset, TextPos len, qint64 type) { return TextWord(offset, len, type, style); };
+    const auto addWord = [this](const TextWord &w) {
+        if (w.Length() != 0)
+            words.push_back(w);
     };
     // One separator at a time: a space, a tab, an LF, or a CR with the LF right after it.
     TextPos p = 0;
@@ -303,14 +325,16 @@ HighlightContextPtr TextLine::Highlight(SyntaxDefinition *definition, const GapB
     const qsizetype lineLength = text.size();
     text.append(QLatin1Char('\r'));
     try {
-        // The words are found in one vector kept for every line and then copied at their exact
-        // number: a line's own vector carries no room from its growth (in a big clip the words
-        // are most of the view's memory).
-        static std::vector<TextSegment> found;
+        // The words are found in one vector kept for every line of the thread and then kept in
+        // their compact form at their exact number: a line's own array carries no room from its
+        // growth (in a big clip the words are most of the view's memory).
+        thread_local std::vector<TextSegment> found;
         found.clear();
         Context = definition->Highlight(text, found, placeholders, startContext);
         dropAppendedBreak(found);
-        words.assign(found.begin(), found.end());
+        words.reserve(found.size());
+        for (const TextSegment &segment : found)
+            words.emplace_back(segment);
         LineSymbols = definition->ScanSymbols(text, lineLength);
     } catch (const toolkit::RegExException &) {
         // A definition's pattern that fails on this line (more work than one search may take)
@@ -379,12 +403,12 @@ QString TextLine::CharToDisplayAt(const GapBuffer &buffer, TextPos column, bool 
     return buffer.getCharAt(index);
 }
 
-const TextSegment *TextLine::LocalSegmentForXPos(qint64 x) const
+const TextWord *TextLine::LocalSegmentForXPos(qint64 x) const
 {
     if (words.empty())
         return nullptr;
     float position = 0;
-    for (const TextSegment &word : words) {
+    for (const TextWord &word : words) {
         if (position <= float(x) && float(x) <= position + float(word.Width))
             return &word;
         position = float(position + float(word.Width));
@@ -394,7 +418,7 @@ const TextSegment *TextLine::LocalSegmentForXPos(qint64 x) const
 
 // -- painting and measuring ---------------------------------------------------------------------
 
-const TextPlaceholder *TextLine::placeholderOf(const TextSegment &word) const
+const TextPlaceholder *TextLine::placeholderOf(const TextWord &word) const
 {
     for (const TextPlaceholderPtr &p : placeholders) {
         if (p->Offset() == word.Offset())
@@ -403,7 +427,7 @@ const TextPlaceholder *TextLine::placeholderOf(const TextSegment &word) const
     return nullptr;
 }
 
-QString TextLine::measuredText(const GapBuffer &storage, const TextSegment &word, bool displayInvisible,
+QString TextLine::measuredText(const GapBuffer &storage, const TextWord &word, bool displayInvisible,
                                bool forScreen) const
 {
     switch (word.Type) {
@@ -427,17 +451,18 @@ QString TextLine::measuredText(const GapBuffer &storage, const TextSegment &word
     }
 }
 
-void TextLine::styleAndMeasure(toolkit::Graphics &g, TextSegment &word, const QString &shown, bool displayInvisible,
-                               int font, int size) const
+void TextLine::styleAndMeasure(toolkit::Graphics &g, TextWord &word, const QString &shown, bool displayInvisible) const
 {
-    g.setBold(word.Bold || Bold);
-    g.setUnderline(word.Underline || Underline);
-    g.setItalic(word.Italic || Italic);
-    // A width measured in another font, or with the other show-invisibles setting, is stale.
-    if (word.lastFont != font || word.lastSize != size || showInvisible != displayInvisible)
+    const TextStyle &style = word.style();
+    g.setBold(style.bold || Bold);
+    g.setUnderline(style.underline || Underline);
+    g.setItalic(style.italic || Italic);
+    // A width measured with the other show-invisibles setting is stale (one of another font was
+    // dropped by keepWidthsFor).
+    if (showInvisible != displayInvisible)
         word.Width = -1;
     if (word.Width < 0)
-        word.Width = g.StringWidth(shown);
+        word.Width = float(g.StringWidth(shown));
 }
 
 void TextLine::Paint(const GapBuffer &storage, toolkit::Graphics &g, double x, double y, QRgb defaultColor,
@@ -454,18 +479,19 @@ void TextLine::Paint(const GapBuffer &storage, toolkit::Graphics &g, double x, d
     const double ascent = g.TextAscent();
     const double textHeight = g.TextHeight();
     const TextPos start = Offset();
+    keepWidthsFor(stamp.font, stamp.size);
     bool seenText = false;
-    for (TextSegment &word : words) {
+    for (TextWord &word : words) {
         g.setForeColor(invisibles);
         const bool text = word.Type == TextSegment::Text || word.Type == Placeholder;
         if (text) {
             seenText = true;
-            g.setForeColor(colourOf(highlighted ? word.TextColor : defaultColor));
+            g.setForeColor(colourOf(highlighted ? word.style().text : defaultColor));
         } else if (!drawLeadingWhitespace && !seenText) {
             continue; // leading blanks take no room
         }
         const QString shown = measuredText(storage, word, displayInvisible, true);
-        styleAndMeasure(g, word, shown, displayInvisible, stamp.font, stamp.size);
+        styleAndMeasure(g, word, shown, displayInvisible);
         const bool drawn = (text || displayInvisible) && x + word.Width >= 0 && x < g.Width() && y >= 0 &&
                            y <= g.Height() + textHeight;
         if (drawn) {
@@ -481,8 +507,6 @@ void TextLine::Paint(const GapBuffer &storage, toolkit::Graphics &g, double x, d
         }
         x += word.Width;
         Width += word.Width;
-        word.lastFont = stamp.font;
-        word.lastSize = stamp.size;
     }
     if (folded) {
         if (const std::shared_ptr<toolkit::Picture> trail = EditFieldGlobals::BlockFoldedTrailImage())
@@ -496,16 +520,12 @@ void TextLine::MeasureWords(const GapBuffer &storage, toolkit::Graphics &g, bool
     if (words.empty() && Length() >= 1)
         ParseLine(storage, 0x000000);
     const FontStamp stamp(g);
+    keepWidthsFor(stamp.font, stamp.size);
     Width = 0;
-    for (TextSegment &word : words) {
-        const bool stale = word.Width < 0 || word.lastFont != stamp.font || word.lastSize != stamp.size ||
-                           showInvisible != displayInvisible;
-        if (stale)
-            styleAndMeasure(g, word, measuredText(storage, word, displayInvisible, true), displayInvisible, stamp.font,
-                            stamp.size);
+    for (TextWord &word : words) {
+        if (word.Width < 0 || showInvisible != displayInvisible)
+            styleAndMeasure(g, word, measuredText(storage, word, displayInvisible, true), displayInvisible);
         Width += word.Width;
-        word.lastFont = stamp.font;
-        word.lastSize = stamp.size;
     }
     showInvisible = displayInvisible;
 }
@@ -518,20 +538,24 @@ qint64 TextLine::PrinterPaint(const GapBuffer &storage, toolkit::Graphics &g, do
     if (words.empty() && Length() >= 1)
         ParseLine(storage, defaultColor);
     // Printing cuts copies of the words, never the words themselves.
-    std::vector<TextSegment> pieces = words;
+    std::vector<TextWord> pieces = words;
     Width = 0;
     const FontStamp stamp(g);
+    if (stamp.font != mWordsFont || stamp.size != mWordsSize) {
+        for (TextWord &piece : pieces)
+            piece.Width = -1;
+    }
     const double ascent = g.TextAscent();
     const double textHeight = g.TextHeight();
     const double indentShift = indentVisually ? double(mIndent) : 0;
     for (size_t j = 0; j < pieces.size();) {
-        TextSegment &piece = pieces[j];
+        TextWord &piece = pieces[j];
         g.setForeColor(invisiblesColour());
         const bool text = piece.Type == TextSegment::Text || piece.Type == Placeholder;
         if (text) // paper is white: colours too pale for it print darker
-            g.setForeColor(colourOf(EditFieldGlobals::OnPaperColor(highlighted ? piece.TextColor : defaultColor)));
+            g.setForeColor(colourOf(EditFieldGlobals::OnPaperColor(highlighted ? piece.style().text : defaultColor)));
         const QString shown = measuredText(storage, piece, displayInvisible, false);
-        styleAndMeasure(g, piece, shown, displayInvisible, stamp.font, stamp.size);
+        styleAndMeasure(g, piece, shown, displayInvisible);
 
         if (x + piece.Width > startX + double(width)) {
             if (piece.Width > double(width) && piece.Type == TextSegment::Text && piece.Length() > 1) {
@@ -553,9 +577,10 @@ qint64 TextLine::PrinterPaint(const GapBuffer &storage, toolkit::Graphics &g, do
                 }
                 const TextPos keep = std::max<TextPos>(firstReaching < 0 ? piece.Length() : firstReaching - 1, 1);
                 if (keep < piece.Length()) {
-                    std::shared_ptr<TextSegment> rest = piece.SplitAtLength(keep);
+                    const TextWord rest(piece.Offset() + keep, piece.Length() - keep, piece.Type, piece.styleNumber());
+                    piece = TextWord(piece.Offset(), keep, piece.Type, piece.styleNumber()); // width unmeasured
                     if (wrapLines)
-                        pieces.insert(pieces.begin() + qsizetype(j) + 1, *rest);
+                        pieces.insert(pieces.begin() + qsizetype(j) + 1, rest);
                     continue; // the shortened piece again
                 }
             }
@@ -570,11 +595,11 @@ qint64 TextLine::PrinterPaint(const GapBuffer &storage, toolkit::Graphics &g, do
             }
             // At the start of a row: a piece wider than the whole row runs past its right edge.
         }
-        TextSegment &fitted = pieces[j];
+        TextWord &fitted = pieces[j];
         const double drawX = x + indentShift;
-        if (fitted.HasBackgroundColor && fitted.Type != LineBreak) {
+        if (fitted.HasBackgroundColor() && fitted.Type != LineBreak) {
             const QColor pen = g.ForeColor();
-            g.setForeColor(colourOf(fitted.BackgroundColor));
+            g.setForeColor(colourOf(fitted.style().background));
             g.FillRect(int(std::ceil(drawX)), int(y - ascent), int(std::ceil(fitted.Width)), int(textHeight) + 1);
             g.setForeColor(pen);
         }
@@ -587,8 +612,6 @@ qint64 TextLine::PrinterPaint(const GapBuffer &storage, toolkit::Graphics &g, do
         }
         x += fitted.Width;
         Width += fitted.Width;
-        fitted.lastFont = stamp.font;
-        fitted.lastSize = stamp.size;
         ++j;
     }
     showInvisible = displayInvisible;
@@ -613,8 +636,9 @@ float TextLine::TextWidth(const GapBuffer &storage, toolkit::Graphics &g, bool d
         ParseLine(storage, 0x000000);
     if (words.empty())
         return float(g.StringWidth(storage.getText(Offset(), Length())));
+    keepWidthsFor(stamp.font, stamp.size);
     float sum = 0;
-    for (TextSegment &word : words) {
+    for (TextWord &word : words) {
         TextPos n = word.Length();
         QString text;
         switch (word.Type) {
@@ -630,20 +654,17 @@ float TextLine::TextWidth(const GapBuffer &storage, toolkit::Graphics &g, bool d
             text = measuredText(storage, word, displayInvisible, false);
             break;
         }
-        if (word.lastFont != stamp.font || word.lastSize != stamp.size)
-            word.Width = -1;
         // A line break's cached width is the pilcrow's of the last paint; the caret counts it as a
         // space (or nothing), so it is measured here.
         if (word.Width < 0 || n < word.Length() || word.Type == LineBreak) {
-            g.setBold(word.Bold);
-            g.setItalic(word.Italic);
-            g.setUnderline(word.Underline);
+            const TextStyle &style = word.style();
+            g.setBold(style.bold);
+            g.setItalic(style.italic);
+            g.setUnderline(style.underline);
             sum = float(sum + float(g.StringWidth(text)));
         } else {
-            sum = float(sum + float(word.Width));
+            sum = float(sum + word.Width);
         }
-        word.lastFont = stamp.font;
-        word.lastSize = stamp.size;
         if (word.Offset() + word.Length() >= upTo)
             break;
     }

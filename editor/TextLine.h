@@ -13,7 +13,9 @@
 //
 // Words are made lazily: empty after construction, InvalidateWords() and the start of
 // Highlight(); filled by ParseLine() (plain split at blanks and line breaks) or by Highlight()
-// with a syntax definition. Word offsets are relative to the line start.
+// with a syntax definition. Word offsets are relative to the line start. They are kept as
+// compact TextWord records in one array of their exact number; their widths hold for the font
+// recorded once for the line (a word of another font is measured again).
 //
 // Threads: Highlight() runs on the highlighter thread and painting on the main thread; both
 // hold the field's LinesLock, so a line's words are never rebuilt while they are drawn.
@@ -23,6 +25,7 @@
 #include "TextLineAttributes.h"
 #include "TextPlaceholder.h"
 #include "TextSegment.h"
+#include "TextWord.h"
 
 #include <QList>
 #include <QMetaType>
@@ -119,7 +122,10 @@ public:
     // Appends a word unless it is empty.
     void addWord(const TextSegment &word);
 
-    [[nodiscard]] const std::vector<TextSegment> &Words() const { return words; }
+    // The words as full segments (copies: range, kind, colours, styles, width), for inspection.
+    [[nodiscard]] std::vector<TextSegment> Words() const;
+    // The words as the line keeps them.
+    [[nodiscard]] const std::vector<TextWord> &storedWords() const { return words; }
     [[nodiscard]] const std::vector<TextPlaceholderPtr> &Placeholders() const { return placeholders; }
     [[nodiscard]] const QString &tabText() const { return TABCHAR; }
 
@@ -161,7 +167,7 @@ public:
     // The word under x (pixels from the start of the line's text) by the widths of the last
     // paint: the first whose span holds x (both ends included), the last word beyond the end,
     // nothing for a line without words.
-    [[nodiscard]] const TextSegment *LocalSegmentForXPos(qint64 x) const;
+    [[nodiscard]] const TextWord *LocalSegmentForXPos(qint64 x) const;
     [[nodiscard]] qint64 TotalWidth() const { return qint64(Width); }
 
 protected:
@@ -170,19 +176,21 @@ protected:
     bool highlighted = false;    // words and placeholders come from a definition
     bool showInvisible = false;  // invisible characters were asked for at the last paint
     QString TABCHAR;             // drawn in place of a tab
-    std::vector<TextSegment> words;
+    std::vector<TextWord> words;
 
 private:
     friend class LineManager;
 
     // The text a word is measured by (and, but for blanks with displayInvisible, drawn as).
-    [[nodiscard]] QString measuredText(const GapBuffer &storage, const TextSegment &word, bool displayInvisible,
+    [[nodiscard]] QString measuredText(const GapBuffer &storage, const TextWord &word, bool displayInvisible,
                                        bool forScreen) const;
-    [[nodiscard]] const TextPlaceholder *placeholderOf(const TextSegment &word) const;
+    [[nodiscard]] const TextPlaceholder *placeholderOf(const TextWord &word) const;
     // Sets the context's styles for a word (its own or the line's) and measures it when its
     // cached width is stale.
-    void styleAndMeasure(toolkit::Graphics &g, TextSegment &word, const QString &shown, bool displayInvisible,
-                         int font, int size) const;
+    void styleAndMeasure(toolkit::Graphics &g, TextWord &word, const QString &shown, bool displayInvisible) const;
+    // Drops the words' widths unless they were measured in the font (a font key and whole
+    // points), and records the font as theirs.
+    void keepWidthsFor(int font, int size);
 
     bool mChangedIndentState = true;
     bool mIsBlkEnd = false;
@@ -200,6 +208,9 @@ private:
     LineManager *m_table = nullptr;
     mutable qsizetype m_indexHint = -1;
     TextPos m_delimiterLength = 0; // used while not in a table
+    // The font the words' widths were measured in (as TextSegment's lastFont and lastSize).
+    int mWordsFont = 0;
+    int mWordsSize = 0;
 };
 
 using TextLinePtr = std::shared_ptr<TextLine>;
