@@ -35,7 +35,8 @@ TextPos CodeEditField::offsetForXPos(const TextLinePtr &line, qint64 x)
         // A placeholder is one unit: inside it, or (while dragging) at the end nearer the point.
         const double before = std::trunc(line->TextWidth(storage, g, mDisplayInvisibleCharacters, start));
         if (Dragging)
-            result = double(x) >= before + segment->Width / 2 ? segment->Offset() + segment->Length() : segment->Offset();
+            result = double(x) >= before + line->wordWidth(*segment) / 2 ? segment->Offset() + segment->Length()
+                                                                          : segment->Offset();
         else
             result = segment->Offset() + segment->Length() / 2;
     } else {

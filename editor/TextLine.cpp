@@ -233,38 +233,53 @@ TextPlaceholderPtr TextLine::PlaceholderForOffset(TextPos offset) const
 void TextLine::setTabWidth(qint64 tabWidth)
 {
     TABCHAR = spacesFor(tabWidth);
-    for (TextWord &word : words)
-        word.Width = -1;
+    mWidths.reset();
 }
 
 void TextLine::addWord(const TextSegment &word)
 {
     if (word.Length() != 0)
-        words.emplace_back(word);
+        appendWord(TextWord(word));
+}
+
+void TextLine::appendWord(const TextWord &word)
+{
+    words.push_back(word);
+    mWidths.reset();
 }
 
 std::vector<TextSegment> TextLine::Words() const
 {
     std::vector<TextSegment> out;
     out.reserve(words.size());
-    for (const TextWord &word : words)
-        out.push_back(word.segment());
+    for (size_t i = 0; i < words.size(); ++i) {
+        out.push_back(words[i].segment());
+        out.back().Width = widthAt(i);
+    }
     return out;
+}
+
+float &TextLine::widthSlot(size_t i)
+{
+    if (!mWidths) {
+        mWidths = std::make_unique_for_overwrite<float[]>(words.size());
+        std::fill_n(mWidths.get(), words.size(), -1.f);
+    }
+    return mWidths[i];
 }
 
 void TextLine::keepWidthsFor(int font, int size)
 {
     if (mWordsFont == font && mWordsSize == size)
         return;
-    for (TextWord &word : words)
-        word.Width = -1;
+    mWidths.reset();
     mWordsFont = font;
     mWordsSize = size;
 }
 
 void TextLine::ParseLine(const GapBuffer &buffer, QRgb textColor)
 {
-    words.clear();
+    InvalidateWords();
     const TextPos length = Length();
     if (length <= 0)
         return;
@@ -274,7 +289,7 @@ void TextLine::ParseLine(const GapBuffer &buffer, QRgb textColor)
     const auto word = [style](TextPos offset, TextPos len, qint64 type) { return TextWord(offset, len, type, style); };
     const auto addWord = [this](const TextWord &w) {
         if (w.Length() != 0)
-            words.push_back(w);
+            appendWord(w);
     };
     // One separator at a time: a space, a tab, an LF, or a CR with the LF right after it.
     TextPos p = 0;
@@ -307,7 +322,7 @@ void TextLine::ParseLine(const GapBuffer &buffer, QRgb textColor)
 HighlightContextPtr TextLine::Highlight(SyntaxDefinition *definition, const GapBuffer &buffer,
                                         const HighlightContextPtr &startContext, QRgb textColor)
 {
-    words.clear();
+    InvalidateWords();
     placeholders.clear();
     LineSymbols.reset();
     highlighted = false;
@@ -408,10 +423,11 @@ const TextWord *TextLine::LocalSegmentForXPos(qint64 x) const
     if (words.empty())
         return nullptr;
     float position = 0;
-    for (const TextWord &word : words) {
-        if (position <= float(x) && float(x) <= position + float(word.Width))
-            return &word;
-        position = float(position + float(word.Width));
+    for (size_t i = 0; i < words.size(); ++i) {
+        const float width = widthAt(i);
+        if (position <= float(x) && float(x) <= position + width)
+            return &words[i];
+        position = float(position + width);
     }
     return &words.back();
 }
@@ -451,7 +467,8 @@ QString TextLine::measuredText(const GapBuffer &storage, const TextWord &word, b
     }
 }
 
-void TextLine::styleAndMeasure(toolkit::Graphics &g, TextWord &word, const QString &shown, bool displayInvisible) const
+void TextLine::styleAndMeasure(toolkit::Graphics &g, const TextWord &word, float &width, const QString &shown,
+                               bool displayInvisible) const
 {
     const TextStyle &style = word.style();
     g.setBold(style.bold || Bold);
@@ -460,9 +477,9 @@ void TextLine::styleAndMeasure(toolkit::Graphics &g, TextWord &word, const QStri
     // A width measured with the other show-invisibles setting is stale (one of another font was
     // dropped by keepWidthsFor).
     if (showInvisible != displayInvisible)
-        word.Width = -1;
-    if (word.Width < 0)
-        word.Width = float(g.StringWidth(shown));
+        width = -1;
+    if (width < 0)
+        width = float(g.StringWidth(shown));
 }
 
 void TextLine::Paint(const GapBuffer &storage, toolkit::Graphics &g, double x, double y, QRgb defaultColor,
@@ -481,7 +498,8 @@ void TextLine::Paint(const GapBuffer &storage, toolkit::Graphics &g, double x, d
     const TextPos start = Offset();
     keepWidthsFor(stamp.font, stamp.size);
     bool seenText = false;
-    for (TextWord &word : words) {
+    for (size_t i = 0; i < words.size(); ++i) {
+        const TextWord &word = words[i];
         g.setForeColor(invisibles);
         const bool text = word.Type == TextSegment::Text || word.Type == Placeholder;
         if (text) {
@@ -491,8 +509,9 @@ void TextLine::Paint(const GapBuffer &storage, toolkit::Graphics &g, double x, d
             continue; // leading blanks take no room
         }
         const QString shown = measuredText(storage, word, displayInvisible, true);
-        styleAndMeasure(g, word, shown, displayInvisible);
-        const bool drawn = (text || displayInvisible) && x + word.Width >= 0 && x < g.Width() && y >= 0 &&
+        float &width = widthSlot(i);
+        styleAndMeasure(g, word, width, shown, displayInvisible);
+        const bool drawn = (text || displayInvisible) && x + width >= 0 && x < g.Width() && y >= 0 &&
                            y <= g.Height() + textHeight;
         if (drawn) {
             if (const TextPlaceholder *p = word.Type == Placeholder ? placeholderOf(word) : nullptr) {
@@ -501,12 +520,12 @@ void TextLine::Paint(const GapBuffer &storage, toolkit::Graphics &g, double x, d
                 const bool selected = selStart <= absolute && absolute + word.Length() <= selStart + selLength;
                 if (selected)
                     g.setForeColor(colourOf(EditFieldGlobals::InvertColor(g.ForeColor().rgb())));
-                drawPlaceholderBox(g, *p, x, y, word.Width, selected ? 50 : 0);
+                drawPlaceholderBox(g, *p, x, y, width, selected ? 50 : 0);
             }
             g.DrawString(glyphsOf(word, shown), x, y);
         }
-        x += word.Width;
-        Width += word.Width;
+        x += width;
+        Width += width;
     }
     if (folded) {
         if (const std::shared_ptr<toolkit::Picture> trail = EditFieldGlobals::BlockFoldedTrailImage())
@@ -522,10 +541,11 @@ void TextLine::MeasureWords(const GapBuffer &storage, toolkit::Graphics &g, bool
     const FontStamp stamp(g);
     keepWidthsFor(stamp.font, stamp.size);
     Width = 0;
-    for (TextWord &word : words) {
-        if (word.Width < 0 || showInvisible != displayInvisible)
-            styleAndMeasure(g, word, measuredText(storage, word, displayInvisible, true), displayInvisible);
-        Width += word.Width;
+    for (size_t i = 0; i < words.size(); ++i) {
+        float &width = widthSlot(i);
+        if (width < 0 || showInvisible != displayInvisible)
+            styleAndMeasure(g, words[i], width, measuredText(storage, words[i], displayInvisible, true), displayInvisible);
+        Width += width;
     }
     showInvisible = displayInvisible;
 }
@@ -538,27 +558,32 @@ qint64 TextLine::PrinterPaint(const GapBuffer &storage, toolkit::Graphics &g, do
     if (words.empty() && Length() >= 1)
         ParseLine(storage, defaultColor);
     // Printing cuts copies of the words, never the words themselves.
-    std::vector<TextWord> pieces = words;
-    Width = 0;
+    struct Piece {
+        TextWord word;
+        float width;
+    };
     const FontStamp stamp(g);
-    if (stamp.font != mWordsFont || stamp.size != mWordsSize) {
-        for (TextWord &piece : pieces)
-            piece.Width = -1;
-    }
+    const bool sameFont = stamp.font == mWordsFont && stamp.size == mWordsSize;
+    std::vector<Piece> pieces;
+    pieces.reserve(words.size());
+    for (size_t i = 0; i < words.size(); ++i)
+        pieces.push_back({words[i], sameFont ? widthAt(i) : -1.f});
+    Width = 0;
     const double ascent = g.TextAscent();
     const double textHeight = g.TextHeight();
     const double indentShift = indentVisually ? double(mIndent) : 0;
     for (size_t j = 0; j < pieces.size();) {
-        TextWord &piece = pieces[j];
+        TextWord &piece = pieces[j].word;
+        float &pieceWidth = pieces[j].width;
         g.setForeColor(invisiblesColour());
         const bool text = piece.Type == TextSegment::Text || piece.Type == Placeholder;
         if (text) // paper is white: colours too pale for it print darker
             g.setForeColor(colourOf(EditFieldGlobals::OnPaperColor(highlighted ? piece.style().text : defaultColor)));
         const QString shown = measuredText(storage, piece, displayInvisible, false);
-        styleAndMeasure(g, piece, shown, displayInvisible);
+        styleAndMeasure(g, piece, pieceWidth, shown, displayInvisible);
 
-        if (x + piece.Width > startX + double(width)) {
-            if (piece.Width > double(width) && piece.Type == TextSegment::Text && piece.Length() > 1) {
+        if (x + pieceWidth > startX + double(width)) {
+            if (pieceWidth > double(width) && piece.Type == TextSegment::Text && piece.Length() > 1) {
                 // Cut before the first character at which the prefix reaches the row's width (the
                 // prefix widths grow with n, so a binary search finds it). At least one character
                 // stays, so every cut makes progress.
@@ -578,9 +603,10 @@ qint64 TextLine::PrinterPaint(const GapBuffer &storage, toolkit::Graphics &g, do
                 const TextPos keep = std::max<TextPos>(firstReaching < 0 ? piece.Length() : firstReaching - 1, 1);
                 if (keep < piece.Length()) {
                     const TextWord rest(piece.Offset() + keep, piece.Length() - keep, piece.Type, piece.styleNumber());
-                    piece = TextWord(piece.Offset(), keep, piece.Type, piece.styleNumber()); // width unmeasured
+                    piece = TextWord(piece.Offset(), keep, piece.Type, piece.styleNumber());
+                    pieceWidth = -1;
                     if (wrapLines)
-                        pieces.insert(pieces.begin() + qsizetype(j) + 1, rest);
+                        pieces.insert(pieces.begin() + qsizetype(j) + 1, Piece{rest, -1.f});
                     continue; // the shortened piece again
                 }
             }
@@ -595,23 +621,24 @@ qint64 TextLine::PrinterPaint(const GapBuffer &storage, toolkit::Graphics &g, do
             }
             // At the start of a row: a piece wider than the whole row runs past its right edge.
         }
-        TextWord &fitted = pieces[j];
+        const TextWord &fitted = pieces[j].word;
+        const float fittedWidth = pieces[j].width;
         const double drawX = x + indentShift;
         if (fitted.HasBackgroundColor() && fitted.Type != LineBreak) {
             const QColor pen = g.ForeColor();
             g.setForeColor(colourOf(fitted.style().background));
-            g.FillRect(int(std::ceil(drawX)), int(y - ascent), int(std::ceil(fitted.Width)), int(textHeight) + 1);
+            g.FillRect(int(std::ceil(drawX)), int(y - ascent), int(std::ceil(fittedWidth)), int(textHeight) + 1);
             g.setForeColor(pen);
         }
-        const bool drawn = (text || displayInvisible) && x + fitted.Width >= 0 && x < g.Width() && y >= 0 &&
+        const bool drawn = (text || displayInvisible) && x + fittedWidth >= 0 && x < g.Width() && y >= 0 &&
                            y <= g.Height() + textHeight;
         if (drawn) {
             if (const TextPlaceholder *p = fitted.Type == Placeholder ? placeholderOf(fitted) : nullptr)
-                drawPlaceholderBox(g, *p, drawX, y, fitted.Width, 0); // printed boxes are never inverted
+                drawPlaceholderBox(g, *p, drawX, y, fittedWidth, 0); // printed boxes are never inverted
             g.DrawString(glyphsOf(fitted, shown), std::trunc(drawX), y);
         }
-        x += fitted.Width;
-        Width += fitted.Width;
+        x += fittedWidth;
+        Width += fittedWidth;
         ++j;
     }
     showInvisible = displayInvisible;
@@ -638,7 +665,9 @@ float TextLine::TextWidth(const GapBuffer &storage, toolkit::Graphics &g, bool d
         return float(g.StringWidth(storage.getText(Offset(), Length())));
     keepWidthsFor(stamp.font, stamp.size);
     float sum = 0;
-    for (TextWord &word : words) {
+    for (size_t i = 0; i < words.size(); ++i) {
+        const TextWord &word = words[i];
+        const float width = widthAt(i);
         TextPos n = word.Length();
         QString text;
         switch (word.Type) {
@@ -656,14 +685,14 @@ float TextLine::TextWidth(const GapBuffer &storage, toolkit::Graphics &g, bool d
         }
         // A line break's cached width is the pilcrow's of the last paint; the caret counts it as a
         // space (or nothing), so it is measured here.
-        if (word.Width < 0 || n < word.Length() || word.Type == LineBreak) {
+        if (width < 0 || n < word.Length() || word.Type == LineBreak) {
             const TextStyle &style = word.style();
             g.setBold(style.bold);
             g.setItalic(style.italic);
             g.setUnderline(style.underline);
             sum = float(sum + float(g.StringWidth(text)));
         } else {
-            sum = float(sum + word.Width);
+            sum = float(sum + width);
         }
         if (word.Offset() + word.Length() >= upTo)
             break;

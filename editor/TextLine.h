@@ -14,8 +14,9 @@
 // Words are made lazily: empty after construction, InvalidateWords() and the start of
 // Highlight(); filled by ParseLine() (plain split at blanks and line breaks) or by Highlight()
 // with a syntax definition. Word offsets are relative to the line start. They are kept as
-// compact TextWord records in one array of their exact number; their widths hold for the font
-// recorded once for the line (a word of another font is measured again).
+// compact TextWord records in one array of their exact number. Their widths are kept apart, in
+// an array made when the line is first measured and dropped with the words, and hold for the
+// font recorded once for the line (in another font every word is measured again).
 //
 // Threads: Highlight() runs on the highlighter thread and painting on the main thread; both
 // hold the field's LinesLock, so a line's words are never rebuilt while they are drawn.
@@ -97,7 +98,11 @@ public:
     // for an empty line or no definition, where Context keeps its value).
     HighlightContextPtr Highlight(SyntaxDefinition *definition, const GapBuffer &buffer,
                                   const HighlightContextPtr &startContext, QRgb textColor);
-    void InvalidateWords() { words.clear(); }
+    void InvalidateWords()
+    {
+        words.clear();
+        mWidths.reset();
+    }
     // True when the line ends a block; with a rule, only a block of that very rule.
     [[nodiscard]] bool isBlockEnd(const BlockRule &rule = nullptr) const;
     // True when the line starts a block (indent not 0); with a rule, only of that very rule.
@@ -126,6 +131,8 @@ public:
     [[nodiscard]] std::vector<TextSegment> Words() const;
     // The words as the line keeps them.
     [[nodiscard]] const std::vector<TextWord> &storedWords() const { return words; }
+    // The width a word of storedWords() was last measured with; negative when not measured.
+    [[nodiscard]] float wordWidth(const TextWord &word) const { return widthAt(size_t(&word - words.data())); }
     [[nodiscard]] const std::vector<TextPlaceholderPtr> &Placeholders() const { return placeholders; }
     [[nodiscard]] const QString &tabText() const { return TABCHAR; }
 
@@ -177,9 +184,16 @@ protected:
     bool showInvisible = false;  // invisible characters were asked for at the last paint
     QString TABCHAR;             // drawn in place of a tab
     std::vector<TextWord> words;
+    // Appends a word and drops the widths.
+    void appendWord(const TextWord &word);
 
 private:
     friend class LineManager;
+    friend struct TextLineWidths; // tests set measured widths
+
+    [[nodiscard]] float widthAt(size_t i) const { return mWidths ? mWidths[i] : -1.f; }
+    // The width slot of word i, the widths made (all unmeasured) on first demand.
+    float &widthSlot(size_t i);
 
     // The text a word is measured by (and, but for blanks with displayInvisible, drawn as).
     [[nodiscard]] QString measuredText(const GapBuffer &storage, const TextWord &word, bool displayInvisible,
@@ -187,7 +201,8 @@ private:
     [[nodiscard]] const TextPlaceholder *placeholderOf(const TextWord &word) const;
     // Sets the context's styles for a word (its own or the line's) and measures it when its
     // cached width is stale.
-    void styleAndMeasure(toolkit::Graphics &g, TextWord &word, const QString &shown, bool displayInvisible) const;
+    void styleAndMeasure(toolkit::Graphics &g, const TextWord &word, float &width, const QString &shown,
+                         bool displayInvisible) const;
     // Drops the words' widths unless they were measured in the font (a font key and whole
     // points), and records the font as theirs.
     void keepWidthsFor(int font, int size);
@@ -208,7 +223,9 @@ private:
     LineManager *m_table = nullptr;
     mutable qsizetype m_indexHint = -1;
     TextPos m_delimiterLength = 0; // used while not in a table
-    // The font the words' widths were measured in (as TextSegment's lastFont and lastSize).
+    // The words' widths (as many as words), null until the line is measured; and the font they
+    // were measured in (as TextSegment's lastFont and lastSize).
+    std::unique_ptr<float[]> mWidths;
     int mWordsFont = 0;
     int mWordsSize = 0;
 };

@@ -118,13 +118,10 @@ TextWord::TextWord(const TextSegment &segment)
                TextStyles::numberOf({segment.TextColor, segment.BackgroundColor, segment.Bold, segment.Italic,
                                      segment.Underline}))
 {
-    Width = float(segment.Width);
 }
 
 TextSegment TextWord::segment() const
 {
     const TextStyle &s = style();
-    TextSegment out(Offset(), Length(), Type, s.text, s.background, s.bold, s.italic, s.underline);
-    out.Width = Width;
-    return out;
+    return TextSegment(Offset(), Length(), Type, s.text, s.background, s.bold, s.italic, s.underline);
 }

@@ -1,9 +1,9 @@
-// TextWord: the compact form in which a TextLine keeps its words: 16 bytes a word instead of a
+// TextWord: the compact form in which a TextLine keeps its words: 12 bytes a word instead of a
 // TextSegment's 64, because a big clip's lines hold millions of them.
 //
 // A word holds its range (offset and length relative to the line start, in characters), its
-// kind (TextSegment::Kind), the width it was last measured with (negative: not measured) and the
-// number of its style. Styles (text colour, background colour, bold, italic, underline) are kept
+// kind (TextSegment::Kind) and the number of its style. The widths words were measured with are
+// the line's, kept only for lines that were measured. Styles (text colour, background colour, bold, italic, underline) are kept
 // once for the whole program in an append-only table (TextStyles), so a word of the hundredth
 // line shares its style with the same word of the first.
 //
@@ -51,7 +51,7 @@ public:
         , Type(quint8(type))
     {
     }
-    // The segment's range, kind, colours, styles and width.
+    // The segment's range, kind, colours and styles.
     explicit TextWord(const TextSegment &segment);
 
     [[nodiscard]] TextPos Offset() const { return TextPos(m_offset); }
@@ -60,21 +60,17 @@ public:
     [[nodiscard]] quint16 styleNumber() const { return m_style; }
     [[nodiscard]] const TextStyle &style() const { return TextStyles::style(m_style); }
     [[nodiscard]] bool HasBackgroundColor() const { return style().background != 0; }
-    // The word as a full segment (range, kind, colours, styles, width), for whoever needs one.
+    // The word as a full segment (range, kind, colours, styles; not measured), for whoever
+    // needs one.
     [[nodiscard]] TextSegment segment() const;
 
 private:
     quint32 m_offset = 0;
     quint32 m_length = 0;
-
-public:
-    float Width = -1; // pixels as last measured; negative when not measured
-
-private:
     quint16 m_style = 0;
 
 public:
     quint8 Type = TextSegment::Text;
 };
 
-static_assert(sizeof(TextWord) == 16, "a word stays 16 bytes: a big clip holds millions");
+static_assert(sizeof(TextWord) == 12, "a word stays 12 bytes: a big clip holds millions");

@@ -10,6 +10,15 @@
 #include <QCryptographicHash>
 #include <gtest/gtest.h>
 
+// Sets the widths a paint would leave on a line's words.
+struct TextLineWidths {
+    static void set(TextLine &line, const std::vector<float> &widths)
+    {
+        for (size_t i = 0; i < widths.size(); ++i)
+            line.widthSlot(i) = widths[i];
+    }
+};
+
 using edtest::BraceDefinition;
 using edtest::TestField;
 
@@ -188,10 +197,9 @@ TEST(TextLine, DisplaysCharactersForMeasuring)
 
     line->ParseLine(field->buffer, 0);
     // Widths as a paint left them: a 10, tab 40, b 10, ending 0.
-    const double widths[] = {10, 40, 10, 0};
-    auto &words = const_cast<std::vector<TextWord> &>(line->storedWords());
-    for (size_t i = 0; i < words.size(); ++i)
-        words[i].Width = widths[i];
+    TextLineWidths::set(*line, {10, 40, 10, 0});
+    const std::vector<TextWord> &words = line->storedWords();
+    EXPECT_EQ(line->wordWidth(words[1]), 40);
     EXPECT_EQ(line->LocalSegmentForXPos(10), &words[0]); // a boundary belongs to the earlier word
     EXPECT_EQ(line->LocalSegmentForXPos(11), &words[1]);
     EXPECT_EQ(line->LocalSegmentForXPos(500), &words.back());
