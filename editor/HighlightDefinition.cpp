@@ -144,6 +144,17 @@ HighlightContextPtr HighlightDefinition::Highlight(const QString &text, std::vec
                                                    std::vector<TextPlaceholderPtr> &placeholders,
                                                    const HighlightContextPtr &startContext)
 {
+    std::vector<TextWord> made;
+    HighlightContextPtr end = HighlightWords(text, made, placeholders, startContext);
+    for (const TextWord &word : made)
+        words.push_back(word.segment());
+    return end;
+}
+
+HighlightContextPtr HighlightDefinition::HighlightWords(const QString &text, std::vector<TextWord> &words,
+                                                        std::vector<TextPlaceholderPtr> &placeholders,
+                                                        const HighlightContextPtr &startContext)
+{
     highlighting::LineRuns runs(text, words, placeholders);
     const qsizetype length = text.size();
     HighlightContextPtr result;

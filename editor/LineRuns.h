@@ -6,6 +6,7 @@
 
 #include "TextPlaceholder.h"
 #include "TextSegment.h"
+#include "TextWord.h"
 #include "toolkit/RegExSearch.h"
 
 #include <QString>
@@ -41,7 +42,7 @@ void setBlankShortcut(bool on);
 
 class LineRuns {
 public:
-    LineRuns(const QString &line, std::vector<TextSegment> &words, std::vector<TextPlaceholderPtr> &placeholders);
+    LineRuns(const QString &line, std::vector<TextWord> &words, std::vector<TextPlaceholderPtr> &placeholders);
 
     // What every search of the line may take as known of it.
     [[nodiscard]] const toolkit::RegExSearch::TargetFacts *facts() const { return &m_facts; }
@@ -58,7 +59,7 @@ public:
                      QRgb background, bool bold, bool italic, bool underline);
 
 private:
-    std::vector<TextSegment> &m_words;
+    std::vector<TextWord> &m_words;
     std::vector<TextPlaceholderPtr> &m_placeholders;
     std::vector<qint32> m_prefix; // code points before each UTF-16 index; empty without astral text
     toolkit::RegExSearch::TargetFacts m_facts;

@@ -340,16 +340,14 @@ HighlightContextPtr TextLine::Highlight(SyntaxDefinition *definition, const GapB
     const qsizetype lineLength = text.size();
     text.append(QLatin1Char('\r'));
     try {
-        // The words are found in one vector kept for every line of the thread and then kept in
-        // their compact form at their exact number: a line's own array carries no room from its
-        // growth (in a big clip the words are most of the view's memory).
-        thread_local std::vector<TextSegment> found;
+        // The words are found in one vector kept for every line of the thread and then copied
+        // at their exact number: a line's own array carries no room from its growth (in a big
+        // clip the words are most of the view's memory).
+        thread_local std::vector<TextWord> found;
         found.clear();
-        Context = definition->Highlight(text, found, placeholders, startContext);
+        Context = definition->HighlightWords(text, found, placeholders, startContext);
         dropAppendedBreak(found);
-        words.reserve(found.size());
-        for (const TextSegment &segment : found)
-            words.emplace_back(segment);
+        words.assign(found.begin(), found.end());
         LineSymbols = definition->ScanSymbols(text, lineLength);
     } catch (const toolkit::RegExException &) {
         // A definition's pattern that fails on this line (more work than one search may take)
@@ -361,19 +359,6 @@ HighlightContextPtr TextLine::Highlight(SyntaxDefinition *definition, const GapB
     }
     highlighted = true;
     return Context;
-}
-
-void TextLine::dropAppendedBreak(std::vector<TextSegment> &words)
-{
-    if (words.empty())
-        return;
-    // Normally the CR is a run of its own; when a definition's highlighting stopped early the
-    // last run also holds text of the line, which must stay.
-    TextSegment &last = words.back();
-    if (last.Length() > 1 && last.Type == TextSegment::Text)
-        last.setLength(last.Length() - 1);
-    else
-        words.pop_back();
 }
 
 void TextLine::UpdateIndentationState(SyntaxDefinition *definition, const QString &stateIn, const QString &lineText)

@@ -122,8 +122,21 @@ public:
     void UpdateIndentationState(SyntaxDefinition *definition, const QString &stateIn, const QString &lineText);
     [[nodiscard]] qint64 VisualIndent(bool indentVisually) const { return indentVisually ? mIndent : 0; }
     // Removes what a definition coloured of the CR that Highlight() appends to the line's text:
-    // the last run, or its last character when it holds more.
-    static void dropAppendedBreak(std::vector<TextSegment> &words);
+    // the last run, or its last character when it holds more. Words are TextSegments or
+    // TextWords.
+    template <class Word>
+    static void dropAppendedBreak(std::vector<Word> &words)
+    {
+        if (words.empty())
+            return;
+        // Normally the CR is a run of its own; when a definition's highlighting stopped early the
+        // last run also holds text of the line, which must stay.
+        Word &last = words.back();
+        if (last.Length() > 1 && last.Type == TextSegment::Text)
+            last.setLength(last.Length() - 1);
+        else
+            words.pop_back();
+    }
     // Appends a word unless it is empty.
     void addWord(const TextSegment &word);
 

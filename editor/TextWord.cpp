@@ -98,7 +98,8 @@ quint16 numberOf(const TextStyle &style)
     };
     thread_local std::array<Recent, 64> recent;
     const StyleKey key = keyOf(style);
-    Recent &slot = recent[qHash(key) & (recent.size() - 1)];
+    const quint64 mixed = (key.colours ^ key.flags) * 0x9E3779B97F4A7C15ull;
+    Recent &slot = recent[size_t(mixed >> 58)]; // the top 6 bits: one of the 64 slots
     if (slot.used && slot.key == key)
         return slot.number;
     const quint16 number = table().add(style);

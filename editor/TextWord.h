@@ -57,6 +57,7 @@ public:
     [[nodiscard]] TextPos Offset() const { return TextPos(m_offset); }
     [[nodiscard]] TextPos Length() const { return TextPos(m_length); }
     [[nodiscard]] TextPos EndOffset() const { return Offset() + Length(); }
+    void setLength(TextPos length) { m_length = quint32(length); }
     [[nodiscard]] quint16 styleNumber() const { return m_style; }
     [[nodiscard]] const TextStyle &style() const { return TextStyles::style(m_style); }
     [[nodiscard]] bool HasBackgroundColor() const { return style().background != 0; }
