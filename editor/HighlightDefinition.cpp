@@ -157,6 +157,7 @@ HighlightContextPtr HighlightDefinition::HighlightWords(const QString &text, std
 {
     highlighting::LineRuns runs(text, words, placeholders);
     const qsizetype length = text.size();
+    const quint16 plain = TextStyles::numberOf({_defaultColor, 0, false, false, false});
     HighlightContextPtr result;
     HighlightContextPtr open = startContext;
     qsizetype last = 0; // UTF-16 units of the text already given a run
@@ -175,7 +176,7 @@ HighlightContextPtr HighlightDefinition::HighlightWords(const QString &text, std
             context = subContexts[match.index];
         }
         if (match.start > last) {
-            runs.segment(last, match.start - last, TextSegment::Text, _defaultColor, 0, false, false, false);
+            runs.segment(last, match.start - last, TextSegment::Text, plain);
             last = match.start;
         }
         if (!context->isPlaceholder) {
@@ -190,7 +191,7 @@ HighlightContextPtr HighlightDefinition::HighlightWords(const QString &text, std
         last = mContextRegex.searchStart16();
     }
     if (last < length)
-        runs.segment(last, length - last, TextSegment::Text, _defaultColor, 0, false, false, false);
+        runs.segment(last, length - last, TextSegment::Text, plain);
     return result;
 }
 

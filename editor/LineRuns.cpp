@@ -105,14 +105,12 @@ LineRuns::LineRuns(const QString &line, std::vector<TextWord> &words, std::vecto
     m_prefix[size_t(n)] = count;
 }
 
-void LineRuns::segment(qsizetype from16, qsizetype length16, qint64 type, QRgb color, QRgb background, bool bold,
-                       bool italic, bool underline)
+void LineRuns::segment(qsizetype from16, qsizetype length16, qint64 type, quint16 style)
 {
     if (length16 <= 0)
         return;
     const qsizetype from = chars(from16);
-    m_words.emplace_back(from, chars(from16 + length16) - from, type,
-                         TextStyles::numberOf({color, background, bold, italic, underline}));
+    m_words.emplace_back(from, chars(from16 + length16) - from, type, style);
 }
 
 void LineRuns::placeholder(qsizetype from16, qsizetype length16, qsizetype labelFrom16, qsizetype labelLength16,

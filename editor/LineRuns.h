@@ -51,9 +51,9 @@ public:
     {
         return m_prefix.empty() ? index16 : qsizetype(m_prefix[size_t(index16)]);
     }
-    // A segment over [from16, from16 + length16) of the line; an empty one is not added.
-    void segment(qsizetype from16, qsizetype length16, qint64 type, QRgb color, QRgb background, bool bold,
-                 bool italic, bool underline);
+    // A segment over [from16, from16 + length16) of the line in the style of that number
+    // (TextStyles); an empty one is not added.
+    void segment(qsizetype from16, qsizetype length16, qint64 type, quint16 style);
     // A placeholder over the match, labelled by the label range; added to both lists.
     void placeholder(qsizetype from16, qsizetype length16, qsizetype labelFrom16, qsizetype labelLength16, QRgb color,
                      QRgb background, bool bold, bool italic, bool underline);
