@@ -29,13 +29,14 @@ TextPos CodeEditField::offsetForXPos(const TextLinePtr &line, qint64 x)
     GapBuffer &storage = TextStorage();
     line->MeasureWords(storage, g, mDisplayInvisibleCharacters);
     TextPos result = line->Length();
-    const TextSegment *segment = line->LocalSegmentForXPos(x);
+    const TextWord *segment = line->LocalSegmentForXPos(x);
     const TextPos start = segment ? segment->Offset() : 0;
     if (segment && segment->Type == TextSegment::Placeholder) {
         // A placeholder is one unit: inside it, or (while dragging) at the end nearer the point.
         const double before = std::trunc(line->TextWidth(storage, g, mDisplayInvisibleCharacters, start));
         if (Dragging)
-            result = double(x) >= before + segment->Width / 2 ? segment->Offset() + segment->Length() : segment->Offset();
+            result = double(x) >= before + line->wordWidth(*segment) / 2 ? segment->Offset() + segment->Length()
+                                                                          : segment->Offset();
         else
             result = segment->Offset() + segment->Length() / 2;
     } else {
@@ -46,9 +47,10 @@ TextPos CodeEditField::offsetForXPos(const TextLinePtr &line, qint64 x)
             // The character before i, as drawn: the left half of it maps before it.
             const QString shown = line->CharToDisplayAt(storage, std::max<TextPos>(i - 1, 0), mDisplayInvisibleCharacters);
             if (segment) {
-                g.setBold(segment->Bold);
-                g.setItalic(segment->Italic);
-                g.setUnderline(segment->Underline);
+                const TextStyle &style = segment->style();
+                g.setBold(style.bold);
+                g.setItalic(style.italic);
+                g.setUnderline(style.underline);
             }
             const double cw = std::trunc(g.StringWidth(shown));
             result = double(x) < w - cw / 2 ? std::max<TextPos>(i - 1, 0) : i;

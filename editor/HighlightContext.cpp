@@ -222,19 +222,20 @@ bool HighlightContext::Highlight(const QString &line, qsizetype windowOffset, qs
         else if ((coveredLength == 1 && (covered[0] == QLatin1Char('\n') || covered[0] == QLatin1Char('\r'))) ||
                  (coveredLength == 2 && covered[0] == QLatin1Char('\r') && covered[1] == QLatin1Char('\n')))
             type = TextSegment::LineBreak;
-        if (type == TextSegment::Text)
-            runs.segment(lineStart, coveredLength, type, mForeColor, mBackgroundcolor, mBold, mItalic, mUnderline);
-        else
-            runs.segment(lineStart, coveredLength, type, mForeColor, mBackgroundcolor, false, false, false);
+        // Blanks and line breaks take no font styles.
+        const bool text = type == TextSegment::Text;
+        runs.segment(lineStart, coveredLength, type,
+                     TextStyles::numberOf({mForeColor, mBackgroundcolor, text && mBold, text && mItalic, text && mUnderline}));
         return open;
     }
+    // The context's style, looked up once for all its runs.
+    const quint16 style = TextStyles::numberOf({mForeColor, mBackgroundcolor, mBold, mItalic, mUnderline});
     qsizetype position = 0; // in the covered text
     mScanner.setTarget(line, lineStart, coveredLength, 0, runs.facts());
     highlighting::ContextMatch match;
     while (highlighting::nextMatch(mScanner, mWhitespaceIndex, mGroupContext, match) == highlighting::NextMatch::Found) {
         if (match.start > position) {
-            runs.segment(lineStart + position, match.start - position, TextSegment::Text, mForeColor, mBackgroundcolor,
-                         mBold, mItalic, mUnderline);
+            runs.segment(lineStart + position, match.start - position, TextSegment::Text, style);
             position = match.start;
         }
         const HighlightContextPtr &sub = subContexts.at(match.index);
@@ -249,8 +250,7 @@ bool HighlightContext::Highlight(const QString &line, qsizetype windowOffset, qs
         position = mScanner.searchStart16();
     }
     if (position < coveredLength)
-        runs.segment(lineStart + position, coveredLength - position, TextSegment::Text, mForeColor, mBackgroundcolor,
-                     mBold, mItalic, mUnderline);
+        runs.segment(lineStart + position, coveredLength - position, TextSegment::Text, style);
     return open;
 }
 

@@ -144,8 +144,20 @@ HighlightContextPtr HighlightDefinition::Highlight(const QString &text, std::vec
                                                    std::vector<TextPlaceholderPtr> &placeholders,
                                                    const HighlightContextPtr &startContext)
 {
+    std::vector<TextWord> made;
+    HighlightContextPtr end = HighlightWords(text, made, placeholders, startContext);
+    for (const TextWord &word : made)
+        words.push_back(word.segment());
+    return end;
+}
+
+HighlightContextPtr HighlightDefinition::HighlightWords(const QString &text, std::vector<TextWord> &words,
+                                                        std::vector<TextPlaceholderPtr> &placeholders,
+                                                        const HighlightContextPtr &startContext)
+{
     highlighting::LineRuns runs(text, words, placeholders);
     const qsizetype length = text.size();
+    const quint16 plain = TextStyles::numberOf({_defaultColor, 0, false, false, false});
     HighlightContextPtr result;
     HighlightContextPtr open = startContext;
     qsizetype last = 0; // UTF-16 units of the text already given a run
@@ -164,7 +176,7 @@ HighlightContextPtr HighlightDefinition::Highlight(const QString &text, std::vec
             context = subContexts[match.index];
         }
         if (match.start > last) {
-            runs.segment(last, match.start - last, TextSegment::Text, _defaultColor, 0, false, false, false);
+            runs.segment(last, match.start - last, TextSegment::Text, plain);
             last = match.start;
         }
         if (!context->isPlaceholder) {
@@ -179,7 +191,7 @@ HighlightContextPtr HighlightDefinition::Highlight(const QString &text, std::vec
         last = mContextRegex.searchStart16();
     }
     if (last < length)
-        runs.segment(last, length - last, TextSegment::Text, _defaultColor, 0, false, false, false);
+        runs.segment(last, length - last, TextSegment::Text, plain);
     return result;
 }
 

@@ -87,6 +87,9 @@ public:
     HighlightContextPtr Highlight(const QString &text, std::vector<TextSegment> &words,
                                   std::vector<TextPlaceholderPtr> &placeholders,
                                   const HighlightContextPtr &startContext) override;
+    HighlightContextPtr HighlightWords(const QString &text, std::vector<TextWord> &words,
+                                       std::vector<TextPlaceholderPtr> &placeholders,
+                                       const HighlightContextPtr &startContext) override;
     LineSymbolsPtr ScanSymbols(const QString &text, qsizetype length = -1) override;
     qint64 IsBlockStart(const QString &lineText, const QString &stateIn, QString &stateOut, BlockRule &rule) override;
     bool IsBlockEnd(const QString &lineText, const QString &stateIn, QString &stateOut, BlockRule &rule) override;

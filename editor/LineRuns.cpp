@@ -85,7 +85,7 @@ NextMatch nextMatch(toolkit::RegExSearch &search, qsizetype whitespaceIndex, con
     return NextMatch::Found;
 }
 
-LineRuns::LineRuns(const QString &line, std::vector<TextSegment> &words, std::vector<TextPlaceholderPtr> &placeholders)
+LineRuns::LineRuns(const QString &line, std::vector<TextWord> &words, std::vector<TextPlaceholderPtr> &placeholders)
     : m_words(words)
     , m_placeholders(placeholders)
 {
@@ -105,13 +105,12 @@ LineRuns::LineRuns(const QString &line, std::vector<TextSegment> &words, std::ve
     m_prefix[size_t(n)] = count;
 }
 
-void LineRuns::segment(qsizetype from16, qsizetype length16, qint64 type, QRgb color, QRgb background, bool bold,
-                       bool italic, bool underline)
+void LineRuns::segment(qsizetype from16, qsizetype length16, qint64 type, quint16 style)
 {
     if (length16 <= 0)
         return;
     const qsizetype from = chars(from16);
-    m_words.emplace_back(from, chars(from16 + length16) - from, type, color, background, bold, italic, underline);
+    m_words.emplace_back(from, chars(from16 + length16) - from, type, style);
 }
 
 void LineRuns::placeholder(qsizetype from16, qsizetype length16, qsizetype labelFrom16, qsizetype labelLength16,
@@ -122,7 +121,7 @@ void LineRuns::placeholder(qsizetype from16, qsizetype length16, qsizetype label
     auto p = std::make_shared<TextPlaceholder>(from, chars(from16 + length16) - from, labelFrom,
                                                chars(labelFrom16 + labelLength16) - labelFrom, color, background, bold,
                                                italic, underline);
-    m_words.push_back(*p);
+    m_words.emplace_back(*p);
     m_placeholders.push_back(std::move(p));
 }
 

@@ -6,6 +6,7 @@
 
 #include "TextPlaceholder.h"
 #include "TextSegment.h"
+#include "TextWord.h"
 #include "toolkit/RegExSearch.h"
 
 #include <QString>
@@ -41,7 +42,7 @@ void setBlankShortcut(bool on);
 
 class LineRuns {
 public:
-    LineRuns(const QString &line, std::vector<TextSegment> &words, std::vector<TextPlaceholderPtr> &placeholders);
+    LineRuns(const QString &line, std::vector<TextWord> &words, std::vector<TextPlaceholderPtr> &placeholders);
 
     // What every search of the line may take as known of it.
     [[nodiscard]] const toolkit::RegExSearch::TargetFacts *facts() const { return &m_facts; }
@@ -50,15 +51,15 @@ public:
     {
         return m_prefix.empty() ? index16 : qsizetype(m_prefix[size_t(index16)]);
     }
-    // A segment over [from16, from16 + length16) of the line; an empty one is not added.
-    void segment(qsizetype from16, qsizetype length16, qint64 type, QRgb color, QRgb background, bool bold,
-                 bool italic, bool underline);
+    // A segment over [from16, from16 + length16) of the line in the style of that number
+    // (TextStyles); an empty one is not added.
+    void segment(qsizetype from16, qsizetype length16, qint64 type, quint16 style);
     // A placeholder over the match, labelled by the label range; added to both lists.
     void placeholder(qsizetype from16, qsizetype length16, qsizetype labelFrom16, qsizetype labelLength16, QRgb color,
                      QRgb background, bool bold, bool italic, bool underline);
 
 private:
-    std::vector<TextSegment> &m_words;
+    std::vector<TextWord> &m_words;
     std::vector<TextPlaceholderPtr> &m_placeholders;
     std::vector<qint32> m_prefix; // code points before each UTF-16 index; empty without astral text
     toolkit::RegExSearch::TargetFacts m_facts;

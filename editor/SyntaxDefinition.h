@@ -8,6 +8,7 @@
 
 #include "TextPlaceholder.h"
 #include "TextSegment.h"
+#include "TextWord.h"
 #include "toolkit/Dictionary.h"
 
 #include <QString>
@@ -36,6 +37,18 @@ public:
     virtual HighlightContextPtr Highlight(const QString &text, std::vector<TextSegment> &words,
                                           std::vector<TextPlaceholderPtr> &placeholders,
                                           const HighlightContextPtr &startContext) = 0;
+    // The same with the runs as the lines keep them. By default the runs of Highlight(),
+    // converted; a definition that colours every line of a big clip makes them directly.
+    virtual HighlightContextPtr HighlightWords(const QString &text, std::vector<TextWord> &words,
+                                               std::vector<TextPlaceholderPtr> &placeholders,
+                                               const HighlightContextPtr &startContext)
+    {
+        std::vector<TextSegment> segments;
+        HighlightContextPtr end = Highlight(text, segments, placeholders, startContext);
+        for (const TextSegment &segment : segments)
+            words.emplace_back(segment);
+        return end;
+    }
     // The symbols of one line, keyed by the matched text trimmed of blanks; null when none. Only
     // the first length UTF-16 units of text are the line (the whole text for a negative length).
     virtual LineSymbolsPtr ScanSymbols(const QString &text, qsizetype length = -1) = 0;

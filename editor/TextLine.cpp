@@ -56,7 +56,7 @@ QColor invisiblesColour()
 
 // What is drawn for a word: a middle dot for a space and an arrow for a tab in place of the
 // blanks they are measured by, anything else as measured.
-QString glyphsOf(const TextSegment &word, const QString &shown)
+QString glyphsOf(const TextWord &word, const QString &shown)
 {
     if (word.Type == TextSegment::Tab)
         return QStringLiteral("\u279D");
@@ -172,10 +172,10 @@ void TextLine::AdoptLine(const TextLine &other)
 void TextLine::AppendHighlightedWords(QList<std::shared_ptr<CharSelection>> &selections, LineIndex lineIndex) const
 {
     const TextPos start = Offset();
-    for (const TextSegment &word : words) {
-        if (word.HasBackgroundColor)
+    for (const TextWord &word : words) {
+        if (const QRgb background = word.style().background)
             selections.append(std::make_shared<CharSelection>(start + word.Offset(), word.Length(), lineIndex,
-                                                              lineIndex, word.BackgroundColor));
+                                                              lineIndex, background));
     }
 }
 
@@ -233,26 +233,63 @@ TextPlaceholderPtr TextLine::PlaceholderForOffset(TextPos offset) const
 void TextLine::setTabWidth(qint64 tabWidth)
 {
     TABCHAR = spacesFor(tabWidth);
-    for (TextSegment &word : words)
-        word.Width = -1;
+    mWidths.reset();
 }
 
 void TextLine::addWord(const TextSegment &word)
 {
     if (word.Length() != 0)
-        words.push_back(word);
+        appendWord(TextWord(word));
+}
+
+void TextLine::appendWord(const TextWord &word)
+{
+    words.push_back(word);
+    mWidths.reset();
+}
+
+std::vector<TextSegment> TextLine::Words() const
+{
+    std::vector<TextSegment> out;
+    out.reserve(words.size());
+    for (size_t i = 0; i < words.size(); ++i) {
+        out.push_back(words[i].segment());
+        out.back().Width = widthAt(i);
+    }
+    return out;
+}
+
+float &TextLine::widthSlot(size_t i)
+{
+    if (!mWidths) {
+        mWidths = std::make_unique_for_overwrite<float[]>(words.size());
+        std::fill_n(mWidths.get(), words.size(), -1.f);
+    }
+    return mWidths[i];
+}
+
+void TextLine::keepWidthsFor(int font, int size)
+{
+    if (mWordsFont == font && mWordsSize == size)
+        return;
+    mWidths.reset();
+    mWordsFont = font;
+    mWordsSize = size;
 }
 
 void TextLine::ParseLine(const GapBuffer &buffer, QRgb textColor)
 {
-    words.clear();
+    InvalidateWords();
     const TextPos length = Length();
     if (length <= 0)
         return;
     const std::u32string text = buffer.getCodePoints(Offset(), length);
     const TextPos n = TextPos(text.size());
-    const auto word = [textColor](TextPos offset, TextPos len, qint64 type) {
-        return TextSegment(offset, len, type, textColor, 0, false, false, false);
+    const quint16 style = TextStyles::numberOf({textColor, 0, false, false, false});
+    const auto word = [style](TextPos offset, TextPos len, qint64 type) { return TextWord(offset, len, type, style); };
+    const auto addWord = [this](const TextWord &w) {
+        if (w.Length() != 0)
+            appendWord(w);
     };
     // One separator at a time: a space, a tab, an LF, or a CR with the LF right after it.
     TextPos p = 0;
@@ -285,7 +322,7 @@ void TextLine::ParseLine(const GapBuffer &buffer, QRgb textColor)
 HighlightContextPtr TextLine::Highlight(SyntaxDefinition *definition, const GapBuffer &buffer,
                                         const HighlightContextPtr &startContext, QRgb textColor)
 {
-    words.clear();
+    InvalidateWords();
     placeholders.clear();
     LineSymbols.reset();
     highlighted = false;
@@ -303,12 +340,12 @@ HighlightContextPtr TextLine::Highlight(SyntaxDefinition *definition, const GapB
     const qsizetype lineLength = text.size();
     text.append(QLatin1Char('\r'));
     try {
-        // The words are found in one vector kept for every line and then copied at their exact
-        // number: a line's own vector carries no room from its growth (in a big clip the words
-        // are most of the view's memory).
-        static std::vector<TextSegment> found;
+        // The words are found in one vector kept for every line of the thread and then copied
+        // at their exact number: a line's own array carries no room from its growth (in a big
+        // clip the words are most of the view's memory).
+        thread_local std::vector<TextWord> found;
         found.clear();
-        Context = definition->Highlight(text, found, placeholders, startContext);
+        Context = definition->HighlightWords(text, found, placeholders, startContext);
         dropAppendedBreak(found);
         words.assign(found.begin(), found.end());
         LineSymbols = definition->ScanSymbols(text, lineLength);
@@ -322,19 +359,6 @@ HighlightContextPtr TextLine::Highlight(SyntaxDefinition *definition, const GapB
     }
     highlighted = true;
     return Context;
-}
-
-void TextLine::dropAppendedBreak(std::vector<TextSegment> &words)
-{
-    if (words.empty())
-        return;
-    // Normally the CR is a run of its own; when a definition's highlighting stopped early the
-    // last run also holds text of the line, which must stay.
-    TextSegment &last = words.back();
-    if (last.Length() > 1 && last.Type == TextSegment::Text)
-        last.setLength(last.Length() - 1);
-    else
-        words.pop_back();
 }
 
 void TextLine::UpdateIndentationState(SyntaxDefinition *definition, const QString &stateIn, const QString &lineText)
@@ -379,22 +403,23 @@ QString TextLine::CharToDisplayAt(const GapBuffer &buffer, TextPos column, bool 
     return buffer.getCharAt(index);
 }
 
-const TextSegment *TextLine::LocalSegmentForXPos(qint64 x) const
+const TextWord *TextLine::LocalSegmentForXPos(qint64 x) const
 {
     if (words.empty())
         return nullptr;
     float position = 0;
-    for (const TextSegment &word : words) {
-        if (position <= float(x) && float(x) <= position + float(word.Width))
-            return &word;
-        position = float(position + float(word.Width));
+    for (size_t i = 0; i < words.size(); ++i) {
+        const float width = widthAt(i);
+        if (position <= float(x) && float(x) <= position + width)
+            return &words[i];
+        position = float(position + width);
     }
     return &words.back();
 }
 
 // -- painting and measuring ---------------------------------------------------------------------
 
-const TextPlaceholder *TextLine::placeholderOf(const TextSegment &word) const
+const TextPlaceholder *TextLine::placeholderOf(const TextWord &word) const
 {
     for (const TextPlaceholderPtr &p : placeholders) {
         if (p->Offset() == word.Offset())
@@ -403,7 +428,7 @@ const TextPlaceholder *TextLine::placeholderOf(const TextSegment &word) const
     return nullptr;
 }
 
-QString TextLine::measuredText(const GapBuffer &storage, const TextSegment &word, bool displayInvisible,
+QString TextLine::measuredText(const GapBuffer &storage, const TextWord &word, bool displayInvisible,
                                bool forScreen) const
 {
     switch (word.Type) {
@@ -427,17 +452,19 @@ QString TextLine::measuredText(const GapBuffer &storage, const TextSegment &word
     }
 }
 
-void TextLine::styleAndMeasure(toolkit::Graphics &g, TextSegment &word, const QString &shown, bool displayInvisible,
-                               int font, int size) const
+void TextLine::styleAndMeasure(toolkit::Graphics &g, const TextWord &word, float &width, const QString &shown,
+                               bool displayInvisible) const
 {
-    g.setBold(word.Bold || Bold);
-    g.setUnderline(word.Underline || Underline);
-    g.setItalic(word.Italic || Italic);
-    // A width measured in another font, or with the other show-invisibles setting, is stale.
-    if (word.lastFont != font || word.lastSize != size || showInvisible != displayInvisible)
-        word.Width = -1;
-    if (word.Width < 0)
-        word.Width = g.StringWidth(shown);
+    const TextStyle &style = word.style();
+    g.setBold(style.bold || Bold);
+    g.setUnderline(style.underline || Underline);
+    g.setItalic(style.italic || Italic);
+    // A width measured with the other show-invisibles setting is stale (one of another font was
+    // dropped by keepWidthsFor).
+    if (showInvisible != displayInvisible)
+        width = -1;
+    if (width < 0)
+        width = float(g.StringWidth(shown));
 }
 
 void TextLine::Paint(const GapBuffer &storage, toolkit::Graphics &g, double x, double y, QRgb defaultColor,
@@ -454,19 +481,22 @@ void TextLine::Paint(const GapBuffer &storage, toolkit::Graphics &g, double x, d
     const double ascent = g.TextAscent();
     const double textHeight = g.TextHeight();
     const TextPos start = Offset();
+    keepWidthsFor(stamp.font, stamp.size);
     bool seenText = false;
-    for (TextSegment &word : words) {
+    for (size_t i = 0; i < words.size(); ++i) {
+        const TextWord &word = words[i];
         g.setForeColor(invisibles);
         const bool text = word.Type == TextSegment::Text || word.Type == Placeholder;
         if (text) {
             seenText = true;
-            g.setForeColor(colourOf(highlighted ? word.TextColor : defaultColor));
+            g.setForeColor(colourOf(highlighted ? word.style().text : defaultColor));
         } else if (!drawLeadingWhitespace && !seenText) {
             continue; // leading blanks take no room
         }
         const QString shown = measuredText(storage, word, displayInvisible, true);
-        styleAndMeasure(g, word, shown, displayInvisible, stamp.font, stamp.size);
-        const bool drawn = (text || displayInvisible) && x + word.Width >= 0 && x < g.Width() && y >= 0 &&
+        float &width = widthSlot(i);
+        styleAndMeasure(g, word, width, shown, displayInvisible);
+        const bool drawn = (text || displayInvisible) && x + width >= 0 && x < g.Width() && y >= 0 &&
                            y <= g.Height() + textHeight;
         if (drawn) {
             if (const TextPlaceholder *p = word.Type == Placeholder ? placeholderOf(word) : nullptr) {
@@ -475,14 +505,12 @@ void TextLine::Paint(const GapBuffer &storage, toolkit::Graphics &g, double x, d
                 const bool selected = selStart <= absolute && absolute + word.Length() <= selStart + selLength;
                 if (selected)
                     g.setForeColor(colourOf(EditFieldGlobals::InvertColor(g.ForeColor().rgb())));
-                drawPlaceholderBox(g, *p, x, y, word.Width, selected ? 50 : 0);
+                drawPlaceholderBox(g, *p, x, y, width, selected ? 50 : 0);
             }
             g.DrawString(glyphsOf(word, shown), x, y);
         }
-        x += word.Width;
-        Width += word.Width;
-        word.lastFont = stamp.font;
-        word.lastSize = stamp.size;
+        x += width;
+        Width += width;
     }
     if (folded) {
         if (const std::shared_ptr<toolkit::Picture> trail = EditFieldGlobals::BlockFoldedTrailImage())
@@ -496,16 +524,13 @@ void TextLine::MeasureWords(const GapBuffer &storage, toolkit::Graphics &g, bool
     if (words.empty() && Length() >= 1)
         ParseLine(storage, 0x000000);
     const FontStamp stamp(g);
+    keepWidthsFor(stamp.font, stamp.size);
     Width = 0;
-    for (TextSegment &word : words) {
-        const bool stale = word.Width < 0 || word.lastFont != stamp.font || word.lastSize != stamp.size ||
-                           showInvisible != displayInvisible;
-        if (stale)
-            styleAndMeasure(g, word, measuredText(storage, word, displayInvisible, true), displayInvisible, stamp.font,
-                            stamp.size);
-        Width += word.Width;
-        word.lastFont = stamp.font;
-        word.lastSize = stamp.size;
+    for (size_t i = 0; i < words.size(); ++i) {
+        float &width = widthSlot(i);
+        if (width < 0 || showInvisible != displayInvisible)
+            styleAndMeasure(g, words[i], width, measuredText(storage, words[i], displayInvisible, true), displayInvisible);
+        Width += width;
     }
     showInvisible = displayInvisible;
 }
@@ -518,23 +543,32 @@ qint64 TextLine::PrinterPaint(const GapBuffer &storage, toolkit::Graphics &g, do
     if (words.empty() && Length() >= 1)
         ParseLine(storage, defaultColor);
     // Printing cuts copies of the words, never the words themselves.
-    std::vector<TextSegment> pieces = words;
-    Width = 0;
+    struct Piece {
+        TextWord word;
+        float width;
+    };
     const FontStamp stamp(g);
+    const bool sameFont = stamp.font == mWordsFont && stamp.size == mWordsSize;
+    std::vector<Piece> pieces;
+    pieces.reserve(words.size());
+    for (size_t i = 0; i < words.size(); ++i)
+        pieces.push_back({words[i], sameFont ? widthAt(i) : -1.f});
+    Width = 0;
     const double ascent = g.TextAscent();
     const double textHeight = g.TextHeight();
     const double indentShift = indentVisually ? double(mIndent) : 0;
     for (size_t j = 0; j < pieces.size();) {
-        TextSegment &piece = pieces[j];
+        TextWord &piece = pieces[j].word;
+        float &pieceWidth = pieces[j].width;
         g.setForeColor(invisiblesColour());
         const bool text = piece.Type == TextSegment::Text || piece.Type == Placeholder;
         if (text) // paper is white: colours too pale for it print darker
-            g.setForeColor(colourOf(EditFieldGlobals::OnPaperColor(highlighted ? piece.TextColor : defaultColor)));
+            g.setForeColor(colourOf(EditFieldGlobals::OnPaperColor(highlighted ? piece.style().text : defaultColor)));
         const QString shown = measuredText(storage, piece, displayInvisible, false);
-        styleAndMeasure(g, piece, shown, displayInvisible, stamp.font, stamp.size);
+        styleAndMeasure(g, piece, pieceWidth, shown, displayInvisible);
 
-        if (x + piece.Width > startX + double(width)) {
-            if (piece.Width > double(width) && piece.Type == TextSegment::Text && piece.Length() > 1) {
+        if (x + pieceWidth > startX + double(width)) {
+            if (pieceWidth > double(width) && piece.Type == TextSegment::Text && piece.Length() > 1) {
                 // Cut before the first character at which the prefix reaches the row's width (the
                 // prefix widths grow with n, so a binary search finds it). At least one character
                 // stays, so every cut makes progress.
@@ -553,9 +587,11 @@ qint64 TextLine::PrinterPaint(const GapBuffer &storage, toolkit::Graphics &g, do
                 }
                 const TextPos keep = std::max<TextPos>(firstReaching < 0 ? piece.Length() : firstReaching - 1, 1);
                 if (keep < piece.Length()) {
-                    std::shared_ptr<TextSegment> rest = piece.SplitAtLength(keep);
+                    const TextWord rest(piece.Offset() + keep, piece.Length() - keep, piece.Type, piece.styleNumber());
+                    piece = TextWord(piece.Offset(), keep, piece.Type, piece.styleNumber());
+                    pieceWidth = -1;
                     if (wrapLines)
-                        pieces.insert(pieces.begin() + qsizetype(j) + 1, *rest);
+                        pieces.insert(pieces.begin() + qsizetype(j) + 1, Piece{rest, -1.f});
                     continue; // the shortened piece again
                 }
             }
@@ -570,25 +606,24 @@ qint64 TextLine::PrinterPaint(const GapBuffer &storage, toolkit::Graphics &g, do
             }
             // At the start of a row: a piece wider than the whole row runs past its right edge.
         }
-        TextSegment &fitted = pieces[j];
+        const TextWord &fitted = pieces[j].word;
+        const float fittedWidth = pieces[j].width;
         const double drawX = x + indentShift;
-        if (fitted.HasBackgroundColor && fitted.Type != LineBreak) {
+        if (fitted.HasBackgroundColor() && fitted.Type != LineBreak) {
             const QColor pen = g.ForeColor();
-            g.setForeColor(colourOf(fitted.BackgroundColor));
-            g.FillRect(int(std::ceil(drawX)), int(y - ascent), int(std::ceil(fitted.Width)), int(textHeight) + 1);
+            g.setForeColor(colourOf(fitted.style().background));
+            g.FillRect(int(std::ceil(drawX)), int(y - ascent), int(std::ceil(fittedWidth)), int(textHeight) + 1);
             g.setForeColor(pen);
         }
-        const bool drawn = (text || displayInvisible) && x + fitted.Width >= 0 && x < g.Width() && y >= 0 &&
+        const bool drawn = (text || displayInvisible) && x + fittedWidth >= 0 && x < g.Width() && y >= 0 &&
                            y <= g.Height() + textHeight;
         if (drawn) {
             if (const TextPlaceholder *p = fitted.Type == Placeholder ? placeholderOf(fitted) : nullptr)
-                drawPlaceholderBox(g, *p, drawX, y, fitted.Width, 0); // printed boxes are never inverted
+                drawPlaceholderBox(g, *p, drawX, y, fittedWidth, 0); // printed boxes are never inverted
             g.DrawString(glyphsOf(fitted, shown), std::trunc(drawX), y);
         }
-        x += fitted.Width;
-        Width += fitted.Width;
-        fitted.lastFont = stamp.font;
-        fitted.lastSize = stamp.size;
+        x += fittedWidth;
+        Width += fittedWidth;
         ++j;
     }
     showInvisible = displayInvisible;
@@ -613,8 +648,11 @@ float TextLine::TextWidth(const GapBuffer &storage, toolkit::Graphics &g, bool d
         ParseLine(storage, 0x000000);
     if (words.empty())
         return float(g.StringWidth(storage.getText(Offset(), Length())));
+    keepWidthsFor(stamp.font, stamp.size);
     float sum = 0;
-    for (TextSegment &word : words) {
+    for (size_t i = 0; i < words.size(); ++i) {
+        const TextWord &word = words[i];
+        const float width = widthAt(i);
         TextPos n = word.Length();
         QString text;
         switch (word.Type) {
@@ -630,20 +668,17 @@ float TextLine::TextWidth(const GapBuffer &storage, toolkit::Graphics &g, bool d
             text = measuredText(storage, word, displayInvisible, false);
             break;
         }
-        if (word.lastFont != stamp.font || word.lastSize != stamp.size)
-            word.Width = -1;
         // A line break's cached width is the pilcrow's of the last paint; the caret counts it as a
         // space (or nothing), so it is measured here.
-        if (word.Width < 0 || n < word.Length() || word.Type == LineBreak) {
-            g.setBold(word.Bold);
-            g.setItalic(word.Italic);
-            g.setUnderline(word.Underline);
+        if (width < 0 || n < word.Length() || word.Type == LineBreak) {
+            const TextStyle &style = word.style();
+            g.setBold(style.bold);
+            g.setItalic(style.italic);
+            g.setUnderline(style.underline);
             sum = float(sum + float(g.StringWidth(text)));
         } else {
-            sum = float(sum + float(word.Width));
+            sum = float(sum + width);
         }
-        word.lastFont = stamp.font;
-        word.lastSize = stamp.size;
         if (word.Offset() + word.Length() >= upTo)
             break;
     }

@@ -13,7 +13,10 @@
 //
 // Words are made lazily: empty after construction, InvalidateWords() and the start of
 // Highlight(); filled by ParseLine() (plain split at blanks and line breaks) or by Highlight()
-// with a syntax definition. Word offsets are relative to the line start.
+// with a syntax definition. Word offsets are relative to the line start. They are kept as
+// compact TextWord records in one array of their exact number. Their widths are kept apart, in
+// an array made when the line is first measured and dropped with the words, and hold for the
+// font recorded once for the line (in another font every word is measured again).
 //
 // Threads: Highlight() runs on the highlighter thread and painting on the main thread; both
 // hold the field's LinesLock, so a line's words are never rebuilt while they are drawn.
@@ -23,6 +26,7 @@
 #include "TextLineAttributes.h"
 #include "TextPlaceholder.h"
 #include "TextSegment.h"
+#include "TextWord.h"
 
 #include <QList>
 #include <QMetaType>
@@ -94,7 +98,11 @@ public:
     // for an empty line or no definition, where Context keeps its value).
     HighlightContextPtr Highlight(SyntaxDefinition *definition, const GapBuffer &buffer,
                                   const HighlightContextPtr &startContext, QRgb textColor);
-    void InvalidateWords() { words.clear(); }
+    void InvalidateWords()
+    {
+        words.clear();
+        mWidths.reset();
+    }
     // True when the line ends a block; with a rule, only a block of that very rule.
     [[nodiscard]] bool isBlockEnd(const BlockRule &rule = nullptr) const;
     // True when the line starts a block (indent not 0); with a rule, only of that very rule.
@@ -114,12 +122,30 @@ public:
     void UpdateIndentationState(SyntaxDefinition *definition, const QString &stateIn, const QString &lineText);
     [[nodiscard]] qint64 VisualIndent(bool indentVisually) const { return indentVisually ? mIndent : 0; }
     // Removes what a definition coloured of the CR that Highlight() appends to the line's text:
-    // the last run, or its last character when it holds more.
-    static void dropAppendedBreak(std::vector<TextSegment> &words);
+    // the last run, or its last character when it holds more. Words are TextSegments or
+    // TextWords.
+    template <class Word>
+    static void dropAppendedBreak(std::vector<Word> &words)
+    {
+        if (words.empty())
+            return;
+        // Normally the CR is a run of its own; when a definition's highlighting stopped early the
+        // last run also holds text of the line, which must stay.
+        Word &last = words.back();
+        if (last.Length() > 1 && last.Type == TextSegment::Text)
+            last.setLength(last.Length() - 1);
+        else
+            words.pop_back();
+    }
     // Appends a word unless it is empty.
     void addWord(const TextSegment &word);
 
-    [[nodiscard]] const std::vector<TextSegment> &Words() const { return words; }
+    // The words as full segments (copies: range, kind, colours, styles, width), for inspection.
+    [[nodiscard]] std::vector<TextSegment> Words() const;
+    // The words as the line keeps them.
+    [[nodiscard]] const std::vector<TextWord> &storedWords() const { return words; }
+    // The width a word of storedWords() was last measured with; negative when not measured.
+    [[nodiscard]] float wordWidth(const TextWord &word) const { return widthAt(size_t(&word - words.data())); }
     [[nodiscard]] const std::vector<TextPlaceholderPtr> &Placeholders() const { return placeholders; }
     [[nodiscard]] const QString &tabText() const { return TABCHAR; }
 
@@ -161,7 +187,7 @@ public:
     // The word under x (pixels from the start of the line's text) by the widths of the last
     // paint: the first whose span holds x (both ends included), the last word beyond the end,
     // nothing for a line without words.
-    [[nodiscard]] const TextSegment *LocalSegmentForXPos(qint64 x) const;
+    [[nodiscard]] const TextWord *LocalSegmentForXPos(qint64 x) const;
     [[nodiscard]] qint64 TotalWidth() const { return qint64(Width); }
 
 protected:
@@ -170,19 +196,29 @@ protected:
     bool highlighted = false;    // words and placeholders come from a definition
     bool showInvisible = false;  // invisible characters were asked for at the last paint
     QString TABCHAR;             // drawn in place of a tab
-    std::vector<TextSegment> words;
+    std::vector<TextWord> words;
+    // Appends a word and drops the widths.
+    void appendWord(const TextWord &word);
 
 private:
     friend class LineManager;
+    friend struct TextLineWidths; // tests set measured widths
+
+    [[nodiscard]] float widthAt(size_t i) const { return mWidths ? mWidths[i] : -1.f; }
+    // The width slot of word i, the widths made (all unmeasured) on first demand.
+    float &widthSlot(size_t i);
 
     // The text a word is measured by (and, but for blanks with displayInvisible, drawn as).
-    [[nodiscard]] QString measuredText(const GapBuffer &storage, const TextSegment &word, bool displayInvisible,
+    [[nodiscard]] QString measuredText(const GapBuffer &storage, const TextWord &word, bool displayInvisible,
                                        bool forScreen) const;
-    [[nodiscard]] const TextPlaceholder *placeholderOf(const TextSegment &word) const;
+    [[nodiscard]] const TextPlaceholder *placeholderOf(const TextWord &word) const;
     // Sets the context's styles for a word (its own or the line's) and measures it when its
     // cached width is stale.
-    void styleAndMeasure(toolkit::Graphics &g, TextSegment &word, const QString &shown, bool displayInvisible,
-                         int font, int size) const;
+    void styleAndMeasure(toolkit::Graphics &g, const TextWord &word, float &width, const QString &shown,
+                         bool displayInvisible) const;
+    // Drops the words' widths unless they were measured in the font (a font key and whole
+    // points), and records the font as theirs.
+    void keepWidthsFor(int font, int size);
 
     bool mChangedIndentState = true;
     bool mIsBlkEnd = false;
@@ -200,6 +236,11 @@ private:
     LineManager *m_table = nullptr;
     mutable qsizetype m_indexHint = -1;
     TextPos m_delimiterLength = 0; // used while not in a table
+    // The words' widths (as many as words), null until the line is measured; and the font they
+    // were measured in (as TextSegment's lastFont and lastSize).
+    std::unique_ptr<float[]> mWidths;
+    int mWordsFont = 0;
+    int mWordsSize = 0;
 };
 
 using TextLinePtr = std::shared_ptr<TextLine>;

@@ -118,7 +118,9 @@ void RegExSearch::setTarget(const QString &target, qsizetype offset16, qsizetype
     const bool sameWindow = m_owner.constData() == target.constData() && m_owner.size() == target.size() &&
                             m_subject.constData() == target.constData() + offset16 && m_subject.size() == length16;
     if (!sameWindow) {
-        m_owner = target;
+        // Another window of the string already held keeps its one reference.
+        if (m_owner.constData() != target.constData() || m_owner.size() != target.size())
+            m_owner = target;
         m_subject = QStringView(m_owner).mid(offset16, length16);
         if (known && known->valid && !known->astral) {
             m_valid = true;

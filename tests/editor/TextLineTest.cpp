@@ -5,8 +5,19 @@
 #include "editor/HighlightContext.h"
 #include "editor/HighlightDefinition.h"
 #include "HighlightTestSupport.h"
+#include "common/TestSupport.h"
 
+#include <QCryptographicHash>
 #include <gtest/gtest.h>
+
+// Sets the widths a paint would leave on a line's words.
+struct TextLineWidths {
+    static void set(TextLine &line, const std::vector<float> &widths)
+    {
+        for (size_t i = 0; i < widths.size(); ++i)
+            line.widthSlot(i) = widths[i];
+    }
+};
 
 using edtest::BraceDefinition;
 using edtest::TestField;
@@ -186,10 +197,9 @@ TEST(TextLine, DisplaysCharactersForMeasuring)
 
     line->ParseLine(field->buffer, 0);
     // Widths as a paint left them: a 10, tab 40, b 10, ending 0.
-    const double widths[] = {10, 40, 10, 0};
-    auto &words = const_cast<std::vector<TextSegment> &>(line->Words());
-    for (size_t i = 0; i < words.size(); ++i)
-        words[i].Width = widths[i];
+    TextLineWidths::set(*line, {10, 40, 10, 0});
+    const std::vector<TextWord> &words = line->storedWords();
+    EXPECT_EQ(line->wordWidth(words[1]), 40);
     EXPECT_EQ(line->LocalSegmentForXPos(10), &words[0]); // a boundary belongs to the earlier word
     EXPECT_EQ(line->LocalSegmentForXPos(11), &words[1]);
     EXPECT_EQ(line->LocalSegmentForXPos(500), &words.back());
@@ -222,4 +232,116 @@ TEST(TextLine, ALineWhosePatternGivesUpIsPlainAndTheNextIsHighlightedAgain)
     ASSERT_NO_THROW(next->Highlight(&definition, field->buffer, nullptr, 0x000000));
     ASSERT_FALSE(next->Words().empty());
     EXPECT_EQ(next->Words().front().TextColor, 0xAA0000u) << "the next line finds x1 with the definition's own pattern";
+}
+
+namespace {
+
+const QString CorpusClips[] = {
+    QStringLiteral("DanShockley__FmClipTools/FMSCRIPT--KEEP-Matching-Records-by-break-point-SORTED.xml"),
+    QStringLiteral("DanShockley__FmClipTools/Snippets__Layouts__layout - iOS Toggle Switch.xml"),
+    QStringLiteral("DanShockley__FmClipTools/Snippets__Fields__fields - default.xml"),
+    QStringLiteral("DanShockley__FmClipTools/FM_CustomFunctions-RequiredCustomFunctions.xml"),
+    QStringLiteral("mrwatson-de__fmCheckMate-XSLT/xml__fmxmlsnippets__.xml"),
+};
+
+// Besides the source view's contexts, ones in every font style and with backgrounds.
+const QString StyledContexts = QStringLiteral(
+    R"(<contexts><highlightContext name="numbers" highlightColor="#123456" backgroundColor="#FFEEDD" bold="true"><entryRegEx>\b\d+\b</entryRegEx></highlightContext>)"
+    R"(<highlightContext name="cdata" highlightColor="#654321" backgroundColor="#DDEEFF" italic="true" underline="true"><startRegEx>&lt;!\[CDATA\[</startRegEx><endRegEx>\]\]&gt;</endRegEx></highlightContext>)"
+    R"(<highlightContext name="dollars" highlightColor="#000001" underline="true"><entryRegEx>\$\w+</entryRegEx></highlightContext></contexts>)");
+
+struct Colouring {
+    qint64 offset, length, type;
+    QRgb color, background;
+    bool bold, italic, underline;
+    bool operator==(const Colouring &) const = default;
+};
+
+std::vector<Colouring> runsOf(const std::vector<TextSegment> &words)
+{
+    std::vector<Colouring> out;
+    for (const TextSegment &w : words)
+        out.push_back({w.Offset(), w.Length(), w.Type, w.TextColor, w.BackgroundColor, w.Bold, w.Italic, w.Underline});
+    return out;
+}
+
+std::shared_ptr<TestField> corpusField(const QString &name)
+{
+    const QString xml = QString::fromUtf8(qbtest::readFile(qbtest::corpusDir() + QStringLiteral("/files/") + name));
+    EXPECT_FALSE(xml.isEmpty()) << name.toStdString();
+    return TestField::make(xml);
+}
+
+} // namespace
+
+TEST(TextLine, KeepsEveryRunOfCorpusClipsAsTheDefinitionMadeIt)
+{
+    // A line keeps its words in a compact form of its own: every run of real clips, with its
+    // colours and font styles, reads back as the definition made it, and the line ends in the
+    // same context.
+    QB_REQUIRE_CORPUS();
+    for (const QString &extra : {QString(), StyledContexts}) {
+        const HighlightDefinitionPtr definition = hltest::loadXmlDefinition(extra);
+        for (const QString &name : CorpusClips) {
+            SCOPED_TRACE(name.toStdString());
+            auto field = corpusField(name);
+            HighlightContextPtr open;
+            for (LineIndex i = 0; i < field->lines.Count(); ++i) {
+                const TextLinePtr line = field->lines.getLine(i);
+                const QString text = field->buffer.getText(line->Offset(), line->Length());
+                std::vector<TextSegment> made;
+                std::vector<TextPlaceholderPtr> placeholders;
+                const HighlightContextPtr end =
+                    text.isEmpty() ? nullptr : definition->Highlight(text + QLatin1Char('\r'), made, placeholders, open);
+                TextLine::dropAppendedBreak(made);
+                const HighlightContextPtr kept = line->Highlight(definition.get(), field->buffer, open, 0);
+                ASSERT_TRUE(runsOf(line->Words()) == runsOf(made)) << "line " << i + 1 << ": " << text.toStdString();
+                ASSERT_EQ(kept, end) << "line " << i + 1;
+                open = end;
+            }
+        }
+    }
+}
+
+TEST(TextLine, ColoursCorpusClipsAsLinesOfFullSegmentsDid)
+{
+    // A digest of every run (range, kind, colours, font styles) of every line of real clips and
+    // of the context each line ends in, as lines coloured them when each word was a full
+    // segment: the compact words and the colouring that makes them give the same colours.
+    QB_REQUIRE_CORPUS();
+    const struct {
+        int clip;
+        bool styled;
+        const char *digest;
+    } cases[] = {
+        {0, false, "e138acb072343d8590e64db92aba68a2c5dc22ce"},
+        {1, false, "4562a992a99e3e93866842147a554e27c35bec65"},
+        {2, false, "356ab0f97fc75e5118e3d675adeba779402b1e94"},
+        {3, false, "12f8c2203d533256bd445d9c20b1a7acbd140e81"},
+        {4, false, "65a6f3faaf7ad457cbc5ee91c2b9076a3f27ee8a"},
+        {0, true, "11bedbd5cb154a7dd3770eebf85df861589e6a2a"},
+        {1, true, "5a2af4f3add946a47e01af54de14c107106669f3"},
+        {2, true, "832196e7891a91c79dfee54f9b5741ad2d25b4db"},
+        {3, true, "fa0c4ffd33df2b90fcd7483972f2245fe4f3c003"},
+        {4, true, "65a6f3faaf7ad457cbc5ee91c2b9076a3f27ee8a"},
+    };
+    const HighlightDefinitionPtr plain = hltest::loadXmlDefinition();
+    const HighlightDefinitionPtr styled = hltest::loadXmlDefinition(StyledContexts);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(CorpusClips[c.clip].toStdString() + (c.styled ? " (styled)" : ""));
+        auto field = corpusField(CorpusClips[c.clip]);
+        HighlightDefinition &definition = c.styled ? *styled : *plain;
+        QCryptographicHash hash(QCryptographicHash::Sha1);
+        HighlightContextPtr open;
+        for (LineIndex i = 0; i < field->lines.Count(); ++i) {
+            const TextLinePtr line = field->lines.getLine(i);
+            open = line->Highlight(&definition, field->buffer, open, 0);
+            for (const Colouring &r : runsOf(line->Words())) {
+                const qint64 fields[] = {r.offset, r.length, r.type, r.color, r.background, r.bold, r.italic, r.underline};
+                hash.addData(QByteArrayView(reinterpret_cast<const char *>(fields), sizeof fields));
+            }
+            hash.addData((open ? open->Name() : QStringLiteral("-")).toUtf8() + '\n');
+        }
+        EXPECT_EQ(hash.result().toHex().toStdString(), c.digest);
+    }
 }
