@@ -124,9 +124,16 @@ void CodeEditField::Event_LostFocus()
     loseFocus();
 }
 
-void CodeEditField::Event_Paint(toolkit::Graphics &g, const QList<QRect> &)
+void CodeEditField::Event_Paint(toolkit::Graphics &g, const QList<QRect> &areas)
 {
+    // Rows outside the areas are left as the screen has them (the painter is clipped to them).
+    m_paintArea = QRegion();
+    for (const QRect &area : areas)
+        m_paintArea += area;
+    if (m_paintArea.boundingRect().contains(rect()))
+        m_paintArea = QRegion();
     drawContents(g);
+    m_paintArea = QRegion();
 }
 
 bool CodeEditField::focusNextPrevChild(bool)
