@@ -97,6 +97,8 @@ void CodeEditField::Event_Close()
         mRedrawTimer->setMode(toolkit::Timer::Mode::Off);
     if (mIndentTimer)
         mIndentTimer->setMode(toolkit::Timer::Mode::Off);
+    if (mGapTimer)
+        mGapTimer->setMode(toolkit::Timer::Mode::Off);
     StopHighlighter();
     mHighlighter.reset();
     delete caretBlinker;

@@ -697,6 +697,10 @@ private:
     // when a whole repaint is due instead.
     bool updateInvalidRows(QRegion area);
     void indentSlice();
+    // Brings the text store's gap to the caret in slices between events, when it is far from it,
+    // so that the next key typed there moves no text (after a load, the gap is in the middle).
+    void followCaretWithGap();
+    void moveGapSlice();
     // Re-indents waiting lines from the first one: until stopAfter (when 0 or more), until the
     // budget is spent (with a clock), or until the first unchanged line past the last waiting
     // one. True when no line waits any more.
@@ -780,6 +784,7 @@ private:
     QString OptionForTrailingSuggestion;
     toolkit::Timer *mRedrawTimer = nullptr;  // owned (QObject child); carries thread requests
     toolkit::Timer *mIndentTimer = nullptr;  // owned (QObject child); runs the indentation slices
+    toolkit::Timer *mGapTimer = nullptr;     // owned (QObject child); moves the store's gap to the caret
     LineIndex mIndentBacklog = -1;           // first line of a loaded text not indented yet; -1: none
     int m_tableEdits = 0;                    // nesting of TableEdit
     // The table edits since the last repaint request: how many, the first line of the last one

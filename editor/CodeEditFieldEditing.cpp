@@ -307,6 +307,7 @@ void CodeEditField::loadText(const QString &text, const std::function<void()> &s
     InvalidateAllLines();
     setIgnoreRepaint(false);
     loadingDocument = false;
+    followCaretWithGap();
     Redraw(false);
 }
 
