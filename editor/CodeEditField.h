@@ -35,9 +35,9 @@
 // repaint only what changed when the view shows nothing that lasts one pass only (a selection,
 // a partner bracket, coloured ranges, a suggestion, a host's overlay, hidden lines) and is
 // scrolled and sized as in the last pass: a typed key's or an undo step's single edit repaints
-// its lines and the gutter, moving the pixels of the lines below when it adds or removes lines
-// (RedrawEdit); the highlighter's report of coloured lines repaints those lines and the gutter
-// (RedrawInvalidLines).
+// its lines, and when it adds or removes lines it moves the pixels of the lines below and
+// repaints the gutter below it (RedrawEdit); the highlighter's report of coloured lines repaints
+// those lines (RedrawInvalidLines).
 //
 // Threads: the field lives on the main thread. Its highlighter (a cooperative thread) reports
 // over the editor's message bus, from its own fiber: lines coloured, the lines on screen done,

@@ -101,9 +101,6 @@ bool CodeEditField::updateInvalidRows(QRegion area)
                 area += rowRect(i);
         }
     }
-    // The gutter's numbers, marks and fold markers follow rows, not lines: all of it.
-    if (mDisplayLineNumbers)
-        area += QRect(0, 0, int(LineNumOffset()), height());
     area += rowRect(m_shown.caretLine);
     area += rowRect(mCaretline);
     update(area);
@@ -154,6 +151,12 @@ void CodeEditField::RedrawEdit()
     }
     for (LineIndex i = line - 1; i <= line + std::max<LineIndex>(delta, 0) + 1; ++i)
         area += rowRect(i);
+    // A gutter cell shows its row's number and its line's marks: below the edit the numbers
+    // stay with the rows while the lines move, so that part of the gutter is drawn again.
+    if (delta != 0 && mDisplayLineNumbers) {
+        const int top = int(std::max<qint64>(line - 1 - mscrollPosition, 0) * pitch);
+        area += QRect(0, top, int(gutter), height() - top);
+    }
     // The caret drawn last moved with its row when it was below the edit.
     if (m_shown.caretLine > line)
         area += rowRect(m_shown.caretLine + delta);
