@@ -132,7 +132,7 @@ void CodeEditField::Event_Paint(toolkit::Graphics &g, const QList<QRect> &areas)
     m_paintArea = QRegion();
     for (const QRect &area : areas)
         m_paintArea += area;
-    if (m_paintArea.boundingRect().contains(rect()))
+    if (QRegion(rect()).subtracted(m_paintArea).isEmpty())
         m_paintArea = QRegion();
     drawContents(g);
     m_paintArea = QRegion();
