@@ -97,6 +97,8 @@ void CodeEditField::Event_Close()
         mRedrawTimer->setMode(toolkit::Timer::Mode::Off);
     if (mIndentTimer)
         mIndentTimer->setMode(toolkit::Timer::Mode::Off);
+    if (mGapTimer)
+        mGapTimer->setMode(toolkit::Timer::Mode::Off);
     StopHighlighter();
     mHighlighter.reset();
     delete caretBlinker;
@@ -124,9 +126,16 @@ void CodeEditField::Event_LostFocus()
     loseFocus();
 }
 
-void CodeEditField::Event_Paint(toolkit::Graphics &g, const QList<QRect> &)
+void CodeEditField::Event_Paint(toolkit::Graphics &g, const QList<QRect> &areas)
 {
+    // Rows outside the areas are left as the screen has them (the painter is clipped to them).
+    m_paintArea = QRegion();
+    for (const QRect &area : areas)
+        m_paintArea += area;
+    if (QRegion(rect()).subtracted(m_paintArea).isEmpty())
+        m_paintArea = QRegion();
     drawContents(g);
+    m_paintArea = QRegion();
 }
 
 bool CodeEditField::focusNextPrevChild(bool)

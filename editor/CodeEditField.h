@@ -31,7 +31,13 @@
 // is a nesting count that holds requests back. The constructor raises it once, so that a host's
 // initial property values request nothing; the field's own opening (Event_Open) ends that level,
 // so no host has to remember to, and a host that lowers it by hand as well changes nothing (the
-// count never goes below 0). Every request ends in one paint of the whole view.
+// count never goes below 0). A request ends in one paint of the whole view, except two that
+// repaint only what changed when the view shows nothing that lasts one pass only (a selection,
+// a partner bracket, coloured ranges, a suggestion, a host's overlay, hidden lines) and is
+// scrolled and sized as in the last pass: a typed key's or an undo step's single edit repaints
+// its lines, and when it adds or removes lines it moves the pixels of the lines below and
+// repaints the gutter below it (RedrawEdit); the highlighter's report of coloured lines repaints
+// those lines (RedrawInvalidLines).
 //
 // Threads: the field lives on the main thread. Its highlighter (a cooperative thread) reports
 // over the editor's message bus, from its own fiber: lines coloured, the lines on screen done,
@@ -61,6 +67,7 @@
 #include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QRegion>
 #include <QRgb>
 #include <QString>
 #include <functional>
@@ -218,6 +225,10 @@ public:
     [[nodiscard]] bool IgnoreRepaint() const { return mIgnoreRepaintCount > 0; }
     void setIgnoreRepaint(bool on);
     void ForceHonorRepaint() { mIgnoreRepaintCount = 0; }
+    // Repaints the lines of the last edit (see Repaints above); a whole repaint where it cannot.
+    void RedrawEdit();
+    // Repaints the marked lines (see Repaints above); a whole repaint where it cannot.
+    void RedrawInvalidLines();
     // Repaints the caret's line when it is on screen (the caret blinker's tick).
     void RedrawCaret();
     void enableBlinker(bool on);
@@ -674,7 +685,22 @@ private:
     [[nodiscard]] TextLinePtr lineAt(LineIndex index);
     [[nodiscard]] LineIndex firstShownLine();
     void redrawThreadSafe();
+    // Starts the one-shot timer that carries the highlighter fiber's repaint requests.
+    void armRedrawTimer();
+    // Whether the view on screen is the last pass's and holds nothing that lasts one pass only,
+    // so that a repaint of some rows leaves it right.
+    [[nodiscard]] bool rowsRepaintable();
+    // The widget rectangle of a line's row (an empty one off screen), for a view without hidden
+    // lines.
+    [[nodiscard]] QRect rowRect(LineIndex line);
+    // Asks for the repaint of the marked lines' rows and of the gutter; false (nothing asked)
+    // when a whole repaint is due instead.
+    bool updateInvalidRows(QRegion area);
     void indentSlice();
+    // Brings the text store's gap to the caret in slices between events, when it is far from it,
+    // so that the next key typed there moves no text (after a load, the gap is in the middle).
+    void followCaretWithGap();
+    void moveGapSlice();
     // Re-indents waiting lines from the first one: until stopAfter (when 0 or more), until the
     // budget is spent (with a clock), or until the first unchanged line past the last waiting
     // one. True when no line waits any more.
@@ -758,8 +784,27 @@ private:
     QString OptionForTrailingSuggestion;
     toolkit::Timer *mRedrawTimer = nullptr;  // owned (QObject child); carries thread requests
     toolkit::Timer *mIndentTimer = nullptr;  // owned (QObject child); runs the indentation slices
+    toolkit::Timer *mGapTimer = nullptr;     // owned (QObject child); moves the store's gap to the caret
     LineIndex mIndentBacklog = -1;           // first line of a loaded text not indented yet; -1: none
     int m_tableEdits = 0;                    // nesting of TableEdit
+    // The table edits since the last repaint request: how many, the first line of the last one
+    // and the lines it added (negative: removed).
+    int m_editsSinceRedraw = 0;
+    LineIndex m_editLine = -1;
+    LineIndex m_editDelta = 0;
+    // What the last paint pass showed, for a repaint of some rows only.
+    struct ShownView {
+        bool valid = false;     // a pass has run since the view last changed as a whole
+        bool transient = false; // it drew something that lasts one pass only
+        qint64 top = 0;         // the scroll positions
+        qint64 left = 0;
+        qint64 gutter = 0;
+        qint64 pitch = 0;
+        QSize size;
+        LineIndex caretLine = -1; // where it drew the caret
+    } m_shown;
+    QRegion m_paintArea;       // the area the pass in progress repaints; empty: all of it
+    bool m_threadWantsAll = false; // a whole repaint was asked for from the highlighter's fiber
     QList<DeferredMessage> m_deferred;        // line-table messages held during a table edit
 
     static inline QPointer<CodeEditField> mCurrentfocusedfield;

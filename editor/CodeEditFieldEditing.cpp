@@ -88,6 +88,9 @@ public:
         if (--m_field.m_tableEdits > 0)
             return;
         const LineIndex delta = m_field.lines().Count() - m_countBefore;
+        ++m_field.m_editsSinceRedraw;
+        m_field.m_editLine = m_line;
+        m_field.m_editDelta = delta;
         // The backlog of re-indentation moves with the lines above it.
         if (m_field.mIndentBacklog > m_line)
             m_field.mIndentBacklog = std::max(m_line + 1, m_field.mIndentBacklog + delta);
@@ -304,6 +307,7 @@ void CodeEditField::loadText(const QString &text, const std::function<void()> &s
     InvalidateAllLines();
     setIgnoreRepaint(false);
     loadingDocument = false;
+    followCaretWithGap();
     Redraw(false);
 }
 
@@ -430,7 +434,7 @@ void CodeEditField::replayUndoStep(bool redo)
     if (!UndoMgr().IsDirty())
         ClearDirtyLines();
     setIgnoreRepaint(false);
-    Redraw(false);
+    RedrawEdit();
 }
 
 void CodeEditField::raiseSelChanged()

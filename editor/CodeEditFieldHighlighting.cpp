@@ -72,7 +72,7 @@ void CodeEditField::receiveMessage(Message &message)
             LineHighlighted(message.Info(2).toLongLong());
             break;
         case 2:
-            Redraw(false);
+            RedrawInvalidLines();
             break;
         default:
             break;
@@ -191,7 +191,9 @@ void CodeEditField::LineCountChanged(LineIndex)
     if (events.LineCountChanged)
         events.LineCountChanged(lines().Count());
     CalculateMaxVerticalSB();
-    InvalidateAllLines();
+    // During an edit of the table its repaint request moves or repaints the rows (RedrawEdit).
+    if (m_tableEdits == 0)
+        InvalidateAllLines();
 }
 
 void CodeEditField::MaxLineLengthChanged(LineIndex line)

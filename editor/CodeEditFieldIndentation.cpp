@@ -201,7 +201,7 @@ bool CodeEditField::indentWaitingLines(LineIndex stopAfter, qint64 budgetNanosec
         const bool changed = private_indentline(index, discard, state);
         if (!changed && table.LastLineForIndentation() < index)
             break;
-        if (!mIndentVisually)
+        if (!mIndentVisually || changed)
             InvalidateLine(index);
         table.LineIsIndented(index);
         if (mustPause(index))

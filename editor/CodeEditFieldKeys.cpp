@@ -171,7 +171,7 @@ bool CodeEditField::HandleKeyDown(const QString &key)
     if (MouseOverBlock)
         CreateMouseOverBlockHighlight(CaretLine());
     setIgnoreRepaint(false);
-    Redraw(false);
+    RedrawEdit();
     return true;
 }
 

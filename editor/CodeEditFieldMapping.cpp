@@ -12,6 +12,8 @@
 #include "CaretBlinker.h"
 #include "GapBuffer.h"
 #include "LineManager.h"
+#include "LinesLock.h"
+#include "toolkit/Timer.h"
 #include "TextPlaceholder.h"
 #include "UndoManager.h"
 #include "toolkit/Picture.h"
@@ -182,6 +184,7 @@ void CodeEditField::changeSelection(TextPos start, TextPos length, bool flag)
                 InvalidateLine(mCaretline);
             }
         }
+        followCaretWithGap();
         return;
     }
     TextPos s = start;
@@ -287,6 +290,35 @@ void CodeEditField::changeSelection(TextPos start, TextPos length, bool flag)
     // The grey completion follows a caret that comes to rest (also while undoing).
     if (n == 0 && EnableAutocomplete)
         updateTrailingSuggestion();
+    followCaretWithGap();
+}
+
+namespace {
+
+// A gap this near the caret stays where it is; a farther one moves by this many characters per
+// turn of the event loop (4 MB of cells, well under a millisecond).
+constexpr TextPos kGapNear = 1 << 16;
+constexpr TextPos kGapSlice = 1 << 20;
+
+} // namespace
+
+void CodeEditField::followCaretWithGap()
+{
+    // An empty gap has nothing to move: the next edit grows the store anyway.
+    if (!mTextstorage || TextStorage().GapLength() == 0 || std::abs(TextStorage().gapStart() - mSelStart) <= kGapNear)
+        return;
+    if (!mGapTimer)
+        mGapTimer = new toolkit::Timer(0, toolkit::Timer::Mode::Off, [this] { moveGapSlice(); }, this);
+    mGapTimer->setMode(toolkit::Timer::Mode::Single);
+}
+
+void CodeEditField::moveGapSlice()
+{
+    if (!mTextstorage)
+        return;
+    LinesLock lock(lines());
+    if (!TextStorage().moveGapToward(mSelStart, kGapSlice))
+        mGapTimer->setMode(toolkit::Timer::Mode::Single);
 }
 
 // -- scrolling -------------------------------------------------------------------------------------------

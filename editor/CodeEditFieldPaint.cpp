@@ -78,6 +78,11 @@ void CodeEditField::drawContents(toolkit::Graphics &g)
         first = mscrollPosition;
         last = std::min(table.Count() - 1, mscrollPosition + MaxVisibleLines());
     }
+    // A pass over some areas draws the rows that reach into them, with a row's margin around
+    // each (a glyph may reach into the rows beside its own); a row that reaches them in the
+    // gutter only draws its gutter cell, unless the text is scrolled under the gutter.
+    const bool someAreas = !m_paintArea.isEmpty();
+    const int textWidth = std::max(g.Width() - int(gutter), 0);
     qint64 top = 0;
     qint64 walked = 0;
     for (LineIndex i = first; i <= last; ++i) {
@@ -85,6 +90,23 @@ void CodeEditField::drawContents(toolkit::Graphics &g)
         const TextLinePtr line = table.getLine(i);
         if (!line || !line->visible)
             continue;
+        if (someAreas) {
+            const int bandTop = int(top - pitch);
+            const int bandHeight = int(3 * pitch);
+            if (!m_paintArea.intersects(QRect(int(gutter), bandTop, textWidth, bandHeight))) {
+                const bool gutterCell = m_paintArea.intersects(QRect(0, bandTop, int(gutter), bandHeight));
+                if (gutterCell && mScrollPositionX != 0) {
+                    // the text reaches under the gutter: the whole row, as below
+                } else {
+                    if (gutterCell && mDisplayLineNumbers)
+                        paintGutterCell(g, i, *line, top);
+                    top += pitch;
+                    if (top > g.Height())
+                        break;
+                    continue;
+                }
+            }
+        }
         const double baseline = double(top) + ascent;
         QRgb background = mBackColor;
         if (!(events.UseBackgroundColorForLine && events.UseBackgroundColorForLine(i, background)))
@@ -130,6 +152,19 @@ void CodeEditField::drawContents(toolkit::Graphics &g)
     invalidLines().clear();
     fullRefresh = false;
     previouslyDrawnSelection = selection;
+    // What the screen shows now, for a later repaint of some rows.
+    if (!someAreas)
+        m_editsSinceRedraw = 0;
+    m_shown.valid = true;
+    m_shown.transient = mSelLength > 0 || blockBeginPosX >= 0 || MatchingBlockHighlight || MouseOverBlock ||
+                        !trailingSuggestion.isEmpty() || events.PaintOver || DragSource ||
+                        HighlightedRanges().SelectionCount() > 0;
+    m_shown.top = mscrollPosition;
+    m_shown.left = mScrollPositionX;
+    m_shown.gutter = gutter;
+    m_shown.pitch = pitch;
+    m_shown.size = QSize(g.Width(), g.Height());
+    m_shown.caretLine = mCaretline;
     MatchingBlockHighlight = nullptr; // a matching bracket shows in one pass only
     if (mDrawFrame) {
         g.setForeColor(colourOf(mFrameColor));

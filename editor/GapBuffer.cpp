@@ -61,6 +61,18 @@ void GapBuffer::placeGap(TextPos position)
     }
 }
 
+bool GapBuffer::moveGapToward(TextPos position, TextPos cells)
+{
+    position = std::clamp<TextPos>(position, 0, Length());
+    const TextPos distance = position - m_gapStart;
+    if (distance >= -cells && distance <= cells) {
+        placeGap(position);
+        return true;
+    }
+    placeGap(m_gapStart + (distance > 0 ? cells : -cells));
+    return false;
+}
+
 TextPos GapBuffer::growthFor(TextPos length) const
 {
     // A sixth of the text at least, so big texts reallocate seldom.

@@ -9,6 +9,7 @@
 // every edit. setText() leaves a gap of that growth in the middle of the text, so the first
 // edits after a load copy nothing but the characters between the middle and the edit (the gap's
 // cells are not touched, so a large block's pages there take no memory until they are used).
+// moveGapToward() lets the owner bring the gap to the caret ahead of the next edit, in slices.
 //
 // Layout invariant: 0 <= gapStart <= gapEnd <= storage size. Character i lies in cell i when
 // i < gapStart, else in cell i + GapLength(). Cells of the gap mean nothing.
@@ -62,6 +63,9 @@ public:
     bool remove(TextPos offset, TextPos length);
     void setText(const QString &text);
     void setText(std::u32string_view text);
+    // Moves the gap toward position (cut to the text) by at most cells characters, so that a
+    // long move can be made in slices between events; true once the gap is there.
+    bool moveGapToward(TextPos position, TextPos cells);
     // A store filled ahead of time (DecodedText) becomes the text, with an empty gap in the middle.
     void setText(std::unique_ptr<IBufferStorage> filled);
 

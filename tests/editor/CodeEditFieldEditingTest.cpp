@@ -48,6 +48,28 @@ TEST_F(FieldTest, InsertedTextTakesTheLineEndingOfTheText)
     EXPECT_EQ(field->Text().count(QStringLiteral("\r\n")), 4);
 }
 
+TEST_F(FieldTest, BetweenEventsTheStoresGapFollowsTheCaretOfABigText)
+{
+    // A loaded text has its gap in the middle; a caret placed far from it brings the gap along
+    // in slices between events, so that the key typed there next moves no text.
+    QString text;
+    for (int i = 0; i < 150000; ++i)
+        text += QStringLiteral("<Step enable=\"True\" id=\"%1\"/>\r").arg(i);
+    for (const bool atStart : {true, false}) {
+        SCOPED_TRACE(atStart ? "the start" : "the end");
+        field->setText(text);
+        const GapBuffer &store = field->TextStorage();
+        ASSERT_GT(std::abs(store.gapStart() - (atStart ? 0 : field->TextLength())), TextPos(1) << 20);
+        const TextPos caret = atStart ? 0 : field->TextLength();
+        field->changeSelection(caret, 0, false);
+        ASSERT_TRUE(qbtest::spinUntil([&] { return store.gapStart() == caret; }));
+        EXPECT_EQ(field->Text(), text);
+        EXPECT_EQ(store.gapStart(), caret);
+        field->Insert(caret, QStringLiteral("x"));
+        EXPECT_EQ(field->Text(), atStart ? QStringLiteral("x") + text : text + QStringLiteral("x"));
+    }
+}
+
 TEST_F(FieldTest, RawReplacementConvertsOnlyALoneLineEnding)
 {
     field->setText(QStringLiteral("a\nb"));

@@ -205,6 +205,41 @@ TEST(GapBuffer, ReadsAcrossTheGapEqualReadsAfterItMoved)
     EXPECT_EQ(b.getText(b.Length() - 2, 10), "ef"); // a read past the end stops there
 }
 
+TEST(GapBuffer, TheGapMovesTowardAPlaceInSlicesAndKeepsTheText)
+{
+    struct Case {
+        const char *name;
+        TextPos target;
+        TextPos slice;
+        int slices; // calls until it answers true
+        TextPos gapStart;
+    };
+    // A 16-character text with its 256-cell gap after "01234567".
+    const Case cases[] = {
+        {"to the start in slices of 3", 0, 3, 3, 0},
+        {"to the end in slices of 5", 16, 5, 2, 16},
+        {"past the end: to the end", 40, 100, 1, 16},
+        {"below the start: to the start", -4, 100, 1, 0},
+        {"where it is", 8, 1, 1, 8},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        GapBuffer b;
+        b.setText("0123456789abcdef");
+        ASSERT_EQ(b.gapStart(), 8);
+        int calls = 1;
+        while (!b.moveGapToward(c.target, c.slice) && calls < 100) {
+            ++calls;
+            EXPECT_EQ(at(b), "0123456789abcdef") << "between slices";
+        }
+        EXPECT_EQ(calls, c.slices);
+        EXPECT_EQ(b.gapStart(), c.gapStart);
+        EXPECT_EQ(b.GapLength(), 256);
+        EXPECT_EQ(at(b), "0123456789abcdef");
+        ASSERT_NO_THROW(b.checkInvariants());
+    }
+}
+
 TEST(GapBuffer, ManyEditsWithATinyGrowthMatchAPlainString)
 {
     // The grow and move code is reached at every few edits; a plain u32string is the model.
