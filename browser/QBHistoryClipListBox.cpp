@@ -97,7 +97,6 @@ void QBHistoryClipListBox::startReading(const UIListBoxSourcePtr &folder, const 
     const bool searching = !recent && search && !search->lookup(QStringLiteral("searchString")).toString().isEmpty();
     m_scanOldest = searching ? std::max<qint64>(QBHistory::oldestClipId(), 1) : 0;
     m_scanTop = searching ? QBHistory::newestClipId() + 1 : 0;
-    QBHistory::mapForScans(searching);
 }
 
 UIListBoxSourceArray QBHistoryClipListBox::readPage(const UIListBoxSourcePtr &folder, const toolkit::DictionaryPtr &search,
@@ -131,8 +130,6 @@ UIListBoxSourceArray QBHistoryClipListBox::readPage(const UIListBoxSourcePtr &fo
                                            std::min<qint64>(m_scanStretch * 4, kMaxStretch));
     m_below = from;
     more = from > m_scanOldest;
-    if (!more)
-        QBHistory::mapForScans(false);
     return rows;
 }
 

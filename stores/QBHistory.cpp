@@ -272,16 +272,6 @@ QList<UIListBoxSourcePtr> QBHistory::getClipsPage(const UIListBoxSourcePtr &row,
     return history.getClipsAsUIListBoxSource(statement, condition.values, below > 0);
 }
 
-void QBHistory::mapForScans(bool on)
-{
-    QBHistory &history = store();
-    if (on == history.m_mapped)
-        return;
-    // A number formatted here: PRAGMA takes no bound parameters.
-    if (history.db.execute(QStringLiteral("PRAGMA mmap_size = %1").arg(on ? kScanMapBytes : 0)))
-        history.m_mapped = on;
-}
-
 QList<UIListBoxSourcePtr> QBHistory::getClipsAbove(const UIListBoxSourcePtr &row, const toolkit::DictionaryPtr &search,
                                                    qint64 above)
 {

@@ -101,12 +101,6 @@ public:
     static constexpr int kListTextLength = 1000;
     static QList<UIListBoxSourcePtr> getClipsPage(const UIListBoxSourcePtr &row, const toolkit::DictionaryPtr &search,
                                                   qint64 below, int limit, qint64 from = 0);
-    // While a list goes through the whole history for a search, the store reads its file through
-    // a memory map (up to kScanMapBytes of it): the pages are read where the system keeps them,
-    // not copied out for each read. Off once the search is through, so that the pages read no
-    // longer count to the program's memory.
-    static constexpr qint64 kScanMapBytes = qint64(1) << 30;
-    static void mapForScans(bool on);
     // The rows of getClipsPage above the id `above`, newest first: the clips recorded since a
     // list's newest row (a row with "recent" is not held to its 10 here).
     static QList<UIListBoxSourcePtr> getClipsAbove(const UIListBoxSourcePtr &row, const toolkit::DictionaryPtr &search,
@@ -172,6 +166,5 @@ private:
     bool setColumn(const char *column, qint64 id, const QVariant &value);
 
     std::weak_ptr<ClipListForm> m_pageForm; // the form of the last page read
-    bool m_mapped = false;                  // mapForScans is on
     static std::unique_ptr<QBHistory> QBHistoryInstance; // the singleton; empty until initialize
 };

@@ -7,8 +7,6 @@
 
 #include "browser/ClipListRows.h"
 
-#include <QFile>
-
 using namespace cltest;
 
 namespace {
@@ -38,13 +36,6 @@ const StoredRow kRows[] = {
 // A block of neighbours, more of them than the list's first page.
 constexpr qint64 kBlockFirst = 9 * kGap;
 constexpr int kBlockRows = QBHistoryClipListBox::kFirstPage + 7;
-
-// Whether this process maps the history's file into its memory now.
-bool historyMapped()
-{
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/Quillbox 6/QuillboxClipDB");
-}
 
 } // namespace
 
@@ -174,25 +165,4 @@ TEST_F(HistoryListSearch, ANewTextDropsTheReadOfTheLastAndTheEmptyLineWaitsForTh
     list.finishLoading();
     EXPECT_EQ(list.ListCount(), 1 + int(std::size(kRows)) + kBlockRows);
     EXPECT_TRUE(list.EmptyText().isEmpty());
-}
-
-// A search reads the history's file through a memory map while it goes through the clips, and
-// gives the map back once it is through (or a folder's rows take its place).
-TEST_F(HistoryListSearch, TheHistorysFileIsMappedOnlyWhileASearchGoesThroughIt)
-{
-    QBClipListController &controller = *window().theQBClipListController();
-    QBHistoryClipListBox &list = showHistory();
-    EXPECT_FALSE(historyMapped());
-    controller.handleSearch(QStringLiteral("block"), true);
-    ASSERT_TRUE(list.isLoading());
-    EXPECT_TRUE(historyMapped());
-    list.finishLoading();
-    EXPECT_EQ(list.ListCount(), kBlockRows);
-    EXPECT_FALSE(historyMapped()) << "given back at the end";
-
-    controller.handleSearch(QStringLiteral("invoice"), true);
-    ASSERT_TRUE(list.isLoading());
-    controller.handleSearch(QString(), false);
-    list.finishLoading();
-    EXPECT_FALSE(historyMapped()) << "given back when the folder's rows came instead";
 }
