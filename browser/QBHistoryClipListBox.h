@@ -79,6 +79,8 @@ private:
     // The lowest record id that must be in the list after a reload for the user's place (the
     // rows in view and the selected ones) to come back; 0 for none.
     [[nodiscard]] qint64 placeToKeep() const;
+    // Starts the pages still to come once the list has painted what it holds.
+    void startPages();
     void addNextPage();
     // Checks that the rows are exactly the folder's clips from lowest to highest and brings their
     // unread and favourite marks up to the store's; false (the marks unchanged) when they are not.

@@ -240,4 +240,25 @@ QStringList &CapturedMessages::lines()
     return list;
 }
 
+PaintWatch::PaintWatch(QWidget *widget, std::function<void()> painted)
+    : m_widget(widget)
+    , m_painted(std::move(painted))
+{
+    if (m_widget)
+        m_widget->installEventFilter(this);
+}
+
+PaintWatch::~PaintWatch()
+{
+    if (m_widget)
+        m_widget->removeEventFilter(this);
+}
+
+bool PaintWatch::eventFilter(QObject *, QEvent *event)
+{
+    if (event->type() == QEvent::Paint && m_painted)
+        m_painted();
+    return false;
+}
+
 } // namespace qbtest
