@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPageSize>
 #include <QPainter>
+#include <QWidget>
 #include <QPdfWriter>
 #include <QSettings>
 #include <QTimer>

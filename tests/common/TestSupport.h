@@ -6,8 +6,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QObject>
 #include <QPointer>
-#include <QWidget>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -16,6 +16,7 @@
 #include <optional>
 
 class QColor;
+class QWidget;
 class QImage;
 class QRectF;
 class QSizeF;
@@ -117,7 +118,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QPointer<QWidget> m_widget;
+    QPointer<QObject> m_widget;
     std::function<void()> m_painted;
 };
 
