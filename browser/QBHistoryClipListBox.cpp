@@ -29,8 +29,17 @@ QBHistoryClipListBox::QBHistoryClipListBox(QWidget *parent)
 void QBHistoryClipListBox::showEvent(QShowEvent *event)
 {
     QBStoreClipListBox::showEvent(event);
-    if (m_pageSource && !m_pageTimer.isActive())
-        m_pageTimer.start();
+    startPages();
+}
+
+void QBHistoryClipListBox::startPages()
+{
+    // The next page waits until the rows read so far are on the screen.
+    if (m_pageSource)
+        afterNextPaint([this] {
+            if (m_pageSource && !m_pageTimer.isActive())
+                m_pageTimer.start();
+        });
 }
 
 QBHistoryClipListBox::~QBHistoryClipListBox() = default;
@@ -80,7 +89,7 @@ void QBHistoryClipListBox::loadList(const toolkit::DictionaryPtr &filter)
         if (more) {
             m_pageSource = folder;
             m_pageFilter = search;
-            m_pageTimer.start();
+            startPages();
         }
     } catch (const toolkit::RuntimeException &e) {
         Debugger::LOG(e, QStringLiteral("QBHistoryClipListBox"), QStringLiteral("loadSource"));

@@ -87,6 +87,8 @@ private:
     // follow. A search's read covers one stretch: it may give none and still have more.
     UIListBoxSourceArray readPage(const UIListBoxSourcePtr &folder, const toolkit::DictionaryPtr &search, int limit,
                                   bool &more);
+    // Starts the pages still to come once the list has painted what it holds.
+    void startPages();
     void addNextPage();
     // Checks that the rows are exactly the folder's clips from lowest to highest and brings their
     // unread and favourite marks up to the store's; false (the marks unchanged) when they are not.

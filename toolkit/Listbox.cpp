@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -51,7 +52,14 @@ Listbox::Listbox(QWidget *parent)
     , RectControl(this)
     , m_model(new ListboxModel(this))
     , m_delegate(new ListboxDelegate(this))
+    , m_afterPaintTimer(new QTimer(this))
+    , m_releaseTimer(new QTimer(this))
 {
+    m_afterPaintTimer->setSingleShot(true);
+    QObject::connect(m_afterPaintTimer, &QTimer::timeout, this, [this] { runAfterPaint(); });
+    m_releaseTimer->setSingleShot(true);
+    m_releaseTimer->setInterval(0);
+    QObject::connect(m_releaseTimer, &QTimer::timeout, this, [this] { releaseSlice(); });
     // The scroll modes are set before the model: set after it, each asks the view to lay out its
     // rows, which a list that is never shown would otherwise not pay for.
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -152,6 +160,40 @@ void Listbox::scheduleCommit()
             layOutNow(); // before the paint, which then draws the new layout once
         },
         Qt::QueuedConnection);
+}
+
+void Listbox::afterNextPaint(std::function<void()> work)
+{
+    m_afterPaint.push_back(std::move(work));
+    if (!m_afterPaintTimer->isActive())
+        m_afterPaintTimer->start(kPaintWaitMs);
+}
+
+void Listbox::runAfterPaint()
+{
+    m_afterPaintTimer->stop();
+    const std::vector<std::function<void()>> work = std::exchange(m_afterPaint, {});
+    for (const std::function<void()> &step : work)
+        Application::runGuarded(step);
+}
+
+void Listbox::releaseLater(std::function<bool(int)> step)
+{
+    m_releases.push_back(std::move(step));
+    if (m_releaseScheduled)
+        return;
+    m_releaseScheduled = true;
+    afterNextPaint([this] { m_releaseTimer->start(); });
+}
+
+void Listbox::releaseSlice()
+{
+    if (!m_releases.empty() && !m_releases.front()(kReleaseSlice))
+        m_releases.erase(m_releases.begin());
+    if (m_releases.empty())
+        m_releaseScheduled = false;
+    else
+        m_releaseTimer->start();
 }
 
 bool Listbox::validCell(int row, int column) const
@@ -465,7 +507,12 @@ void Listbox::RemoveRow(int row)
 void Listbox::DeleteAllRows()
 {
     const bool hadSelection = selectionModel()->hasSelection();
-    m_model->clear();
+    if (ListCount() > kReleaseSlice) {
+        auto taken = std::make_shared<ListboxModel::Taken>(m_model->take());
+        releaseLater([taken](int count) { return taken->release(count); });
+    } else {
+        m_model->clear();
+    }
     m_lastIndex = -1;
     m_expanding.clear();
     // The scroll bar learns its new range only at the next layout, after the new rows are in:
@@ -1245,6 +1292,9 @@ void Listbox::paintEvent(QPaintEvent *event)
     paintEmptyRows();
     paintEmptyText();
     paintReorderLine();
+    // Work waiting for this paint runs at the next turn, once the window has handed it over.
+    if (!m_afterPaint.empty())
+        m_afterPaintTimer->start(0);
 }
 
 void Listbox::setEmptyText(const QString &text)

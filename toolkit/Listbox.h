@@ -34,6 +34,12 @@
 // go to the enclosing folder). Positions are in the list's own coordinates (the heading
 // included); RowFromXY and ColumnFromXY take them too and answer -1 outside any row or column.
 //
+// Work after the screen: afterNextPaint runs work once the list has next painted (the paint
+// handed to the window system first) or, without a paint, after kPaintWaitMs; releaseLater frees
+// what a step holds, a slice of kReleaseSlice items per turn of the event loop from then on.
+// DeleteAllRows hands a long list's rows to releaseLater: freeing 100,000 rows with their tags
+// takes about 100 ms, which the user then never waits for.
+//
 // Painting: for every visible cell CellBackgroundPaint(g, row, column), and for the empty rows
 // below the last row too (row >= ListCount); then the disclosure triangle and indent (column 0
 // of a hierarchical list), then CellTextPaint(g, row, column, x, y) with the place of the text's
@@ -64,11 +70,13 @@
 
 #include <QPointer>
 #include <QTreeView>
+#include <functional>
 #include <vector>
 
 class QDropEvent;
 class QLineEdit;
 class QStyleOptionViewItem;
+class QTimer;
 
 namespace toolkit {
 
@@ -86,6 +94,10 @@ public:
     // Indent per depth, and the width of the disclosure triangle's box at the start of the indent.
     static constexpr int kIndent = 10;
     static constexpr int kDisclosureWidth = 16;
+    // Items freed per turn of the event loop by releaseLater (about 2 ms of rows), and the
+    // longest afterNextPaint waits for a paint.
+    static constexpr int kReleaseSlice = 2000;
+    static constexpr int kPaintWaitMs = 500;
 
     explicit Listbox(QWidget *parent = nullptr);
     ~Listbox() override;
@@ -148,6 +160,10 @@ public:
     // would lay out at the next paint and show or hide a scroll bar only after that paint, so a
     // list shown with new rows would paint twice, the first time without its scroll bar.
     void layOutNow();
+    // See the header comment. A step frees up to the count it is given and answers true while
+    // it holds more; steps run in the order given.
+    void afterNextPaint(std::function<void()> work);
+    void releaseLater(std::function<bool(int)> step);
     void InsertRow(int row, const QString &text, int depth = 0);
     void InsertFolder(int row, const QString &text, int depth = 0);
     void RemoveRow(int row);
@@ -263,6 +279,8 @@ private:
     friend class ListboxDelegate;
     void insertAt(int row, const ListboxModel::Row &data, const QString &text);
     void commit() const; // flushes the model's staged rows
+    void runAfterPaint();
+    void releaseSlice();
     void scheduleCommit();
     [[nodiscard]] bool validRow(int row) const { return row >= 0 && row < ListCount(); }
     [[nodiscard]] bool validCell(int row, int column) const;
@@ -317,6 +335,12 @@ private:
     QPersistentModelIndex m_editIndex;
     int m_reorderLine = -1;            // while rows are dragged over the list: where they would go
     QList<ListSelectionNotificationReceiver *> m_receivers; // not owned; they remove themselves
+    // -- work after the screen
+    std::vector<std::function<void()>> m_afterPaint;
+    QTimer *m_afterPaintTimer;         // owned (QObject child): kPaintWaitMs, or 0 ms after a paint
+    std::vector<std::function<bool(int)>> m_releases;
+    QTimer *m_releaseTimer;            // owned (QObject child): the next slice
+    bool m_releaseScheduled = false;   // the first slice waits for a paint, or the timer runs
 };
 
 } // namespace toolkit

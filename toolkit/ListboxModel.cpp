@@ -1,5 +1,6 @@
 #include "toolkit/ListboxModel.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace toolkit {
@@ -159,6 +160,30 @@ void ListboxModel::removeRows(int first, int count)
                   m_cells.begin() + ptrdiff_t(size_t(last + 1) * size_t(m_columns)));
     m_announced = int(m_rows.size());
     endRemoveRows();
+}
+
+ListboxModel::Taken ListboxModel::take()
+{
+    beginResetModel();
+    Taken taken{std::move(m_rows), std::move(m_cells), m_columns};
+    m_rows.clear();
+    m_cells.clear();
+    m_stagedRows.clear(); // a block below an expanding folder: a few rows
+    m_stagedCells.clear();
+    m_stageAt = -1;
+    m_announced = 0;
+    endResetModel();
+    return taken;
+}
+
+bool ListboxModel::Taken::release(int count)
+{
+    const size_t n = std::min(rows.size(), size_t(std::max(count, 0)));
+    rows.resize(rows.size() - n);
+    cells.resize(cells.size() - std::min(cells.size(), n * size_t(columns)));
+    if (rows.empty())
+        cells.clear();
+    return !rows.empty();
 }
 
 void ListboxModel::clear()

@@ -67,6 +67,16 @@ public:
     // Removes rows [first, first + count) (commits first).
     void removeRows(int first, int count);
     void clear();
+    // The rows and cells a clear takes away, to be freed later (a slice at a time).
+    struct Taken {
+        std::vector<Row> rows;
+        std::vector<Cell> cells;
+        int columns = 1;
+        // Frees up to count of the rows, from the end, with their cells; true while some remain.
+        bool release(int count);
+    };
+    // Clears as clear() does, and answers the rows instead of freeing them.
+    [[nodiscard]] Taken take();
     // Commits the staged block (one insertion for Qt).
     void flush();
     [[nodiscard]] bool hasStaged() const { return !m_stagedRows.empty() || m_announced < int(m_rows.size()); }

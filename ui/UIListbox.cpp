@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <exception>
 #include <numeric>
+#include <utility>
 
 namespace {
 
@@ -45,6 +46,12 @@ void UIListbox::LoadSource(const UIListBoxSourceArray &rows)
 
 void UIListbox::LoadSource(const UIListBoxSourceArray &rows, bool keepState)
 {
+    // A long list's models go with its rows, after the next screen (see releaseLater).
+    if (sourceArray.size() > kReleaseSlice && sourceArray.isDetached())
+        releaseLater([old = std::exchange(sourceArray, {})](int count) mutable {
+            old.resize(std::max<qsizetype>(old.size() - count, 0));
+            return !old.isEmpty();
+        });
     sourceArray = rows;
     rebuild(keepState);
     sourceLoaded();

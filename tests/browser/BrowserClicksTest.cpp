@@ -93,25 +93,15 @@ TEST_F(BrowserClicks, HistoryPaintsItsFirstScreenOnceWithItsScrollBar)
         int width;
     };
     QList<Paint> paints;
-    struct PaintWatch : QObject {
-        std::function<void()> painted;
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            if (event->type() == QEvent::Paint)
-                painted();
-            return false;
-        }
-    } watch;
-    watch.painted = [&] {
+    auto watch = std::make_unique<qbtest::PaintWatch>(clips.viewport(), [&] {
         paints.append({clips.committedRowCount(), clips.verticalScrollBar()->isVisible(), clips.viewport()->width()});
-    };
-    clips.viewport()->installEventFilter(&watch);
+    });
 
     click(inWindow(list(), cellOf(list(), rowOf(QStringLiteral("HISTORY"))).center()));
     ASSERT_TRUE(qbtest::spinUntil([&] { return !paints.isEmpty() && clips.verticalScrollBar()->isVisible(); }));
     for (int pass = 0; pass < 10; ++pass) // a repaint for the scroll bar would come in these passes
         QCoreApplication::processEvents();
-    clips.viewport()->removeEventFilter(&watch);
+    watch.reset();
 
     ASSERT_EQ(clips.ListCount(), total);
     ASSERT_GT(total * clips.RowHeight(), clips.viewport()->height()) << "more rows than fit";

@@ -56,6 +56,18 @@ protected:
         transaction.commit();
     }
 
+    // The window shown with a history of total field clips in HISTORY, every page in, at its end
+    // (the End key).
+    QBHistoryClipListBox &historyAtItsEnd(int total)
+    {
+        storeFieldClips(total);
+        QBHistoryClipListBox &list = showHistory();
+        list.setFocus();
+        QTest::keyClick(list.viewport(), Qt::Key_End);
+        QTest::keyClick(&list, Qt::Key_End);
+        return list;
+    }
+
     // Appends the unread count to badges each time the window refreshes its badges.
     static bool recordBadgeRefreshes(QList<qint64> &badges)
     {
@@ -451,14 +463,9 @@ TEST_F(HistoryClipList, AClickWhilePagesAreStillComingIsHandledBeforeTheLastPage
 TEST_F(HistoryClipList, AFolderOpensAtItsTopAfterTheEndOfAnotherWasShown)
 {
     const int total = QBHistoryClipListBox::kFirstPage + QBHistoryClipListBox::kPageSize + 7;
-    storeFieldClips(total);
     MainWindow &w = window();
-    w.Show();
-    QBHistoryClipListBox &list = showHistory();
+    QBHistoryClipListBox &list = historyAtItsEnd(total);
     ASSERT_EQ(list.ListCount(), total);
-    list.setFocus();
-    QTest::keyClick(list.viewport(), Qt::Key_End);
-    QTest::keyClick(&list, Qt::Key_End);
     ASSERT_GT(list.ScrollPosition(), total / 2) << "at the end of the list";
 
     // Another folder with as many clips opens at its newest clips, not scrolled down.
@@ -468,6 +475,44 @@ TEST_F(HistoryClipList, AFolderOpensAtItsTopAfterTheEndOfAnotherWasShown)
     EXPECT_EQ(list.ScrollPosition(), 0);
     QCoreApplication::processEvents();
     EXPECT_EQ(list.ScrollPosition(), 0) << "also once the list has been laid out";
+}
+
+// After the end of a long folder, another folder's first screen is what the click waits for:
+// the list paints the first page before it reads the next, and frees the old rows only after
+// that paint, a slice at a turn.
+TEST_F(HistoryClipList, AFolderAfterTheEndOfALongOneIsPaintedBeforeItsNextPageAndTheOldRowsGoAfter)
+{
+    const int total = QBHistoryClipListBox::kFirstPage + 4 * QBHistoryClipListBox::kPageSize + 7;
+    ASSERT_GT(total, QBHistoryClipListBox::kReleaseSlice) << "long enough for its rows to go later";
+    MainWindow &w = window();
+    QBHistoryClipListBox &list = historyAtItsEnd(total);
+    ASSERT_EQ(list.ListCount(), total);
+    ASSERT_GT(list.ScrollPosition(), total / 2) << "at the end of the list";
+    const std::weak_ptr<UIListBoxSource> oldLast = list.getListBoxSource(total - 1);
+    const std::weak_ptr<UICustomCellInterface> oldCell = list.cellAt(total - 1, 0);
+    ASSERT_FALSE(oldLast.expired());
+
+    struct Paint {
+        int rows;
+        int scroll;
+        bool oldRowsThere;
+    };
+    QList<Paint> paints;
+    auto watch = std::make_unique<qbtest::PaintWatch>(
+        list.viewport(), [&] { paints.append({list.ListCount(), list.ScrollPosition(), !oldCell.expired()}); });
+
+    w.theQBClipListController()->setSource(historyFolder({{"class", "XMFD"}}));
+    EXPECT_EQ(list.ListCount(), QBHistoryClipListBox::kFirstPage);
+    ASSERT_TRUE(qbtest::spinUntil([&] { return !paints.isEmpty(); }));
+    EXPECT_EQ(paints.first().rows, QBHistoryClipListBox::kFirstPage) << "no page read before the first screen";
+    EXPECT_EQ(paints.first().scroll, 0);
+    EXPECT_TRUE(paints.first().oldRowsThere) << "the old rows are freed after the paint";
+    ASSERT_TRUE(qbtest::spinUntil([&] { return !list.isLoading() && oldLast.expired() && oldCell.expired(); }));
+    watch.reset();
+    EXPECT_EQ(list.ListCount(), total);
+    EXPECT_EQ(list.ScrollPosition(), 0);
+    EXPECT_EQ(rowIds(list).first(), total);
+    EXPECT_EQ(rowIds(list).last(), 1);
 }
 
 // A copy recorded while a long history is shown goes into the list as one row at its top: the

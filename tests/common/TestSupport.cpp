@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPageSize>
 #include <QPainter>
+#include <QWidget>
 #include <QPdfWriter>
 #include <QSettings>
 #include <QTimer>
@@ -243,6 +244,27 @@ QStringList &CapturedMessages::lines()
 {
     static QStringList list;
     return list;
+}
+
+PaintWatch::PaintWatch(QWidget *widget, std::function<void()> painted)
+    : m_widget(widget)
+    , m_painted(std::move(painted))
+{
+    if (m_widget)
+        m_widget->installEventFilter(this);
+}
+
+PaintWatch::~PaintWatch()
+{
+    if (m_widget)
+        m_widget->removeEventFilter(this);
+}
+
+bool PaintWatch::eventFilter(QObject *, QEvent *event)
+{
+    if (event->type() == QEvent::Paint && m_painted)
+        m_painted();
+    return false;
 }
 
 } // namespace qbtest

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -14,6 +16,7 @@
 #include <optional>
 
 class QColor;
+class QWidget;
 class QImage;
 class QRectF;
 class QSizeF;
@@ -103,6 +106,22 @@ public:
 
 private:
     QtMessageHandler m_previous;
+};
+
+// Calls painted at each paint event of the widget (before the widget paints) while it lives.
+class PaintWatch : public QObject {
+public:
+    PaintWatch(QWidget *widget, std::function<void()> painted);
+    ~PaintWatch() override;
+    PaintWatch(const PaintWatch &) = delete;
+    PaintWatch &operator=(const PaintWatch &) = delete;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QPointer<QObject> m_widget;
+    std::function<void()> m_painted;
 };
 
 } // namespace qbtest

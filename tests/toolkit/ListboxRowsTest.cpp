@@ -1,10 +1,12 @@
 // The list box's rows: the model checked by QAbstractItemModelTester through every kind of change,
 // rows an expansion adds landing right below their folder in one block, collapsing, removing and
-// sorting with the tree kept.
+// sorting with the tree kept, and a long list's cleared rows freed after the next paint.
 #include "ListboxTestSupport.h"
+#include "common/TestSupport.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using guitest::TestList;
@@ -25,6 +27,24 @@ struct InsertCounter {
     int blocks = 0;
     int rows = 0;
 };
+
+// A tag that counts the tags alive.
+struct Counted {
+    static inline int alive = 0;
+    Counted() { ++alive; }
+    ~Counted() { --alive; }
+    Counted(const Counted &) = delete;
+    Counted &operator=(const Counted &) = delete;
+};
+
+void addCountedRows(TestList &list, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        list.AddRow(QStringLiteral("row %1").arg(i));
+        list.setCellTag(list.LastIndex(), 0, QVariant::fromValue(std::make_shared<Counted>()));
+        list.setRowTag(list.LastIndex(), QVariant::fromValue(std::make_shared<Counted>()));
+    }
+}
 
 } // namespace
 
@@ -188,5 +208,68 @@ TEST(ListboxRows, SortingOrdersSiblingsAndKeepsEachRowsOwnRowsAndTheSelection)
         EXPECT_EQ(list.rows(), c.rows);
         EXPECT_EQ(list.Cell(list.ListIndex(), 0), QStringLiteral("Banana")) << "the selection follows its row";
         EXPECT_FALSE(list.log.contains(QStringLiteral("Change"))) << "a sort changes no selection";
+    }
+}
+
+// Clearing a long list empties it at once and frees its rows after the next paint, a slice at a
+// turn; a hidden list, which paints nothing, frees them all the same; a short list at once.
+TEST(ListboxRows, ALongListsClearedRowsAreFreedAfterItsNextPaintASliceAtATurn)
+{
+    constexpr int kLong = 3 * toolkit::Listbox::kReleaseSlice + 17;
+    {
+        TestList list;
+        list.resize(300, 200);
+        list.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+        addCountedRows(list, kLong);
+        ASSERT_TRUE(qbtest::spinUntil([&] { return list.committedRowCount() == kLong; }));
+        ASSERT_EQ(Counted::alive, 2 * kLong);
+
+        int paints = 0;
+        auto watch = std::make_unique<qbtest::PaintWatch>(list.viewport(), [&paints] { ++paints; });
+        list.DeleteAllRows();
+        list.AddRow(QStringLiteral("new"));
+        EXPECT_EQ(list.ListCount(), 1);
+        EXPECT_EQ(Counted::alive, 2 * kLong) << "nothing freed before the paint";
+        ASSERT_TRUE(qbtest::spinUntil([&] { return paints > 0; }));
+        EXPECT_EQ(list.committedRowCount(), 1) << "the paint showed the new rows";
+        int largest = 0;
+        ASSERT_TRUE(qbtest::spinUntil([&] {
+            const int before = Counted::alive;
+            QCoreApplication::processEvents();
+            largest = std::max(largest, before - Counted::alive);
+            return Counted::alive == 0;
+        }));
+        EXPECT_LE(largest, 2 * toolkit::Listbox::kReleaseSlice) << "a slice of rows, with their cells, at a turn";
+        EXPECT_EQ(list.Cell(0, 0), QStringLiteral("new"));
+        watch.reset();
+
+        // Cleared again before the first rows are all freed: both go.
+        addCountedRows(list, kLong);
+        list.DeleteAllRows();
+        addCountedRows(list, kLong);
+        list.DeleteAllRows();
+        ASSERT_TRUE(qbtest::spinUntil([&] { return Counted::alive == 0; }));
+        EXPECT_NO_THROW(list.listModel().checkInvariants());
+    }
+    {
+        TestList hidden;
+        addCountedRows(hidden, kLong);
+        hidden.DeleteAllRows();
+        ASSERT_TRUE(qbtest::spinUntil([&] { return Counted::alive == 0; }));
+    }
+    {
+        TestList shortList;
+        addCountedRows(shortList, 20);
+        shortList.DeleteAllRows();
+        EXPECT_EQ(Counted::alive, 0);
+    }
+    {
+        // A list that goes with rows still to free frees them as it goes.
+        auto gone = std::make_unique<TestList>();
+        addCountedRows(*gone, kLong);
+        gone->DeleteAllRows();
+        gone.reset();
+        EXPECT_EQ(Counted::alive, 0);
     }
 }
