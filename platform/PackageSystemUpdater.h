@@ -27,6 +27,7 @@ private:
     void check();
 
     QObject m_context; // ties the queued reports to this updater's life
+    bool m_waitsAtQuit = false; // the end of the event loop waits for a background check's write
 };
 
 } // namespace platform
