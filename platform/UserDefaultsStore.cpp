@@ -81,13 +81,20 @@ std::optional<QString> UserDefaultsStore::read(const QString &domain, const QStr
 
 int UserDefaultsStore::write(const QString &domain, const QString &key, const QString &typeFlag, const QString &value)
 {
-    if (!usableDomain(domain) || key.isEmpty())
+    if (!usableDomain(domain))
+        return 1;
+    return writeFile(domainFile(domain), key, typeFlag, value);
+}
+
+int UserDefaultsStore::writeFile(const QString &file, const QString &key, const QString &typeFlag, const QString &value)
+{
+    if (file.isEmpty() || key.isEmpty())
         return 1;
     const std::optional<QString> text = storedText(typeFlag, value);
     if (!text)
         return 1;
-    QDir().mkpath(QFileInfo(domainFile(domain)).path());
-    QSettings settings(domainFile(domain), QSettings::IniFormat);
+    QDir().mkpath(QFileInfo(file).path());
+    QSettings settings(file, QSettings::IniFormat);
     settings.setValue(key, *text);
     settings.sync();
     return settings.status() == QSettings::NoError ? 0 : int(settings.status()) + 1;

@@ -28,6 +28,9 @@ public:
     [[nodiscard]] static std::optional<QString> read(const QString &domain, const QString &key);
     // Writes the entry (see above); the exit status.
     static int write(const QString &domain, const QString &key, const QString &typeFlag, const QString &value);
+    // The same into a domain's file (domainFile) named beforehand: it touches neither the
+    // environment nor the application object, so it may run off the event loop's thread.
+    static int writeFile(const QString &file, const QString &key, const QString &typeFlag, const QString &value);
     // The file of a domain.
     [[nodiscard]] static QString domainFile(const QString &domain);
     // The application's own domain: its identifier, the desktop file name it runs under

@@ -226,20 +226,26 @@ bool X11Desktop::grabKey(int keyCode, quint16 modifiers)
         ++events->grabs[key];
         return true;
     }
-    int made = 0;
-    for (const quint16 extra : kIgnoredMasks) {
-        const xcb_void_cookie_t cookie = xcb_grab_key_checked(c, 1, events->root, modifiers | extra, xcb_keycode_t(keyCode),
-                                                              XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
-        if (xcb_generic_error_t *error = xcb_request_check(c, cookie)) {
-            std::free(error);
-            break;
-        }
-        ++made;
+    // The grabs of every lock state go out together and their answers are read after: one wait
+    // for the server instead of one for each.
+    xcb_void_cookie_t cookies[std::size(kIgnoredMasks)];
+    for (std::size_t i = 0; i < std::size(kIgnoredMasks); ++i)
+        cookies[i] = xcb_grab_key_checked(c, 1, events->root, modifiers | kIgnoredMasks[i], xcb_keycode_t(keyCode),
+                                          XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+    bool made[std::size(kIgnoredMasks)];
+    bool all = true;
+    for (std::size_t i = 0; i < std::size(kIgnoredMasks); ++i) {
+        xcb_generic_error_t *error = xcb_request_check(c, cookies[i]);
+        made[i] = error == nullptr;
+        all = all && made[i];
+        std::free(error);
     }
-    if (made < int(std::size(kIgnoredMasks))) {
+    if (!all) {
         // Another program holds the combination: leave it all to that program.
-        for (int i = 0; i < made; ++i)
-            xcb_ungrab_key(c, xcb_keycode_t(keyCode), events->root, modifiers | kIgnoredMasks[i]);
+        for (std::size_t i = 0; i < std::size(kIgnoredMasks); ++i) {
+            if (made[i])
+                xcb_ungrab_key(c, xcb_keycode_t(keyCode), events->root, modifiers | kIgnoredMasks[i]);
+        }
         xcb_flush(c);
         return false;
     }

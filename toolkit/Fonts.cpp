@@ -3,7 +3,11 @@
 #include "toolkit/Text.h"
 
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGuiApplication>
+
+#include <algorithm>
+#include <cmath>
 
 namespace toolkit {
 
@@ -54,6 +58,38 @@ QStringList fontFamilies()
             families.append(family);
     }
     return families;
+}
+
+QFont fontFittingHeight(QFont font, int height, qreal smallest, qreal step)
+{
+    const qreal largest = font.pointSizeF();
+    if (largest <= smallest || step <= 0)
+        return font;
+    // The sizes tried are largest - k * step for k = 0, 1, ... while above smallest; the last one
+    // tried is the first at or below smallest.
+    const int lastStep = int(std::ceil((largest - smallest) / step - 1e-9));
+    const auto sizeAt = [&](int k) { return largest - k * step; };
+    const auto fits = [&](int k) {
+        QFont f = font;
+        f.setPointSizeF(sizeAt(k));
+        return QFontMetrics(f).height() <= height;
+    };
+    const int fullHeight = QFontMetrics(font).height();
+    if (fullHeight <= height)
+        return font;
+    // A line's height grows with the size: start at the step the proportion points to and walk
+    // to the largest size that fits.
+    int k = std::clamp(int(std::ceil((largest - largest * height / fullHeight) / step)), 1, lastStep);
+    if (fits(k)) {
+        while (k > 1 && fits(k - 1))
+            --k;
+    } else {
+        while (k < lastStep && !fits(k + 1))
+            ++k;
+        k = std::min(k + 1, lastStep);
+    }
+    font.setPointSizeF(sizeAt(k));
+    return font;
 }
 
 } // namespace toolkit

@@ -25,4 +25,10 @@ namespace toolkit {
 // The installed font families by their names alone, each once, in the font database's order.
 [[nodiscard]] QStringList fontFamilies();
 
+// The font at the largest size, going down from its own in steps of `step` points and not below
+// `smallest`, whose line height is at most `height` pixels (at `smallest` when none fits). The
+// same answer as trying each step in turn, with about three sizes measured instead of each one
+// (every size measured loads a font of its own).
+[[nodiscard]] QFont fontFittingHeight(QFont font, int height, qreal smallest, qreal step);
+
 } // namespace toolkit

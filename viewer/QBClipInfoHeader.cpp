@@ -8,6 +8,7 @@
 #include "toolkit/Appearance.h"
 #include "toolkit/Canvas.h"
 #include "toolkit/DragItem.h"
+#include "toolkit/Fonts.h"
 #include "toolkit/Graphics.h"
 #include "toolkit/Label.h"
 #include "ui/DirtyTextArea.h"
@@ -186,10 +187,7 @@ QBClipInfoHeader::QBClipInfoHeader(QWidget *parent)
     {
         // The layout's 20 points are 20 pixels on the Mac and larger here: the name's line,
         // descenders and all, must fit its field, so the font is as large as fits.
-        QFont font = name->font();
-        while (font.pointSizeF() > 11 && QFontMetrics(font).height() > name->Height() - 2)
-            font.setPointSizeF(font.pointSizeF() - 0.5);
-        name->setFont(font);
+        name->setFont(toolkit::fontFittingHeight(name->font(), name->Height() - 2, 11, 0.5));
     }
     name->setLocks(true, true, true, false);
     name->lostFocus = [this] { saveName(); };

@@ -6,12 +6,17 @@
 #include "macos/CarbonHotKey.h"
 #include "platform/GlobalHotKeysDouble.h"
 #include "platform/RunningApplicationsDouble.h"
+#include "platform/X11Desktop.h"
 
 #include <QGuiApplication>
 #include <optional>
 #include <QProcess>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -200,4 +205,47 @@ TEST(X11HotKeys, AControlOptionKeyPressedByAnotherProgramRunsItsHandler)
     EXPECT_TRUE(qbtest::waitUntil([&] { return others == 1; }, 3000));
     EXPECT_EQ(copies, 1) << "a removed hot key is let go";
     CarbonAppEvents::resetForTests();
+}
+
+TEST(X11HotKeys, ACombinationAnotherClientHoldsUnderNumLockIsRefusedAndLeavesNoGrabOfOurs)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "runs on the xcb platform (the X11* tests registered as xcb.*)";
+    // Another client of the display, with a grab of its own (or one to try).
+    const auto connect = [] {
+        return std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)>(xcb_connect(nullptr, nullptr), &xcb_disconnect);
+    };
+    const auto grab = [](xcb_connection_t *c, int keyCode, quint16 modifiers) {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        xcb_generic_error_t *error = xcb_request_check(
+            c, xcb_grab_key_checked(c, 1, root, modifiers, xcb_keycode_t(keyCode), XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+        std::free(error);
+        return error == nullptr;
+    };
+    constexpr quint16 kNumLock = 0x10;
+    constexpr quint16 kCapsLock = 0x2;
+    constexpr quint16 combination = platform::X11Desktop::kControlMask | platform::X11Desktop::kAltMask;
+    int keyCode = 8;
+    while (keyCode < 256 && platform::X11Desktop::keyName(keyCode) != QLatin1String("k"))
+        ++keyCode;
+    ASSERT_LT(keyCode, 256) << "the display's keyboard names the K key";
+
+    {
+        const auto holder = connect();
+        ASSERT_FALSE(xcb_connection_has_error(holder.get()));
+        ASSERT_TRUE(grab(holder.get(), keyCode, combination | kNumLock));
+        EXPECT_FALSE(platform::X11Desktop::grabKey(keyCode, combination)) << "held under NumLock by another client";
+    }
+    // The holder has gone: every lock state of the combination is free, none kept by us.
+    const auto other = connect();
+    for (const quint16 lock : {quint16(0), kCapsLock, kNumLock, quint16(kCapsLock | kNumLock)})
+        EXPECT_TRUE(grab(other.get(), keyCode, combination | lock)) << "lock bits " << lock;
+
+    // Free of the other client again, the combination is ours in every lock state.
+    xcb_ungrab_key(other.get(), XCB_GRAB_ANY, xcb_setup_roots_iterator(xcb_get_setup(other.get())).data->root, XCB_MOD_MASK_ANY);
+    std::free(xcb_get_input_focus_reply(other.get(), xcb_get_input_focus(other.get()), nullptr)); // the ungrab is done
+    EXPECT_TRUE(platform::X11Desktop::grabKey(keyCode, combination));
+    for (const quint16 lock : {quint16(0), kCapsLock, kNumLock, quint16(kCapsLock | kNumLock)})
+        EXPECT_FALSE(grab(other.get(), keyCode, combination | lock)) << "ours under lock bits " << lock;
+    platform::X11Desktop::ungrabKey(keyCode, combination);
 }

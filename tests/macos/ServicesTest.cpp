@@ -187,9 +187,10 @@ TEST(PackageSystemUpdater, ACheckFindsNothingAndRemembersWhenItRan)
     const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
     Sparkle::CheckInBackGround();
     EXPECT_FALSE(fed) << "the feed is reported from the event loop";
-    qbtest::spinUntil([&] { return fed; }, 1000);
+    // The time is written off the event loop's thread, which waits for the disk.
+    qbtest::spinUntil([&] { return fed; }, 10000);
     EXPECT_TRUE(fed);
-    EXPECT_GE(Sparkle::GetLastCheckDate(), before);
+    EXPECT_GE(Sparkle::GetLastCheckDate(), before) << "the feed comes after the time is written";
     Sparkle::resetForTests();
 }
 

@@ -4,6 +4,7 @@
 #include "toolkit/Picture.h"
 #include "toolkit/Ticks.h"
 
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <gtest/gtest.h>
@@ -44,6 +45,33 @@ TEST(Fonts, FamiliesAreNamedWithoutTheirFoundries)
     for (const QString &family : families) {
         EXPECT_EQ(toolkit::familyOf(family), family);
         EXPECT_EQ(families.count(family), 1) << family.toStdString();
+    }
+}
+
+TEST(Fonts, TheFittingSizeIsTheFirstStepDownWhoseLineFits)
+{
+    // What trying each step from the top gives, for every room from none to more than enough,
+    // several steps and floors, and fonts of two families.
+    const auto stepByStep = [](QFont font, int height, qreal smallest, qreal step) {
+        while (font.pointSizeF() > smallest && QFontMetrics(font).height() > height)
+            font.setPointSizeF(font.pointSizeF() - step);
+        return font.pointSizeF();
+    };
+    struct Case {
+        const char *family;
+        qreal points, smallest, step;
+    };
+    const Case cases[] = {
+        {"", 20, 11, 0.5}, {"", 20, 11.2, 0.5}, {"", 13, 9, 1}, {"Monaco", 24, 6, 0.25}, {"", 11, 11, 0.5},
+    };
+    for (const Case &c : cases) {
+        QFont font = toolkit::fontNamed(QString::fromUtf8(c.family));
+        font.setPointSizeF(c.points);
+        for (int height = 0; height <= QFontMetrics(font).height() + 2; ++height) {
+            EXPECT_DOUBLE_EQ(toolkit::fontFittingHeight(font, height, c.smallest, c.step).pointSizeF(),
+                             stepByStep(font, height, c.smallest, c.step))
+                << c.family << " " << c.points << " points in " << height << " pixels";
+        }
     }
 }
 
