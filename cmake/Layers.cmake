@@ -211,6 +211,16 @@ if(QB_BUILD_BENCH)
     add_test(NAME StoreListProgram.LinksNoGuiLibrary
              COMMAND sh -c "readelf -d \"$1\" | grep NEEDED && ! readelf -d \"$1\" | grep -Eq 'libQt6(Gui|Widgets)'"
                      sh $<TARGET_FILE:quillbox_history_list>)
+    # Without widgets a message box goes to the log: a history made by a newer version is
+    # listed, its message written out, and the program ends normally.
+    add_test(NAME StoreListProgram.ANewerHistoryIsListedAndItsMessageLogged
+             COMMAND sh -c [=[
+               home=$(mktemp -d) && trap 'rm -rf "$home"' EXIT &&
+               XDG_DATA_HOME="$home" "$1" all > /dev/null &&
+               sqlite3 "$home/Orvenna/Quillbox 6/QuillboxClipDB" "PRAGMA user_version = 99999999" &&
+               test "$(XDG_DATA_HOME="$home" "$1" all 2> "$home/log")" = 0 &&
+               grep -q "designed for a newer version" "$home/log"]=]
+                     sh $<TARGET_FILE:quillbox_history_list>)
   endif()
 endif()
 
