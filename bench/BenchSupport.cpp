@@ -20,6 +20,8 @@
 #include <QTemporaryDir>
 #include <chrono>
 
+#include <sqlite3.h>
+
 #include <fcntl.h>
 #include <malloc.h>
 #include <spawn.h>
@@ -149,6 +151,41 @@ void PairedReference::report(benchmark::State &state, const QString &name) const
     state.counters[QStringLiteral("x_%1").arg(name).toStdString()] = m_own / m_reference;
     state.counters[QStringLiteral("%1_ms").arg(name).toStdString()] = 1000.0 * m_reference / m_runs;
     state.counters[QStringLiteral("%1_peak_MB").arg(name).toStdString()] = double(m_peak) / 1024.0;
+}
+
+SqliteSteps::SqliteSteps(const QString &file)
+{
+    if (sqlite3_open_v2(file.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr)
+        != SQLITE_OK) {
+        sqlite3_close(m_db);
+        m_db = nullptr;
+    }
+}
+
+SqliteSteps::~SqliteSteps()
+{
+    sqlite3_close(m_db);
+}
+
+bool SqliteSteps::run(const QByteArray &sql)
+{
+    const auto start = std::chrono::steady_clock::now();
+    sqlite3_stmt *statement = nullptr;
+    if (!m_db || sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &statement, nullptr) != SQLITE_OK)
+        return false;
+    const int columns = sqlite3_column_count(statement);
+    qint64 bytes = 0;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        for (int i = 0; i < columns; ++i) {
+            benchmark::DoNotOptimize(sqlite3_column_text(statement, i));
+            bytes += sqlite3_column_bytes(statement, i);
+        }
+    }
+    benchmark::DoNotOptimize(bytes);
+    const bool done = sqlite3_finalize(statement) == SQLITE_OK;
+    m_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ++m_runs;
+    return done;
 }
 
 void enterBenchHome(const BenchHome &home)

@@ -172,6 +172,28 @@ private:
     long m_peak = 0;
 };
 
+// The in-process reference of a list: a statement stepped through sqlite3's C API on a read-only
+// connection of its own, opened once (warm), each column's text read as the sqlite3 program
+// reads it to print it.
+struct sqlite3;
+class SqliteSteps {
+public:
+    explicit SqliteSteps(const QString &file);
+    SqliteSteps(const SqliteSteps &) = delete;
+    SqliteSteps &operator=(const SqliteSteps &) = delete;
+    ~SqliteSteps();
+
+    // Prepares, steps and finalizes the statement once; false when it could not run.
+    bool run(const QByteArray &sql);
+    [[nodiscard]] double seconds() const { return m_seconds; }
+    [[nodiscard]] double meanMilliseconds() const { return m_runs ? 1000.0 * m_seconds / m_runs : 0.0; }
+
+private:
+    sqlite3 *m_db = nullptr;
+    double m_seconds = 0; // summed over the runs
+    int m_runs = 0;
+};
+
 // Writes the bytes into a file of that name in the run's temporary folder (made once, removed at
 // exit) and answers its path; the file a reference program reads.
 QString writeBenchFile(const QString &name, const QByteArray &bytes);

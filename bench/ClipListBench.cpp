@@ -357,21 +357,35 @@ double timeClick(const QString &source, const std::function<bool()> &done, bool 
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-// Times clicks on HISTORY, one an iteration, each beside the sqlite3 program printing the rows
-// the list reads (referenceRows of them; 0: all): before each click, unmeasured, a new window (as
-// at start-up) or SNIPPETS shown in the same window; from the click, turns of the event loop until
-// done() holds after one, then the X server's round trip. Reports "x_sqlite3" with its goal,
-// "viewport_paints" (the list's paints per click) and "longest_wait_ms" (the longest turn of the
-// event loop after a click: the longest another click would wait to be handled).
+// Times clicks on HISTORY, one an iteration: before each click, unmeasured, a new window (as at
+// start-up) or SNIPPETS shown in the same window; from the click, turns of the event loop until
+// done() holds after one, then the X server's round trip. Reports "viewport_paints" (the list's
+// paints per click) and "longest_wait_ms" (the longest turn of the event loop after a click: the
+// longest another click would wait to be handled). The anchor is the sqlite3 program printing
+// the rows the list reads (referenceRows of them; 0: all), in the same iteration:
+//   without a program of the list's own (ownProgram empty), the click against that program:
+//   "x_sqlite3" with its goal;
+//   with one, like with like both ways: the list's program (ownProgram, a whole process: start,
+//   open, the rows, end) against the sqlite3 program, whole process against whole process, is
+//   "x_sqlite3" with its goal; the click (warm, in this process) against sqlite3's C API stepping
+//   the same statement on a warm connection in this process is "x_sqlite3_api".
 void timeClicksOnHistory(benchmark::State &state, int referenceRows, bool newWindowEach, double goal,
-                         const std::function<bool(const QBHistoryClipListBox &, const ScreenWatch &)> &done)
+                         const std::function<bool(const QBHistoryClipListBox &, const ScreenWatch &)> &done,
+                         const QStringList &ownProgram = {})
 {
     ListHome &home = listHome();
     QBHistoryClipListBox *list = shownHistoryList(state);
     if (!list)
         return;
     const int rows = referenceRows > 0 ? referenceRows : 0;
-    PairedReference sqlite3({QStringLiteral("sqlite3"), home.database, listStatement(rows)});
+    const QStringList reference{QStringLiteral("sqlite3"), home.database, listStatement(rows)};
+    PairedReference sqlite3(reference);
+    SqliteSteps steps(home.database);
+    if (!ownProgram.isEmpty() && !runProcess(ownProgram).ok) {
+        state.SkipWithError("the list's program did not run");
+        return;
+    }
+    double ownProcessSeconds = 0, referenceProcessSeconds = 0, clickMs = 0;
     int paints = 0;
     qint64 longestWait = 0;
     bool late = false;
@@ -381,34 +395,72 @@ void timeClicksOnHistory(benchmark::State &state, int referenceRows, bool newWin
             list = newWindow();
         else
             showSnippets();
+        if (!ownProgram.isEmpty()) {
+            // The pair in turn, the order changed each iteration; then the warm C API.
+            const bool ownFirst = state.iterations() % 2 == 0;
+            const ProcessRun first = runProcess(ownFirst ? ownProgram : reference);
+            const ProcessRun second = runProcess(ownFirst ? reference : ownProgram);
+            const ProcessRun &own = ownFirst ? first : second;
+            const ProcessRun &anchor = ownFirst ? second : first;
+            if (!own.ok || !anchor.ok || !steps.run(listStatement(rows).toUtf8())) {
+                state.SkipWithError(!own.ok ? "the list's program did not run" : "sqlite3 did not run");
+                break;
+            }
+            ownProcessSeconds += own.seconds;
+            referenceProcessSeconds += anchor.seconds;
+        }
         state.ResumeTiming();
         double ms = 0;
-        const bool ran = sqlite3.iterate(state, [&] {
+        const auto click = [&] {
             ScreenWatch watch(*list);
             ms = timeClick(QStringLiteral("HISTORY"), [&] { return done(*list, watch); }, late, longestWait);
             paints += watch.paints();
-        });
-        if (!ran)
-            break;
+        };
+        if (ownProgram.isEmpty()) {
+            if (!sqlite3.iterate(state, click))
+                break;
+        } else {
+            click();
+        }
         if (late) {
             state.SkipWithError("the list did not get there within a minute");
             break;
         }
+        clickMs += ms;
         state.SetIterationTime(ms / 1000);
     }
-    sqlite3.report(state, QStringLiteral("sqlite3"));
+    const double runs = double(state.iterations());
+    if (ownProgram.isEmpty()) {
+        sqlite3.report(state, QStringLiteral("sqlite3"));
+    } else if (runs > 0 && referenceProcessSeconds > 0 && steps.meanMilliseconds() > 0) {
+        state.counters["x_sqlite3"] = ownProcessSeconds / referenceProcessSeconds;
+        state.counters["process_ms"] = 1000.0 * ownProcessSeconds / runs;
+        state.counters["sqlite3_ms"] = 1000.0 * referenceProcessSeconds / runs;
+        state.counters["x_sqlite3_api"] = clickMs / runs / steps.meanMilliseconds();
+        state.counters["sqlite3_api_ms"] = steps.meanMilliseconds();
+    }
     state.counters["goal"] = goal;
+    if (state.counters.count("x_sqlite3"))
+        state.counters["goal_met"] = state.counters["x_sqlite3"].value <= goal ? 1 : 0;
     state.counters["viewport_paints"] = state.iterations() ? double(paints) / double(state.iterations()) : 0;
     state.counters["longest_wait_ms"] = double(longestWait) / 1e6;
     state.counters["rows_in_history"] = kClips;
 }
 
+// The first screen, like with like: the store's first page as a process of its own
+// (quillbox_history_list --page, the page the list reads for its first screen) against the
+// sqlite3 program printing those rows, and the click, warm, against sqlite3's C API, warm.
 void BM_HistoryListFirstScreen(benchmark::State &state)
 {
     const int rows = listHome().ready && warmHistoryList() ? rowsOnScreen(*historyList()) : 0;
     state.counters["rows_on_screen"] = rows;
-    timeClicksOnHistory(state, std::max(rows, 1), true, 1.5,
-                        [](const QBHistoryClipListBox &, const ScreenWatch &watch) { return watch.painted(); });
+    state.SetLabel("clock: click on HISTORY to the first screen painted and on the X server (in process, warm); "
+                   "x_sqlite3: whole process against whole process; x_sqlite3_api: warm against warm");
+    timeClicksOnHistory(
+        state, QBHistoryClipListBox::kFirstPage, true, 1.5,
+        [](const QBHistoryClipListBox &, const ScreenWatch &watch) { return watch.painted(); },
+        {QStringLiteral(QB_HISTORY_LIST), QStringLiteral("--page"), QString::number(QBHistoryClipListBox::kFirstPage),
+         QStringLiteral("all")});
 }
 BENCHMARK(BM_HistoryListFirstScreen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 

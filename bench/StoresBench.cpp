@@ -26,7 +26,6 @@
 
 #include <QDir>
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 #include <chrono>
 #include <memory>
@@ -94,53 +93,6 @@ UIListBoxSourcePtr folder(std::initializer_list<std::pair<QVariant, QVariant>> i
 const char kListColumns[] = "SELECT class, timestamp, window, comment, version, unread,  flag, clipboardAsText, "
                             "author, name, _K1_ID from cliphistory ";
 const char kListOrder[] = " order by _K1_ID desc";
-
-// The in-process reference: the statement stepped through sqlite3's C API on a read-only
-// connection of its own, opened once (warm), each column's text read as the sqlite3 program
-// reads it to print it.
-class SqliteSteps {
-public:
-    explicit SqliteSteps(const QString &file)
-    {
-        if (sqlite3_open_v2(file.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr)
-            != SQLITE_OK) {
-            sqlite3_close(m_db);
-            m_db = nullptr;
-        }
-    }
-    SqliteSteps(const SqliteSteps &) = delete;
-    SqliteSteps &operator=(const SqliteSteps &) = delete;
-    ~SqliteSteps() { sqlite3_close(m_db); }
-
-    // Prepares, steps and finalizes the statement once; false when it could not run.
-    bool run(const QByteArray &sql)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        sqlite3_stmt *statement = nullptr;
-        if (!m_db || sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &statement, nullptr) != SQLITE_OK)
-            return false;
-        const int columns = sqlite3_column_count(statement);
-        qint64 bytes = 0;
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-            for (int i = 0; i < columns; ++i) {
-                benchmark::DoNotOptimize(sqlite3_column_text(statement, i));
-                bytes += sqlite3_column_bytes(statement, i);
-            }
-        }
-        benchmark::DoNotOptimize(bytes);
-        const bool done = sqlite3_finalize(statement) == SQLITE_OK;
-        m_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        ++m_runs;
-        return done;
-    }
-    [[nodiscard]] double seconds() const { return m_seconds; }
-    [[nodiscard]] double meanMilliseconds() const { return m_runs ? 1000.0 * m_seconds / m_runs : 0.0; }
-
-private:
-    sqlite3 *m_db = nullptr;
-    double m_seconds = 0; // summed over the runs
-    int m_runs = 0;
-};
 
 // The heap bytes the rows of a list keep while it stands, per row.
 double heapBytesPerRow(const UIListBoxSourcePtr &row, const toolkit::DictionaryPtr &search)

@@ -122,67 +122,7 @@ int QBClip::FmVersion() const
     return ClipTools::ClipFmVersion(m_clipBoard);
 }
 
-QString QBClip::GetClipClass(clipTypes type)
-{
-    switch (type) {
-    case Type::XMSS: return QStringLiteral("XMSS");
-    case Type::XMSC: return QStringLiteral("XMSC");
-    case Type::XMTB: return QStringLiteral("XMTB");
-    case Type::XMTH: return QStringLiteral("XMTH");
-    case Type::XMFD: return QStringLiteral("XMFD");
-    case Type::XMFN: return QStringLiteral("XMFN");
-    case Type::XMLO: return QStringLiteral("XMLO");
-    case Type::XML2: return QStringLiteral("XML2");
-    case Type::XMVL: return QStringLiteral("XMVL");
-    case Type::XMME: return QStringLiteral("XMME");
-    case Type::XMMS: return QStringLiteral("XMMS");
-    case Type::XMDF: return QStringLiteral("XMDF");
-    default: return {};
-    }
-}
-
-QString QBClip::GetClipClassName(clipTypes type)
-{
-    switch (type) {
-    case Type::XMSS: return locQBClipStrings::kXMSS;
-    case Type::XMSC: return locQBClipStrings::kXMSC;
-    case Type::XMTB: return locQBClipStrings::kXMTB;
-    case Type::XMTH: return locQBClipStrings::kXMTH;
-    case Type::XMFD: return locQBClipStrings::kXMFD;
-    case Type::XMFN: return locQBClipStrings::kXMFN;
-    case Type::XMLO:
-    case Type::XML2: return locQBClipStrings::kXMLO;
-    case Type::XMVL: return locQBClipStrings::kXMVL;
-    case Type::XMME: return locQBClipStrings::kXMME;
-    case Type::XMMS: return locQBClipStrings::kXMMS;
-    default: return locQBClipStrings::kError_unknownClip;
-    }
-}
-
-QString QBClip::GetClipClassName(const QString &code)
-{
-    if (sameCode(code, "XMSS"))
-        return locQBClipStrings::kXMSS;
-    if (sameCode(code, "XMSC"))
-        return locQBClipStrings::kXMSC;
-    if (sameCode(code, "XMTB"))
-        return locQBClipStrings::kXMTB;
-    if (sameCode(code, "XMTH"))
-        return locQBClipStrings::kXMTH;
-    if (sameCode(code, "XMFD"))
-        return locQBClipStrings::kXMFD;
-    if (sameCode(code, "XMFN"))
-        return locQBClipStrings::kXMFN;
-    if (sameCode(code, "XMLO") || sameCode(code, "XML2"))
-        return locQBClipStrings::kXMLO;
-    if (sameCode(code, "XMVL"))
-        return locQBClipStrings::kXMVL;
-    if (sameCode(code, "XMME"))
-        return locQBClipStrings::kXMME;
-    if (sameCode(code, "XMMS"))
-        return locQBClipStrings::kXMMS;
-    return code;
-}
+// GetClipClass and GetClipClassName: QBClipClasses.cpp.
 
 QString QBClip::getClipName() const
 {

@@ -204,11 +204,27 @@ if(QB_BUILD_BENCH)
     add_dependencies(quillbox_bench quillbox_record_road)
     target_compile_definitions(quillbox_bench PRIVATE QB_RECORD_ROAD="$<TARGET_FILE:quillbox_record_road>")
     # One list of the history store as a program of its own, which the store benchmarks run as a
-    # whole process beside the sqlite3 program.
+    # whole process beside the sqlite3 program. It links the store alone, and of the store only
+    # what a list needs: no clip model, no Qt Gui or Widgets and none of the libraries below them,
+    # which would take most of its start (the test below keeps it so).
     add_executable(quillbox_history_list bench/store/HistoryList.cpp)
-    target_link_libraries(quillbox_history_list PRIVATE qb_all)
+    target_link_libraries(quillbox_history_list PRIVATE qb_stores)
+    target_link_options(quillbox_history_list PRIVATE -Wl,--as-needed -Wl,-O1)
     add_dependencies(quillbox_bench quillbox_history_list)
     target_compile_definitions(quillbox_bench PRIVATE QB_HISTORY_LIST="$<TARGET_FILE:quillbox_history_list>")
+    add_test(NAME StoreListProgram.LinksNoGuiLibrary
+             COMMAND sh -c "readelf -d \"$1\" | grep NEEDED && ! readelf -d \"$1\" | grep -Eq 'libQt6(Gui|Widgets)'"
+                     sh $<TARGET_FILE:quillbox_history_list>)
+    # Without widgets a message box goes to the log: a history made by a newer version is
+    # listed, its message written out, and the program ends normally.
+    add_test(NAME StoreListProgram.ANewerHistoryIsListedAndItsMessageLogged
+             COMMAND sh -c [=[
+               home=$(mktemp -d) && trap 'rm -rf "$home"' EXIT &&
+               XDG_DATA_HOME="$home" "$1" all > /dev/null &&
+               sqlite3 "$home/Orvenna/Quillbox 6/QuillboxClipDB" "PRAGMA user_version = 99999999" &&
+               test "$(XDG_DATA_HOME="$home" "$1" all 2> "$home/log")" = 0 &&
+               grep -q "designed for a newer version" "$home/log"]=]
+                     sh $<TARGET_FILE:quillbox_history_list>)
   endif()
 endif()
 

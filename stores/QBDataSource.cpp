@@ -1,9 +1,6 @@
 #include "stores/QBDataSource.h"
 
 #include "app/Debugger.h"
-#include "clips/QBClip.h"
-#include "clips/QBXMLDictionary.h"
-#include "stores/ClipStoreRegistration.h"
 #include "strings/LocStrings.h"
 #include "toolkit/RuntimeException.h"
 #include "toolkit/SpecialFolder.h"
@@ -17,11 +14,6 @@
 QBDataSource::QBDataSource(const QString &name, qint64 version, const QString &type, const QString &sql)
     : dataSourceClass(kBrandFolder, kProductFolder, name, version, type, sql, locQBHistTexts())
 {
-}
-
-void QBDataSource::prepareStart()
-{
-    ClipStoreRegistration::install();
 }
 
 dataSourceClass::Texts QBDataSource::locQBHistTexts()
@@ -440,116 +432,6 @@ toolkit::Dictionary QBDataSource::tableDefinition(std::initializer_list<TableSpe
         definition.setValue(table.name + QStringLiteral("_index"), QVariant::fromValue(index));
     }
     return definition;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Clip rows
-
-namespace {
-
-// The list settings of a clip as stored: the ListBoxSettings XML, or a null value (NULL, or
-// "leave as stored" on update) while the clip has none.
-QVariant listPrefsOf(const QBClip &clip)
-{
-    if (!clip.listboxSettings)
-        return {};
-    return QBXMLDictionary::ExportXML(*clip.listboxSettings).toString();
-}
-
-QVariant timeStampOf(const QBClip &clip)
-{
-    const QString text = QBDataSource::sqlDateTime(clip.clipTimeStamp);
-    return text.isEmpty() ? QVariant() : QVariant(text);
-}
-
-} // namespace
-
-qint64 QBDataSource::saveClipRow(const QString &table, const QBClip &clip, qint64 id, bool metadataOnly,
-                                 const QStringList &ownColumns, const QVariantList &ownValues)
-{
-    const QVariant listprefs = listPrefsOf(clip);
-
-    if (id != 0) {
-        QStringList assignments{QStringLiteral("comment=?"), QStringLiteral("version=?"), QStringLiteral("window=?")};
-        for (const QString &column : ownColumns)
-            assignments << column + u'=' + u'?';
-        QVariantList values{clip.comment, clip.clipVersion, clip.sourceWindowName};
-        values << ownValues;
-        if (!metadataOnly) {
-            assignments << QStringLiteral("class=?") << QStringLiteral("data=?") << QStringLiteral("clipboardAsText=?");
-            values << clip.clipClass() << clip.clipBoardAsClipBoardString() << clip.clipInfo;
-            if (listprefs.isValid()) {
-                assignments << QStringLiteral("listprefs=?");
-                values << listprefs;
-            }
-        }
-        values << id;
-        const bool ok = db.execute(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ")
-                                       + assignments.join(QStringLiteral(", ")) + QStringLiteral(" WHERE _K1_ID = ?"),
-                                   values);
-        commit();
-        // A row that is gone (deleted, or the history emptied, while the clip was open) is not
-        // brought back under its old id: nothing changes and the caller learns the save failed.
-        if (!ok || db.changes() == 0)
-            return 0;
-        return id;
-    }
-
-    QStringList columns{QStringLiteral("class"),  QStringLiteral("data"),   QStringLiteral("comment"),
-                        QStringLiteral("version"), QStringLiteral("window"), QStringLiteral("clipboardAsText")};
-    columns << ownColumns;
-    QVariantList values{clip.clipClass(), clip.clipBoardAsClipBoardUtf8(), clip.comment,
-                        clip.clipVersion, clip.sourceWindowName, clip.clipInfo};
-    values << ownValues;
-    if (listprefs.isValid()) {
-        columns << QStringLiteral("listprefs");
-        values << listprefs;
-    }
-    columns << QStringLiteral("preview") << QStringLiteral("timestamp");
-    values << clip.getBase64StringFromPicture() << timeStampOf(clip);
-
-    QStringList marks;
-    for (qsizetype i = 0; i < columns.size(); ++i)
-        marks << QStringLiteral("?");
-    if (!db.execute(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns.join(QStringLiteral(", "))
-                        + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + u')',
-                    values))
-        return 0;
-    commit();
-    return GetLastInsertID();
-}
-
-bool QBDataSource::loadClipRow(const QString &table, const QString &ownColumns, qint64 id, QBClip &clip,
-                               const std::function<void(const toolkit::Statement &, const ColumnIndex &)> &readOwn)
-{
-    toolkit::Statement row = db.prepare(
-        QStringLiteral("SELECT timestamp, window, comment, version, data, preview, listprefs, clipboardAsText, author, ")
-        + ownColumns + QStringLiteral(" from ") + table + QStringLiteral(" where _K1_ID=?"));
-    if (!row.isValid())
-        return false;
-    row.bindInt(1, id);
-    if (!row.next())
-        return false;
-
-    const ColumnIndex column(row);
-    readOwn(row, column);
-    // An unreadable time keeps the clip's own (the moment it was made); rows written by the
-    // program always carry one.
-    if (const QDateTime stamp = dateTimeFromSql(row.text(0)); stamp.isValid())
-        clip.clipTimeStamp = stamp;
-    clip.comment = row.text(2);
-    clip.clipAuthor = row.text(8);
-    clip.clipVersion = row.text(3);
-    clip.setClipboard(columnText(row.value(4)), false);
-    if (const QString info = row.text(7); !info.isEmpty()) {
-        clip.clipInfo = info;
-        clip.setIsDirtyClipBoard(false);
-    }
-    clip.loadPrefs(row.text(6));
-    clip.sourceWindowName = row.text(1);
-    if (const QString preview = row.text(5); !preview.isEmpty())
-        clip.clipPreview = clip.MakePictureFromBase64String(preview);
-    return true;
 }
 
 bool QBDataSource::deleteClipRow(const QString &table, qint64 id)

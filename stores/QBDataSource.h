@@ -220,13 +220,12 @@ public:
 protected:
     // -- the singleton of a store
 
-    // Starts a store just made (after the clip types' store hooks are installed) and answers it
-    // when it is open; nothing when a fatal message was shown and the application is quitting.
-    // A raised failure leaves the caller's slot empty, so the next call tries again.
+    // Starts a store just made and answers it when it is open; nothing when a fatal message was
+    // shown and the application is quitting. A raised failure leaves the caller's slot empty, so
+    // the next call tries again.
     template <class Store>
     static std::unique_ptr<Store> started(std::unique_ptr<Store> store)
     {
-        prepareStart();
         store->start();
         if (store->state() != State::Open)
             return {};
@@ -319,8 +318,4 @@ protected:
     // A damaged file is kept aside and a new, empty one takes its place, so recording and
     // saving go on; the user is told in plain words which file it was and where it was kept.
     void DatabaseDamaged(const QString &error) override;
-
-private:
-    // What every store needs before its first start (the clip types' store hooks).
-    static void prepareStart();
 };

@@ -4,10 +4,8 @@
 
 std::unique_ptr<QBHistory> QBHistory::QBHistoryInstance;
 
-namespace {
-qint64 wholeClipLoadCount = 0; // getClipAsHistoryClip calls, for wholeClipLoads
-qint64 rowChangeCount = 0;     // for rowChanges
-} // namespace
+qint64 QBHistory::s_wholeClipLoads = 0;
+qint64 QBHistory::s_rowChanges = 0;
 
 QBHistory::QBHistory() : QBDataSource(kFileName, kVersion, QString(), QString())
 {
@@ -48,25 +46,11 @@ toolkit::Dictionary QBHistory::GetTableDefinition()
 }
 
 // ---------------------------------------------------------------------------------------------
-// Clip records
-
-qint64 QBHistory::save(const QBHistoryClip *clip, bool metadataOnly)
-{
-    if (clip && clip->id != 0)
-        ++rowChangeCount; // counted before the write: a failure may have changed part of it
-    return store().saveClip(clip, metadataOnly);
-}
-
+// Clip records (the clips themselves are saved and loaded in QBHistoryClips.cpp)
 
 qint64 QBHistory::rowChanges()
 {
-    return rowChangeCount;
-}
-
-QBHistoryClipPtr QBHistory::getClipAsHistoryClip(qint64 id)
-{
-    ++wholeClipLoadCount;
-    return store().getClip(id);
+    return s_rowChanges;
 }
 
 qint64 QBHistory::newestClipId()
@@ -83,7 +67,7 @@ qint64 QBHistory::oldestClipId()
 
 bool QBHistory::Delete(const QBHistoryClip *clip)
 {
-    ++rowChangeCount;
+    ++s_rowChanges;
     return store().deleteClip(clip);
 }
 
@@ -131,33 +115,11 @@ void QBHistory::markAsUnreadAll()
 
 bool QBHistory::ResetCaptureHistory()
 {
-    ++rowChangeCount;
+    ++s_rowChanges;
     QBHistory &history = store();
     if (!history.db.execute(QStringLiteral("DELETE FROM cliphistory")))
         return false;
     return history.commit();
-}
-
-qint64 QBHistory::saveClip(const QBHistoryClip *clip, bool metadataOnly)
-{
-    if (!clip)
-        return 0;
-    return saveClipRow(QStringLiteral("cliphistory"), *clip, clip->id, metadataOnly,
-                       {QStringLiteral("author"), QStringLiteral("name"), QStringLiteral("flag"), QStringLiteral("unread")},
-                       {clip->clipAuthor, clip->name(), clip->flag ? 1 : 0, clip->unread ? 1 : 0});
-}
-
-QBHistoryClipPtr QBHistory::getClip(qint64 id)
-{
-    auto clip = std::make_shared<QBHistoryClip>();
-    clip->id = id;
-    loadClipRow(QStringLiteral("cliphistory"), QStringLiteral("flag, unread, name"), id, *clip,
-                [&](const toolkit::Statement &row, const ColumnIndex &column) {
-                    clip->flag = row.integer(column("flag")) == 1;
-                    clip->unread = row.integer(column("unread")) == 1;
-                    clip->clipName = row.text(column("name"));
-                });
-    return clip;
 }
 
 bool QBHistory::deleteClip(const QBHistoryClip *clip)
@@ -170,7 +132,7 @@ bool QBHistory::setColumn(const char *column, qint64 id, const QVariant &value)
     if (id == 0)
         return false;
     if (qstrcmp(column, "clipboardAsText") != 0)
-        ++rowChangeCount; // the texts are told apart: clipTextsSavedSince
+        ++s_rowChanges; // the texts are told apart: clipTextsSavedSince
     // The column name is one of the fixed names of the callers below.
     if (!db.execute(QStringLiteral("update cliphistory SET %1=? where _K1_ID = ?").arg(QLatin1String(column)), {value, id}))
         return false;
@@ -190,7 +152,7 @@ bool QBHistory::ExecuteMarkAsUnread(const QBHistoryClip *clip, bool unread)
 
 void QBHistory::ExecuteMarkAsUnreadAll()
 {
-    ++rowChangeCount;
+    ++s_rowChanges;
     db.execute(QStringLiteral("update cliphistory SET unread=0 where unread= 1"));
     commit();
 }
@@ -307,7 +269,7 @@ QList<QBHistory::RowMarks> QBHistory::getMarks(const UIListBoxSourcePtr &row, co
 
 qint64 QBHistory::wholeClipLoads()
 {
-    return wholeClipLoadCount;
+    return s_wholeClipLoads;
 }
 
 qint64 QBHistory::countUnread(const UIListBoxSourcePtr &row)

@@ -166,5 +166,7 @@ private:
     bool setColumn(const char *column, qint64 id, const QVariant &value);
 
     std::weak_ptr<ClipListForm> m_pageForm; // the form of the last page read
+    static qint64 s_rowChanges;     // for rowChanges
+    static qint64 s_wholeClipLoads; // getClipAsHistoryClip calls, for wholeClipLoads
     static std::unique_ptr<QBHistory> QBHistoryInstance; // the singleton; empty until initialize
 };

@@ -1,5 +1,7 @@
 #include "stores/QBSnippets.h"
 
+#include "stores/ClipStoreRegistration.h"
+
 #include "toolkit/RuntimeException.h"
 
 std::unique_ptr<QBSnippets> QBSnippets::QBSnippetsInstance;
@@ -75,6 +77,7 @@ qint64 QBSnippets::saveClip(const QBSnippetsClip *clip, bool metadataOnly)
 
 QBSnippetsClipPtr QBSnippets::getClip(qint64 id)
 {
+    ClipStoreRegistration::install(); // the clip saves itself through the stores
     auto clip = std::make_shared<QBSnippetsClip>();
     clip->id = id;
     loadClipRow(QStringLiteral("snippets"), QStringLiteral("name, _K2_FOLDERID"), id, *clip,

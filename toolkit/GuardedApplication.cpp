@@ -1,12 +1,14 @@
 #include "toolkit/GuardedApplication.h"
 
 #include "toolkit/Application.h"
+#include "toolkit/MessageBoxService.h"
 
 namespace toolkit {
 
 GuardedApplication::GuardedApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
+    MessageBoxService::setDefault(std::make_shared<QtMessageBoxService>());
 }
 
 bool GuardedApplication::notify(QObject *receiver, QEvent *event)

@@ -1,53 +1,47 @@
 #include "toolkit/MessageBoxService.h"
 
-#include <QApplication>
-#include <QLabel>
-#include <QMessageBox>
-#include <QPushButton>
+#include <QDebug>
 
 namespace toolkit {
 
 namespace {
 
-// The installed service; null means the Qt implementation.
+// The installed service; null means the default.
 std::shared_ptr<MessageBoxService> &installedService()
 {
     static std::shared_ptr<MessageBoxService> service;
     return service;
 }
 
-QMessageBox::Icon qtIcon(MessageBoxIcon icon)
-{
-    switch (icon) {
-    case MessageBoxIcon::None: return QMessageBox::NoIcon;
-    case MessageBoxIcon::Note: return QMessageBox::Information;
-    case MessageBoxIcon::Caution: return QMessageBox::Warning;
-    case MessageBoxIcon::Stop: return QMessageBox::Critical;
-    case MessageBoxIcon::Question: return QMessageBox::Question;
+// The default service of a program without widgets: each box goes to the log, answered as
+// Escape would answer it.
+class LoggedMessageBoxes : public MessageBoxService {
+public:
+    MessageBoxAnswer show(const MessageBoxRequest &request) override
+    {
+        qWarning().noquote() << request.message << request.explanation;
+        return request.cancelButton.isEmpty() ? MessageBoxAnswer::Action : MessageBoxAnswer::Cancel;
     }
-    return QMessageBox::NoIcon;
-}
+};
 
-// Messages carry file names and clip texts: show them as they are, never as markup.
-void makePlain(QMessageBox &box, const char *labelName, bool bold)
+std::shared_ptr<MessageBoxService> &defaultService()
 {
-    if (auto *label = box.findChild<QLabel *>(QLatin1String(labelName))) {
-        label->setTextFormat(Qt::PlainText);
-        if (bold) {
-            QFont font = label->font();
-            font.setBold(true);
-            label->setFont(font);
-        }
-    }
+    static std::shared_ptr<MessageBoxService> service = std::make_shared<LoggedMessageBoxes>();
+    return service;
 }
 
 } // namespace
 
 MessageBoxService &MessageBoxService::instance()
 {
-    static QtMessageBoxService qtService;
     const std::shared_ptr<MessageBoxService> &service = installedService();
-    return service ? *service : static_cast<MessageBoxService &>(qtService);
+    return service ? *service : *defaultService();
+}
+
+void MessageBoxService::setDefault(std::shared_ptr<MessageBoxService> service)
+{
+    if (service)
+        defaultService() = std::move(service);
 }
 
 std::shared_ptr<MessageBoxService> MessageBoxService::install(std::shared_ptr<MessageBoxService> service)
@@ -55,43 +49,6 @@ std::shared_ptr<MessageBoxService> MessageBoxService::install(std::shared_ptr<Me
     std::shared_ptr<MessageBoxService> previous = std::move(installedService());
     installedService() = std::move(service);
     return previous;
-}
-
-MessageBoxAnswer QtMessageBoxService::show(const MessageBoxRequest &request)
-{
-    QMessageBox box(QApplication::activeWindow());
-    box.setIcon(qtIcon(request.icon));
-    box.setWindowTitle(request.windowTitle.isEmpty() ? QGuiApplication::applicationDisplayName()
-                                                     : request.windowTitle);
-    box.setTextFormat(Qt::PlainText);
-    box.setText(request.message);
-    makePlain(box, "qt_msgbox_label", true);
-    if (!request.explanation.isEmpty()) {
-        box.setInformativeText(request.explanation);
-        makePlain(box, "qt_msgbox_informativelabel", false);
-    }
-
-    QPushButton *action = box.addButton(
-        request.actionButton.isEmpty() ? QStringLiteral("OK") : request.actionButton, QMessageBox::AcceptRole);
-    QPushButton *cancel = request.cancelButton.isEmpty()
-        ? nullptr
-        : box.addButton(request.cancelButton, QMessageBox::RejectRole);
-    QPushButton *alternate = request.alternateButton.isEmpty()
-        ? nullptr
-        : box.addButton(request.alternateButton, QMessageBox::DestructiveRole);
-    box.setDefaultButton(request.destructive && cancel ? cancel : action);
-    if (cancel)
-        box.setEscapeButton(cancel);
-
-    box.exec();
-
-    const QAbstractButton *clicked = box.clickedButton();
-    if (clicked && clicked == alternate)
-        return MessageBoxAnswer::Alternate;
-    if (clicked && clicked == action)
-        return MessageBoxAnswer::Action;
-    // Cancel, or a box closed some other way: the safe answer when there is one.
-    return cancel ? MessageBoxAnswer::Cancel : MessageBoxAnswer::Action;
 }
 
 MessageBoxAnswer MessageBoxServiceDouble::show(const MessageBoxRequest &request)

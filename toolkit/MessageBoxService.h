@@ -1,8 +1,11 @@
 // MessageBoxService: where every modal message box and question of Quillbox goes.
 //
-// The application installs the Qt implementation at start-up; tests install
-// MessageBoxServiceDouble, which records each box and answers with a scripted button. Code that
-// shows a box calls MessageBoxService::instance(), never QMessageBox directly.
+// The program's application object (GuardedApplication) makes the Qt implementation the default,
+// and so does the tests' main; tests install MessageBoxServiceDouble, which records each box and
+// answers with a scripted button. A program without widgets (a tool of the benchmarks that reads
+// a store) keeps the first default, which writes each box to the log and answers it as Escape
+// would, and links no widget code. Code that shows a box calls MessageBoxService::instance(),
+// never QMessageBox directly.
 #pragma once
 
 #include <QString>
@@ -35,10 +38,14 @@ public:
     // Shows the box modally and returns the button that closed it.
     virtual MessageBoxAnswer show(const MessageBoxRequest &request) = 0;
 
-    // The installed service; a Qt implementation until one is installed.
+    // The installed service; the default until one is installed.
     static MessageBoxService &instance();
-    // Installs a service (nullptr restores the Qt implementation). Returns the previous one.
+    // Installs a service (nullptr restores the default). Returns the previous one.
     static std::shared_ptr<MessageBoxService> install(std::shared_ptr<MessageBoxService> service);
+    // Makes the service the default (null changes nothing): the Qt implementation, once a
+    // QApplication stands. Until then the default logs each box and answers Cancel when the box
+    // has a cancel button, else the action.
+    static void setDefault(std::shared_ptr<MessageBoxService> service);
 };
 
 // The Qt implementation: a QMessageBox with the request's texts and buttons.

@@ -1,6 +1,7 @@
 // The main of every test executable: a temporary home for the whole run, then a Qt
 // application (offscreen unless the test environment chose a platform), then GoogleTest.
 #include "TestSupport.h"
+#include "toolkit/MessageBoxService.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -16,5 +17,6 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setOrganizationName("Orvenna");
     QApplication::setApplicationName("Quillbox 6");
+    toolkit::MessageBoxService::setDefault(std::make_shared<toolkit::QtMessageBoxService>()); // as the program's
     return RUN_ALL_TESTS();
 }

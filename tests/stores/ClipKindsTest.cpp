@@ -220,4 +220,37 @@ TEST_F(ClipKindsStored, CopyOfAStoredHistoryClipWritesItsMetadataToTheSameRow)
     EXPECT_EQ(titles(QBSnippets::getClips(row({{"id", snippet->folderid}}))), QStringList{"Fields"});
 }
 
+// A clip loaded from a store saves itself through the stores, also in a program that never
+// installed them at its start (a store opened for its lists alone installs nothing).
+TEST_F(ClipKindsStored, AClipLoadedFromAStoreSavesThroughTheStoresWithoutAnInstallAtStart)
+{
+    QBHistoryClip history;
+    history.setClipboard(kFieldXml, false);
+    const qint64 historyId = QBHistory::save(&history, false);
+    ASSERT_GT(historyId, 0);
+    QBSnippetsClip snippet;
+    snippet.setClipboard(kStepXml, false);
+    snippet.folderid = QBSnippets::addFolder("Kept");
+    const qint64 snippetId = QBSnippets::save(&snippet, false);
+    ASSERT_GT(snippetId, 0);
+
+    for (const bool snippets : {false, true}) {
+        SCOPED_TRACE(snippets ? "snippet" : "history");
+        ClipStoreInterface::install(nullptr);
+        EXPECT_EQ(QBHistory::getClips(nullptr).size(), 1); // a list loads no clip
+        EXPECT_FALSE(ClipStoreInterface::isInstalled());
+        if (snippets) {
+            const QBSnippetsClipPtr loaded = QBSnippets::getClipAsSnippetsClip(snippetId);
+            loaded->comment = QStringLiteral("kept comment");
+            EXPECT_TRUE(loaded->saveMetaDataClip());
+            EXPECT_EQ(QBSnippets::getClipAsSnippetsClip(snippetId)->comment, "kept comment");
+        } else {
+            const QBHistoryClipPtr loaded = QBHistory::getClipAsHistoryClip(historyId);
+            loaded->comment = QStringLiteral("kept comment");
+            EXPECT_TRUE(loaded->saveMetaDataClip());
+            EXPECT_EQ(QBHistory::getClipAsHistoryClip(historyId)->comment, "kept comment");
+        }
+    }
+}
+
 } // namespace
