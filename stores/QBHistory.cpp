@@ -197,13 +197,20 @@ QList<UIListBoxSourcePtr> QBHistory::getClips(const UIListBoxSourcePtr &row, con
     return history.getClipsAsUIListBoxSource(statement, condition.values);
 }
 
-QString QBHistory::pageStatement(const Condition &condition)
+QString QBHistory::pageStatement(const Condition &condition, bool limited)
 {
-    return QStringLiteral("SELECT class, timestamp, window, comment, version, unread, flag, "
-                          "substr(clipboardAsText, 1, %1) AS clipboardAsText, author, name, _K1_ID "
-                          "from cliphistory")
-               .arg(kListTextLength)
-           + u' ' + condition.clause() + QStringLiteral(" order by _K1_ID desc");
+    const QString columns = QStringLiteral("SELECT class, timestamp, window, comment, version, unread, flag, "
+                                           "substr(clipboardAsText, 1, %1) AS clipboardAsText, author, name, _K1_ID "
+                                           "from cliphistory")
+                                .arg(kListTextLength);
+    if (!limited)
+        return columns + u' ' + condition.clause() + QStringLiteral(" order by _K1_ID desc");
+    // The page's ids first, then their rows: a folder's condition reads the columns of the
+    // history's index alone, so the ids come from the index, and only the page's rows are read
+    // from the table (whose rows hold whole clips). Read in id order down the table instead, a
+    // rare kind's first page went through tens of thousands of clips.
+    return columns + QStringLiteral(" where _K1_ID in (select _K1_ID from cliphistory ") + condition.clause()
+           + QStringLiteral(" order by _K1_ID desc limit ?) order by _K1_ID desc");
 }
 
 QList<UIListBoxSourcePtr> QBHistory::getClipsPage(const UIListBoxSourcePtr &row, const toolkit::DictionaryPtr &search,
@@ -226,11 +233,9 @@ QList<UIListBoxSourcePtr> QBHistory::getClipsPage(const UIListBoxSourcePtr &row,
         condition.parts << QStringLiteral("_K1_ID>=?");
         condition.values << from;
     }
-    QString statement = pageStatement(condition);
-    if (limit > 0) {
-        statement += QStringLiteral(" LIMIT ?");
+    const QString statement = pageStatement(condition, limit > 0);
+    if (limit > 0)
         condition.values << limit;
-    }
     return history.getClipsAsUIListBoxSource(statement, condition.values, below > 0);
 }
 
