@@ -152,7 +152,10 @@ TEST_F(HistorySearch, ATextNoClipHoldsLeavesTheListSayingSoAndAnEmptiedFieldBrin
                                      == QLatin1String("WindowSearchField"); },
                         5s, QStringLiteral("the keyboard focus in the search field")));
     ASSERT_TRUE(x().type(QStringLiteral("qzxjvk")));
-    ASSERT_EQ(session().widgetText(QStringLiteral("WindowSearchField")), QStringLiteral("qzxjvk"));
+    // The keys reach the program through the X server, after the probe's question may have.
+    ASSERT_TRUE(waitFor([&] { return session().widgetText(QStringLiteral("WindowSearchField")) == QLatin1String("qzxjvk"); },
+                        10s, QStringLiteral("the typed text in the search field")))
+        << session().widgetText(QStringLiteral("WindowSearchField")).toStdString();
 
     // One line of text where the rows were: the list's word for an empty result. (The scope bar
     // shown above the panes moves the list down.)
