@@ -197,20 +197,27 @@ QList<UIListBoxSourcePtr> QBHistory::getClips(const UIListBoxSourcePtr &row, con
     return history.getClipsAsUIListBoxSource(statement, condition.values);
 }
 
-QString QBHistory::pageStatement(const Condition &condition, bool limited)
+QString QBHistory::pageStatement(const Condition &condition, PageLimit limit)
 {
     const QString columns = QStringLiteral("SELECT class, timestamp, window, comment, version, unread, flag, "
                                            "substr(clipboardAsText, 1, %1) AS clipboardAsText, author, name, _K1_ID "
                                            "from cliphistory")
                                 .arg(kListTextLength);
-    if (!limited)
-        return columns + u' ' + condition.clause() + QStringLiteral(" order by _K1_ID desc");
-    // The page's ids first, then their rows: a folder's condition reads the columns of the
-    // history's index alone, so the ids come from the index, and only the page's rows are read
-    // from the table (whose rows hold whole clips). Read in id order down the table instead, a
-    // rare kind's first page went through tens of thousands of clips.
-    return columns + QStringLiteral(" where _K1_ID in (select _K1_ID from cliphistory ") + condition.clause()
-           + QStringLiteral(" order by _K1_ID desc limit ?) order by _K1_ID desc");
+    const QString order = QStringLiteral(" order by _K1_ID desc");
+    switch (limit) {
+    case PageLimit::None:
+        break;
+    case PageLimit::Rows:
+        return columns + u' ' + condition.clause() + order + QStringLiteral(" limit ?");
+    case PageLimit::IdsFromIndex:
+        // The page's ids first, then their rows: a folder's condition reads the columns of the
+        // history's index alone, so the ids come from the index, and only the page's rows are
+        // read from the table (whose rows hold whole clips). Read in id order down the table
+        // instead, a rare kind's first page went through tens of thousands of clips.
+        return columns + QStringLiteral(" where _K1_ID in (select _K1_ID from cliphistory ") + condition.clause()
+               + order + QStringLiteral(" limit ?)") + order;
+    }
+    return columns + u' ' + condition.clause() + order;
 }
 
 QList<UIListBoxSourcePtr> QBHistory::getClipsPage(const UIListBoxSourcePtr &row, const toolkit::DictionaryPtr &search,
@@ -233,7 +240,10 @@ QList<UIListBoxSourcePtr> QBHistory::getClipsPage(const UIListBoxSourcePtr &row,
         condition.parts << QStringLiteral("_K1_ID>=?");
         condition.values << from;
     }
-    const QString statement = pageStatement(condition, limit > 0);
+    // A search reads the clips' texts anyway, and goes faster down the table alone.
+    const bool searching = search && !search->lookup(QStringLiteral("searchString")).toString().isEmpty();
+    const PageLimit pageLimit = limit <= 0 ? PageLimit::None : searching ? PageLimit::Rows : PageLimit::IdsFromIndex;
+    const QString statement = pageStatement(condition, pageLimit);
     if (limit > 0)
         condition.values << limit;
     return history.getClipsAsUIListBoxSource(statement, condition.values, below > 0);

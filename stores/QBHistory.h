@@ -160,9 +160,11 @@ private:
     // rows stand: one cache of the local zone's offsets serves every page of the list.
     QList<UIListBoxSourcePtr> getClipsAsUIListBoxSource(const QString &statement, const QVariantList &values,
                                                         bool nextPage = false);
-    // The page statement of getClipsPage and getClipsAbove over the condition (and its values);
-    // limited, it ends in a parameter for the number of rows.
-    [[nodiscard]] static QString pageStatement(const Condition &condition, bool limited = false);
+    // The page statement of getClipsPage and getClipsAbove over the condition (and its values).
+    // Limited, it takes one more parameter, the number of rows: read down the table (Rows), or
+    // with their ids found first in the history's index (IdsFromIndex).
+    enum class PageLimit { None, Rows, IdsFromIndex };
+    [[nodiscard]] static QString pageStatement(const Condition &condition, PageLimit limit = PageLimit::None);
     // Sets one column of the row with the id (one of the fixed column names of the callers).
     bool setColumn(const char *column, qint64 id, const QVariant &value);
 
