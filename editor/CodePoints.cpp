@@ -66,6 +66,17 @@ void CodePoints::append(QString &out, const char32_t *cells, TextPos n)
     const qsizetype start = out.size();
     out.resize(start + 2 * n); // room for the worst case, trimmed below
     char16_t *w = reinterpret_cast<char16_t *>(out.data()) + start;
+    // Most text lies in the Basic Multilingual Plane: each cell is one unit, copied without a
+    // branch; the cells are read once more only when one of them needs two.
+    char32_t any = 0;
+    for (TextPos i = 0; i < n; ++i) {
+        w[i] = char16_t(cells[i]);
+        any |= cells[i];
+    }
+    if (any < 0x10000) {
+        out.resize(start + n);
+        return;
+    }
     char16_t *const begin = w;
     for (TextPos i = 0; i < n; ++i) {
         const char32_t c = cells[i];

@@ -175,6 +175,18 @@ void HighlightContext::setPlaceholderContextDef(const HighlightContextPtr &place
     }
 }
 
+quint16 HighlightContext::styleNumber(const TextStyle &style)
+{
+    for (StyleMemo &memo : mStyleMemo) {
+        if (memo.made && memo.style == style)
+            return memo.number;
+    }
+    // The older one goes: the two styles of a context without a pattern keep one each.
+    mStyleMemo[1] = mStyleMemo[0];
+    mStyleMemo[0] = {style, TextStyles::numberOf(style), true};
+    return mStyleMemo[0].number;
+}
+
 bool HighlightContext::Highlight(const QString &line, qsizetype windowOffset, qsizetype windowLength,
                                  qsizetype matchStart, qsizetype matchLength, toolkit::RegExSearch &search,
                                  highlighting::LineRuns &runs)
@@ -225,11 +237,11 @@ bool HighlightContext::Highlight(const QString &line, qsizetype windowOffset, qs
         // Blanks and line breaks take no font styles.
         const bool text = type == TextSegment::Text;
         runs.segment(lineStart, coveredLength, type,
-                     TextStyles::numberOf({mForeColor, mBackgroundcolor, text && mBold, text && mItalic, text && mUnderline}));
+                     styleNumber({mForeColor, mBackgroundcolor, text && mBold, text && mItalic, text && mUnderline}));
         return open;
     }
     // The context's style, looked up once for all its runs.
-    const quint16 style = TextStyles::numberOf({mForeColor, mBackgroundcolor, mBold, mItalic, mUnderline});
+    const quint16 style = styleNumber({mForeColor, mBackgroundcolor, mBold, mItalic, mUnderline});
     qsizetype position = 0; // in the covered text
     mScanner.setTarget(line, lineStart, coveredLength, 0, runs.facts());
     highlighting::ContextMatch match;

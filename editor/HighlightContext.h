@@ -128,6 +128,16 @@ public:
 
 private:
     [[nodiscard]] QString subContextPattern();
+    // The number of a style this context colours with, remembered for the next run: a context
+    // colours in one style (two for a context without a pattern, whose blanks take no font
+    // styles), and the colours may change between lines, which the comparison sees.
+    [[nodiscard]] quint16 styleNumber(const TextStyle &style);
+    struct StyleMemo {
+        TextStyle style;
+        quint16 number = 0;
+        bool made = false;
+    };
+    StyleMemo mStyleMemo[2];
 
     QRgb mBackgroundcolor = 0;
     bool mBold = false;

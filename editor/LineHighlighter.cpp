@@ -7,6 +7,8 @@
 #include "MessageCenter.h"
 #include "ModifiedLineRangeManager.h"
 
+#include <QElapsedTimer>
+
 #include <algorithm>
 
 LineHighlighter::LineHighlighter(std::weak_ptr<HighlighterHost> field, std::shared_ptr<SyntaxDefinition> definition)
@@ -69,6 +71,14 @@ void LineHighlighter::ProcessVisibleLines()
 
 void LineHighlighter::ProcessDirtyLines()
 {
+    // The lines are coloured a few at a time between two yields, as long as they are quick: a
+    // yield after every line of a big clip costs a scheduler's round for each. Each line still
+    // reads its field afresh, and a kill still ends the run right after the line under way.
+    constexpr int LinesPerStep = 32;
+    constexpr qint64 StepNs = 250'000;
+    QElapsedTimer clock;
+    clock.start();
+    int sinceYield = 0;
     for (;;) {
         {
             const std::shared_ptr<HighlighterHost> host = owner();
@@ -80,7 +90,11 @@ void LineHighlighter::ProcessDirtyLines()
                 return;
             highlightLine(*host, index);
         }
+        if (++sinceYield < LinesPerStep && !killRequested() && clock.nsecsElapsed() < StepNs)
+            continue;
         yield();
+        sinceYield = 0;
+        clock.start();
     }
 }
 

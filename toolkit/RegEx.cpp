@@ -8,6 +8,7 @@
 #include <QDeadlineTimer>
 #include <QList>
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 namespace toolkit {
@@ -231,11 +232,23 @@ bool RegEx::scanUtf16(QStringView text, bool &astral)
     astral = false;
     const char16_t *data = text.utf16();
     const qsizetype n = text.size();
-    // Most text holds no surrogate at all: one pass without branches (which the compiler
-    // vectorises) says so before the exact walk is needed.
-    unsigned any = 0;
-    for (qsizetype i = 0; i < n; ++i)
-        any |= unsigned(char16_t(data[i] - 0xD800) < 0x800);
+    // Most text holds no surrogate at all: one pass without branches says so before the exact
+    // walk is needed. It reads four units at a time: a unit is a surrogate when its top five
+    // bits are 11011, which leaves a zero lane after the mask and the exclusive or below.
+    constexpr quint64 Top5 = 0xF800F800F800F800ull;
+    constexpr quint64 Surrogate = 0xD800D800D800D800ull;
+    constexpr quint64 Ones = 0x0001000100010001ull;
+    constexpr quint64 Highs = 0x8000800080008000ull;
+    quint64 any = 0;
+    qsizetype i = 0;
+    for (; i + 4 <= n; i += 4) {
+        quint64 four;
+        std::memcpy(&four, data + i, sizeof four);
+        const quint64 lanes = (four & Top5) ^ Surrogate; // a zero lane: a surrogate
+        any |= (lanes - Ones) & ~lanes & Highs;
+    }
+    for (; i < n; ++i)
+        any |= quint64(char16_t(data[i] - 0xD800) < 0x800);
     if (!any)
         return true;
     for (qsizetype i = 0; i < n; ++i) {

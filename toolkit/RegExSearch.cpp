@@ -47,11 +47,22 @@ void RegExSearch::prepareMatchData()
     m_groups = 0;
 }
 
+namespace {
+
+// Whether two patterns are the same text; a copy of the pattern held (the usual case, as a
+// context's end search restores the pattern it saved) is known without reading it.
+bool samePattern(const QString &a, const QString &b)
+{
+    return a.size() == b.size() && (a.constData() == b.constData() || a == b);
+}
+
+} // namespace
+
 void RegExSearch::setSearchPattern(const QString &pattern)
 {
-    if (pattern == m_pattern)
+    if (samePattern(pattern, m_pattern))
         return;
-    if (m_previousCode && pattern == m_previousPattern) {
+    if (m_previousCode && samePattern(pattern, m_previousPattern)) {
         std::swap(m_pattern, m_previousPattern);
         std::swap(m_code, m_previousCode);
         prepareMatchData();

@@ -300,3 +300,19 @@ TEST(MemoryBlockStorageWide, CopiesOnlyWithinBothStoresAndOnlyFromItsOwnKind)
     } other;
     EXPECT_THROW(dest.Copy(other, 0, 0, 1), std::bad_cast);
 }
+
+// A read appended to a string is the characters asked for, in UTF-16, whether the piece holds
+// astral characters or not (only a piece with one needs more units than characters).
+TEST(GapBuffer, AppendedReadsAreTheCharactersAskedFor)
+{
+    const std::u32string cells = U"ab\U0001F600c\uFFFFd\U00010000\u00E9";
+    GapBuffer b;
+    b.setText(QString::fromUcs4(cells.data(), qsizetype(cells.size())));
+    for (TextPos offset = 0; offset < TextPos(cells.size()); ++offset) {
+        for (TextPos length = 1; offset + length <= TextPos(cells.size()); ++length) {
+            QString out = QStringLiteral("x");
+            b.appendText(out, offset, length);
+            EXPECT_EQ(out, QStringLiteral("x") + QString::fromUcs4(cells.data() + offset, length)) << offset << "+" << length;
+        }
+    }
+}

@@ -264,3 +264,45 @@ TEST(RegEx, RandomPatternsReplaceEveryMatchOrRaise)
     }
     EXPECT_GT(raised, 0) << "some patterns ran out of their bound";
 }
+
+// The validity scan reads several units at once: a surrogate in any place of a text of any
+// length, alone or in a pair, at the text's ends or beside the characters nearest the
+// surrogates' range, is judged as a walk over every unit judges it.
+TEST(RegExTest, ScanUtf16FindsEverySurrogateWhereverItIs)
+{
+    const auto walk = [](const QString &text, bool &astral) {
+        astral = false;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t c = text[i].unicode();
+            if (c < 0xD800 || c > 0xDFFF)
+                continue;
+            if (c >= 0xDC00 || i + 1 == text.size() || !text[i + 1].isLowSurrogate())
+                return false;
+            astral = true;
+            ++i;
+        }
+        return true;
+    };
+    const QList<QList<char16_t>> inserts = {{0xD800}, {0xDBFF}, {0xDC00}, {0xDFFF}, {0xD83D, 0xDE00}, {0xDE00, 0xD83D}};
+    const QList<char16_t> fillers = {u'a', 0xD7FF, 0xE000, 0xF800, 0xFFFF, 0x0000};
+    for (qsizetype length = 0; length <= 13; ++length) {
+        for (const char16_t filler : fillers) {
+            const QString plain(length, QChar(filler));
+            bool astral = true;
+            EXPECT_TRUE(RegEx::scanUtf16(plain, astral)) << length << " " << int(filler);
+            EXPECT_FALSE(astral);
+            for (qsizetype at = 0; at <= length; ++at) {
+                for (const QList<char16_t> &insert : inserts) {
+                    QString text = plain;
+                    text.insert(at, reinterpret_cast<const QChar *>(insert.constData()), insert.size());
+                    bool expectedAstral = false;
+                    const bool expected = walk(text, expectedAstral);
+                    bool astralSeen = false;
+                    EXPECT_EQ(RegEx::scanUtf16(text, astralSeen), expected) << length << " at " << at << " " << int(insert[0]);
+                    if (expected)
+                        EXPECT_EQ(astralSeen, expectedAstral) << length << " at " << at;
+                }
+            }
+        }
+    }
+}
