@@ -66,13 +66,13 @@ public:
     // saves the row at once and the text when the clip's analysis has made it. False for id 0,
     // a missing row or a failure.
     static bool saveClipText(qint64 id, const QString &text);
-    // The texts stored so far by saveClipText in this process (a count that only grows), and the
-    // ids of the rows whose text was stored after the first `seen` of them: what a list shown
-    // since then must read again.
     // The writes so far in this process that changed or removed rows already stored (updates,
     // marks, deletes, the reset; not inserts, nor saveClipText): a count that only grows. While
     // it stands still, a list's rows keep what they were read with, but for the new rows above.
     [[nodiscard]] static qint64 rowChanges();
+    // The texts stored so far by saveClipText in this process (a count that only grows), and the
+    // ids of the rows whose text was stored after the first `seen` of them: what a list shown
+    // since then must read again.
     [[nodiscard]] static qint64 clipTextsSaved();
     [[nodiscard]] static QList<qint64> clipTextsSavedSince(qint64 seen);
     // Sets flag / unread of the clip's row to 1 or 0; false for no clip, id 0, a missing row or
