@@ -103,7 +103,7 @@ void QBHistoryClipListBox::startReading(const UIListBoxSourcePtr &folder, const 
     m_below = 0;
     // The recent folder's ten newest clips are one short read, searched or not.
     const bool recent = folder->extendedInfo && folder->extendedInfo->hasKey(QStringLiteral("recent"));
-    const bool searching = !recent && search && !search->lookup(QStringLiteral("searchString")).toString().isEmpty();
+    const bool searching = !recent && !QBHistory::searchText(search).isEmpty();
     m_scanOldest = searching ? std::max<qint64>(QBHistory::oldestClipId(), 1) : 0;
     m_scanTop = searching ? QBHistory::newestClipId() + 1 : 0;
 }

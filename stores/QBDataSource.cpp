@@ -444,6 +444,11 @@ bool QBDataSource::deleteClipRow(const QString &table, qint64 id)
     return true;
 }
 
+QString QBDataSource::searchText(const toolkit::DictionaryPtr &search)
+{
+    return search ? search->lookup(QStringLiteral("searchString")).toString() : QString();
+}
+
 void QBDataSource::addTimeAndSearch(Condition &condition, const toolkit::Dictionary *info,
                                     const toolkit::DictionaryPtr &search)
 {
@@ -453,9 +458,7 @@ void QBDataSource::addTimeAndSearch(Condition &condition, const toolkit::Diction
         if (!time.isEmpty())
             condition.parts << time;
     }
-    if (!search || !search->hasKey(QStringLiteral("searchString")))
-        return;
-    const QString text = search->value(QStringLiteral("searchString")).toString();
+    const QString text = searchText(search);
     if (text.isEmpty())
         return; // the type chosen in the search bar has no effect without text
     addTextSearch(condition, search->lookup(QStringLiteral("field"), 1).toLongLong(), text);

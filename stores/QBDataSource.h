@@ -92,6 +92,10 @@ public:
     // fractions of a second and a "T" between date and time. Invalid for any other text.
     [[nodiscard]] static QDateTime dateTimeFromSql(const QString &text);
 
+    // The text a list's search dictionary searches for ("searchString"); empty for none, and
+    // for no dictionary.
+    [[nodiscard]] static QString searchText(const toolkit::DictionaryPtr &search);
+
     // dateTimeFromSql for the many rows of a clip list. Each local time is given the offset
     // from UTC that the local zone has at that time (the same instant and wall-clock time as
     // dateTimeFromSql's, as a time with a fixed offset); the zone is asked once per hour of

@@ -241,7 +241,7 @@ QList<UIListBoxSourcePtr> QBHistory::getClipsPage(const UIListBoxSourcePtr &row,
         condition.values << from;
     }
     // A search reads the clips' texts anyway, and goes faster down the table alone.
-    const bool searching = search && !search->lookup(QStringLiteral("searchString")).toString().isEmpty();
+    const bool searching = !searchText(search).isEmpty();
     const PageLimit pageLimit = limit <= 0 ? PageLimit::None : searching ? PageLimit::Rows : PageLimit::IdsFromIndex;
     const QString statement = pageStatement(condition, pageLimit);
     if (limit > 0)
