@@ -13,6 +13,7 @@
 #include "toolkit/Timer.h"
 
 #include <QFontMetricsF>
+#include <QTest>
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <memory>
@@ -79,6 +80,11 @@ protected:
         m_previousBeep = toolkit::setBeepHandler([this] { ++beeps; });
         m_previousTicks = toolkit::setTickSource([this] { return ticks; });
         field = makeField();
+        // QTest's key clicks with a modifier end on the modifier's release, which still carries
+        // it: the application's modifier state then stays held into the next test, where the
+        // field reads it live (an Option-Delete deletes a word). A release without modifiers
+        // ends it.
+        QTest::keyRelease(field.get(), Qt::Key_Shift);
     }
     void TearDown() override
     {
