@@ -223,7 +223,7 @@ void LineManager::FindLineLengths(TextPos offset, TextPos length, std::vector<Te
 LineIndex LineManager::createLines(LineIndex index, TextPos offset, TextPos length, qint64 indent,
                                    LineIndex continuedFrom, bool markDirty)
 {
-    // The lists live in the table, so loading one text after another allocates them once.
+    // The lists live in the table, so loading one small text after another allocates them once.
     std::vector<TextPos> &lengths = m_scratchLengths;
     std::vector<quint8> &delimiters = m_scratchDelimiters;
     lengths.clear();
@@ -272,6 +272,12 @@ LineIndex LineManager::createLines(LineIndex index, TextPos offset, TextPos leng
             for (LineIndex k = 0; k < made; ++k)
                 getLine(index + k)->isDirty = true;
         }
+    }
+    // A big text's lists go with its load; a small one's stay for the next.
+    constexpr size_t kKeptScratchEntries = size_t(1) << 14;
+    if (m_scratchLengths.capacity() > kKeptScratchEntries) {
+        m_scratchLengths = {};
+        m_scratchDelimiters = {};
     }
     NotifyLineChangedRange(index, made);
     return made;
