@@ -276,8 +276,9 @@ LineIndex LineManager::createLines(LineIndex index, TextPos offset, TextPos leng
     // A big text's lists go with its load; a small one's stay for the next.
     constexpr size_t kKeptScratchEntries = size_t(1) << 14;
     if (m_scratchLengths.capacity() > kKeptScratchEntries) {
-        m_scratchLengths = {};
-        m_scratchDelimiters = {};
+        // Swapped with empty lists: assigning {} would keep the capacity.
+        std::vector<TextPos>().swap(m_scratchLengths);
+        std::vector<quint8>().swap(m_scratchDelimiters);
     }
     NotifyLineChangedRange(index, made);
     return made;
