@@ -215,6 +215,11 @@ if(QB_BUILD_BENCH)
     add_test(NAME StoreListProgram.LinksNoGuiLibrary
              COMMAND sh -c "readelf -d \"$1\" | grep NEEDED && ! readelf -d \"$1\" | grep -Eq 'libQt6(Gui|Widgets)'"
                      sh $<TARGET_FILE:quillbox_history_list>)
+    # Nor the XML parser, which the allocator's start settings once brought along (libxml2 and
+    # its own libraries, a millisecond of loading and relocation at each start).
+    add_test(NAME StoreListProgram.LinksNoXmlParser
+             COMMAND sh -c "readelf -d \"$1\" | grep -q NEEDED && ! readelf -d \"$1\" | grep -q 'libxml2'"
+                     sh $<TARGET_FILE:quillbox_history_list>)
     # Without widgets a message box goes to the log: a history made by a newer version is
     # listed, its message written out, and the program ends normally.
     add_test(NAME StoreListProgram.ANewerHistoryIsListedAndItsMessageLogged

@@ -3,7 +3,9 @@
 // It starts as the program does (its allocator settings), opens the history of the data home
 // given by XDG_DATA_HOME, makes the list of the folder's clips (the rows a clip list is made of)
 // through the store, frees it and ends. A list loads no clip, so the program links only the
-// store's lists and what they stand on: no clip model, no pictures, no widgets.
+// store's lists and what they stand on: no clip model, no pictures, no widgets. It makes no
+// application object either: the store reads its file without an event loop, and a message it
+// shows goes to the log (as the store's messages do until the program's application exists).
 //
 // Usage: quillbox_history_list [--page <rows>] <folder> [<search text>]
 //   folder: "all", "today" or a class code ("XMFD"); the search text is matched in the window,
@@ -15,14 +17,14 @@
 #include "stores/QBHistory.h"
 #include "toolkit/Memory.h"
 
-#include <QCoreApplication>
+#include <QByteArray>
+#include <QString>
 
 #include <cstdio>
 
 int main(int argc, char **argv)
 {
     toolkit::keepFreedMemoryForReuse();
-    QCoreApplication app(argc, argv);
     int first = 1; // the first argument after the options
     int page = 0;  // rows of the first page; 0: the whole list
     if (argc > 2 && qstrcmp(argv[1], "--page") == 0) {
