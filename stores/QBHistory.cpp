@@ -225,6 +225,8 @@ QList<UIListBoxSourcePtr> QBHistory::getClipsPage(const UIListBoxSourcePtr &row,
 {
     QBHistory &history = store();
     Condition condition = queryBuilder(row, search);
+    // Whether the folder's rows are all the history's (bounds on the ids aside).
+    const bool everyRow = condition.parts.isEmpty();
     const bool recent = row && row->extendedInfo && row->extendedInfo->hasKey(QStringLiteral("recent"));
     if (recent) {
         // The recent folder holds the 10 newest clips: one page, nothing below it.
@@ -240,9 +242,12 @@ QList<UIListBoxSourcePtr> QBHistory::getClipsPage(const UIListBoxSourcePtr &row,
         condition.parts << QStringLiteral("_K1_ID>=?");
         condition.values << from;
     }
-    // A search reads the clips' texts anyway, and goes faster down the table alone.
+    // A search reads the clips' texts anyway, and goes faster down the table alone; so does a
+    // page of every row, whose ids are the table's own order.
     const bool searching = !searchText(search).isEmpty();
-    const PageLimit pageLimit = limit <= 0 ? PageLimit::None : searching ? PageLimit::Rows : PageLimit::IdsFromIndex;
+    const PageLimit pageLimit = limit <= 0                ? PageLimit::None
+                                : searching || everyRow ? PageLimit::Rows
+                                                        : PageLimit::IdsFromIndex;
     const QString statement = pageStatement(condition, pageLimit);
     if (limit > 0)
         condition.values << limit;
@@ -316,6 +321,7 @@ QList<UIListBoxSourcePtr> QBHistory::getClipsAsUIListBoxSource(const QString &st
                                                                 bool nextPage)
 {
     QList<UIListBoxSourcePtr> rows;
+    const toolkit::MappedReads mapped(db); // most of a long list's time was copying pages in
     toolkit::Statement query = db.prepare(statement);
     if (!query.isValid())
         return rows;
