@@ -220,6 +220,27 @@ if(QB_BUILD_BENCH)
     add_test(NAME StoreListProgram.LinksNoXmlParser
              COMMAND sh -c "readelf -d \"$1\" | grep -q NEEDED && ! readelf -d \"$1\" | grep -q 'libxml2'"
                      sh $<TARGET_FILE:quillbox_history_list>)
+    # A listing reads a current history (through a map of the file) and leaves it as it was,
+    # byte for byte, whatever list it makes. (A new file is stamped with its version at its
+    # second open, hence the two runs first.)
+    add_test(NAME StoreListProgram.AListingLeavesTheHistoryFileAsItWas
+             COMMAND sh -c [=[
+               home=$(mktemp -d) && trap 'rm -rf "$home"' EXIT &&
+               XDG_DATA_HOME="$home" "$1" all > /dev/null && XDG_DATA_HOME="$home" "$1" all > /dev/null &&
+               file="$home/Orvenna/Quillbox 6/QuillboxClipDB" &&
+               sqlite3 "$file" "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300)
+                                INSERT INTO cliphistory (flag, unread, window, timestamp, class, data, comment,
+                                                         clipboardAsText, name)
+                                SELECT i % 2, i % 3 = 0, 'W', datetime('now', 'localtime'), 'XMSS',
+                                       '<fmxmlsnippet>' || hex(randomblob(3000)) || '</fmxmlsnippet>', 'note ' || i,
+                                       'Set Variable ' || i, 'clip ' || i FROM n" &&
+               before=$(cksum < "$file") &&
+               test "$(XDG_DATA_HOME="$home" "$1" all)" = 300 &&
+               test "$(XDG_DATA_HOME="$home" "$1" --page 40 all)" = 40 &&
+               test "$(XDG_DATA_HOME="$home" "$1" today "note 12")" = 11 &&
+               test "$(XDG_DATA_HOME="$home" "$1" XMFD)" = 0 &&
+               test "$(cksum < "$file")" = "$before"]=]
+                     sh $<TARGET_FILE:quillbox_history_list>)
     # Without widgets a message box goes to the log: a history made by a newer version is
     # listed, its message written out, and the program ends normally.
     add_test(NAME StoreListProgram.ANewerHistoryIsListedAndItsMessageLogged
