@@ -253,9 +253,9 @@ struct PairRatios {
 // history's schema. The benchmark's clock covers the road's process alone, from its start to
 // its exit (the anchor, the other roads and the rows' removal are outside it). Each iteration
 // is one pair, the road and its anchor run one right after the other, in turn road first and
-// anchor first, so that both see the same load; x_xmllint_sqlite3 is the median of the pairs'
-// ratios, with _min and _max (goal: at most 1.5, goal_time, goal_met), and x_xmllint the
-// median against xmllint alone; sqlite3_ms and xmllint_ms are the anchor's means.
+// anchor first, so that both see the same load, and the pairs run back to back;
+// x_xmllint_sqlite3 is the median of the pairs' ratios, with _min and _max (goal: at most 1.5,
+// goal_time, goal_met), and x_xmllint the median against xmllint alone; sqlite3_ms and xmllint_ms are the anchor's means.
 // x_xmllint_peak is the road's whole peak resident size as a multiple of xmllint's (goal: at
 // most 1.3, goal_peak); road_peak_MB and xmllint_peak_MB are the two peaks. The road is the
 // recorder's when the analysis ends while the snapshot waits for the poll timer's hand-over
@@ -265,10 +265,10 @@ struct PairRatios {
 // again outside the clock. The road the goals were set for is the one without the history
 // (parse, classify, analyse and render): x_xmllint_nosave and x_xmllint_peak_nosave are its
 // time and peak as multiples of xmllint's (nosave_ms, nosave_peak_MB). These other roads run
-// right after the pair and are set against the pair's anchor.
-// Warm against warm, in this process: the same road (warm_ms) beside libxml2 parsing the same
-// bytes (libxml2_ms), each on memory its earlier iterations mapped (the road's tree keeps its
-// large blocks for the next parse; malloc keeps what libxml2's tree freed, for this benchmark);
+// after all the pairs, in five rounds, each beside an anchor run of its own (medians again).
+// Warm against warm, in this process, in the same rounds: the road (warm_ms) beside libxml2
+// parsing the same bytes (libxml2_ms), each on memory its earlier rounds mapped (the road's
+// tree keeps its large blocks for the next parse; malloc keeps what libxml2's tree freed);
 // x_libxml2 is their ratio, warm_peak_MB what the road adds to this process's peak from a
 // trimmed heap.
 void BM_RecordScriptClip(benchmark::State &state)
@@ -303,6 +303,16 @@ void BM_RecordScriptClip(benchmark::State &state)
     PairRatios withStore, againstXmllint, textAfterRatios, noSaveRatios;
     using Clock = std::chrono::steady_clock;
     const auto seconds = [](Clock::time_point from, Clock::time_point to) { return std::chrono::duration<double>(to - from).count(); };
+    const auto failed = [&state](const ProcessRun &reference, const ProcessRun &inserted, bool roadsRan) {
+        if (reference.ok && inserted.ok && roadsRan)
+            return false;
+        state.SkipWithError(!reference.ok ? "xmllint did not run"
+                            : !inserted.ok ? "sqlite3 did not insert the clip"
+                                           : "quillbox_record_road did not run");
+        return true;
+    };
+    // The pairs, back to back: nothing else runs between them to leave the disk busy for one
+    // side of the next pair.
     for (auto _ : state) {
         const bool roadFirst = withStore.ratios.size() % 2 == 1;
         ProcessRun own;
@@ -321,25 +331,39 @@ void BM_RecordScriptClip(benchmark::State &state)
             state.PauseTiming();
             roadRows.drop();
         }
-        const ProcessRun unsaved = runProcess(roadWithoutSave);
-        const ProcessRun textAfter = runProcess(roadTextAfter);
-        roadRows.drop();
-        if (!reference.ok || !own.ok || !unsaved.ok || !inserted.ok || !textAfter.ok) {
-            state.SkipWithError(!reference.ok ? "xmllint did not run"
-                                : !inserted.ok ? "sqlite3 did not insert the clip"
-                                               : "quillbox_record_road did not run");
+        if (failed(reference, inserted, own.ok)) {
             state.ResumeTiming();
             return;
         }
         sqliteSeconds += inserted.seconds;
         roadSeconds += own.seconds;
+        xmllintSeconds += reference.seconds;
+        withStore.ratios.push_back(own.seconds / (reference.seconds + inserted.seconds));
+        againstXmllint.ratios.push_back(own.seconds / reference.seconds);
+        state.ResumeTiming();
+    }
+    // The other roads and the warm ones afterwards, each round beside an anchor of its own.
+    constexpr int kOtherRounds = 5;
+    for (int round = 0; round < kOtherRounds; ++round) {
+        const bool roadsFirst = round % 2 == 1;
+        ProcessRun unsaved, textAfter, reference, inserted;
+        if (roadsFirst) {
+            unsaved = runProcess(roadWithoutSave);
+            textAfter = runProcess(roadTextAfter);
+            roadRows.drop();
+        }
+        reference = runProcess(xmllint);
+        inserted = store.insert();
+        if (!roadsFirst) {
+            unsaved = runProcess(roadWithoutSave);
+            textAfter = runProcess(roadTextAfter);
+            roadRows.drop();
+        }
+        if (failed(reference, inserted, unsaved.ok && textAfter.ok))
+            return;
         noSaveSeconds += unsaved.seconds;
         textAfterSeconds += textAfter.seconds;
-        xmllintSeconds += reference.seconds;
-        const double anchor = reference.seconds + inserted.seconds;
-        withStore.ratios.push_back(own.seconds / anchor);
-        againstXmllint.ratios.push_back(own.seconds / reference.seconds);
-        textAfterRatios.ratios.push_back(textAfter.seconds / anchor);
+        textAfterRatios.ratios.push_back(textAfter.seconds / (reference.seconds + inserted.seconds));
         noSaveRatios.ratios.push_back(unsaved.seconds / reference.seconds);
         const auto warmStart = Clock::now();
         recordScriptClip(bytes);
@@ -350,7 +374,6 @@ void BM_RecordScriptClip(benchmark::State &state)
         const auto parseEnd = Clock::now();
         warmSeconds += seconds(warmStart, parseStart);
         parseSeconds += seconds(parseStart, parseEnd);
-        state.ResumeTiming();
     }
     const double runs = double(state.iterations());
     if (runs == 0 || xmllintSeconds <= 0 || parseSeconds <= 0)
@@ -359,9 +382,9 @@ void BM_RecordScriptClip(benchmark::State &state)
     state.counters["sqlite3_ms"] = 1000.0 * sqliteSeconds / runs;
     withStore.report(state, "x_xmllint_sqlite3");
     state.counters["road_ms"] = 1000.0 * roadSeconds / runs;
-    state.counters["text_after_ms"] = 1000.0 * textAfterSeconds / runs;
+    state.counters["text_after_ms"] = 1000.0 * textAfterSeconds / kOtherRounds;
     textAfterRatios.report(state, "x_xmllint_sqlite3_text_after");
-    state.counters["nosave_ms"] = 1000.0 * noSaveSeconds / runs;
+    state.counters["nosave_ms"] = 1000.0 * noSaveSeconds / kOtherRounds;
     noSaveRatios.report(state, "x_xmllint_nosave");
     state.counters["goal_time"] = 1.5;
     state.counters["goal_met"] = medianOf(withStore.ratios) <= 1.5 ? 1 : 0;
@@ -379,12 +402,12 @@ void BM_RecordScriptClip(benchmark::State &state)
     state.counters["nosave_peak_MB"] = double(noSavePeak) / 1024.0;
     if (xmllintPeak > 0)
         state.counters["x_xmllint_peak_nosave"] = double(noSavePeak) / double(xmllintPeak);
-    state.counters["warm_ms"] = 1000.0 * warmSeconds / runs;
-    state.counters["libxml2_ms"] = 1000.0 * parseSeconds / runs;
+    state.counters["warm_ms"] = 1000.0 * warmSeconds / kOtherRounds;
+    state.counters["libxml2_ms"] = 1000.0 * parseSeconds / kOtherRounds;
     state.counters["x_libxml2"] = warmSeconds / parseSeconds;
     state.counters["warm_peak_MB"] = double(addedPeakKilobytes([&bytes] { recordScriptClip(bytes); })) / 1024.0;
 }
-BENCHMARK(BM_RecordScriptClip)->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK(BM_RecordScriptClip)->Unit(benchmark::kMillisecond)->Iterations(11);
 
 // Replace All in the XML view on the 10 MB clip, as the view runs it: the shown text goes back
 // into the clip, the manipulator replaces in the clip's indented text and installs the result,
