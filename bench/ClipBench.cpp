@@ -22,11 +22,13 @@
 #include <libxml/parser.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <limits>
 #include <malloc.h>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -220,30 +222,59 @@ private:
     qint64 m_before;
 };
 
+// The middle of a set of ratios (the mean of the two middle ones for an even count).
+double medianOf(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// Ratios of pairs, one a run: reported as their median with the smallest and largest.
+struct PairRatios {
+    std::vector<double> ratios;
+    void report(benchmark::State &state, const std::string &name) const
+    {
+        if (ratios.empty())
+            return;
+        state.counters[name] = medianOf(ratios);
+        state.counters[name + "_min"] = *std::min_element(ratios.begin(), ratios.end());
+        state.counters[name + "_max"] = *std::max_element(ratios.begin(), ratios.end());
+    }
+};
+
 // The recorder's road compared like with like, both ways in one run.
 // Whole process against whole process: quillbox_record_road (the road as a program of its own:
-// start, read the file as pasteboard bytes, make the clip, save it to the history, analyse it
-// and store its text, as the recorder does, free it, end) beside `xmllint --noout` on the same
-// file. The benchmark's time is the road's; x_xmllint is its time as a multiple of xmllint's.
-// The road's goal counts the history's store too: x_xmllint_sqlite3 is its time as a multiple
-// of xmllint's plus the sqlite3 program's inserting the same bytes into a table of the history's
-// schema (sqlite3_ms; goal: at most 1.5, goal_time, goal_met) and x_xmllint_peak its whole peak resident size as a multiple
-// of xmllint's (goal: at most 1.3, goal_peak); road_peak_MB and xmllint_peak_MB are the two
-// peaks. The road is the recorder's when the analysis ends while the snapshot waits for the
-// poll timer's hand-over tick: one insert with the text. x_xmllint_sqlite3_text_after
-// (text_after_ms) is the recorder's other order, for an analysis that outlasts that wait: the
-// insert at the tick, then the text stored into the row when the analysis ends. Each side's
-// row leaves its file again outside the clock. The road the goals were set for is the one
-// without the history (parse, classify, analyse and render): x_xmllint_nosave and
-// x_xmllint_peak_nosave are its time and peak as multiples of xmllint's (nosave_ms,
-// nosave_peak_MB).
-// Warm against warm, in this process: the same road (warm_ms) beside libxml2 parsing the same
-// bytes (libxml2_ms), each on memory its earlier iterations mapped (the road's tree keeps its
-// large blocks for the next parse; malloc keeps what libxml2's tree freed, for this benchmark);
+// start, read the file as pasteboard bytes, make the clip, analyse it, save it to the history
+// with its text, as the recorder does, free it, end) beside its anchor: `xmllint --noout` on
+// the same file plus the sqlite3 program inserting the same bytes into a table of the
+// history's schema. The benchmark's clock covers the road's process alone, from its start to
+// its exit (the anchor, the other roads and the rows' removal are outside it). Each iteration
+// is one pair, the road and its anchor run one right after the other, in turn road first and
+// anchor first, so that both see the same load, and the pairs run back to back;
+// x_xmllint_sqlite3 is the median of the pairs' ratios, with _min and _max (goal: at most 1.5,
+// goal_time, goal_met), and x_xmllint the median against xmllint alone; sqlite3_ms and xmllint_ms are the anchor's means.
+// x_xmllint_peak is the road's whole peak resident size as a multiple of xmllint's (goal: at
+// most 1.3, goal_peak); road_peak_MB and xmllint_peak_MB are the two peaks. The road is the
+// recorder's when the analysis ends while the snapshot waits for the poll timer's hand-over
+// tick: one insert with the text. x_xmllint_sqlite3_text_after (text_after_ms) is the
+// recorder's other order, for an analysis that outlasts that wait: the insert at the tick,
+// then the text stored into the row when the analysis ends. Each side's row leaves its file
+// again outside the clock. The road the goals were set for is the one without the history
+// (parse, classify, analyse and render): x_xmllint_nosave and x_xmllint_peak_nosave are its
+// time and peak as multiples of xmllint's (nosave_ms, nosave_peak_MB). These other roads run
+// after all the pairs, in five rounds, each beside an anchor run of its own (medians again).
+// Warm against warm, in this process, in the same rounds: the road (warm_ms) beside libxml2
+// parsing the same bytes (libxml2_ms), each on memory its earlier rounds mapped (the road's
+// tree keeps its large blocks for the next parse; malloc keeps what libxml2's tree freed);
 // x_libxml2 is their ratio, warm_peak_MB what the road adds to this process's peak from a
 // trimmed heap.
 void BM_RecordScriptClip(benchmark::State &state)
 {
+    state.SetLabel("clock: the road's whole process, start to exit; x_xmllint_sqlite3: median of pairs, "
+                   "road against xmllint --noout plus sqlite3 inserting the bytes, in turn");
     ensureStepWorld();
     const QByteArray bytes = scriptStepText().toUtf8();
     const QStringList road{QStringLiteral(QB_RECORD_ROAD), scriptStepFile()};
@@ -269,31 +300,71 @@ void BM_RecordScriptClip(benchmark::State &state)
         return;
     }
     double roadSeconds = 0, noSaveSeconds = 0, textAfterSeconds = 0, xmllintSeconds = 0, sqliteSeconds = 0, warmSeconds = 0, parseSeconds = 0;
+    PairRatios withStore, againstXmllint, textAfterRatios, noSaveRatios;
     using Clock = std::chrono::steady_clock;
     const auto seconds = [](Clock::time_point from, Clock::time_point to) { return std::chrono::duration<double>(to - from).count(); };
+    const auto failed = [&state](const ProcessRun &reference, const ProcessRun &inserted, bool roadsRan) {
+        if (reference.ok && inserted.ok && roadsRan)
+            return false;
+        state.SkipWithError(!reference.ok ? "xmllint did not run"
+                            : !inserted.ok ? "sqlite3 did not insert the clip"
+                                           : "quillbox_record_road did not run");
+        return true;
+    };
+    // The pairs, back to back: nothing else runs between them to leave the disk busy for one
+    // side of the next pair.
     for (auto _ : state) {
-        state.PauseTiming();
+        const bool roadFirst = withStore.ratios.size() % 2 == 1;
+        ProcessRun own;
+        if (roadFirst) {
+            own = runProcess(road);
+            state.PauseTiming();
+            roadRows.drop();
+        } else {
+            state.PauseTiming();
+        }
         const ProcessRun reference = runProcess(xmllint);
         const ProcessRun inserted = store.insert();
-        state.ResumeTiming();
-        const ProcessRun own = runProcess(road);
-        state.PauseTiming();
-        roadRows.drop();
-        const ProcessRun unsaved = runProcess(roadWithoutSave);
-        const ProcessRun textAfter = runProcess(roadTextAfter);
-        roadRows.drop();
-        if (!reference.ok || !own.ok || !unsaved.ok || !inserted.ok || !textAfter.ok) {
-            state.SkipWithError(!reference.ok ? "xmllint did not run"
-                                : !inserted.ok ? "sqlite3 did not insert the clip"
-                                               : "quillbox_record_road did not run");
+        if (!roadFirst) {
+            state.ResumeTiming();
+            own = runProcess(road);
+            state.PauseTiming();
+            roadRows.drop();
+        }
+        if (failed(reference, inserted, own.ok)) {
             state.ResumeTiming();
             return;
         }
         sqliteSeconds += inserted.seconds;
         roadSeconds += own.seconds;
+        xmllintSeconds += reference.seconds;
+        withStore.ratios.push_back(own.seconds / (reference.seconds + inserted.seconds));
+        againstXmllint.ratios.push_back(own.seconds / reference.seconds);
+        state.ResumeTiming();
+    }
+    // The other roads and the warm ones afterwards, each round beside an anchor of its own.
+    constexpr int kOtherRounds = 5;
+    for (int round = 0; round < kOtherRounds; ++round) {
+        const bool roadsFirst = round % 2 == 1;
+        ProcessRun unsaved, textAfter, reference, inserted;
+        if (roadsFirst) {
+            unsaved = runProcess(roadWithoutSave);
+            textAfter = runProcess(roadTextAfter);
+            roadRows.drop();
+        }
+        reference = runProcess(xmllint);
+        inserted = store.insert();
+        if (!roadsFirst) {
+            unsaved = runProcess(roadWithoutSave);
+            textAfter = runProcess(roadTextAfter);
+            roadRows.drop();
+        }
+        if (failed(reference, inserted, unsaved.ok && textAfter.ok))
+            return;
         noSaveSeconds += unsaved.seconds;
         textAfterSeconds += textAfter.seconds;
-        xmllintSeconds += reference.seconds;
+        textAfterRatios.ratios.push_back(textAfter.seconds / (reference.seconds + inserted.seconds));
+        noSaveRatios.ratios.push_back(unsaved.seconds / reference.seconds);
         const auto warmStart = Clock::now();
         recordScriptClip(bytes);
         const auto parseStart = Clock::now();
@@ -303,22 +374,22 @@ void BM_RecordScriptClip(benchmark::State &state)
         const auto parseEnd = Clock::now();
         warmSeconds += seconds(warmStart, parseStart);
         parseSeconds += seconds(parseStart, parseEnd);
-        state.ResumeTiming();
     }
     const double runs = double(state.iterations());
     if (runs == 0 || xmllintSeconds <= 0 || parseSeconds <= 0)
         return;
-    state.counters["x_xmllint"] = roadSeconds / xmllintSeconds;
+    againstXmllint.report(state, "x_xmllint");
     state.counters["sqlite3_ms"] = 1000.0 * sqliteSeconds / runs;
-    const double withStore = roadSeconds / (xmllintSeconds + sqliteSeconds);
-    state.counters["x_xmllint_sqlite3"] = withStore;
-    state.counters["text_after_ms"] = 1000.0 * textAfterSeconds / runs;
-    state.counters["x_xmllint_sqlite3_text_after"] = textAfterSeconds / (xmllintSeconds + sqliteSeconds);
-    state.counters["nosave_ms"] = 1000.0 * noSaveSeconds / runs;
-    state.counters["x_xmllint_nosave"] = noSaveSeconds / xmllintSeconds;
+    withStore.report(state, "x_xmllint_sqlite3");
+    state.counters["road_ms"] = 1000.0 * roadSeconds / runs;
+    state.counters["text_after_ms"] = 1000.0 * textAfterSeconds / kOtherRounds;
+    textAfterRatios.report(state, "x_xmllint_sqlite3_text_after");
+    state.counters["nosave_ms"] = 1000.0 * noSaveSeconds / kOtherRounds;
+    noSaveRatios.report(state, "x_xmllint_nosave");
     state.counters["goal_time"] = 1.5;
-    state.counters["goal_met"] = withStore <= 1.5 ? 1 : 0;
+    state.counters["goal_met"] = medianOf(withStore.ratios) <= 1.5 ? 1 : 0;
     state.counters["xmllint_ms"] = 1000.0 * xmllintSeconds / runs;
+    state.counters["pairs"] = runs;
     const long roadPeak = processPeakKilobytes(road);
     roadRows.drop();
     const long xmllintPeak = processPeakKilobytes(xmllint);
@@ -331,12 +402,12 @@ void BM_RecordScriptClip(benchmark::State &state)
     state.counters["nosave_peak_MB"] = double(noSavePeak) / 1024.0;
     if (xmllintPeak > 0)
         state.counters["x_xmllint_peak_nosave"] = double(noSavePeak) / double(xmllintPeak);
-    state.counters["warm_ms"] = 1000.0 * warmSeconds / runs;
-    state.counters["libxml2_ms"] = 1000.0 * parseSeconds / runs;
+    state.counters["warm_ms"] = 1000.0 * warmSeconds / kOtherRounds;
+    state.counters["libxml2_ms"] = 1000.0 * parseSeconds / kOtherRounds;
     state.counters["x_libxml2"] = warmSeconds / parseSeconds;
     state.counters["warm_peak_MB"] = double(addedPeakKilobytes([&bytes] { recordScriptClip(bytes); })) / 1024.0;
 }
-BENCHMARK(BM_RecordScriptClip)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecordScriptClip)->Unit(benchmark::kMillisecond)->Iterations(11);
 
 // Replace All in the XML view on the 10 MB clip, as the view runs it: the shown text goes back
 // into the clip, the manipulator replaces in the clip's indented text and installs the result,

@@ -6,6 +6,7 @@
 #include "Xml.h"
 
 #include "XmlDocumentData.h"
+#include "XmlWriting.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -706,6 +707,11 @@ QByteArray XmlNode::toUtf8(const XmlWriteOptions &options) const
 {
     QByteArray out;
     if (!m_node)
+        return out;
+    // A whole document unformatted, the form every store and file keeps, is written by the
+    // toolkit's own writer, byte for byte as libxml2 writes it and about three times as fast.
+    if (!options.indent && m_node->type == XML_DOCUMENT_NODE
+        && detail::appendPlainDocument(out, m_node->doc, options.declaration, options.expandEmptyElements))
         return out;
     int flags = 0;
     if (options.indent)

@@ -2,14 +2,17 @@
 // can stop after any node and go on later.
 #include "toolkit/XmlIndentedText.h"
 
+#include "toolkit/XmlWriting.h"
+
 #include <QElapsedTimer>
 #include <QStringDecoder>
 
 #include <libxml/tree.h>
 
-#include <cstring>
-
 namespace toolkit {
+
+using detail::appendEscapedText;
+using detail::appendName;
 
 namespace {
 
@@ -94,118 +97,6 @@ xmlNode *writtenAfter(xmlNode *node)
     return writtenFrom(isText(node) ? textRun(node).after : node->next);
 }
 
-void appendName(QByteArray &out, const xmlNs *ns, const xmlChar *name)
-{
-    if (ns && ns->prefix) {
-        out.append(reinterpret_cast<const char *>(ns->prefix));
-        out.append(':');
-    }
-    out.append(reinterpret_cast<const char *>(name));
-}
-
-// Text content: & < > and CR escaped, everything else as it stands.
-void appendEscapedText(QByteArray &out, const xmlChar *text)
-{
-    if (!text)
-        return;
-    const char *run = reinterpret_cast<const char *>(text);
-    const char *c = run;
-    for (; *c; ++c) {
-        const char *entity = nullptr;
-        switch (*c) {
-        case '&': entity = "&amp;"; break;
-        case '<': entity = "&lt;"; break;
-        case '>': entity = "&gt;"; break;
-        case '\r': entity = "&#13;"; break;
-        default: continue;
-        }
-        out.append(run, c - run);
-        out.append(entity);
-        run = c + 1;
-    }
-    out.append(run, c - run);
-}
-
-void appendHexReference(QByteArray &out, uint codePoint)
-{
-    char digits[16];
-    int n = 0;
-    do {
-        digits[n++] = "0123456789ABCDEF"[codePoint & 0xF];
-        codePoint >>= 4;
-    } while (codePoint);
-    out.append("&#x");
-    while (n > 0)
-        out.append(digits[--n]);
-    out.append(';');
-}
-
-// An attribute value: also quotes, tabs and line ends escaped, and characters beyond ASCII as
-// references. A broken UTF-8 sequence goes through byte by byte.
-void appendEscapedAttribute(QByteArray &out, const xmlChar *text)
-{
-    if (!text)
-        return;
-    const xmlChar *run = text;
-    const xmlChar *c = text;
-    const auto flush = [&] { out.append(reinterpret_cast<const char *>(run), c - run); };
-    while (*c) {
-        const xmlChar byte = *c;
-        const char *entity = nullptr;
-        switch (byte) {
-        case '&': entity = "&amp;"; break;
-        case '<': entity = "&lt;"; break;
-        case '>': entity = "&gt;"; break;
-        case '"': entity = "&quot;"; break;
-        case '\r': entity = "&#13;"; break;
-        case '\n': entity = "&#10;"; break;
-        case '\t': entity = "&#9;"; break;
-        default: break;
-        }
-        if (entity) {
-            flush();
-            out.append(entity);
-            run = ++c;
-            continue;
-        }
-        if (byte < 0x80) {
-            ++c;
-            continue;
-        }
-        int length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 0;
-        uint codePoint = length == 4 ? byte & 0x07 : length == 3 ? byte & 0x0F : byte & 0x1F;
-        for (int i = 1; i < length; ++i) {
-            if ((c[i] & 0xC0) != 0x80) {
-                length = 0;
-                break;
-            }
-            codePoint = (codePoint << 6) | (c[i] & 0x3F);
-        }
-        if (length == 0) {
-            ++c; // not UTF-8: the byte as it stands
-            continue;
-        }
-        flush();
-        appendHexReference(out, codePoint);
-        c += length;
-        run = c;
-    }
-    flush();
-}
-
-void appendAttributeValue(QByteArray &out, const xmlAttr *attribute)
-{
-    for (const xmlNode *part = attribute->children; part; part = part->next) {
-        if (part->type == XML_TEXT_NODE) {
-            appendEscapedAttribute(out, part->content);
-        } else if (part->type == XML_ENTITY_REF_NODE) {
-            out.append('&');
-            out.append(reinterpret_cast<const char *>(part->name));
-            out.append(';');
-        }
-    }
-}
-
 // The libxml2 node a handle holds: the toolkit's own files reach the tree below the handles.
 struct NodeOfHandle : XmlNode {
     static _xmlNode *of(const XmlNode &handle) { return handle.*(&NodeOfHandle::m_node); }
@@ -258,14 +149,14 @@ void XmlIndentedText::writeStartTag(xmlNode *element)
             m_bytes.append(reinterpret_cast<const char *>(ns->prefix));
         }
         m_bytes.append("=\"");
-        appendEscapedAttribute(m_bytes, ns->href);
+        detail::appendEscapedAttribute(m_bytes, ns->href, detail::NonAscii::AsReferences);
         m_bytes.append('"');
     }
     for (const xmlAttr *attribute = element->properties; attribute; attribute = attribute->next) {
         m_bytes.append(' ');
         appendName(m_bytes, attribute->ns, attribute->name);
         m_bytes.append("=\"");
-        appendAttributeValue(m_bytes, attribute);
+        detail::appendAttributeValue(m_bytes, attribute, detail::NonAscii::AsReferences);
         m_bytes.append('"');
     }
 }

@@ -17,6 +17,7 @@
 #include "BenchSupport.h"
 #include "clipboard/QBClipBoardObject.h"
 #include "clips/QBHistoryClip.h"
+#include "stores/ClipStoreRegistration.h"
 #include "stores/QBHistory.h"
 #include "toolkit/Memory.h"
 
@@ -96,8 +97,12 @@ int main(int argc, char **argv)
         ensureStepWorld();
     else
         setUpStepWorld();
-    if (save)
-        (void)QBHistory::newestClipId(); // the history is open before the copy, as in the program
+    if (save) {
+        // As at the program's start: history clips save through the store, and the history is
+        // open before the copy.
+        ClipStoreRegistration::install();
+        (void)QBHistory::newestClipId();
+    }
     const bool recorded = recordFile(QString::fromLocal8Bit(argv[argc - 1]), road);
     QBHistory::shutdown();
     return recorded ? 0 : 1;
