@@ -67,6 +67,7 @@ void HighlightDefinition::refreshSearchString()
         group += HighlightContext::countGroups(piece);
     }
     mContextRegex.setSearchPattern(pattern);
+    mWordSkip.reset();
 }
 
 bool HighlightDefinition::ContextEnabled(const QString &name) const
@@ -115,6 +116,7 @@ void HighlightDefinition::setCaseSensitive(bool on)
 {
     _caseSensitive = on;
     mContextRegex.setCaseSensitive(on);
+    mWordSkip.reset();
 }
 
 void HighlightDefinition::checkInvariants() const
@@ -161,6 +163,15 @@ HighlightContextPtr HighlightDefinition::HighlightWords(const QString &text, std
     HighlightContextPtr result;
     HighlightContextPtr open = startContext;
     qsizetype last = 0; // UTF-16 units of the text already given a run
+    if (!mWordSkip) {
+        QStringList patterns;
+        for (const HighlightContextPtr &context : subContexts) {
+            if (context->Enabled())
+                patterns.append(context->ContextSearchPattern());
+        }
+        mWordSkip = std::make_shared<const highlighting::WordSkip>(
+            highlighting::WordSkip::forAlternatives(patterns, mContextRegex.Options()));
+    }
     mContextRegex.setTarget(text, 0, length, 0, runs.facts());
     highlighting::ContextMatch match;
     for (;;) {
@@ -171,7 +182,7 @@ HighlightContextPtr HighlightDefinition::HighlightWords(const QString &text, std
             context = std::move(open);
             match = {0, 0, -1};
         } else {
-            if (highlighting::nextMatch(mContextRegex, mWhitespaceIndex, mGroupContext, match) != highlighting::NextMatch::Found)
+            if (highlighting::nextMatch(mContextRegex, mWhitespaceIndex, mGroupContext, mWordSkip.get(), match) != highlighting::NextMatch::Found)
                 break;
             context = subContexts[match.index];
         }
