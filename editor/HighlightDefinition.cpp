@@ -40,6 +40,12 @@ void HighlightDefinition::addSymbol(const SymbolsDefinitionPtr &symbol)
     symbolPattern += QLatin1Char('(') + symbol->EntryRegex() + QLatin1Char(')');
     symbolCount += HighlightContext::countGroups(symbol->EntryRegex());
     mSymbolRegex.setSearchPattern(symbolPattern);
+    QStringList patterns;
+    for (const SymbolsDefinitionPtr &rule : Symbols)
+        patterns.append(rule->EntryRegex());
+    // A pattern that does not compile raises from every search, a line without a prefix too.
+    mSymbolFilter = mSymbolRegex.isValid() ? toolkit::regexshape::PrefixFilter(patterns, mSymbolRegex.Options())
+                                           : toolkit::regexshape::PrefixFilter();
 }
 
 void HighlightDefinition::refreshSearchString()
@@ -209,6 +215,10 @@ HighlightContextPtr HighlightDefinition::HighlightWords(const QString &text, std
 LineSymbolsPtr HighlightDefinition::ScanSymbols(const QString &text, qsizetype length)
 {
     if (Symbols.isEmpty())
+        return nullptr;
+    // Most lines hold none of the symbols' first words: no search.
+    const qsizetype window = length < 0 ? text.size() : std::min(length, text.size());
+    if (highlighting::symbolFilter() && !mSymbolFilter.mayMatch(QStringView(text).left(window)))
         return nullptr;
     std::shared_ptr<toolkit::Dictionary> symbols;
     bool matched = mSymbolRegex.SearchWindow(text, 0, length, 0);

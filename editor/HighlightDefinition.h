@@ -33,6 +33,7 @@
 #include "SyntaxDefinition.h"
 #include "toolkit/FolderItem.h"
 #include "toolkit/RegExSearch.h"
+#include "toolkit/RegExShape.h"
 
 #include <QList>
 #include <QRgb>
@@ -148,6 +149,7 @@ private:
     // The combined pattern's word rule, made at the first line highlighted after it changed.
     std::shared_ptr<const highlighting::WordSkip> mWordSkip;
     toolkit::RegExSearch mSymbolRegex;  // the joined symbol pattern; default options
+    toolkit::regexshape::PrefixFilter mSymbolFilter; // lines where no symbol can be found
     bool _caseSensitive = false;
     QRgb _defaultColor = 0;
     QString _name;

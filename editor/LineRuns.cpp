@@ -35,6 +35,7 @@ namespace {
 
 bool blankShortcut = true;
 bool wordSkip = true;
+bool symbolFiltering = true;
 
 // The length of the whitespace pattern's match at index (one space, tab or LF, or a CR with the
 // LF after it), 0 when the character there is no blank.
@@ -58,6 +59,16 @@ void setBlankShortcut(bool on)
 void setWordSkip(bool on)
 {
     wordSkip = on;
+}
+
+void setSymbolFilter(bool on)
+{
+    symbolFiltering = on;
+}
+
+bool symbolFilter()
+{
+    return symbolFiltering;
 }
 
 WordSkip WordSkip::forAlternatives(const QStringList &patterns, const toolkit::RegExOptions &options)

@@ -71,6 +71,10 @@ private:
 void setBlankShortcut(bool on);
 // Whether nextMatch uses its word rule (on by default); tests compare the colours both ways.
 void setWordSkip(bool on);
+// Whether a line's symbols are searched only when a symbol's first word is in it (on by
+// default; HighlightDefinition::ScanSymbols); tests compare the symbols both ways.
+void setSymbolFilter(bool on);
+[[nodiscard]] bool symbolFilter();
 
 // The number of the first group, from 1, whose text equals the whole match (letter case
 // ignored): the group that wraps the alternative that matched. 0 when there is none.

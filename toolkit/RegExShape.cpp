@@ -69,8 +69,8 @@ bool oneBranch(const QString &p)
         } else {
             if (c == u'(')
                 ++depth;
-            else if (c == u')')
-                --depth;
+            else if (c == u')' && --depth < 0)
+                return false;
             else if (c == u'|' && depth == 0)
                 return false;
             ++i;
@@ -216,6 +216,82 @@ std::optional<LeadingRuns> leadingRuns(const QString &pattern, const RegExOption
         }
     }
     return runs;
+}
+
+QString literalPrefix(const QString &pattern)
+{
+    if (!oneBranch(pattern))
+        return {};
+    const QString special = QStringLiteral("\\^$.|?*+()[]{}#");
+    qsizetype end = 0;
+    while (end < pattern.size() && !special.contains(pattern[end]))
+        ++end;
+    // A quantifier after the literal text repeats (or drops) its last character.
+    if (end > 0 && end < pattern.size() && QStringLiteral("?*+{").contains(pattern[end]))
+        --end;
+    return pattern.left(end);
+}
+
+namespace {
+
+char16_t otherCase(char16_t c)
+{
+    if (c >= u'a' && c <= u'z')
+        return char16_t(c - 32);
+    if (c >= u'A' && c <= u'Z')
+        return char16_t(c + 32);
+    return c;
+}
+
+} // namespace
+
+PrefixFilter::PrefixFilter(const QStringList &patterns, const RegExOptions &options)
+    : m_caseSensitive(options.caseSensitive)
+{
+    for (const QString &pattern : patterns) {
+        const QString prefix = literalPrefix(pattern);
+        if (prefix.isEmpty())
+            return;
+        const char16_t first = prefix[0].unicode();
+        if (first >= 128 || (!m_caseSensitive && otherCase(first) != first))
+            m_foreignFirst = true;
+        m_first.add(first);
+        if (!m_caseSensitive)
+            m_first.add(otherCase(first));
+        m_prefixes.append(prefix);
+    }
+    m_active = !m_prefixes.isEmpty();
+}
+
+bool PrefixFilter::prefixAt(QStringView text, qsizetype at, const QString &prefix) const
+{
+    if (text.size() - at < prefix.size())
+        return false;
+    for (qsizetype k = 0; k < prefix.size(); ++k) {
+        const char16_t t = text[at + k].unicode();
+        const char16_t p = prefix[k].unicode();
+        if (t == p || t >= 128 || p >= 128)
+            continue; // outside ASCII: the search may take them as equal
+        if (m_caseSensitive || otherCase(t) != p)
+            return false;
+    }
+    return true;
+}
+
+bool PrefixFilter::mayMatch(QStringView text) const
+{
+    if (!m_active)
+        return true;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 128 ? !m_first.has(c) : !m_foreignFirst)
+            continue;
+        for (const QString &prefix : m_prefixes) {
+            if (prefixAt(text, i, prefix))
+                return true;
+        }
+    }
+    return false;
 }
 
 } // namespace toolkit::regexshape

@@ -16,6 +16,8 @@
 #include "toolkit/RegEx.h"
 
 #include <QString>
+#include <QStringList>
+#include <QStringView>
 #include <QtGlobal>
 #include <optional>
 #include <vector>
@@ -72,5 +74,30 @@ struct LeadingRuns {
 // not pairwise apart. The rest must not refer to the text a class took (back references), set
 // a match start, or use the search start (\G), verbs or conditions.
 [[nodiscard]] std::optional<LeadingRuns> leadingRuns(const QString &pattern, const RegExOptions &options);
+
+// The literal text every match of the pattern starts with ("<Field" for "<Field[^>]*>"); empty
+// when there is none or it cannot be told from the text (a group, escape or class first, or a
+// pattern of several branches). A character repeated by a quantifier is not part of it.
+[[nodiscard]] QString literalPrefix(const QString &pattern);
+
+// Whether a text may hold a match of an alternation of patterns, from their literal prefixes:
+// false only when no prefix occurs in it. Letter case is ignored as the search ignores it (a
+// character outside ASCII counts as possibly equal to any prefix character). Inactive (always
+// true) when some pattern has no prefix.
+class PrefixFilter {
+public:
+    PrefixFilter() = default;
+    PrefixFilter(const QStringList &patterns, const RegExOptions &options);
+    [[nodiscard]] bool active() const { return m_active; }
+    [[nodiscard]] bool mayMatch(QStringView text) const;
+
+private:
+    [[nodiscard]] bool prefixAt(QStringView text, qsizetype at, const QString &prefix) const;
+    bool m_active = false;
+    bool m_caseSensitive = false;
+    bool m_foreignFirst = false; // a character outside ASCII may equal a prefix's first one
+    AsciiSet m_first;            // the prefixes' first characters, in both cases when ignored
+    QStringList m_prefixes;
+};
 
 } // namespace toolkit::regexshape

@@ -533,3 +533,66 @@ TEST(LineHighlighting, TheWordRuleOfTheTagsAttributesDecidesAWordByItsFirstLette
                                  QStringLiteral("x+")};
     EXPECT_FALSE(highlighting::WordSkip::forAlternatives(letters, options).active());
 }
+
+TEST(DocumentSymbols, LinesFindTheSameSymbolsWithAndWithoutTheFirstWordFilter)
+{
+    // A line is searched for symbols only when one of the rules' first words ("<Field ",
+    // "<Script" ...) is in it, letter case ignored as the search ignores it: every line of real
+    // clips and lines made to mislead the filter find the same symbols as the search alone.
+    HighlightDefinition d;
+    const char *patterns[] = {"<Field [^>]*>", "<Field[^>]+fieldType=.*?>", "<Script [^>]*>",
+                              "<Script[^>]+includeInMenu=.*?>", "<BaseTable[^>]*>", "<CustomFunction[^>]*>",
+                              "<Theme [^>]*>", "<ValueList [^>]*>", "<CustomMenu [^>]*>", "<CustomMenuSet [^>]*>",
+                              "<Group [^>]*>", "<Layouts?[^>]*>"};
+    for (const char *pattern : patterns) {
+        auto s = std::make_shared<SymbolsDefinition>();
+        s->setEntryRegex(QString::fromLatin1(pattern));
+        s->setType(QString::fromLatin1(pattern).mid(1, 5));
+        d.addSymbol(s);
+    }
+    QStringList lines = {
+        QStringLiteral("<Field id=\"1\" name=\"a\">"),
+        QStringLiteral("<field ID=\"1\">"),
+        QStringLiteral("<FIELD fieldType=\"Normal\">"),
+        QStringLiteral("<\u017Fcript name=\"long s\">"),
+        QStringLiteral("<Script name=\"\u00e9t\u00e9\">"),
+        QStringLiteral("<Scrip"),
+        QStringLiteral("<Step enable=\"True\" id=\"89\" name=\"# (comment)\">"),
+        QStringLiteral("\U0001F600<Theme name=\"x\">\U0001F600"),
+        QStringLiteral("<Layout>"),
+        QStringLiteral("<Layouts id=\"2\">"),
+        QStringLiteral("<Layou"),
+        QStringLiteral("text without a tag"),
+        QString(),
+    };
+    QB_REQUIRE_CORPUS();
+    for (const QString &name : ShortcutClips) {
+        const QString xml = QString::fromUtf8(qbtest::readFile(qbtest::corpusDir() + QStringLiteral("/files/") + name));
+        ASSERT_FALSE(xml.isEmpty());
+        lines.append(xml.split(QLatin1Char('\n')));
+    }
+    using Found = std::vector<std::tuple<QString, qint64, QString, bool>>;
+    const auto symbols = [&d](const QString &line, qsizetype length, bool filter) {
+        highlighting::setSymbolFilter(filter);
+        const LineSymbolsPtr map = d.ScanSymbols(line, length);
+        highlighting::setSymbolFilter(true);
+        Found found;
+        if (map) {
+            for (const QVariant &value : map->values()) {
+                const DocumentSymbolPtr s = value.value<DocumentSymbolPtr>();
+                found.emplace_back(s->Name, s->Offset, s->Type, s->hide);
+            }
+        }
+        return found;
+    };
+    qsizetype withSymbols = 0;
+    for (const QString &line : lines) {
+        SCOPED_TRACE(line.toStdString());
+        const Found plain = symbols(line, -1, false);
+        withSymbols += plain.empty() ? 0 : 1;
+        EXPECT_EQ(symbols(line, -1, true), plain);
+        // Only the line's first part, as lines with the break appended pass it.
+        EXPECT_EQ(symbols(line, line.size() / 2, true), symbols(line, line.size() / 2, false));
+    }
+    EXPECT_GT(withSymbols, 10);
+}

@@ -168,3 +168,36 @@ TEST(RegExSearch, AMatchAtOnePlaceIsTheMatchASearchWouldFindThereAlone)
     broken.setTarget(text, 0, -1);
     EXPECT_THROW(broken.matchAt16(0), RegExException);
 }
+
+TEST(RegExShape, APrefixFilterRefusesOnlyTextsWithoutAnyPatternsFirstWord)
+{
+    const struct {
+        const char *pattern;
+        const char *prefix;
+    } prefixes[] = {
+        {"<Field [^>]*>", "<Field "}, {"<Layouts?[^>]*>", "<Layout"}, {"ab{2}", "a"}, {"abc", "abc"},
+        {"a|b", ""},                  {"(ab)", ""},                  {"\\<a", ""},  {"a.b", "a"},
+        {"ab)(c", ""},                {"[ab]c", ""},
+    };
+    for (const auto &c : prefixes)
+        EXPECT_EQ(literalPrefix(QString::fromLatin1(c.pattern)), QString::fromLatin1(c.prefix)) << c.pattern;
+
+    const PrefixFilter filter({QStringLiteral("<Field [^>]*>"), QStringLiteral("<Script [^>]*>")}, caseless());
+    ASSERT_TRUE(filter.active());
+    const struct {
+        const char16_t *text;
+        bool may;
+    } texts[] = {
+        {u"<Field a>", true},       {u"x <FIELD a>", true},   {u"<Step a>", false},  {u"<Fiel", false},
+        {u"", false},               {u"<\u017Fcript a>", true}, {u"<Scr\u00efpt a>", true}, {u"Field <Sc", false},
+        {u"<Script ", true},        {u"<Script>", false},
+    };
+    for (const auto &t : texts)
+        EXPECT_EQ(filter.mayMatch(QString::fromUtf16(t.text)), t.may) << QString::fromUtf16(t.text).toStdString();
+    RegExOptions exact = caseless();
+    exact.caseSensitive = true;
+    const PrefixFilter sensitive({QStringLiteral("<Field [^>]*>")}, exact);
+    EXPECT_FALSE(sensitive.mayMatch(u"<FIELD a>"));
+    EXPECT_TRUE(sensitive.mayMatch(u"<Field a>"));
+    EXPECT_FALSE(PrefixFilter({QStringLiteral("<Field [^>]*>"), QStringLiteral("\\s+")}, caseless()).active());
+}
