@@ -5,6 +5,8 @@
 #define PCRE2_CODE_UNIT_WIDTH 16
 #include <pcre2.h>
 
+#include <bit>
+
 namespace toolkit::regexshape {
 
 namespace {
@@ -261,18 +263,42 @@ PrefixFilter::PrefixFilter(const QStringList &patterns, const RegExOptions &opti
         m_prefixes.append(prefix);
     }
     m_active = !m_prefixes.isEmpty();
+    // The prefixes by their second character (letter case folded when ignored); one without
+    // an ASCII second character is tried everywhere.
+    if (m_prefixes.size() <= 64) {
+        m_bySecond.resize(128, 0);
+        for (qsizetype i = 0; i < m_prefixes.size(); ++i) {
+            const QString &prefix = m_prefixes[i];
+            const char16_t second = prefix.size() > 1 ? prefix[1].unicode() : 128;
+            if (second >= 128) {
+                m_always |= quint64(1) << i;
+            } else {
+                m_bySecond[second] |= quint64(1) << i;
+                if (!m_caseSensitive)
+                    m_bySecond[otherCase(second)] |= quint64(1) << i;
+            }
+        }
+    }
+    // One first character that only itself equals (as "<"): the places to try are found by a
+    // plain search for it.
+    m_onlyFirst = m_prefixes.isEmpty() || m_foreignFirst ? 0 : m_prefixes.front()[0].unicode();
+    for (const QString &prefix : m_prefixes) {
+        if (prefix[0].unicode() != m_onlyFirst || otherCase(m_onlyFirst) != m_onlyFirst)
+            m_onlyFirst = 0;
+    }
 }
 
-bool PrefixFilter::prefixAt(QStringView text, qsizetype at, const QString &prefix) const
+bool PrefixFilter::prefixAt(const char16_t *text, qsizetype length, const QString &prefix) const
 {
-    if (text.size() - at < prefix.size())
+    const qsizetype n = prefix.size();
+    if (length < n)
         return false;
-    for (qsizetype k = 0; k < prefix.size(); ++k) {
-        const char16_t t = text[at + k].unicode();
-        const char16_t p = prefix[k].unicode();
-        if (t == p || t >= 128 || p >= 128)
+    const char16_t *p = reinterpret_cast<const char16_t *>(prefix.utf16());
+    for (qsizetype k = 0; k < n; ++k) {
+        const char16_t t = text[k];
+        if (t == p[k] || t >= 128 || p[k] >= 128)
             continue; // outside ASCII: the search may take them as equal
-        if (m_caseSensitive || otherCase(t) != p)
+        if (m_caseSensitive || otherCase(t) != p[k])
             return false;
     }
     return true;
@@ -282,12 +308,30 @@ bool PrefixFilter::mayMatch(QStringView text) const
 {
     if (!m_active)
         return true;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < 128 ? !m_first.has(c) : !m_foreignFirst)
+    const char16_t *data = text.utf16();
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (m_onlyFirst != 0) {
+            i = text.indexOf(QChar(m_onlyFirst), i);
+            if (i < 0)
+                return false;
+        } else if (const char16_t c = data[i]; c < 128 ? !m_first.has(c) : !m_foreignFirst) {
             continue;
-        for (const QString &prefix : m_prefixes) {
-            if (prefixAt(text, i, prefix))
+        }
+        if (m_bySecond.empty()) {
+            for (const QString &prefix : m_prefixes) {
+                if (prefixAt(data + i, n - i, prefix))
+                    return true;
+            }
+            continue;
+        }
+        // A second character outside ASCII may equal any prefix's.
+        quint64 candidates = m_always;
+        if (i + 1 < n)
+            candidates |= data[i + 1] < 128 ? m_bySecond[data[i + 1]] : ~quint64(0);
+        for (; candidates != 0; candidates &= candidates - 1) {
+            const int k = std::countr_zero(candidates);
+            if (k < m_prefixes.size() && prefixAt(data + i, n - i, m_prefixes[k]))
                 return true;
         }
     }

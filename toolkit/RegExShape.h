@@ -92,12 +92,15 @@ public:
     [[nodiscard]] bool mayMatch(QStringView text) const;
 
 private:
-    [[nodiscard]] bool prefixAt(QStringView text, qsizetype at, const QString &prefix) const;
+    [[nodiscard]] bool prefixAt(const char16_t *text, qsizetype length, const QString &prefix) const;
     bool m_active = false;
     bool m_caseSensitive = false;
     bool m_foreignFirst = false; // a character outside ASCII may equal a prefix's first one
     AsciiSet m_first;            // the prefixes' first characters, in both cases when ignored
+    char16_t m_onlyFirst = 0;    // the one first character, when it is the only one and has no other case
     QStringList m_prefixes;
+    std::vector<quint64> m_bySecond; // ASCII second character -> the prefixes (bits) it may begin; empty: not kept
+    quint64 m_always = 0;            // the prefixes to try whatever the second character
 };
 
 } // namespace toolkit::regexshape
