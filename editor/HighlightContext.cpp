@@ -94,6 +94,7 @@ void HighlightContext::addSubContext(const HighlightContextPtr &context)
     subExpressionIndex.append(subExpressionCount);
     _subContextPattern.clear();
     _contextPattern.clear();
+    mWordSkip.reset();
     if (!mSearchPattern.isEmpty())
         mSearchPattern += QLatin1Char('|');
     const QString pattern = context->ContextSearchPattern();
@@ -243,9 +244,17 @@ bool HighlightContext::Highlight(const QString &line, qsizetype windowOffset, qs
     // The context's style, looked up once for all its runs.
     const quint16 style = styleNumber({mForeColor, mBackgroundcolor, mBold, mItalic, mUnderline});
     qsizetype position = 0; // in the covered text
+    if (!mWordSkip) {
+        QStringList patterns;
+        for (const HighlightContextPtr &sub : subContexts)
+            patterns.append(sub->ContextSearchPattern());
+        mWordSkip = std::make_shared<const highlighting::WordSkip>(
+            highlighting::WordSkip::forAlternatives(patterns, mScanner.Options()));
+    }
     mScanner.setTarget(line, lineStart, coveredLength, 0, runs.facts());
     highlighting::ContextMatch match;
-    while (highlighting::nextMatch(mScanner, mWhitespaceIndex, mGroupContext, match) == highlighting::NextMatch::Found) {
+    while (highlighting::nextMatch(mScanner, mWhitespaceIndex, mGroupContext, mWordSkip.get(), match) ==
+           highlighting::NextMatch::Found) {
         if (match.start > position) {
             runs.segment(lineStart + position, match.start - position, TextSegment::Text, style);
             position = match.start;

@@ -31,6 +31,7 @@
 
 namespace highlighting {
 class LineRuns;
+class WordSkip;
 }
 
 class HighlightContext {
@@ -155,6 +156,8 @@ private:
     bool mUnderline = false;
     std::vector<qint32> mGroupContext; // group number -> position in subContexts, -1 for none
     qsizetype mWhitespaceIndex = -1;   // 0 when the whitespace pattern is the first alternative
+    // The scanner's word rule, made at the first line highlighted after a sub-context was added.
+    std::shared_ptr<const highlighting::WordSkip> mWordSkip;
     QString _contextPattern;    // cache of ContextSearchPattern() cases 3 to 6
     QString _name;
     QString _subContextPattern; // cache of subContextPattern()

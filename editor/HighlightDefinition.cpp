@@ -40,6 +40,12 @@ void HighlightDefinition::addSymbol(const SymbolsDefinitionPtr &symbol)
     symbolPattern += QLatin1Char('(') + symbol->EntryRegex() + QLatin1Char(')');
     symbolCount += HighlightContext::countGroups(symbol->EntryRegex());
     mSymbolRegex.setSearchPattern(symbolPattern);
+    QStringList patterns;
+    for (const SymbolsDefinitionPtr &rule : Symbols)
+        patterns.append(rule->EntryRegex());
+    // A pattern that does not compile raises from every search, a line without a prefix too.
+    mSymbolFilter = mSymbolRegex.isValid() ? toolkit::regexshape::PrefixFilter(patterns, mSymbolRegex.Options())
+                                           : toolkit::regexshape::PrefixFilter();
 }
 
 void HighlightDefinition::refreshSearchString()
@@ -67,6 +73,7 @@ void HighlightDefinition::refreshSearchString()
         group += HighlightContext::countGroups(piece);
     }
     mContextRegex.setSearchPattern(pattern);
+    mWordSkip.reset();
 }
 
 bool HighlightDefinition::ContextEnabled(const QString &name) const
@@ -115,6 +122,7 @@ void HighlightDefinition::setCaseSensitive(bool on)
 {
     _caseSensitive = on;
     mContextRegex.setCaseSensitive(on);
+    mWordSkip.reset();
 }
 
 void HighlightDefinition::checkInvariants() const
@@ -161,6 +169,15 @@ HighlightContextPtr HighlightDefinition::HighlightWords(const QString &text, std
     HighlightContextPtr result;
     HighlightContextPtr open = startContext;
     qsizetype last = 0; // UTF-16 units of the text already given a run
+    if (!mWordSkip) {
+        QStringList patterns;
+        for (const HighlightContextPtr &context : subContexts) {
+            if (context->Enabled())
+                patterns.append(context->ContextSearchPattern());
+        }
+        mWordSkip = std::make_shared<const highlighting::WordSkip>(
+            highlighting::WordSkip::forAlternatives(patterns, mContextRegex.Options()));
+    }
     mContextRegex.setTarget(text, 0, length, 0, runs.facts());
     highlighting::ContextMatch match;
     for (;;) {
@@ -171,7 +188,7 @@ HighlightContextPtr HighlightDefinition::HighlightWords(const QString &text, std
             context = std::move(open);
             match = {0, 0, -1};
         } else {
-            if (highlighting::nextMatch(mContextRegex, mWhitespaceIndex, mGroupContext, match) != highlighting::NextMatch::Found)
+            if (highlighting::nextMatch(mContextRegex, mWhitespaceIndex, mGroupContext, mWordSkip.get(), match) != highlighting::NextMatch::Found)
                 break;
             context = subContexts[match.index];
         }
@@ -198,6 +215,10 @@ HighlightContextPtr HighlightDefinition::HighlightWords(const QString &text, std
 LineSymbolsPtr HighlightDefinition::ScanSymbols(const QString &text, qsizetype length)
 {
     if (Symbols.isEmpty())
+        return nullptr;
+    // Most lines hold none of the symbols' first words: no search.
+    const qsizetype window = length < 0 ? text.size() : std::min(length, text.size());
+    if (highlighting::symbolFilter() && !mSymbolFilter.mayMatch(QStringView(text).left(window)))
         return nullptr;
     std::shared_ptr<toolkit::Dictionary> symbols;
     bool matched = mSymbolRegex.SearchWindow(text, 0, length, 0);

@@ -33,6 +33,7 @@
 #include "SyntaxDefinition.h"
 #include "toolkit/FolderItem.h"
 #include "toolkit/RegExSearch.h"
+#include "toolkit/RegExShape.h"
 
 #include <QList>
 #include <QRgb>
@@ -145,7 +146,10 @@ private:
     toolkit::RegExSearch mContextRegex; // the combined pattern; dots match line breaks
     std::vector<qint32> mGroupContext;  // group number of the combined pattern -> context, -1 for none
     qsizetype mWhitespaceIndex = -1;    // the context whose whitespace pattern comes first, or -1
+    // The combined pattern's word rule, made at the first line highlighted after it changed.
+    std::shared_ptr<const highlighting::WordSkip> mWordSkip;
     toolkit::RegExSearch mSymbolRegex;  // the joined symbol pattern; default options
+    toolkit::regexshape::PrefixFilter mSymbolFilter; // lines where no symbol can be found
     bool _caseSensitive = false;
     QRgb _defaultColor = 0;
     QString _name;

@@ -1,5 +1,7 @@
 #include "LineRuns.h"
 
+#include <optional>
+
 
 namespace highlighting {
 
@@ -32,6 +34,8 @@ int wrappingGroup(const toolkit::RegExSearch &search)
 namespace {
 
 bool blankShortcut = true;
+bool wordSkip = true;
+bool symbolFiltering = true;
 
 // The length of the whitespace pattern's match at index (one space, tab or LF, or a CR with the
 // LF after it), 0 when the character there is no blank.
@@ -52,29 +56,81 @@ void setBlankShortcut(bool on)
     blankShortcut = on;
 }
 
-NextMatch nextMatch(toolkit::RegExSearch &search, qsizetype whitespaceIndex, const std::vector<qint32> &groupContext,
-                    ContextMatch &match)
+void setWordSkip(bool on)
 {
-    const qsizetype at = search.searchStart16();
-    const QStringView target = search.target();
-    if (whitespaceIndex >= 0 && at < target.size()) {
-        // The whitespace pattern comes first: a blank at the search start is the match. So is
-        // the first blank after it when no match can start before that blank (no character
-        // between is one a match can start with), which is most words of a text.
-        qsizetype from = at;
-        qsizetype n = blankAt(target, at);
-        if (n == 0 && blankShortcut) {
-            from = search.firstPossibleStart16(at);
-            n = from >= 0 && from < target.size() ? blankAt(target, from) : 0;
-        }
-        if (n > 0) {
-            match = {from, n, whitespaceIndex};
-            search.setSearchStart16(from + n);
-            return NextMatch::Found;
+    wordSkip = on;
+}
+
+void setSymbolFilter(bool on)
+{
+    symbolFiltering = on;
+}
+
+bool symbolFilter()
+{
+    return symbolFiltering;
+}
+
+WordSkip WordSkip::forAlternatives(const QStringList &patterns, const toolkit::RegExOptions &options)
+{
+    WordSkip rule;
+    // A pattern that uses the search start (\G) would see the search start moved.
+    for (const QString &pattern : patterns) {
+        if (pattern.contains(QLatin1String("\\G")))
+            return rule;
+    }
+    std::vector<std::optional<toolkit::regexshape::AsciiSet>> starts;
+    for (const QString &pattern : patterns)
+        starts.push_back(toolkit::regexshape::startsWith(pattern, options));
+    for (qsizetype i = 0; i < patterns.size(); ++i) {
+        std::optional<toolkit::regexshape::LeadingRuns> runs = toolkit::regexshape::leadingRuns(patterns[i], options);
+        if (!runs)
+            continue;
+        bool alone = true; // no other alternative starts with a letter of the words
+        for (qsizetype j = 0; j < patterns.size() && alone; ++j)
+            alone = j == i || (starts[size_t(j)] && !starts[size_t(j)]->meets(runs->classes.front()));
+        if (alone) {
+            rule.m_active = true;
+            rule.m_runs = std::move(*runs);
+            return rule;
         }
     }
-    if (!search.SearchAgain())
-        return NextMatch::None;
+    return rule;
+}
+
+WordSkip::Verdict WordSkip::at(QStringView text, qsizetype from, qsizetype &wordEnd) const
+{
+    const char16_t *data = text.utf16();
+    const qsizetype n = text.size();
+    qsizetype end = from;
+    for (size_t i = 0; i < m_runs.classes.size(); ++i) {
+        const toolkit::regexshape::AsciiSet &members = m_runs.classes[i];
+        const qsizetype start = end;
+        while (end < n && members.has(data[end]))
+            ++end;
+        // A character outside ASCII may belong to the class: where the first run ends is then
+        // not known; where a later one ends only changes whether the first letter can match.
+        const bool unknownEnd = end < n && data[end] >= 128;
+        if (i == 0) {
+            if (unknownEnd)
+                return Verdict::Unknown;
+            wordEnd = end;
+        } else if (unknownEnd) {
+            return Verdict::AtStart;
+        }
+        if (m_runs.nonEmpty[i] && end == start)
+            return Verdict::None;
+    }
+    if (end == n)
+        return Verdict::None; // the rest starts at a character
+    return data[end] >= 128 || m_runs.restStarts.has(data[end]) ? Verdict::AtStart : Verdict::None;
+}
+
+namespace {
+
+// The context of the search's last match, into match.
+NextMatch place(const toolkit::RegExSearch &search, const std::vector<qint32> &groupContext, ContextMatch &match)
+{
     const int group = wrappingGroup(search);
     const qsizetype index = group > 0 && size_t(group) < groupContext.size() ? groupContext[size_t(group)] : -1;
     if (index < 0)
@@ -83,6 +139,53 @@ NextMatch nextMatch(toolkit::RegExSearch &search, qsizetype whitespaceIndex, con
     match.length = search.end16(0) - match.start;
     match.index = index;
     return NextMatch::Found;
+}
+
+} // namespace
+
+NextMatch nextMatch(toolkit::RegExSearch &search, qsizetype whitespaceIndex, const std::vector<qint32> &groupContext,
+                    const WordSkip *words, ContextMatch &match)
+{
+    const qsizetype searchStart = search.searchStart16();
+    const QStringView target = search.target();
+    if (!wordSkip || (words && !words->active()))
+        words = nullptr;
+    qsizetype at = searchStart; // no match starts before it
+    while (whitespaceIndex >= 0 && at < target.size()) {
+        // The whitespace pattern comes first: a blank at the search start is the match. So is
+        // the first blank after it when no match can start before that blank (no character
+        // between is one a match can start with), which is most words of a text.
+        qsizetype from = at;
+        qsizetype n = blankAt(target, at);
+        if (n == 0 && blankShortcut) {
+            from = search.firstPossibleStart16(at);
+            if (from == target.size())
+                return NextMatch::None;
+            n = from >= 0 ? blankAt(target, from) : 0;
+            if (n == 0 && words && from >= 0 && words->startsWord(target[from].unicode())) {
+                qsizetype wordEnd = from;
+                const WordSkip::Verdict verdict = words->at(target, from, wordEnd);
+                if (verdict != WordSkip::Verdict::Unknown) {
+                    if (verdict == WordSkip::Verdict::AtStart && search.matchAt16(from))
+                        return place(search, groupContext, match);
+                    at = wordEnd;
+                    continue;
+                }
+            }
+        }
+        if (n > 0) {
+            match = {from, n, whitespaceIndex};
+            search.setSearchStart16(from + n);
+            return NextMatch::Found;
+        }
+        break;
+    }
+    search.setSearchStart16(at);
+    if (!search.SearchAgain()) {
+        search.setSearchStart16(searchStart); // as a search that found nothing leaves it
+        return NextMatch::None;
+    }
+    return place(search, groupContext, match);
 }
 
 LineRuns::LineRuns(const QString &line, std::vector<TextWord> &words, std::vector<TextPlaceholderPtr> &placeholders)

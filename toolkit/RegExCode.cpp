@@ -65,10 +65,10 @@ Compiled::~Compiled()
     pcre2_code_free_16(static_cast<pcre2_code_16 *>(code));
 }
 
-std::shared_ptr<Compiled> compiled(const QString &pattern, const RegExOptions &options)
+std::shared_ptr<Compiled> compiled(const QString &pattern, const RegExOptions &options, bool anchored)
 {
     static QHash<QString, std::shared_ptr<Compiled>> cache;
-    const quint32 flags = flagsOf(options);
+    const quint32 flags = flagsOf(options) | (anchored ? PCRE2_ANCHORED : 0);
     const QString key = QString::number(flags) + QLatin1Char(':') + pattern;
     if (auto it = cache.constFind(key); it != cache.constEnd())
         return *it;

@@ -32,8 +32,10 @@ struct Compiled {
     ~Compiled();
 };
 
-// The compiled pattern, shared through a process-wide cache (main thread only).
-[[nodiscard]] std::shared_ptr<Compiled> compiled(const QString &pattern, const RegExOptions &options);
+// The compiled pattern, shared through a process-wide cache (main thread only). Anchored: a
+// match must start at the search start (a separate compiled form, so that the JIT serves it).
+[[nodiscard]] std::shared_ptr<Compiled> compiled(const QString &pattern, const RegExOptions &options,
+                                                 bool anchored = false);
 
 // Raises the pattern's compile error, if it has one.
 void requireValid(const Compiled &code);

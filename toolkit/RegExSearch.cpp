@@ -31,6 +31,7 @@ void RegExSearch::compile()
 {
     m_previousCode.reset();
     m_previousPattern.clear();
+    m_anchoredCode.reset();
     m_code = regexcode::compiled(m_pattern, m_options);
     prepareMatchData();
 }
@@ -150,6 +151,11 @@ bool RegExSearch::SearchAgain()
     return run(m_start16, m_start16 == m_emptyAt);
 }
 
+bool RegExSearch::matchAt16(qsizetype index16)
+{
+    return index16 >= 0 && run(index16, index16 == m_emptyAt, true);
+}
+
 qsizetype RegExSearch::firstPossibleStart16(qsizetype from16) const
 {
     const quint8 *bits = m_code->startBits;
@@ -176,15 +182,17 @@ void RegExSearch::setSearchStart16(qsizetype index16)
     m_start16 = std::clamp<qsizetype>(index16, 0, m_subject.size());
 }
 
-bool RegExSearch::run(qsizetype from16, bool notEmptyAtStart)
+bool RegExSearch::run(qsizetype from16, bool notEmptyAtStart, bool anchored)
 {
     regexcode::requireValid(*m_code);
     // Fewer units left than any match needs (PCRE2's lower bound, in characters, each at least
     // one unit): nothing to find, and a line's last search costs nothing.
     if (!m_valid || from16 > m_subject.size() || m_subject.size() - from16 < m_code->minLength)
         return false;
+    if (anchored && (!m_anchoredCode || !samePattern(m_anchoredCode->pattern, m_pattern)))
+        m_anchoredCode = regexcode::compiled(m_pattern, m_options, true);
     // A failed search leaves the position and the previous match as they were.
-    const int rc = regexcode::match(*m_code, m_subject, from16, notEmptyAtStart, m_matchData);
+    const int rc = regexcode::match(anchored ? *m_anchoredCode : *m_code, m_subject, from16, notEmptyAtStart, m_matchData);
     if (rc <= 0)
         return false;
     m_groups = rc;

@@ -74,6 +74,10 @@ public:
                    const TargetFacts *known = nullptr);
     // Searches the same target again from the search start position.
     bool SearchAgain();
+    // Whether a match starts exactly at index16 of the window (the alternatives tried there in
+    // their order, as a search reaching that place would); on success as a search that found
+    // it. The search start is taken as index16 (for a pattern that uses it, \G).
+    bool matchAt16(qsizetype index16);
 
     // The search start position, in code points and in UTF-16 units of the window.
     [[nodiscard]] qsizetype SearchStartPosition() const { return codePointOf(m_start16); }
@@ -110,7 +114,7 @@ public:
     [[nodiscard]] qsizetype index16Of(qsizetype codePoint) const;
 
 private:
-    bool run(qsizetype from16, bool notEmptyAtStart);
+    bool run(qsizetype from16, bool notEmptyAtStart, bool anchored = false); // anchored: a match at from16 only
     void compile();
     void prepareMatchData(); // match data large enough for the current pattern
 
@@ -121,6 +125,7 @@ private:
     // for every line it ends on, which then costs no lookup.
     QString m_previousPattern;
     std::shared_ptr<regexcode::Compiled> m_previousCode;
+    std::shared_ptr<regexcode::Compiled> m_anchoredCode; // the current pattern anchored, made when first asked
     void *m_matchData = nullptr;      // pcre2_match_data_16, owned, sized for the largest pattern used
     const size_t *m_ovector = nullptr; // the match data's offsets (PCRE2's own array)
     static constexpr size_t NoPart = ~size_t(0); // PCRE2_UNSET

@@ -359,64 +359,240 @@ TEST(CodeBlocks, AMarkerWhoseSearchGivesUpFindsNothing)
     EXPECT_EQ(d->IsLineContinuation(line), 0);
 }
 
-TEST(LineHighlighting, CorpusClipsColourTheSameWithAndWithoutTheBlankShortcut)
+namespace {
+
+const QString ShortcutClips[] = {
+    QStringLiteral("DanShockley__FmClipTools/FMSCRIPT--KEEP-Matching-Records-by-break-point-SORTED.xml"),
+    QStringLiteral("DanShockley__FmClipTools/Snippets__Layouts__layout - iOS Toggle Switch.xml"),
+    QStringLiteral("DanShockley__FmClipTools/Snippets__Fields__fields - default.xml"),
+    QStringLiteral("DanShockley__FmClipTools/Snippets__Menus__menu - file_edit_view.xml"),
+    QStringLiteral("DanShockley__FmClipTools/FM_CustomFunctions-RequiredCustomFunctions.xml"),
+    QStringLiteral("mrwatson-de__fmCheckMate-XSLT/xml__fmxmlsnippets__.xml"),
+};
+
+// The source view's contexts, with the CSS and calculation comments of its definition.
+const QString CommentContexts = QStringLiteral(
+    R"(<contexts><highlightContext name="cssComment" highlightColor="#777777"><startRegEx>/\*</startRegEx><endRegEx>\*/</endRegEx></highlightContext>)"
+    R"(<highlightContext name="cComment" highlightColor="#777778"><startRegEx>//</startRegEx><endRegEx>[\n\r]</endRegEx></highlightContext></contexts>)");
+
+struct FullRun {
+    qint64 offset, length, type;
+    QRgb color, background;
+    bool bold, italic, underline;
+    bool operator==(const FullRun &) const = default;
+};
+
+// Every run of each line, each line started in the context the one before ended in, and the
+// name of the context each line ends in; with a shortcut of the line highlighting set on or off
+// (set on again afterwards).
+std::pair<std::vector<std::vector<FullRun>>, std::vector<QString>>
+colourLines(HighlightDefinition &definition, const QStringList &lines, void (*shortcut)(bool), bool on)
 {
-    // The first blank after a search start is taken without the search when no match can start
-    // before it: every run of real clips, and the context each line ends in, are the same as
-    // the search alone gives.
-    QB_REQUIRE_CORPUS();
-    const QString clips[] = {
-        QStringLiteral("DanShockley__FmClipTools/FMSCRIPT--KEEP-Matching-Records-by-break-point-SORTED.xml"),
-        QStringLiteral("DanShockley__FmClipTools/Snippets__Layouts__layout - iOS Toggle Switch.xml"),
-        QStringLiteral("DanShockley__FmClipTools/Snippets__Fields__fields - default.xml"),
-        QStringLiteral("DanShockley__FmClipTools/Snippets__Menus__menu - file_edit_view.xml"),
-        QStringLiteral("DanShockley__FmClipTools/FM_CustomFunctions-RequiredCustomFunctions.xml"),
-        QStringLiteral("mrwatson-de__fmCheckMate-XSLT/xml__fmxmlsnippets__.xml"),
-    };
-    struct Run {
-        qint64 offset, length, type;
-        QRgb color, background;
-        bool bold, italic, underline;
-        bool operator==(const Run &) const = default;
-    };
-    const auto colour = [](HighlightDefinition &definition, const QStringList &lines, bool shortcut) {
-        highlighting::setBlankShortcut(shortcut);
-        std::vector<std::vector<Run>> out;
-        std::vector<QString> contexts;
-        HighlightContextPtr open;
-        for (const QString &line : lines) {
-            std::vector<TextSegment> words;
-            std::vector<TextPlaceholderPtr> placeholders;
-            const HighlightContextPtr end = definition.Highlight(line + QLatin1Char('\r'), words, placeholders, open);
-            open = end;
-            std::vector<Run> runs;
-            for (const TextSegment &w : words)
-                runs.push_back({w.Offset(), w.Length(), w.Type, w.TextColor, w.BackgroundColor, w.Bold, w.Italic,
-                                w.Underline});
-            out.push_back(std::move(runs));
-            contexts.push_back(end ? end->Name() : QString());
-        }
-        highlighting::setBlankShortcut(true);
-        return std::pair(out, contexts);
-    };
-    // The source view's contexts, with the CSS and calculation comments of its definition.
-    const QString comments = QStringLiteral(
-        R"(<contexts><highlightContext name="cssComment" highlightColor="#777777"><startRegEx>/\*</startRegEx><endRegEx>\*/</endRegEx></highlightContext>)"
-        R"(<highlightContext name="cComment" highlightColor="#777778"><startRegEx>//</startRegEx><endRegEx>[\n\r]</endRegEx></highlightContext></contexts>)");
-    for (const QString &extra : {QString(), comments}) {
+    shortcut(on);
+    std::vector<std::vector<FullRun>> out;
+    std::vector<QString> contexts;
+    HighlightContextPtr open;
+    for (const QString &line : lines) {
+        std::vector<TextSegment> words;
+        std::vector<TextPlaceholderPtr> placeholders;
+        const HighlightContextPtr end = definition.Highlight(line + QLatin1Char('\r'), words, placeholders, open);
+        open = end;
+        std::vector<FullRun> runs;
+        for (const TextSegment &w : words)
+            runs.push_back({w.Offset(), w.Length(), w.Type, w.TextColor, w.BackgroundColor, w.Bold, w.Italic,
+                            w.Underline});
+        out.push_back(std::move(runs));
+        contexts.push_back(end ? end->Name() : QString());
+    }
+    shortcut(true);
+    return {out, contexts};
+}
+
+// Real clips colour the same with the shortcut and without it.
+void expectCorpusColoursTheSameWithAndWithout(void (*shortcut)(bool))
+{
+    for (const QString &extra : {QString(), CommentContexts}) {
         const HighlightDefinitionPtr definition = loadXmlDefinition(extra);
-        for (const QString &name : clips) {
+        for (const QString &name : ShortcutClips) {
             SCOPED_TRACE(name.toStdString());
             const QString xml = QString::fromUtf8(qbtest::readFile(qbtest::corpusDir() + QStringLiteral("/files/") + name));
             ASSERT_FALSE(xml.isEmpty());
             const QStringList lines = xml.split(QLatin1Char('\n'));
-            const auto plain = colour(*definition, lines, false);
-            const auto shortcut = colour(*definition, lines, true);
-            ASSERT_EQ(plain.first.size(), shortcut.first.size());
+            const auto plain = colourLines(*definition, lines, shortcut, false);
+            const auto shortcutOn = colourLines(*definition, lines, shortcut, true);
+            ASSERT_EQ(plain.first.size(), shortcutOn.first.size());
             for (size_t i = 0; i < plain.first.size(); ++i) {
-                ASSERT_TRUE(plain.first[i] == shortcut.first[i]) << "line " << i + 1 << ": " << lines[qsizetype(i)].toStdString();
-                ASSERT_EQ(plain.second[i], shortcut.second[i]) << "line " << i + 1;
+                ASSERT_TRUE(plain.first[i] == shortcutOn.first[i]) << "line " << i + 1 << ": " << lines[qsizetype(i)].toStdString();
+                ASSERT_EQ(plain.second[i], shortcutOn.second[i]) << "line " << i + 1;
             }
         }
     }
+}
+
+} // namespace
+
+TEST(LineHighlighting, CorpusClipsColourTheSameWithAndWithoutTheBlankShortcut)
+{
+    // The first blank after a search start is taken without the search when no match can start
+    // before it, and a line with no place a match can start needs no search at all: every run of
+    // real clips, and the context each line ends in, are the same as the search alone gives.
+    QB_REQUIRE_CORPUS();
+    expectCorpusColoursTheSameWithAndWithout(highlighting::setBlankShortcut);
+}
+
+TEST(LineHighlighting, CorpusClipsColourTheSameWithAndWithoutTheWordSkip)
+{
+    // Inside a tag, a word where the attribute pattern cannot match is passed over whole, and one
+    // where it may is tried at its first letter alone: real clips colour as before.
+    QB_REQUIRE_CORPUS();
+    expectCorpusColoursTheSameWithAndWithout(highlighting::setWordSkip);
+}
+
+TEST(LineHighlighting, TrickyLinesColourTheSameWithAndWithoutTheWordSkip)
+{
+    // Lines where a word's end, its next character or the text around it could mislead the word
+    // rule, each as the first of two lines (the second starts in the context the first ends in).
+    const QStringList lines = {
+        QStringLiteral("<Step enable=\"True\" id=\"89\" name=\"# (comment)\">"),
+        QStringLiteral("<a b=\"x &amp; y\" c='&lt;' d=\"&#x1F600;\">&amp;&lt;text&gt;</a>"),
+        QStringLiteral("<a b = \"1\" c\t=\t\"2\" d =\"3\" e= \"4\">"),
+        QStringLiteral("<a b=\"1\"c=\"2\"d='3'e=\"4\">"),
+        QStringLiteral("<a -b-=\"1\" _c_=\"2\" 9=\"3\" ==\"4\" =\"5\">"),
+        QStringLiteral("<a b=c d= e=\"f\" g=\"h>"),
+        QStringLiteral("<a b=\"\" c=\"'\" d='\"' e=\"<\" f=\">\" g>"),
+        QStringLiteral("<Calculation><![CDATA[Let ( [ a = 1 ; b = Get ( ScriptParameter ) ] ; If ( a < b ; \"x\" ; \"y\" ) )]]></Calculation>"),
+        QStringLiteral("<![CDATA[a=\"1\" b = \"2\"]]>"),
+        QStringLiteral("<!-- a=\"1\" <b c=\"2\"> --> <d e=\"3\">"),
+        QStringLiteral("<!-- open comment a=\"1\""),
+        QStringLiteral("<a b=\"1\" c"),
+        QStringLiteral("<a b=\"1\" c="),
+        QStringLiteral("<a b=\"1\" c=\"2"),
+        QStringLiteral("<a b"),
+        QStringLiteral("<caf\u00e9 na\u00efve=\"\u00fcber\" \u00e9t\u00e9=\"1\">"),
+        QStringLiteral("<a b\u00e9=\"1\" \u00e9b=\"2\" b\u00e9 c=\"3\">"),
+        QStringLiteral("<a \U0001F600b=\"1\" b\U0001F600=\"2\" c=\"\U0001F600\" d\U0001F600 e=\"3\">"),
+        QStringLiteral("<\U0001F600 a=\"\U0001F600\">\U0001F600&amp;\U0001F600</\U0001F600>"),
+        QStringLiteral("<a b=\"1\"/><c d=\"2\"/><e/>"),
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"),
+        QStringLiteral("text a=\"1\" outside // a comment b=\"2\" /* c=\"3\" */ d"),
+        QStringLiteral("<a b=\"1\" /* c=\"2\" */ d=\"3\">"),
+        QStringLiteral("\t\t<Text>Comment 5 with &amp; and &lt;markup&gt;</Text>"),
+        QStringLiteral("<a KEY=\"1\" \u212Aey=\"2\" \u017F=\"3\">"),
+        QStringLiteral("<a\tb=\"1\"\r\nc=\"2\">"),
+        QStringLiteral("<abcdefghijklmnopqrstuvwxyz0123456789_-ABC=\"1\" abcdefghijklmnopqrstuvwxyz>"),
+    };
+    for (const QString &extra : {QString(), CommentContexts}) {
+        const HighlightDefinitionPtr definition = loadXmlDefinition(extra);
+        for (const QString &line : lines) {
+            SCOPED_TRACE(line.toStdString());
+            const QStringList two = {line, QStringLiteral("a=\"1\" b --> <c d=\"2\">")};
+            const auto plain = colourLines(*definition, two, highlighting::setWordSkip, false);
+            const auto skipping = colourLines(*definition, two, highlighting::setWordSkip, true);
+            EXPECT_TRUE(plain.first == skipping.first);
+            EXPECT_EQ(plain.second, skipping.second);
+        }
+    }
+}
+
+TEST(LineHighlighting, TheWordRuleOfTheTagsAttributesDecidesAWordByItsFirstLetter)
+{
+    // The tags' alternation (blanks, attributes, strings) has a word rule; another whose second
+    // alternative may start with a letter has none.
+    const toolkit::RegExOptions options = HighlightContext::searchOptions(false);
+    const QStringList tags = {HighlightContext::WhitespacePattern, QStringLiteral(R"(([\w-]*)[ \t]*=(?=[ \t]*"[^"><]*"))"),
+                              QStringLiteral(R"(("[^"><]*")|('[^'><]*'))")};
+    const highlighting::WordSkip rule = highlighting::WordSkip::forAlternatives(tags, options);
+    ASSERT_TRUE(rule.active());
+    EXPECT_TRUE(rule.startsWord(u'S'));
+    EXPECT_TRUE(rule.startsWord(u'-'));
+    EXPECT_FALSE(rule.startsWord(u'"'));
+    EXPECT_FALSE(rule.startsWord(u' '));
+    const struct {
+        const char16_t *text;
+        highlighting::WordSkip::Verdict verdict;
+        qsizetype wordEnd; // -1: not set
+    } cases[] = {
+        {u"Step>", highlighting::WordSkip::Verdict::None, 4},
+        {u"Step", highlighting::WordSkip::Verdict::None, 4},
+        {u"Step enable", highlighting::WordSkip::Verdict::None, 4},
+        {u"Step = x", highlighting::WordSkip::Verdict::AtStart, 4},
+        {u"id=\"1\"", highlighting::WordSkip::Verdict::AtStart, 2},
+        {u"a-b_c9\t\t= \"", highlighting::WordSkip::Verdict::AtStart, 6},
+        {u"CDATA[Let", highlighting::WordSkip::Verdict::None, 5},
+        {u"ab \u00e9", highlighting::WordSkip::Verdict::AtStart, 2},
+        {u"ab\u00e9=", highlighting::WordSkip::Verdict::Unknown, -1},
+    };
+    for (const auto &c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        SCOPED_TRACE(text.toStdString());
+        qsizetype wordEnd = -1;
+        EXPECT_EQ(rule.at(text, 0, wordEnd), c.verdict);
+        EXPECT_EQ(wordEnd, c.wordEnd);
+    }
+    const QStringList letters = {HighlightContext::WhitespacePattern, QStringLiteral(R"(([\w-]*)[ \t]*=)"),
+                                 QStringLiteral("x+")};
+    EXPECT_FALSE(highlighting::WordSkip::forAlternatives(letters, options).active());
+}
+
+TEST(DocumentSymbols, LinesFindTheSameSymbolsWithAndWithoutTheFirstWordFilter)
+{
+    // A line is searched for symbols only when one of the rules' first words ("<Field ",
+    // "<Script" ...) is in it, letter case ignored as the search ignores it: every line of real
+    // clips and lines made to mislead the filter find the same symbols as the search alone.
+    HighlightDefinition d;
+    const char *patterns[] = {"<Field [^>]*>", "<Field[^>]+fieldType=.*?>", "<Script [^>]*>",
+                              "<Script[^>]+includeInMenu=.*?>", "<BaseTable[^>]*>", "<CustomFunction[^>]*>",
+                              "<Theme [^>]*>", "<ValueList [^>]*>", "<CustomMenu [^>]*>", "<CustomMenuSet [^>]*>",
+                              "<Group [^>]*>", "<Layouts?[^>]*>"};
+    for (const char *pattern : patterns) {
+        auto s = std::make_shared<SymbolsDefinition>();
+        s->setEntryRegex(QString::fromLatin1(pattern));
+        s->setType(QString::fromLatin1(pattern).mid(1, 5));
+        d.addSymbol(s);
+    }
+    QStringList lines = {
+        QStringLiteral("<Field id=\"1\" name=\"a\">"),
+        QStringLiteral("<field ID=\"1\">"),
+        QStringLiteral("<FIELD fieldType=\"Normal\">"),
+        QStringLiteral("<\u017Fcript name=\"long s\">"),
+        QStringLiteral("<Script name=\"\u00e9t\u00e9\">"),
+        QStringLiteral("<Scrip"),
+        QStringLiteral("<Step enable=\"True\" id=\"89\" name=\"# (comment)\">"),
+        QStringLiteral("\U0001F600<Theme name=\"x\">\U0001F600"),
+        QStringLiteral("<Layout>"),
+        QStringLiteral("<Layouts id=\"2\">"),
+        QStringLiteral("<Layou"),
+        QStringLiteral("text without a tag"),
+        QString(),
+    };
+    QB_REQUIRE_CORPUS();
+    for (const QString &name : ShortcutClips) {
+        const QString xml = QString::fromUtf8(qbtest::readFile(qbtest::corpusDir() + QStringLiteral("/files/") + name));
+        ASSERT_FALSE(xml.isEmpty());
+        lines.append(xml.split(QLatin1Char('\n')));
+    }
+    using Found = std::vector<std::tuple<QString, qint64, QString, bool>>;
+    const auto symbols = [&d](const QString &line, qsizetype length, bool filter) {
+        highlighting::setSymbolFilter(filter);
+        const LineSymbolsPtr map = d.ScanSymbols(line, length);
+        highlighting::setSymbolFilter(true);
+        Found found;
+        if (map) {
+            for (const QVariant &value : map->values()) {
+                const DocumentSymbolPtr s = value.value<DocumentSymbolPtr>();
+                found.emplace_back(s->Name, s->Offset, s->Type, s->hide);
+            }
+        }
+        return found;
+    };
+    qsizetype withSymbols = 0;
+    for (const QString &line : lines) {
+        SCOPED_TRACE(line.toStdString());
+        const Found plain = symbols(line, -1, false);
+        withSymbols += plain.empty() ? 0 : 1;
+        EXPECT_EQ(symbols(line, -1, true), plain);
+        // Only the line's first part, as lines with the break appended pass it.
+        EXPECT_EQ(symbols(line, line.size() / 2, true), symbols(line, line.size() / 2, false));
+    }
+    EXPECT_GT(withSymbols, 10);
 }
