@@ -363,3 +363,24 @@ TEST(ListboxRows, ARowAddedAtTheTopOfALongListShownIsPaintedBeforeTheListIsLaidO
     shortList.layOutNow();
     EXPECT_EQ(shortList.layouts, before + 1);
 }
+
+// Rows added at the top of a long list move none of the rows already there, nor their cells.
+TEST(ListboxRows, RowsAddedAtTheTopMoveNoneOfTheOthers)
+{
+    TestList list;
+    list.setColumnCount(2);
+    for (int i = 0; i < 5000; ++i)
+        list.AddRow(QStringList{QStringLiteral("row %1").arg(i), QStringLiteral("second %1").arg(i)});
+    list.layOutNow();
+    const toolkit::ListboxModel::Row *row = &list.listModel().row(100);
+    const toolkit::ListboxModel::Cell *second = &list.listModel().cell(100, 1);
+    list.InsertRow(0, QStringLiteral("top 1"));
+    list.InsertRow(0, QStringLiteral("top 0"));
+    list.layOutNow();
+    EXPECT_EQ(list.committedRowCount(), 5002);
+    EXPECT_EQ(&list.listModel().row(102), row);
+    EXPECT_EQ(&list.listModel().cell(102, 1), second);
+    EXPECT_EQ(list.Cell(102, 1), QStringLiteral("second 100"));
+    EXPECT_EQ(list.Cell(0, 0), QStringLiteral("top 0"));
+    EXPECT_NO_THROW(list.listModel().checkInvariants());
+}
