@@ -164,8 +164,9 @@ void Listbox::scheduleCommit()
 
 void Listbox::rowsInserted(const QModelIndex &parent, int start, int end)
 {
+    // Rows added at the end (a load's pages) are laid out with the rest, as they come.
     const int laidOut = m_model->rowCount(QModelIndex()) - (end - start + 1);
-    if (parent.isValid() || !isVisible() || laidOut < kLayOutAfterPaintRows) {
+    if (parent.isValid() || !isVisible() || laidOut < kLayOutAfterPaintRows || start >= laidOut) {
         QTreeView::rowsInserted(parent, start, end);
         return;
     }

@@ -11,7 +11,8 @@
 // Qt's view lays out every row again for each block of rows it hears of (about 8 ms at 100,000
 // rows). Every row of the model is at Qt's top level and an index is only a place, so the rows
 // the view laid out last still stand for the list's first rows after an insertion: a list shown
-// with kLayOutAfterPaintRows or more rows paints the new rows from them at once, and lays all its
+// with kLayOutAfterPaintRows or more rows paints rows inserted before its end from them at once
+// (rows added at the end are laid out as they come, with a load's pages), and lays all its
 // rows out after that paint (or before a paint that reaches its end, whose last rows the old
 // layout lacks). A copy recorded at the top of the 100,000-row history is painted without it.
 //

@@ -308,7 +308,8 @@ protected:
 // A row added at the top of a long list shown is painted from the rows laid out before: nothing
 // is laid out again for that paint, which shows the new row at the top and the selection moved
 // with its row. All the rows are laid out after that paint (the list's new end can be scrolled
-// to), or at once when a key may go to the end. A short list lays out at once.
+// to), or at once when a key may go to the end. Rows added at the end, and rows added to a short
+// list, are laid out at once.
 TEST(ListboxRows, ARowAddedAtTheTopOfALongListShownIsPaintedBeforeTheListIsLaidOutAgain)
 {
     constexpr int kLong = 20 * toolkit::Listbox::kLayOutAfterPaintRows;
@@ -350,6 +351,12 @@ TEST(ListboxRows, ARowAddedAtTheTopOfALongListShownIsPaintedBeforeTheListIsLaidO
     QTest::keyClick(&list, Qt::Key_End);
     EXPECT_EQ(list.ListIndex(), list.ListCount() - 1);
     EXPECT_NO_THROW(list.listModel().checkInvariants());
+
+    // Rows added at the end, as a load's pages come, are laid out at once.
+    const int beforeEnd = list.layouts;
+    list.AddRow(QStringLiteral("appended"));
+    list.layOutNow();
+    EXPECT_EQ(list.layouts, beforeEnd + 1);
 
     LayoutCountingList shortList;
     shortList.resize(300, 200);
