@@ -666,7 +666,8 @@ BENCHMARK(BM_HistoryListScrollToEnd)->Unit(benchmark::kMillisecond)->Iterations(
 // last one's row by a few tens of milliseconds. worst_after_tick_ms is the slowest time from the
 // tick that hands a copy to the recorder to its painted row, and worst_phase_ms the wait of a
 // copy made just after a tick (two periods and that), with goal_met_any_phase for it.
-// after_save_ms is the mean time from the save's report to the painted row;
+// after_save_ms is the mean time from the save's report to the painted row, worst_after_save_ms
+// the slowest, and worst_save_ms the slowest time from the hand-over tick to the save's report;
 // list_refresh_ms and badge_refresh_ms, measured once after the copies, are what a badge
 // refresh costs with nothing new: the list's part alone, and the whole (the list, the source
 // browser's counts, the Dock's).
@@ -716,7 +717,7 @@ void BM_HistoryListCopyRecorded(benchmark::State &state)
         // xclip's first process ends once its second one holds the clipboard.
         return xclip.waitForFinished(5000) && xclip.exitCode() == 0;
     };
-    double worst = 0, afterSave = 0, worstAfterTick = 0;
+    double worst = 0, afterSave = 0, worstAfterTick = 0, worstAfterSave = 0, worstSave = 0;
     int copies = 0;
     for (auto _ : state) {
         const int before = list->ListCount();
@@ -749,7 +750,10 @@ void BM_HistoryListCopyRecorded(benchmark::State &state)
             return event.isValid() ? std::max(0.0, ms - double(event.msecsSinceReference() - timer.msecsSinceReference())) : 0.0;
         };
         afterSave += since(sinceSave);
+        worstAfterSave = std::max(worstAfterSave, since(sinceSave));
         worstAfterTick = std::max(worstAfterTick, since(sinceHandOver));
+        if (sinceSave.isValid() && sinceHandOver.isValid())
+            worstSave = std::max(worstSave, since(sinceHandOver) - since(sinceSave));
         worst = std::max(worst, ms);
         ++copies;
         state.SetIterationTime(ms / 1000);
@@ -770,6 +774,10 @@ void BM_HistoryListCopyRecorded(benchmark::State &state)
     state.counters["goal_ms"] = 2050;
     state.counters["goal_met"] = copies > 0 && worst <= 2050 ? 1 : 0;
     state.counters["after_save_ms"] = copies > 0 ? afterSave / copies : 0;
+    state.counters["worst_after_save_ms"] = worstAfterSave;
+    // The slowest save: from the hand-over tick to the save's report (the row's insert and its
+    // commit to the disk).
+    state.counters["worst_save_ms"] = worstSave;
     // The copy made just after a tick: two periods, then the slowest work from the hand-over
     // tick to the painted row.
     state.counters["worst_after_tick_ms"] = worstAfterTick;

@@ -249,7 +249,10 @@ bool QBHistoryClipListBox::addRecordedClips()
                 SetRowItems(model);
                 ++at;
             }
-            sourceArray = recorded + sourceArray;
+            // In place: a new array would copy every row's model (100,000 reference counts, each
+            // a miss of the cache), where the rows already there only move along.
+            sourceArray.insert(0, recorded.size(), nullptr);
+            std::copy(recorded.cbegin(), recorded.cend(), sourceArray.begin());
             selectedRowsMoved();
         }
         // A recorded clip's plain text is stored once its analysis is done, after its row.

@@ -162,6 +162,31 @@ void Listbox::scheduleCommit()
         Qt::QueuedConnection);
 }
 
+void Listbox::rowsInserted(const QModelIndex &parent, int start, int end)
+{
+    // Rows added at the end (a load's pages) are laid out with the rest, as they come.
+    const int laidOut = m_model->rowCount(QModelIndex()) - (end - start + 1);
+    if (parent.isValid() || !isVisible() || laidOut < kLayOutAfterPaintRows || start >= laidOut) {
+        QTreeView::rowsInserted(parent, start, end);
+        return;
+    }
+    // Qt's tree view would lay every row out again before the next paint.
+    QAbstractItemView::rowsInserted(parent, start, end);
+    viewport()->update();
+    if (std::exchange(m_layoutAfterPaint, true))
+        return;
+    m_rowsLaidOut = laidOut;
+    afterNextPaint([this] { layOutAfterPaint(); });
+}
+
+void Listbox::layOutAfterPaint()
+{
+    if (!std::exchange(m_layoutAfterPaint, false))
+        return;
+    scheduleDelayedItemsLayout();
+    layOutNow();
+}
+
 void Listbox::afterNextPaint(std::function<void()> work)
 {
     m_afterPaint.push_back(std::move(work));
@@ -1071,6 +1096,7 @@ void Listbox::mouseReleaseEvent(QMouseEvent *event)
 void Listbox::keyPressEvent(QKeyEvent *event)
 {
     commit();
+    layOutAfterPaint(); // a key may go to rows the last layout lacks (End)
     const QString key = Keyboard::KeyString(*event);
     bool used = false;
     if (!key.isEmpty())
@@ -1288,6 +1314,9 @@ void Listbox::paintEvent(QPaintEvent *event)
     // Rows held back wait past the end; they matter to the paint only when the end is in view.
     if (!m_commitsHeld || committedRowCount() * std::max(m_rowHeight, 1) < verticalScrollBar()->value() + viewport()->height())
         commit();
+    // The rows laid out last lack the list's new end: a paint that reaches it lays out first.
+    if (m_layoutAfterPaint && m_rowsLaidOut * std::max(m_rowHeight, 1) < verticalScrollBar()->value() + viewport()->height())
+        layOutAfterPaint();
     QTreeView::paintEvent(event);
     paintEmptyRows();
     paintEmptyText();

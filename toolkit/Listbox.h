@@ -8,6 +8,13 @@
 // clearing it raises CollapseRow and then removes the deeper rows below the folder. RemoveRow
 // takes a folder's rows with it. Rows reach the view as one block when the code that adds them
 // is done (see ListboxModel), so loading 100,000 rows or a folder's 10,000 children is one step.
+// Qt's view lays out every row again for each block of rows it hears of (about 8 ms at 100,000
+// rows). Every row of the model is at Qt's top level and an index is only a place, so the rows
+// the view laid out last still stand for the list's first rows after an insertion: a list shown
+// with kLayOutAfterPaintRows or more rows paints rows inserted before its end from them at once
+// (rows added at the end are laid out as they come, with a load's pages), and lays all its
+// rows out after that paint (or before a paint that reaches its end, whose last rows the old
+// layout lacks). A copy recorded at the top of the 100,000-row history is painted without it.
 //
 // Selection: one row or several (SelectionType); Selected(row), ListIndex (the first selected
 // row, -1 for none), SelCount. Change follows every change of the selection, by the user or by
@@ -98,6 +105,9 @@ public:
     // longest afterNextPaint waits for a paint.
     static constexpr int kReleaseSlice = 2000;
     static constexpr int kPaintWaitMs = 500;
+    // From this many rows laid out, rows added to a list shown are laid out after its next paint
+    // (see "Rows" above).
+    static constexpr int kLayOutAfterPaintRows = 2000;
 
     explicit Listbox(QWidget *parent = nullptr);
     ~Listbox() override;
@@ -259,6 +269,7 @@ protected:
     virtual void Event_CellLostFocus(int row, int column) {}
 
     void paintEvent(QPaintEvent *event) override;
+    void rowsInserted(const QModelIndex &parent, int start, int end) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -280,6 +291,7 @@ private:
     void insertAt(int row, const ListboxModel::Row &data, const QString &text);
     void commit() const; // flushes the model's staged rows
     void runAfterPaint();
+    void layOutAfterPaint();
     void releaseSlice();
     void scheduleCommit();
     [[nodiscard]] bool validRow(int row) const { return row >= 0 && row < ListCount(); }
@@ -326,6 +338,8 @@ private:
     QString m_emptyText; // shown while the list has no rows
     int m_lastIndex = -1;
     std::vector<std::pair<int, int>> m_expanding; // per expansion under way: where rows go, their depth
+    bool m_layoutAfterPaint = false;  // rows were added to a long list shown, laid out after its paint
+    int m_rowsLaidOut = 0;             // meanwhile: the rows Qt's view laid out last
     bool m_commitQueued = false;
     bool m_commitsHeld = false;
     bool m_layingOutColumns = false;   // our own section resizes are not the user's

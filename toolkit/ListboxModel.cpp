@@ -18,8 +18,8 @@ void ListboxModel::setColumns(int count)
     if (count == m_columns)
         return;
     flush();
-    const auto restride = [this, count](std::vector<Cell> &cells, size_t rows) {
-        std::vector<Cell> out(rows * size_t(count));
+    const auto restride = [this, count](std::deque<Cell> &cells, size_t rows) {
+        std::deque<Cell> out(rows * size_t(count));
         const int keep = std::min(count, m_columns);
         for (size_t r = 0; r < rows; ++r) {
             for (int c = 0; c < keep; ++c)
@@ -243,10 +243,8 @@ void ListboxModel::reorder(const std::vector<int> &order)
     std::vector<int> newPlace(order.size());
     for (size_t i = 0; i < order.size(); ++i)
         newPlace[size_t(order[i])] = int(i);
-    std::vector<Row> rows;
-    rows.reserve(m_rows.size());
-    std::vector<Cell> cells;
-    cells.reserve(m_cells.size());
+    std::deque<Row> rows;
+    std::deque<Cell> cells;
     for (const int old : order) {
         rows.push_back(std::move(m_rows[size_t(old)]));
         for (int c = 0; c < m_columns; ++c)

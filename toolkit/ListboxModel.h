@@ -1,6 +1,6 @@
 // ListboxModel: the rows of a Listbox as a flat Qt item model.
 //
-// Rows are indexes 0..n-1 in two contiguous arrays (rows, and cells row by row); each row has a
+// Rows are indexes 0..n-1 in two double-ended arrays (rows, and cells row by row); each row has a
 // depth, folder and expanded flags, a tag and a picture; each cell a text, a tag, a type and a
 // check state. The tree is a view of the depths: a folder's children are the run of deeper rows
 // right below it. Qt asks in O(1) per row and cell.
@@ -23,6 +23,7 @@
 
 #include <QAbstractItemModel>
 #include <QVariant>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -69,8 +70,8 @@ public:
     void clear();
     // The rows and cells a clear takes away, to be freed later (a slice at a time).
     struct Taken {
-        std::vector<Row> rows;
-        std::vector<Cell> cells;
+        std::deque<Row> rows;
+        std::deque<Cell> cells;
         int columns = 1;
         // Frees up to count of the rows, from the end, with their cells; true while some remain.
         bool release(int count);
@@ -116,8 +117,10 @@ private:
     // -- configuration
     int m_columns = 1;
     // -- state
-    std::vector<Row> m_rows;           // the rows, less a staged block
-    std::vector<Cell> m_cells;         // their cells, m_columns per row
+    // Double-ended: rows added at the top of a long list (a recorded clip) move none of the
+    // others.
+    std::deque<Row> m_rows;            // the rows, less a staged block
+    std::deque<Cell> m_cells;          // their cells, m_columns per row
     int m_announced = 0;               // the rows Qt has been told of: the first ones of m_rows
     int m_stageAt = -1;                // where the staged block goes; -1: none
     std::vector<Row> m_stagedRows;

@@ -1,6 +1,7 @@
 // The list box's rows: the model checked by QAbstractItemModelTester through every kind of change,
 // rows an expansion adds landing right below their folder in one block, collapsing, removing and
-// sorting with the tree kept, and a long list's cleared rows freed after the next paint.
+// sorting with the tree kept, a long list's cleared rows freed after the next paint, and a row
+// added at the top of a long list painted before the list is laid out again.
 #include "ListboxTestSupport.h"
 #include "common/TestSupport.h"
 
@@ -272,4 +273,121 @@ TEST(ListboxRows, ALongListsClearedRowsAreFreedAfterItsNextPaintASliceAtATurn)
         gone.reset();
         EXPECT_EQ(Counted::alive, 0);
     }
+}
+
+namespace {
+
+// A list that counts the times Qt's view lays out all its rows, and notes its first paint after
+// watch(): the layouts done by then and the text of the row at its top.
+class LayoutCountingList : public TestList {
+public:
+    int layouts = 0;
+    int paints = 0;
+    int layoutsAtPaint = -1;
+    QString topRowAtPaint;
+    void watch() { paints = 0; }
+    void doItemsLayout() override
+    {
+        ++layouts;
+        TestList::doItemsLayout();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        TestList::paintEvent(event);
+        if (paints++ == 0) {
+            layoutsAtPaint = layouts;
+            topRowAtPaint = indexAt(QPoint(2, 2)).data().toString();
+        }
+    }
+};
+
+} // namespace
+
+// A row added at the top of a long list shown is painted from the rows laid out before: nothing
+// is laid out again for that paint, which shows the new row at the top and the selection moved
+// with its row. All the rows are laid out after that paint (the list's new end can be scrolled
+// to), or at once when a key may go to the end. Rows added at the end, and rows added to a short
+// list, are laid out at once.
+TEST(ListboxRows, ARowAddedAtTheTopOfALongListShownIsPaintedBeforeTheListIsLaidOutAgain)
+{
+    constexpr int kLong = 20 * toolkit::Listbox::kLayOutAfterPaintRows;
+    LayoutCountingList list;
+    list.resize(300, 200);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    for (int i = 0; i < kLong; ++i)
+        list.AddRow(QStringLiteral("row %1").arg(i));
+    list.setListIndex(2);
+    list.layOutNow();
+    list.watch();
+    list.viewport()->update();
+    ASSERT_TRUE(qbtest::spinUntil([&] { return list.paints > 0; }));
+
+    for (int round = 0; round < 2; ++round) {
+        const int before = list.layouts;
+        list.watch();
+        list.InsertRow(0, QStringLiteral("new %1").arg(round));
+        list.layOutNow();
+        EXPECT_EQ(list.layouts, before) << "the insertion lays nothing out";
+        ASSERT_TRUE(qbtest::spinUntil([&] { return list.paints > 0; }));
+        EXPECT_EQ(list.layoutsAtPaint, before) << "the paint came first";
+        EXPECT_EQ(list.topRowAtPaint, QStringLiteral("new %1").arg(round));
+        EXPECT_TRUE(list.Selected(3 + round));
+        EXPECT_EQ(list.SelCount(), 1);
+        ASSERT_TRUE(qbtest::spinUntil([&] { return list.layouts > before; }));
+        list.setScrollPosition(list.ListCount());
+        EXPECT_EQ(list.indexAt(QPoint(2, list.viewport()->height() - 2)).data().toString(),
+                  QStringLiteral("row %1").arg(kLong - 1))
+            << "the last row is in reach";
+        list.setScrollPosition(0);
+    }
+
+    // The End key before the paint: to the list's own last row.
+    list.InsertRow(0, QStringLiteral("new 2"));
+    list.layOutNow();
+    list.setFocus();
+    QTest::keyClick(&list, Qt::Key_End);
+    EXPECT_EQ(list.ListIndex(), list.ListCount() - 1);
+    EXPECT_NO_THROW(list.listModel().checkInvariants());
+
+    // Rows added at the end, as a load's pages come, are laid out at once.
+    const int beforeEnd = list.layouts;
+    list.AddRow(QStringLiteral("appended"));
+    list.layOutNow();
+    EXPECT_EQ(list.layouts, beforeEnd + 1);
+
+    LayoutCountingList shortList;
+    shortList.resize(300, 200);
+    shortList.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shortList));
+    for (int i = 0; i < 20; ++i)
+        shortList.AddRow(QStringLiteral("row %1").arg(i));
+    shortList.layOutNow();
+    const int before = shortList.layouts;
+    shortList.InsertRow(0, QStringLiteral("new"));
+    shortList.layOutNow();
+    EXPECT_EQ(shortList.layouts, before + 1);
+}
+
+// Rows added at the top of a long list move none of the rows already there, nor their cells.
+TEST(ListboxRows, RowsAddedAtTheTopMoveNoneOfTheOthers)
+{
+    TestList list;
+    list.setColumnCount(2);
+    for (int i = 0; i < 5000; ++i)
+        list.AddRow(QStringList{QStringLiteral("row %1").arg(i), QStringLiteral("second %1").arg(i)});
+    list.layOutNow();
+    const toolkit::ListboxModel::Row *row = &list.listModel().row(100);
+    const toolkit::ListboxModel::Cell *second = &list.listModel().cell(100, 1);
+    list.InsertRow(0, QStringLiteral("top 1"));
+    list.InsertRow(0, QStringLiteral("top 0"));
+    list.layOutNow();
+    EXPECT_EQ(list.committedRowCount(), 5002);
+    EXPECT_EQ(&list.listModel().row(102), row);
+    EXPECT_EQ(&list.listModel().cell(102, 1), second);
+    EXPECT_EQ(list.Cell(102, 1), QStringLiteral("second 100"));
+    EXPECT_EQ(list.Cell(0, 0), QStringLiteral("top 0"));
+    EXPECT_NO_THROW(list.listModel().checkInvariants());
 }
