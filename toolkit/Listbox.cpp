@@ -15,6 +15,8 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPaintDevice>
+#include <QProxyStyle>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
@@ -44,6 +46,53 @@ struct ExpansionScope {
             commit();
     }
 };
+
+// Paints scroll bars in bands a few dozen device pixels high. The raster engine hands each fill
+// taller than about a hundred pixel rows to Qt's thread pool in pieces and waits for them: for
+// a scroll bar's small fills, waking the pool's threads costs far more than the filling (about
+// 2 ms of every repaint of a tall list's scroll bar). Each band is the whole control drawn into
+// an image of the band's height and laid over the place once.
+class BandedScrollBarStyle : public QProxyStyle {
+public:
+    static constexpr int kBandPixels = 64; // the engine keeps fills of fewer than 96 rows whole
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
+                            const QWidget *widget) const override
+    {
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+        const int band = std::max(1, int(kBandPixels / std::max(ratio, 1.0)));
+        if (control != CC_ScrollBar || option->rect.height() <= band || !painter->transform().isIdentity()) {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            return;
+        }
+        const QRect whole = option->rect;
+        for (int top = whole.top(); top <= whole.bottom(); top += band) {
+            const int height = std::min(band, whole.bottom() + 1 - top);
+            QImage strip(QSize(whole.width(), height) * ratio, QImage::Format_ARGB32_Premultiplied);
+            strip.setDevicePixelRatio(ratio);
+            strip.fill(Qt::transparent);
+            {
+                QPainter into(&strip);
+                into.setRenderHints(painter->renderHints());
+                into.setFont(painter->font());
+                into.translate(-whole.left(), -top);
+                QProxyStyle::drawComplexControl(control, option, &into, widget);
+            }
+            painter->drawImage(QPoint(whole.left(), top), strip);
+        }
+    }
+};
+
+// The one banded style of the application's lists (it goes with the application).
+QStyle *bandedScrollBarStyle()
+{
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new BandedScrollBarStyle;
+        style->setParent(QCoreApplication::instance());
+    }
+    return style;
+}
 
 } // namespace
 
@@ -78,6 +127,7 @@ Listbox::Listbox(QWidget *parent)
     setMouseTracking(true);
     setHeaderHidden(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    verticalScrollBar()->setStyle(bandedScrollBarStyle());
     viewport()->setAcceptDrops(true);
 
     QHeaderView *head = header();

@@ -5,6 +5,25 @@
 
 namespace toolkit {
 
+namespace {
+
+// A premultiplied pixel scaled by alpha / 255, each channel rounded to nearest as QPainter's
+// raster engine rounds it.
+QRgb scaledByAlpha(QRgb pixel, uint alpha)
+{
+    if (alpha == 255)
+        return pixel;
+    if (alpha == 0)
+        return 0;
+    quint32 redBlue = (pixel & 0x00FF00FFu) * alpha;
+    redBlue = ((redBlue + ((redBlue >> 8) & 0x00FF00FFu) + 0x00800080u) >> 8) & 0x00FF00FFu;
+    quint32 alphaGreen = ((pixel >> 8) & 0x00FF00FFu) * alpha;
+    alphaGreen = (alphaGreen + ((alphaGreen >> 8) & 0x00FF00FFu) + 0x00800080u) & 0xFF00FF00u;
+    return redBlue | alphaGreen;
+}
+
+} // namespace
+
 Picture::Picture(int width, int height, int depth)
     : m_depth(depth > 0 ? depth : 32)
     , m_image(std::max(width, 0), std::max(height, 0), QImage::Format_RGB32)
@@ -124,18 +143,15 @@ QImage Picture::image() const
         }
     }
     if (m_mask) {
-        // The mask's greys become alpha, applied to the colours by DestinationIn.
-        QImage alpha(out.size(), QImage::Format_Alpha8);
+        // The mask's greys become alpha: each premultiplied pixel is scaled by it, rounded as
+        // the raster engine's DestinationIn rounds, in one pass over both images.
         const QImage &grey = m_mask->m_image;
-        for (int y = 0; y < alpha.height(); ++y) {
+        for (int y = 0; y < out.height(); ++y) {
             const auto *in = reinterpret_cast<const QRgb *>(grey.constScanLine(y));
-            uchar *a = alpha.scanLine(y);
-            for (int x = 0; x < alpha.width(); ++x)
-                a[x] = uchar(255 - qGray(in[x]));
+            auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));
+            for (int x = 0; x < out.width(); ++x)
+                line[x] = scaledByAlpha(line[x], 255 - qGray(in[x]));
         }
-        QPainter p(&out);
-        p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        p.drawImage(0, 0, alpha);
     }
     m_composed = out;
     m_composedVersion = m_version;

@@ -6,6 +6,10 @@
 #include "toolkit/Appearance.h"
 #include "toolkit/Graphics.h"
 
+#include <QApplication>
+#include <QScrollBar>
+#include <QStyle>
+
 #include <gtest/gtest.h>
 
 using guitest::grab;
@@ -136,4 +140,35 @@ TEST(PixelsListbox, TheDisclosureTriangleAtEachDepth)
         EXPECT_EQ(name(shot.at(c.point.x(), c.row * 20 + c.point.y())), name(c.colour));
     }
     toolkit::setDarkModeOverride(previous);
+}
+
+TEST(PixelsListbox, ATallListsScrollBarPaintsAsTheApplicationsStylePaintsIt)
+{
+    // The list paints its scroll bar in bands; the bands make the same pixels as one paint by
+    // the application's style, wherever the slider stands.
+    TestList list;
+    list.setBorder(false);
+    list.setDefaultRowHeight(20);
+    list.resize(200, 700);
+    list.setColumnCount(1);
+    for (int i = 0; i < 1000; ++i)
+        list.AddRow(QStringLiteral("row %1").arg(i));
+    list.show();
+    list.layOutNow();
+    QScrollBar *bar = list.verticalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    ASSERT_GT(bar->height(), 300) << "tall enough for several bands";
+    QStyle *banded = bar->style();
+    ASSERT_NE(banded, QApplication::style()) << "the list's scroll bar has its own style";
+    for (const int place : {0, bar->maximum() / 3, bar->maximum()}) {
+        SCOPED_TRACE(place);
+        bar->setValue(place);
+        bar->setStyle(banded);
+        const QImage inBands = bar->grab().toImage();
+        bar->setStyle(nullptr);
+        const QImage whole = bar->grab().toImage();
+        ASSERT_EQ(inBands.size(), whole.size());
+        EXPECT_TRUE(inBands == whole);
+    }
+    bar->setStyle(banded);
 }

@@ -6,6 +6,7 @@
 #include "toolkit/Picture.h"
 
 #include <QGuiApplication>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -210,6 +211,45 @@ TEST(PixelsPicture, MaskGreysBecomeAlpha)
     Picture fresh(2, 2, 32);
     (void)fresh.Mask();
     EXPECT_EQ(fresh.Pixel(1, 1).alpha(), 0);
+}
+
+TEST(PixelsPicture, EveryMaskGreyComposesAsThePainterComposesIt)
+{
+    // Every grey of the mask under colours with every channel's extremes and middles: the
+    // picture's pixels are those QPainter makes of the colours with the grey's alpha
+    // (DestinationIn through an alpha image), to the last bit.
+    const QColor colours[] = {kRed, kBlue, kWhite, QColor(0x7F, 0x7F, 0x7F), QColor(0, 0, 0), QColor(0x01, 0xFE, 0x80)};
+    Picture picture(256, int(std::size(colours)), 32);
+    QImage expected(picture.Width(), picture.Height(), QImage::Format_ARGB32_Premultiplied);
+    QImage alpha(picture.Width(), picture.Height(), QImage::Format_Alpha8);
+    for (int y = 0; y < picture.Height(); ++y) {
+        picture.graphics().setForeColor(colours[y]);
+        picture.graphics().FillRect(0, y, picture.Width(), 1);
+    }
+    for (int y = 0; y < picture.Height(); ++y) {
+        for (int x = 0; x < picture.Width(); ++x) {
+            expected.setPixel(x, y, colours[y].rgb());
+            alpha.scanLine(y)[x] = uchar(255 - qGray(x, x, x));
+        }
+    }
+    Graphics &mask = picture.Mask().graphics();
+    for (int y = 0; y < picture.Height(); ++y) {
+        for (int x = 0; x < picture.Width(); ++x)
+            mask.SetPixel(x, y, QColor(x, x, x));
+    }
+    {
+        QPainter painter(&expected);
+        painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        painter.drawImage(0, 0, alpha);
+    }
+    const QImage composed = picture.image();
+    ASSERT_EQ(composed.format(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < picture.Height(); ++y) {
+        for (int x = 0; x < picture.Width(); ++x) {
+            SCOPED_TRACE(testing::Message() << "colour " << name(colours[y]) << ", grey " << x);
+            ASSERT_EQ(composed.pixel(x, y), expected.pixel(x, y));
+        }
+    }
 }
 
 TEST(PixelsPicture, AlphaMasksCopiesAndTransparentWhite)
