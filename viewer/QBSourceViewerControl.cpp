@@ -290,8 +290,13 @@ void QBSourceViewerControl::xmlField_SelChanged(LineIndex line, TextPos column, 
 
 void QBSourceViewerControl::xmlField_HighlightingComplete()
 {
+    // The symbols are scanned with the colours, so a text just loaded has none yet when its caret
+    // is first reported: the bar takes the caret line's symbol once they are there, rather than
+    // keep the one of the text shown before.
     if (m_xmlField->SymbolCount() == 0)
         m_fieldInfo->setCurrentSymbol(nullptr);
+    else
+        m_fieldInfo->setCurrentSymbol(m_xmlField->SymbolAtLineNotHidden(m_xmlField->CaretLine()));
 }
 
 bool QBSourceViewerControl::xmlField_UseBackgroundColorForLine(LineIndex line, QRgb &colour)

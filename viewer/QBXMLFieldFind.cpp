@@ -209,8 +209,10 @@ void QBXMLField::ReplaceAll(QBClipSearchHeader &bar)
         return;
     const LineIndex caretLine = CaretLine();
     // Replace All works on the clip's XML: text the clip refuses would be replaced by the clip's
-    // older XML when the field reloads, so such text is reported and kept instead.
-    if (!updateClipForce(true)) {
+    // older XML when the field reloads, so such text is reported and kept instead. Unedited text
+    // is the clip's already; writing it back would mark the clip changed even when nothing is
+    // replaced.
+    if (!updateClipForce(IsDirty())) {
         toolkit::beep();
         UIMsgBox::ShowMessageBox(locQBClipStrings::kClipInvalid.text(), 1);
         return;

@@ -307,6 +307,21 @@ TEST_F(SourceView, TheCaretReportAndTheCurrentSymbolReachTheBar)
     EXPECT_EQ(field->CaretLine(), total);
 }
 
+TEST_F(SourceView, TheBarShowsTheSymbolOfTheNextClipsCaretLineOnceItIsColoured)
+{
+    showClip(viewtest::commentedFieldsXml());
+    const LineIndex month = lineHolding(QStringLiteral("Month"));
+    field->changeSelection(field->LineOffset(month) + 3, 0, false);
+    ASSERT_EQ(view->fieldInfo()->Text(), QStringLiteral("Month"));
+
+    // The next clip's caret is reported before its symbols are scanned with its colours.
+    showClip(panetest::fieldXml(QStringLiteral("Surname")));
+    ASSERT_GT(field->SymbolCount(), 0);
+    EXPECT_TRUE(qbtest::spinUntil([this] {
+        return view->fieldInfo()->currentSymbol() == field->SymbolAtLineNotHidden(field->CaretLine());
+    })) << "the bar kept the last clip's symbol: " << view->fieldInfo()->Text().toStdString();
+}
+
 TEST_F(SourceView, SymbolAtLineNotHiddenClimbsToTheEnclosingSymbol)
 {
     showClip(viewtest::commentedFieldsXml());
@@ -653,6 +668,36 @@ TEST_F(SourceView, ReplaceAllWithNothingToReplaceSaysSo)
     bar().replaceString = QStringLiteral("x");
     view->ReplaceAll(bar());
     EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("\"Missing\" was not found.")});
+}
+
+TEST_F(SourceView, AReplaceAllThatChangesNothingLeavesTheClipUnchanged)
+{
+    const QString longValue = QString(30000, u'a');
+    const struct {
+        const char *name;
+        bool regEx;
+        const char *find;
+    } cases[] = {{"nothing found", false, "Missing"},
+                 {"an invalid pattern", true, "(unclosed"},
+                 {"a pattern that needs too much work", true, "(aa)+b|"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::shared_ptr<QBClip> clip = showClip(
+            QStringLiteral("<fmxmlsnippet type=\"FMObjectList\"><ValueList id=\"1\" name=\"Long\">"
+                           "<Source value=\"Custom\"></Source><CustomValues><Text>%1</Text></CustomValues>"
+                           "</ValueList></fmxmlsnippet>")
+                .arg(longValue));
+        ASSERT_FALSE(clip->isDirty());
+        const QString text = field->Text();
+        boxes->box->shown.clear();
+        bar().regExSearch = c.regEx;
+        bar().findString = QString::fromLatin1(c.find);
+        bar().replaceString = QStringLiteral("x");
+        view->ReplaceAll(bar());
+        EXPECT_EQ(boxTexts().size(), 1) << "the user is told why nothing was replaced";
+        EXPECT_EQ(field->Text(), text);
+        EXPECT_FALSE(clip->isDirty()) << "leaving the clip would ask to save changes it does not have";
+    }
 }
 
 TEST(SourceViewReplaceHelpers, CleanupAndRegExReplace)
