@@ -321,7 +321,6 @@ QList<UIListBoxSourcePtr> QBHistory::getClipsAsUIListBoxSource(const QString &st
                                                                 bool nextPage)
 {
     QList<UIListBoxSourcePtr> rows;
-    const toolkit::MappedReads mapped(db); // most of a long list's time was copying pages in
     toolkit::Statement query = db.prepare(statement);
     if (!query.isValid())
         return rows;
