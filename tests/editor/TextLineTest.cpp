@@ -86,7 +86,7 @@ TEST(TextLine, HighlightsWithAndWithoutADefinition)
     EXPECT_EQ(first->Words().back().EndOffset(), first->Length());
     ASSERT_TRUE(first->HasPlaceholders());
     EXPECT_EQ(first->Words()[1].Type, TextSegment::Placeholder);
-    EXPECT_EQ(first->LineSymbols, nullptr);
+    EXPECT_EQ(first->LineSymbols(), nullptr);
 
     // An empty line answers nothing and keeps its context.
     TextLinePtr empty = field->lines.getLine(1);
@@ -198,7 +198,7 @@ TEST(TextLine, DisplaysCharactersForMeasuring)
     line->ParseLine(field->buffer, 0);
     // Widths as a paint left them: a 10, tab 40, b 10, ending 0.
     TextLineWidths::set(*line, {10, 40, 10, 0});
-    const std::vector<TextWord> &words = line->storedWords();
+    const std::span<const TextWord> words = line->storedWords();
     EXPECT_EQ(line->wordWidth(words[1]), 40);
     EXPECT_EQ(line->LocalSegmentForXPos(10), &words[0]); // a boundary belongs to the earlier word
     EXPECT_EQ(line->LocalSegmentForXPos(11), &words[1]);
