@@ -223,7 +223,8 @@ void LineManager::FindLineLengths(TextPos offset, TextPos length, std::vector<Te
 LineIndex LineManager::createLines(LineIndex index, TextPos offset, TextPos length, qint64 indent,
                                    LineIndex continuedFrom, bool markDirty)
 {
-    // The lists live in the table, so loading one text after another allocates them once.
+    // The lists live in the table, so edits and small loads reuse them; the lists of a big
+    // text are let go once its lines are made, so they do not stay beside the table.
     std::vector<TextPos> &lengths = m_scratchLengths;
     std::vector<quint8> &delimiters = m_scratchDelimiters;
     lengths.clear();
@@ -272,6 +273,11 @@ LineIndex LineManager::createLines(LineIndex index, TextPos offset, TextPos leng
             for (LineIndex k = 0; k < made; ++k)
                 getLine(index + k)->isDirty = true;
         }
+    }
+    constexpr size_t keptEntries = 4096;
+    if (lengths.capacity() > keptEntries) {
+        lengths = std::vector<TextPos>(); // not `= {}`, which empties but keeps the room
+        delimiters = std::vector<quint8>();
     }
     NotifyLineChangedRange(index, made);
     return made;

@@ -162,12 +162,6 @@ std::shared_ptr<TextSegment> TextLine::Clone() const
     return segment;
 }
 
-const BlockRule &TextLine::noRule()
-{
-    static const BlockRule none;
-    return none;
-}
-
 TextLine::Measured &TextLine::measured()
 {
     if (!m_measured)
@@ -180,13 +174,6 @@ TextLine::Extras &TextLine::extras()
     if (!m_extras)
         m_extras = std::make_unique<Extras>();
     return *m_extras;
-}
-
-TextLine::Block &TextLine::block()
-{
-    if (!m_block)
-        m_block = std::make_unique<Block>();
-    return *m_block;
 }
 
 const std::vector<TextPlaceholderPtr> &TextLine::Placeholders() const
@@ -247,11 +234,13 @@ void TextLine::setIndent(qint64 indent)
 
 void TextLine::AdoptLine(const TextLine &other)
 {
-    extras().attributes = const_cast<TextLine &>(other).getAttributes(); // shared from now on
-    if (other.m_block)
-        block() = *other.m_block;
-    else
-        m_block.reset();
+    Extras &mine = extras();
+    mine.attributes = const_cast<TextLine &>(other).getAttributes(); // shared from now on
+    mine.stateIn = other.IndentationStateIn();
+    mine.stateOut = other.IndentationStateOut();
+    mBlockIndent = other.mBlockIndent;
+    mBlockStartRule = other.mBlockStartRule;
+    mBlockEndRule = other.mBlockEndRule;
     mChangedIndentState = other.mChangedIndentState;
     mIsBlkStart = other.mIsBlkStart;
     mIsBlkEnd = other.mIsBlkEnd;
@@ -475,44 +464,46 @@ HighlightContextPtr TextLine::Highlight(SyntaxDefinition *definition, const GapB
 void TextLine::UpdateIndentationState(SyntaxDefinition *definition, const QString &stateIn, const QString &lineText)
 {
     const auto differs = [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) != 0; };
-    // Worked out on a copy; the line keeps a record only when some of it is not the default.
-    Block data = m_block ? *m_block : Block{};
-    const auto keep = [this](Block &&data) {
-        const bool none = !data.startRule && !data.endRule && data.indent == 0 && data.stateIn.isNull() &&
-                          data.stateOut.isNull();
-        if (none)
-            m_block.reset();
-        else
-            block() = std::move(data);
+    // The states are worked out on copies; the line keeps them once either is not null.
+    QString in = IndentationStateIn();
+    QString out = IndentationStateOut();
+    const auto keepStates = [&] {
+        if (in.isNull() && out.isNull() && !m_extras)
+            return;
+        Extras &e = extras();
+        e.stateIn = in;
+        e.stateOut = out;
     };
-    if (differs(stateIn, data.stateIn)) {
-        data.stateIn = stateIn;
-        data.stateOut = stateIn;
+    if (differs(stateIn, in)) {
+        in = stateIn;
+        out = stateIn;
         mChangedIndentState = true;
     }
     if (Length() == 0) {
-        data.indent = 0;
+        mBlockIndent = 0;
         mIsBlkStart = false;
         mIsBlkEnd = false;
-        data.startRule.reset();
-        data.endRule.reset();
-        keep(std::move(data));
+        mBlockStartRule.reset();
+        mBlockEndRule.reset();
+        keepStates();
         return;
     }
-    QB_ASSERT(definition, keep(std::move(data)); return);
+    QB_ASSERT(definition, keepStates(); return);
     QString state;
-    data.indent = definition->IsBlockStart(lineText, data.stateIn, state, data.startRule);
-    if (differs(state, data.stateOut)) {
-        data.stateOut = state;
+    const qint64 blockIndent = definition->IsBlockStart(lineText, in, state, mBlockStartRule);
+    mBlockIndent = qint32(std::clamp<qint64>(blockIndent, std::numeric_limits<qint32>::min(),
+                                             std::numeric_limits<qint32>::max()));
+    if (differs(state, out)) {
+        out = state;
         mChangedIndentState = true;
     }
-    mIsBlkEnd = definition->IsBlockEnd(lineText, state, state, data.endRule);
-    if (differs(state, data.stateOut)) {
-        data.stateOut = state;
+    mIsBlkEnd = definition->IsBlockEnd(lineText, state, state, mBlockEndRule);
+    if (differs(state, out)) {
+        out = state;
         mChangedIndentState = true;
     }
-    mIsBlkStart = data.indent != 0;
-    keep(std::move(data));
+    mIsBlkStart = mBlockIndent != 0;
+    keepStates();
 }
 
 QString TextLine::CharToDisplayAt(const GapBuffer &buffer, TextPos column, bool displayInvisible) const

@@ -19,10 +19,10 @@
 // font recorded once for the line (in another font every word is measured again).
 //
 // Size: a big clip makes hundreds of thousands of lines, so the record keeps only what every
-// line needs. What a line holds only once it was measured (widths, fonts, total width), its
-// block data (rules, block indentation, indentation states) and what few lines have (the
-// attribute record, placeholders) live in small records of their own, made when first needed;
-// flags are bits. A line without them reads as a fresh one.
+// line needs. What a line holds only once it was measured (widths, fonts, total width) and what
+// few lines have (the attribute record, placeholders, symbols, indentation states) live in small
+// records of their own, made when first needed; flags are bits. A line without them reads as a
+// fresh one.
 //
 // Threads: Highlight() runs on the highlighter thread and painting on the main thread; both
 // hold the field's LinesLock, so a line's words are never rebuilt while they are drawn.
@@ -100,16 +100,17 @@ private:
     qint32 m_tabWidth = 0;
     qint32 mIndent = 0;
     quint32 m_wordCount = 0;
+    qint32 mBlockIndent = 0;
 
 public:
 
-    [[nodiscard]] qint64 blockIndentation() const { return m_block ? m_block->indent : 0; }
+    [[nodiscard]] qint64 blockIndentation() const { return mBlockIndent; }
     [[nodiscard]] std::shared_ptr<toolkit::Picture> icon() const;
     void setIcon(const std::shared_ptr<toolkit::Picture> &picture);
     [[nodiscard]] qint64 indent() const { return mIndent; }
     void setIndent(qint64 indent); // also clears NeedsIndentation
-    [[nodiscard]] QString IndentationStateIn() const { return m_block ? m_block->stateIn : QString(); }
-    [[nodiscard]] QString IndentationStateOut() const { return m_block ? m_block->stateOut : QString(); }
+    [[nodiscard]] QString IndentationStateIn() const { return m_extras ? m_extras->stateIn : QString(); }
+    [[nodiscard]] QString IndentationStateOut() const { return m_extras ? m_extras->stateOut : QString(); }
     [[nodiscard]] qint64 ScreenWidth() const { return TotalWidth(); }
     [[nodiscard]] bool isHighlighted() const { return highlighted; }
 
@@ -119,8 +120,8 @@ public:
     // Appends a CharSelection for every word with a background colour (absolute positions, on
     // lineIndex); selections is not emptied first.
     void AppendHighlightedWords(QList<std::shared_ptr<CharSelection>> &selections, LineIndex lineIndex) const;
-    [[nodiscard]] const BlockRule &BlockEndRule() const { return m_block ? m_block->endRule : noRule(); }
-    [[nodiscard]] const BlockRule &BlockStartRule() const { return m_block ? m_block->startRule : noRule(); }
+    [[nodiscard]] const BlockRule &BlockEndRule() const { return mBlockEndRule; }
+    [[nodiscard]] const BlockRule &BlockStartRule() const { return mBlockStartRule; }
     // Whether an indentation state changed since the last call; clears the mark.
     bool ChangedIndentStateAndReset();
     // The line's own record (not a copy); made on first demand.
@@ -237,25 +238,18 @@ private:
         int lastFont = 0;
         int lastSize = 0;
     };
-    // Block data for folding and indentation; absent while all of it is at its default.
-    struct Block {
-        BlockRule startRule;
-        BlockRule endRule;
-        qint64 indent = 0;
-        QString stateIn;
-        QString stateOut;
-    };
-    // What few lines hold: the attribute record, the placeholders and the symbols.
+    // What few lines hold: the attribute record, the placeholders, the symbols and the
+    // indentation states (kept once either is not null).
     struct Extras {
         TextLineAttributesPtr attributes; // made on first demand; may be shared
         std::vector<TextPlaceholderPtr> placeholders;
         LineSymbolsPtr symbols;
+        QString stateIn;
+        QString stateOut;
     };
 
-    [[nodiscard]] static const BlockRule &noRule();
     [[nodiscard]] Measured &measured();
     [[nodiscard]] Extras &extras();
-    [[nodiscard]] Block &block();
     [[nodiscard]] float widthAt(size_t i) const
     {
         return m_measured && m_measured->widths ? m_measured->widths[i] : -1.f;
@@ -301,7 +295,9 @@ private:
     mutable Place m_place{.alone = {0, 0}};
     std::unique_ptr<TextWord[]> m_words; // m_wordCount of them, null when none
     std::unique_ptr<Measured> m_measured;
-    std::unique_ptr<Block> m_block;
+    // The block rules of the last indentation pass (a line of a block's start or end keeps them).
+    BlockRule mBlockStartRule;
+    BlockRule mBlockEndRule;
     std::unique_ptr<Extras> m_extras;
 };
 
