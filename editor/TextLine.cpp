@@ -111,7 +111,10 @@ TextLine::TextLine(TextPos offset, TextPos length, TextPos delimiterLength, qint
     setIndent(indent);
 }
 
-TextLine::~TextLine() = default;
+TextLine::~TextLine()
+{
+    InvalidateWords();
+}
 
 TextPos TextLine::Offset() const
 {
@@ -201,7 +204,12 @@ const QString &TextLine::tabText() const
 
 void TextLine::InvalidateWords()
 {
-    m_words.reset();
+    if (m_wideWords)
+        delete[] m_words.wide;
+    else
+        delete[] m_words.narrow;
+    m_words.narrow = nullptr;
+    m_wideWords = false;
     m_wordCount = 0;
     dropWidths();
 }
@@ -211,8 +219,21 @@ void TextLine::setWords(std::span<const TextWord> words)
     InvalidateWords();
     if (words.empty())
         return;
-    m_words = std::make_unique_for_overwrite<TextWord[]>(words.size());
-    std::copy(words.begin(), words.end(), m_words.get());
+    constexpr TextPos narrowMost = std::numeric_limits<quint16>::max();
+    const bool narrow = std::all_of(words.begin(), words.end(), [](const TextWord &w) {
+        return w.Offset() <= narrowMost && w.Length() <= narrowMost;
+    });
+    if (narrow) {
+        m_words.narrow = new NarrowWord[words.size()];
+        for (size_t i = 0; i < words.size(); ++i) {
+            const TextWord &w = words[i];
+            m_words.narrow[i] = {quint16(w.Offset()), quint16(w.Length()), w.styleNumber(), w.Type};
+        }
+    } else {
+        m_words.wide = new TextWord[words.size()];
+        std::copy(words.begin(), words.end(), m_words.wide);
+        m_wideWords = true;
+    }
     m_wordCount = quint32(words.size());
 }
 
@@ -251,7 +272,8 @@ void TextLine::AdoptLine(const TextLine &other)
 void TextLine::AppendHighlightedWords(QList<std::shared_ptr<CharSelection>> &selections, LineIndex lineIndex) const
 {
     const TextPos start = Offset();
-    for (const TextWord &word : storedWords()) {
+    for (size_t i = 0; i < m_wordCount; ++i) {
+        const TextWord word = wordAt(i);
         if (const QRgb background = word.style().background)
             selections.append(std::make_shared<CharSelection>(start + word.Offset(), word.Length(), lineIndex,
                                                               lineIndex, background));
@@ -325,12 +347,18 @@ void TextLine::addWord(const TextSegment &word)
 
 void TextLine::appendWord(const TextWord &word)
 {
-    auto grown = std::make_unique_for_overwrite<TextWord[]>(m_wordCount + 1);
-    std::copy_n(m_words.get(), m_wordCount, grown.get());
-    grown[m_wordCount] = word;
-    m_words = std::move(grown);
-    ++m_wordCount;
-    dropWidths();
+    std::vector<TextWord> grown = storedWords();
+    grown.push_back(word);
+    setWords(grown);
+}
+
+std::vector<TextWord> TextLine::storedWords() const
+{
+    std::vector<TextWord> out;
+    out.reserve(m_wordCount);
+    for (size_t i = 0; i < m_wordCount; ++i)
+        out.push_back(wordAt(i));
+    return out;
 }
 
 std::vector<TextSegment> TextLine::Words() const
@@ -338,7 +366,7 @@ std::vector<TextSegment> TextLine::Words() const
     std::vector<TextSegment> out;
     out.reserve(m_wordCount);
     for (size_t i = 0; i < m_wordCount; ++i) {
-        out.push_back(m_words[i].segment());
+        out.push_back(wordAt(i).segment());
         out.back().Width = widthAt(i);
     }
     return out;
@@ -517,18 +545,18 @@ QString TextLine::CharToDisplayAt(const GapBuffer &buffer, TextPos column, bool 
     return buffer.getCharAt(index);
 }
 
-const TextWord *TextLine::LocalSegmentForXPos(qint64 x) const
+qsizetype TextLine::LocalSegmentForXPos(qint64 x) const
 {
     if (m_wordCount == 0)
-        return nullptr;
+        return -1;
     float position = 0;
     for (size_t i = 0; i < m_wordCount; ++i) {
         const float width = widthAt(i);
         if (position <= float(x) && float(x) <= position + width)
-            return &m_words[i];
+            return qsizetype(i);
         position = float(position + width);
     }
-    return &m_words[m_wordCount - 1];
+    return qsizetype(m_wordCount) - 1;
 }
 
 // -- painting and measuring ---------------------------------------------------------------------
@@ -599,7 +627,7 @@ void TextLine::Paint(const GapBuffer &storage, toolkit::Graphics &g, double x, d
     keepWidthsFor(stamp.font, stamp.size);
     bool seenText = false;
     for (size_t i = 0; i < m_wordCount; ++i) {
-        const TextWord &word = m_words[i];
+        const TextWord word = wordAt(i);
         g.setForeColor(invisibles);
         const bool text = word.Type == TextSegment::Text || word.Type == Placeholder;
         if (text) {
@@ -644,8 +672,10 @@ void TextLine::MeasureWords(const GapBuffer &storage, toolkit::Graphics &g, bool
     lineWidth = 0;
     for (size_t i = 0; i < m_wordCount; ++i) {
         float &width = widthSlot(i);
-        if (width < 0 || showInvisible != displayInvisible)
-            styleAndMeasure(g, m_words[i], width, measuredText(storage, m_words[i], displayInvisible, true), displayInvisible);
+        if (width < 0 || showInvisible != displayInvisible) {
+            const TextWord word = wordAt(i);
+            styleAndMeasure(g, word, width, measuredText(storage, word, displayInvisible, true), displayInvisible);
+        }
         lineWidth += width;
     }
     showInvisible = displayInvisible;
@@ -668,7 +698,7 @@ qint64 TextLine::PrinterPaint(const GapBuffer &storage, toolkit::Graphics &g, do
     std::vector<Piece> pieces;
     pieces.reserve(m_wordCount);
     for (size_t i = 0; i < m_wordCount; ++i)
-        pieces.push_back({m_words[i], sameFont ? widthAt(i) : -1.f});
+        pieces.push_back({wordAt(i), sameFont ? widthAt(i) : -1.f});
     double &lineWidth = measured().width;
     lineWidth = 0;
     const double ascent = g.TextAscent();
@@ -769,7 +799,7 @@ float TextLine::TextWidth(const GapBuffer &storage, toolkit::Graphics &g, bool d
     keepWidthsFor(stamp.font, stamp.size);
     float sum = 0;
     for (size_t i = 0; i < m_wordCount; ++i) {
-        const TextWord &word = m_words[i];
+        const TextWord word = wordAt(i);
         const float width = widthAt(i);
         TextPos n = word.Length();
         QString text;

@@ -91,6 +91,7 @@ public:
 private:
     // The line's small state, next to the flags above so that together they fill one word.
     bool m_inTable : 1 = false;
+    bool m_wideWords : 1 = false;
     bool highlighted : 1 = false;   // words and placeholders come from a definition
     bool showInvisible : 1 = false; // invisible characters were asked for at the last paint
     bool mChangedIndentState : 1 = true;
@@ -175,10 +176,15 @@ public:
 
     // The words as full segments (copies: range, kind, colours, styles, width), for inspection.
     [[nodiscard]] std::vector<TextSegment> Words() const;
-    // The words as the line keeps them.
-    [[nodiscard]] std::span<const TextWord> storedWords() const { return {m_words.get(), m_wordCount}; }
-    // The width a word of storedWords() was last measured with; negative when not measured.
-    [[nodiscard]] float wordWidth(const TextWord &word) const { return widthAt(size_t(&word - m_words.get())); }
+    // The words as the line keeps them, in order: wordCount() of them, wordAt(i) each.
+    [[nodiscard]] size_t wordCount() const { return m_wordCount; }
+    [[nodiscard]] TextWord wordAt(size_t i) const
+    {
+        return m_wideWords ? m_words.wide[i] : m_words.narrow[i].word();
+    }
+    [[nodiscard]] std::vector<TextWord> storedWords() const;
+    // The width word i was last measured with; negative when not measured.
+    [[nodiscard]] float wordWidth(size_t i) const { return widthAt(i); }
     [[nodiscard]] const std::vector<TextPlaceholderPtr> &Placeholders() const;
     [[nodiscard]] const QString &tabText() const;
 
@@ -217,10 +223,10 @@ public:
     // The text shown for the character at column (relative to the line start): a tab as
     // TABCHAR, LF or CR as "¶" with displayInvisible and as nothing without, others as they are.
     [[nodiscard]] QString CharToDisplayAt(const GapBuffer &buffer, TextPos column, bool displayInvisible) const;
-    // The word under x (pixels from the start of the line's text) by the widths of the last
-    // paint: the first whose span holds x (both ends included), the last word beyond the end,
-    // nothing for a line without words.
-    [[nodiscard]] const TextWord *LocalSegmentForXPos(qint64 x) const;
+    // The index of the word under x (pixels from the start of the line's text) by the widths of
+    // the last paint: the first whose span holds x (both ends included), the last word beyond the
+    // end, -1 for a line without words.
+    [[nodiscard]] qsizetype LocalSegmentForXPos(qint64 x) const;
     [[nodiscard]] qint64 TotalWidth() const { return m_measured ? qint64(m_measured->width) : 0; }
 
 private:
@@ -293,7 +299,21 @@ private:
         Alone alone;
     };
     mutable Place m_place{.alone = {0, 0}};
-    std::unique_ptr<TextWord[]> m_words; // m_wordCount of them, null when none
+    // A word of a line whose words all start and end within 65,535 characters: 8 bytes
+    // instead of a TextWord's 12 (a big clip's lines hold millions of words).
+    struct NarrowWord {
+        quint16 offset;
+        quint16 length;
+        quint16 style;
+        quint8 type;
+        [[nodiscard]] TextWord word() const { return TextWord(offset, length, type, style); }
+    };
+    // m_wordCount words (null when none), narrow unless m_wideWords.
+    union WordArray {
+        NarrowWord *narrow;
+        TextWord *wide;
+    };
+    WordArray m_words{.narrow = nullptr};
     std::unique_ptr<Measured> m_measured;
     // The block rules of the last indentation pass (a line of a block's start or end keeps them).
     BlockRule mBlockStartRule;
