@@ -103,8 +103,8 @@ struct FontStamp {
 
 TextLine::TextLine(TextPos offset, TextPos length, TextPos delimiterLength, qint64 tabWidth, qint64 indent,
                    LineIndex isContinuedFromLine)
-    : isContinuedFromLine(isContinuedFromLine)
-    , m_delimiterLength(quint8(delimiterLength))
+    : m_delimiterLength(quint8(delimiterLength))
+    , isContinuedFromLine(qint32(isContinuedFromLine))
 {
     m_place.alone = {offset, length};
     setTabWidth(tabWidth);
@@ -161,15 +161,13 @@ void TextLine::setDelimiterLength(TextPos length)
 std::shared_ptr<TextSegment> TextLine::Clone() const
 {
     auto segment = std::make_shared<TextSegment>(Offset(), Length(), Text, 0x000000, 0x000000, false, false, false);
-    segment->Width = double(m_measured ? m_measured->width : 0);
+    segment->Width = double(m_extras ? m_extras->measured.width : 0);
     return segment;
 }
 
 TextLine::Measured &TextLine::measured()
 {
-    if (!m_measured)
-        m_measured = std::make_unique<Measured>();
-    return *m_measured;
+    return extras().measured;
 }
 
 TextLine::Extras &TextLine::extras()
@@ -694,7 +692,7 @@ qint64 TextLine::PrinterPaint(const GapBuffer &storage, toolkit::Graphics &g, do
         float width;
     };
     const FontStamp stamp(g);
-    const bool sameFont = m_measured && stamp.font == m_measured->wordsFont && stamp.size == m_measured->wordsSize;
+    const bool sameFont = m_extras && stamp.font == m_extras->measured.wordsFont && stamp.size == m_extras->measured.wordsSize;
     std::vector<Piece> pieces;
     pieces.reserve(m_wordCount);
     for (size_t i = 0; i < m_wordCount; ++i)

@@ -20,9 +20,9 @@
 //
 // Size: a big clip makes hundreds of thousands of lines, so the record keeps only what every
 // line needs. What a line holds only once it was measured (widths, fonts, total width) and what
-// few lines have (the attribute record, placeholders, symbols, indentation states) live in small
-// records of their own, made when first needed; flags are bits. A line without them reads as a
-// fresh one.
+// few lines have (the attribute record, placeholders, symbols, indentation states) live in one
+// small record of their own, made when first needed; flags are bits. A line without it reads as
+// a fresh one.
 //
 // Threads: Highlight() runs on the highlighter thread and painting on the main thread; both
 // hold the field's LinesLock, so a line's words are never rebuilt while they are drawn.
@@ -81,7 +81,6 @@ public:
 
     // -- state read and written by the table, the highlighter and the editor
     HighlightContextPtr Context; // the context open at the end of the line after Highlight()
-    LineIndex isContinuedFromLine = -1;
     bool folded : 1 = false;           // the block this line starts is folded
     bool isDirty : 1 = false;          // changed since the editor last cleared the marks
     bool NeedsIndentation : 1 = false;
@@ -99,12 +98,16 @@ private:
     bool mIsBlkStart : 1 = false;
     quint8 m_delimiterLength = 0; // used while not in a table
     qint32 m_tabWidth = 0;
+
+public:
+    qint32 isContinuedFromLine = -1; // a line index, or -1
+
+private:
     qint32 mIndent = 0;
     quint32 m_wordCount = 0;
     qint32 mBlockIndent = 0;
 
 public:
-
     [[nodiscard]] qint64 blockIndentation() const { return mBlockIndent; }
     [[nodiscard]] std::shared_ptr<toolkit::Picture> icon() const;
     void setIcon(const std::shared_ptr<toolkit::Picture> &picture);
@@ -227,7 +230,7 @@ public:
     // the last paint: the first whose span holds x (both ends included), the last word beyond the
     // end, -1 for a line without words.
     [[nodiscard]] qsizetype LocalSegmentForXPos(qint64 x) const;
-    [[nodiscard]] qint64 TotalWidth() const { return m_measured ? qint64(m_measured->width) : 0; }
+    [[nodiscard]] qint64 TotalWidth() const { return m_extras ? qint64(m_extras->measured.width) : 0; }
 
 private:
     friend class LineManager;
@@ -244,9 +247,11 @@ private:
         int lastFont = 0;
         int lastSize = 0;
     };
-    // What few lines hold: the attribute record, the placeholders, the symbols and the
-    // indentation states (kept once either is not null).
+    // What few lines hold: the attribute record, the placeholders, the symbols, the indentation
+    // states (kept once either is not null) and what measuring left (only lines on screen or
+    // under the pointer are measured).
     struct Extras {
+        Measured measured;
         TextLineAttributesPtr attributes; // made on first demand; may be shared
         std::vector<TextPlaceholderPtr> placeholders;
         LineSymbolsPtr symbols;
@@ -258,14 +263,14 @@ private:
     [[nodiscard]] Extras &extras();
     [[nodiscard]] float widthAt(size_t i) const
     {
-        return m_measured && m_measured->widths ? m_measured->widths[i] : -1.f;
+        return m_extras && m_extras->measured.widths ? m_extras->measured.widths[i] : -1.f;
     }
     // The width slot of word i, the widths made (all unmeasured) on first demand.
     float &widthSlot(size_t i);
     void dropWidths()
     {
-        if (m_measured)
-            m_measured->widths.reset();
+        if (m_extras)
+            m_extras->measured.widths.reset();
     }
     // Replaces the words by a copy of these, in an array of their exact number.
     void setWords(std::span<const TextWord> words);
@@ -314,7 +319,6 @@ private:
         TextWord *wide;
     };
     WordArray m_words{.narrow = nullptr};
-    std::unique_ptr<Measured> m_measured;
     // The block rules of the last indentation pass (a line of a block's start or end keeps them).
     BlockRule mBlockStartRule;
     BlockRule mBlockEndRule;
