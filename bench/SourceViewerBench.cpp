@@ -215,7 +215,8 @@ std::shared_ptr<QBClip> smallScriptClip()
 // and the big one analysed as the pane analyses it, so that what the history keeps counts.
 // Counters: view_peak_MB, reference_peak_MB (xmllint_peak_MB + qsci_peak_MB), x_reference and
 // goal_met (at most 2); text_MB, the clip's text as the view holds it (4 bytes a character),
-// and x_text, the peak as a multiple of it (goal 4); start_MB (the small clip shown, the heap
+// and x_text, the peak as a multiple of it (goal 4); analysis_peak_MB, what the pane's analysis
+// of the big clip then adds to the peak; start_MB (the small clip shown, the heap
 // trimmed), after_MB (right after the small clip replaced the big one), idle_MB once the idle
 // trim gave memory back, idle_after_s, and idle_goal_met when idle_MB is within 64 MB of start.
 void BM_SourceViewOpenPeakMemory(benchmark::State &state)
@@ -228,7 +229,8 @@ void BM_SourceViewOpenPeakMemory(benchmark::State &state)
     view->bindPane(&pane);
     QImage surface(Width, Height, QImage::Format_ARGB32_Premultiplied);
     const std::shared_ptr<QBClip> small = smallScriptClip();
-    double viewPeak = 0, xmllintPeak = 0, qsciPeak = 0, textMB = 0, startMB = 0, afterMB = 0, idleMB = 0, idleSeconds = 0;
+    double viewPeak = 0, xmllintPeak = 0, qsciPeak = 0, textMB = 0, startMB = 0, afterMB = 0, idleMB = 0, idleSeconds = 0,
+           analysisPeak = 0;
     for (auto _ : state) {
         xmllintPeak = double(processPeakKilobytes({QStringLiteral("xmllint"), QStringLiteral("--format"), scriptClipFile()})) / kMB;
         {
@@ -259,10 +261,13 @@ void BM_SourceViewOpenPeakMemory(benchmark::State &state)
                            QCoreApplication::processEvents();
                    })) / kMB;
         textMB = double(view->xmlField()->TextLength()) * 4 / (kMB * kMB);
-        // The pane analyses what it shows (outside the peak above, which is the view's).
-        pane.shown->updateClipObjects();
-        while (!pane.shown->isFinished)
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+        // The pane analyses what it shows (outside the peak above, which is the view's): what the
+        // analysis adds to the peak while the clip is open, its objects and its working copies.
+        analysisPeak = double(addedPeakKilobytes([&] {
+                           pane.shown->updateClipObjects();
+                           while (!pane.shown->isFinished)
+                               QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+                       })) / kMB;
         pane.show(small);
         view->setContent();
         waitUntilShown(*view);
@@ -288,6 +293,7 @@ void BM_SourceViewOpenPeakMemory(benchmark::State &state)
     state.counters["text_MB"] = textMB;
     if (textMB > 0)
         state.counters["x_text"] = viewPeak / textMB;
+    state.counters["analysis_peak_MB"] = analysisPeak;
     state.counters["start_MB"] = startMB;
     state.counters["after_MB"] = afterMB;
     state.counters["idle_MB"] = idleMB;

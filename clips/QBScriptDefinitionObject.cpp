@@ -39,19 +39,19 @@ void QBScriptDefinitionObject::refresh()
     if (node.isNull())
         return;
     try {
-        const std::optional<XmlDocument> copy = xml();
-        const XmlNode root = copy->documentElement();
-        mname = root.attribute(QStringLiteral("name"));
-        mscriptID = leadingInteger(root.attribute(QStringLiteral("id")));
+        // Read from the clip's own element: a copy of it would copy every step of the script
+        // (as large as the clip's whole tree for a clip of one long script) for five attributes.
+        mname = node.attribute(QStringLiteral("name"));
+        mscriptID = leadingInteger(node.attribute(QStringLiteral("id")));
         if (mname == QLatin1String("-"))
             mtype = ScriptType::Separator;
-        else if (sameText(root.name(), QStringLiteral("Group")))
+        else if (sameText(node.name(), QStringLiteral("Group")))
             mtype = ScriptType::Group;
         else
             mtype = ScriptType::Script;
-        mincludeInMenu = isTrue(root.attribute(QStringLiteral("includeInMenu")));
-        mgroupCollapsed = mtype == ScriptType::Group && isTrue(root.attribute(QStringLiteral("groupCollapsed")));
-        mrunFullAccess = mtype == ScriptType::Script && isTrue(root.attribute(QStringLiteral("runFullAccess")));
+        mincludeInMenu = isTrue(node.attribute(QStringLiteral("includeInMenu")));
+        mgroupCollapsed = mtype == ScriptType::Group && isTrue(node.attribute(QStringLiteral("groupCollapsed")));
+        mrunFullAccess = mtype == ScriptType::Script && isTrue(node.attribute(QStringLiteral("runFullAccess")));
         if (mtype == ScriptType::Script) {
             scriptsteps.clear();
             for (XmlNode child = node.firstChild(); child; child = child.nextSibling())

@@ -24,8 +24,8 @@ void QBTableDefinitionObject::refresh()
     try {
         // A table without fields (<BaseTable id="132" name="Settings"></BaseTable>) has its name
         // all the same.
-        const std::optional<XmlDocument> copy = xml();
-        mname = copy->documentElement().attribute(QStringLiteral("name"));
+        // Read from the clip's own element: a copy of it would copy every field of the table.
+        mname = node.attribute(QStringLiteral("name"));
         fields.clear();
         for (XmlNode child = node.firstChild(); child; child = child.nextSibling())
             fields.append(std::make_shared<QBFieldDefinitionObject>(child));

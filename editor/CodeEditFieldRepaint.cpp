@@ -26,8 +26,17 @@ void CodeEditField::setIgnoreRepaint(bool on)
 
 void CodeEditField::InvalidateLine(LineIndex line)
 {
+    // Marks are read for the rows on screen only, and not at all once the whole view is due. Past
+    // a few screenfuls of marks (the highlighter colouring a big text that is not painted
+    // meanwhile) the whole view is due instead, so the marks never grow with the text.
+    constexpr qsizetype kMostMarkedLines = 4096;
+    QHash<LineIndex, bool> &marked = invalidLines();
+    if (marked.size() >= kMostMarkedLines) {
+        fullRefresh = true;
+        marked.clear();
+    }
     fullRefresh = fullRefresh || line < 0;
-    invalidLines().insert(line, true);
+    marked.insert(line, true);
 }
 
 void CodeEditField::Redraw(bool force)

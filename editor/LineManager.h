@@ -205,6 +205,6 @@ private:
     std::unique_ptr<QHash<LineIndex, LineIndex>> visibleCache; // line -> visible row
     LineIndex mFirstLineForIndentation = 0;
     LineIndex mLastLineForIndentation = 0;
-    std::vector<TextPos> m_scratchLengths;   // FindLineLengths' lists, kept between loads
+    std::vector<TextPos> m_scratchLengths;   // FindLineLengths' lists, kept between small loads
     std::vector<quint8> m_scratchDelimiters;
 };

@@ -162,6 +162,21 @@ TEST_F(FieldTest, InvalidatingANegativeLineAsksForEverything)
     EXPECT_TRUE(field->invalidLines().value(3));
 }
 
+TEST_F(FieldTest, MarksPastAFewScreenfulsAskForEverythingInsteadOfGrowingWithTheText)
+{
+    field->invalidLines().clear();
+    field->fullRefresh = false;
+    for (LineIndex line = 0; line < 4096; ++line)
+        field->InvalidateLine(line);
+    EXPECT_FALSE(field->fullRefresh) << "a few screenfuls are still repainted row by row";
+    EXPECT_EQ(field->invalidLines().size(), 4096);
+    for (LineIndex line = 4096; line < 300000; ++line)
+        field->InvalidateLine(line);
+    EXPECT_TRUE(field->fullRefresh);
+    EXPECT_LE(field->invalidLines().size(), 4096);
+    EXPECT_TRUE(field->invalidLines().value(299999)) << "the last mark is kept";
+}
+
 TEST_F(FieldTest, RequestsFromTheHighlighterThreadShareOneTimer)
 {
     field->show();
