@@ -20,6 +20,8 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QImage>
 #include <QProcess>
@@ -66,17 +68,19 @@ public:
     void ReplaceAll(QBClipSearchHeader &) override {}
 };
 
-const QString &scriptClipXml()
-{
-    static const QString xml = makeScriptClipXml();
-    return xml;
-}
-
-// The clip's XML as the file xmllint reads.
+// The clip's XML as a file: what xmllint reads, and the bytes each fresh clip is made of. No copy
+// of the XML stays in the process meanwhile, as none stays in the program once the clipboard's
+// bytes are handed over.
 const QString &scriptClipFile()
 {
-    static const QString path = writeBenchFile(QStringLiteral("script-clip.xml"), scriptClipXml().toUtf8());
+    static const QString path = writeBenchFile(QStringLiteral("script-clip.xml"), makeScriptClipXml().toUtf8());
     return path;
+}
+
+QByteArray readScriptClipFile()
+{
+    QFile file(scriptClipFile());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 double msSince(const QElapsedTimer &clock)
@@ -98,11 +102,12 @@ QString xmllintFormat(double &ms)
     return formatted;
 }
 
-// A fresh clip of the benchmark's XML, parsed as the recorder gives it to the viewer.
+// A fresh clip of the benchmark's XML, parsed as the recorder gives it to the viewer: from the
+// clipboard's UTF-8 bytes, with no decoded copy; the bytes go once the clip holds its tree.
 std::shared_ptr<QBClip> freshScriptClip()
 {
     auto clip = std::make_shared<QBClip>();
-    if (!clip->setClipboard(scriptClipXml(), false))
+    if (!clip->setClipboardUtf8(readScriptClipFile(), false))
         return nullptr;
     return clip;
 }
@@ -181,7 +186,7 @@ void BM_SourceViewOpenToFirstPaint(benchmark::State &state)
         state.counters["x_reference"] = ratio;
     state.counters["goal_met"] = reference > 0 && ratio <= kGoalReference && maxBlockMs <= kGoalBlockMs ? 1 : 0;
     state.counters["lines"] = double(view->xmlField()->LineCount());
-    state.SetBytesProcessed(state.iterations() * scriptClipXml().size());
+    state.SetBytesProcessed(state.iterations() * QFileInfo(scriptClipFile()).size());
 }
 BENCHMARK(BM_SourceViewOpenToFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(5);
 

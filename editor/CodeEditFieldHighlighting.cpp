@@ -178,7 +178,7 @@ void CodeEditField::LineHighlighted(LineIndex line)
     // yields (the lock is never held across a yield). The repaint follows the lines on screen.
     InvalidateLine(line);
     const TextLinePtr textLine = lines().getLine(line);
-    if (!textLine || !textLine->LineSymbols || textLine->LineSymbols->isEmpty())
+    if (!textLine || !textLine->LineSymbols() || textLine->LineSymbols()->isEmpty())
         return;
     if (!CurrentDocumentSymbols)
         CurrentDocumentSymbols = std::make_unique<SymbolLines>();

@@ -19,6 +19,7 @@
 #include "toolkit/Picture.h"
 
 #include <QScrollBar>
+#include <optional>
 #include <algorithm>
 #include <cmath>
 
@@ -31,13 +32,14 @@ TextPos CodeEditField::offsetForXPos(const TextLinePtr &line, qint64 x)
     GapBuffer &storage = TextStorage();
     line->MeasureWords(storage, g, mDisplayInvisibleCharacters);
     TextPos result = line->Length();
-    const TextWord *segment = line->LocalSegmentForXPos(x);
+    const qsizetype index = line->LocalSegmentForXPos(x);
+    const std::optional<TextWord> segment = index >= 0 ? std::optional(line->wordAt(size_t(index))) : std::nullopt;
     const TextPos start = segment ? segment->Offset() : 0;
     if (segment && segment->Type == TextSegment::Placeholder) {
         // A placeholder is one unit: inside it, or (while dragging) at the end nearer the point.
         const double before = std::trunc(line->TextWidth(storage, g, mDisplayInvisibleCharacters, start));
         if (Dragging)
-            result = double(x) >= before + line->wordWidth(*segment) / 2 ? segment->Offset() + segment->Length()
+            result = double(x) >= before + line->wordWidth(size_t(index)) / 2 ? segment->Offset() + segment->Length()
                                                                           : segment->Offset();
         else
             result = segment->Offset() + segment->Length() / 2;

@@ -10,9 +10,9 @@ namespace {
 // The first symbol of a line (its LineSymbols' first entry), or null.
 DocumentSymbolPtr firstSymbolOf(const TextLinePtr &line)
 {
-    if (!line || !line->LineSymbols || line->LineSymbols->isEmpty())
+    if (!line || !line->LineSymbols() || line->LineSymbols()->isEmpty())
         return nullptr;
-    return line->LineSymbols->valueAt(0).value<DocumentSymbolPtr>();
+    return line->LineSymbols()->valueAt(0).value<DocumentSymbolPtr>();
 }
 
 // A new symbol with its offset counted from the start of the text.
@@ -79,7 +79,7 @@ QList<DocumentSymbolPtr> CodeEditField::DocumentSymbols()
     // A copy of the list: the highlighter may add lines while this yields.
     const TextLineList withSymbols = CurrentDocumentSymbols->lines();
     for (const TextLinePtr &line : withSymbols) {
-        const LineSymbolsPtr symbols = line->LineSymbols; // kept while the highlighter replaces it
+        const LineSymbolsPtr symbols = line->LineSymbols(); // kept while the highlighter replaces it
         if (!symbols)
             continue;
         for (const QVariant &value : symbols->values()) {

@@ -61,18 +61,18 @@ bool LineManager::isLineMade(LineIndex index) const
 
 void LineManager::attach(const TextLinePtr &line, LineIndex index)
 {
-    line->m_table = this;
-    line->m_indexHint = index;
+    line->m_place.in = {this, index};
+    line->m_inTable = true;
     m_slots.at(index).line = line;
 }
 
 void LineManager::detach(TextLine &line, LineIndex index)
 {
-    line.m_offset = lineOffset(index);
-    line.m_length = lineLength(index);
-    line.m_delimiterLength = lineDelimiterLength(index);
-    line.m_table = nullptr;
-    line.m_indexHint = -1;
+    const TextPos offset = lineOffset(index);
+    const TextPos length = lineLength(index);
+    line.m_delimiterLength = quint8(lineDelimiterLength(index));
+    line.m_inTable = false;
+    line.m_place.alone = {offset, length};
 }
 
 qsizetype LineManager::indexOfLine(const TextLine &line) const
@@ -80,7 +80,7 @@ qsizetype LineManager::indexOfLine(const TextLine &line) const
     const qsizetype n = Count();
     if (n == 0)
         return -1;
-    const qsizetype hint = std::clamp<qsizetype>(line.m_indexHint, 0, n - 1);
+    const qsizetype hint = std::clamp<qsizetype>(line.m_place.in.indexHint, 0, n - 1);
     // A line fetched with getLine() knows its index; one held across edits that added or removed
     // lines before it is found by searching outward from where it was.
     for (qsizetype d = 0; d < n; ++d) {
@@ -89,11 +89,11 @@ qsizetype LineManager::indexOfLine(const TextLine &line) const
         if (below < 0 && above >= n)
             break;
         if (below >= 0 && m_slots.at(below).line.get() == &line) {
-            line.m_indexHint = below;
+            line.m_place.in.indexHint = below;
             return below;
         }
         if (d > 0 && above < n && m_slots.at(above).line.get() == &line) {
-            line.m_indexHint = above;
+            line.m_place.in.indexHint = above;
             return above;
         }
     }
@@ -110,7 +110,7 @@ TextLinePtr LineManager::getLine(LineIndex index)
         auto line = std::make_shared<TextLine>(lineOffset(index), lineLength(index), slot.delimiter, mTabwidth, 0, -1);
         attach(line, index);
     } else {
-        slot.line->m_indexHint = index;
+        slot.line->m_place.in.indexHint = index;
     }
     return slot.line;
 }
@@ -223,7 +223,8 @@ void LineManager::FindLineLengths(TextPos offset, TextPos length, std::vector<Te
 LineIndex LineManager::createLines(LineIndex index, TextPos offset, TextPos length, qint64 indent,
                                    LineIndex continuedFrom, bool markDirty)
 {
-    // The lists live in the table, so loading one small text after another allocates them once.
+    // The lists live in the table, so edits and small loads reuse them; the lists of a big
+    // text are let go once its lines are made, so they do not stay beside the table.
     std::vector<TextPos> &lengths = m_scratchLengths;
     std::vector<quint8> &delimiters = m_scratchDelimiters;
     lengths.clear();
@@ -273,12 +274,10 @@ LineIndex LineManager::createLines(LineIndex index, TextPos offset, TextPos leng
                 getLine(index + k)->isDirty = true;
         }
     }
-    // A big text's lists go with its load; a small one's stay for the next.
-    constexpr size_t kKeptScratchEntries = size_t(1) << 14;
-    if (m_scratchLengths.capacity() > kKeptScratchEntries) {
-        // Swapped with empty lists: assigning {} would keep the capacity.
-        std::vector<TextPos>().swap(m_scratchLengths);
-        std::vector<quint8>().swap(m_scratchDelimiters);
+    constexpr size_t keptEntries = 4096;
+    if (lengths.capacity() > keptEntries) {
+        lengths = std::vector<TextPos>(); // not `= {}`, which empties but keeps the room
+        delimiters = std::vector<quint8>();
     }
     NotifyLineChangedRange(index, made);
     return made;
@@ -877,7 +876,7 @@ void LineManager::RemoveLineSymbols(LineIndex first, LineIndex last)
     TextLineList withSymbols;
     for (LineIndex i = std::max<LineIndex>(first, 0); i <= last && i < Count(); ++i) {
         const TextLinePtr &line = m_slots.at(i).line;
-        if (line && line->LineSymbols && !line->LineSymbols->isEmpty())
+        if (line && line->LineSymbols() && !line->LineSymbols()->isEmpty())
             withSymbols.append(line);
     }
     if (withSymbols.isEmpty())
@@ -933,7 +932,7 @@ void LineManager::checkInvariants() const
                 throw broken("delimiter 1 is not a lone CR or LF", i);
         }
         const TextLine *line = peekLine(i);
-        if (line && line->m_table != this)
+        if (line && line->table() != this)
             throw broken("line object not attached", i);
         if (length > longest) {
             longest = length;

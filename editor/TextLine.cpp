@@ -11,22 +11,35 @@
 
 #include <QGuiApplication>
 #include <QPalette>
+#include <array>
 #include <cmath>
+#include <map>
+#include <mutex>
 
 namespace {
 
-// TABCHAR for a tab width; lines share the string (implicit sharing) instead of each making one.
-QString spacesFor(qint64 tabWidth)
+// TABCHAR for a tab width: one string for each width, kept for the whole program, so a line
+// keeps only its width. The usual widths are made at once; others when first asked for.
+const QString &spacesFor(qint64 tabWidth)
 {
+    constexpr qint64 common = 64;
+    static const std::array<QString, common + 1> usual = [] {
+        std::array<QString, common + 1> strings;
+        for (qint64 i = 1; i <= common; ++i)
+            strings[size_t(i)] = QString(i, QLatin1Char(' '));
+        return strings;
+    }();
     if (tabWidth < 1)
-        return {};
-    static QList<QString> cache;
-    if (tabWidth <= 64) {
-        while (cache.size() <= tabWidth)
-            cache.append(QString(cache.size(), QLatin1Char(' ')));
-        return cache.at(tabWidth);
-    }
-    return QString(tabWidth, QLatin1Char(' '));
+        return usual[0];
+    if (tabWidth <= common)
+        return usual[size_t(tabWidth)];
+    static std::mutex lock;
+    static std::map<qint64, QString> others; // its entries never move
+    const std::lock_guard<std::mutex> hold(lock);
+    auto it = others.find(tabWidth);
+    if (it == others.end())
+        it = others.emplace(tabWidth, QString(tabWidth, QLatin1Char(' '))).first;
+    return it->second;
 }
 
 // A font name as a small key, compared without regard to letter case: words remember the font
@@ -90,57 +103,141 @@ struct FontStamp {
 
 TextLine::TextLine(TextPos offset, TextPos length, TextPos delimiterLength, qint64 tabWidth, qint64 indent,
                    LineIndex isContinuedFromLine)
-    : TextSegment()
-    , isContinuedFromLine(isContinuedFromLine)
-    , m_delimiterLength(delimiterLength)
+    : m_delimiterLength(quint8(delimiterLength))
+    , isContinuedFromLine(qint32(isContinuedFromLine))
 {
-    // The segment constructors' style and width do not apply to a line: its width is 0 until it
-    // is painted.
-    Width = 0;
-    m_offset = offset;
-    m_length = length;
+    m_place.alone = {offset, length};
     setTabWidth(tabWidth);
     setIndent(indent);
 }
 
-TextLine::~TextLine() = default;
+TextLine::~TextLine()
+{
+    InvalidateWords();
+}
 
 TextPos TextLine::Offset() const
 {
-    return m_table ? m_table->lineOffset(m_table->indexOfLine(*this)) : m_offset;
+    if (m_inTable)
+        return m_place.in.table->lineOffset(m_place.in.table->indexOfLine(*this));
+    return m_place.alone.offset;
 }
 
 void TextLine::setOffset(TextPos offset)
 {
-    QB_ASSERT(!m_table, return); // a table line's position is the table's
-    m_offset = offset;
+    QB_ASSERT(!m_inTable, return); // a table line's position is the table's
+    m_place.alone.offset = offset;
 }
 
 TextPos TextLine::Length() const
 {
-    return m_table ? m_table->lineLength(m_table->indexOfLine(*this)) : m_length;
+    if (m_inTable)
+        return m_place.in.table->lineLength(m_place.in.table->indexOfLine(*this));
+    return m_place.alone.length;
 }
 
 void TextLine::setLength(TextPos length)
 {
-    QB_ASSERT(!m_table, return);
-    DataRange::setLength(length);
+    QB_ASSERT(!m_inTable, return);
+    if (length == m_place.alone.length)
+        return;
+    m_place.alone.length = length;
+    isDirty = true;
 }
 
 TextPos TextLine::delimiterLength() const
 {
-    return m_table ? m_table->lineDelimiterLength(m_table->indexOfLine(*this)) : m_delimiterLength;
+    if (m_inTable)
+        return m_place.in.table->lineDelimiterLength(m_place.in.table->indexOfLine(*this));
+    return m_delimiterLength;
 }
 
 void TextLine::setDelimiterLength(TextPos length)
 {
-    QB_ASSERT(!m_table, return);
-    m_delimiterLength = length;
+    QB_ASSERT(!m_inTable, return);
+    m_delimiterLength = quint8(length);
+}
+
+std::shared_ptr<TextSegment> TextLine::Clone() const
+{
+    auto segment = std::make_shared<TextSegment>(Offset(), Length(), Text, 0x000000, 0x000000, false, false, false);
+    segment->Width = double(m_extras ? m_extras->measured.width : 0);
+    return segment;
+}
+
+TextLine::Measured &TextLine::measured()
+{
+    return extras().measured;
+}
+
+TextLine::Extras &TextLine::extras()
+{
+    if (!m_extras)
+        m_extras = std::make_unique<Extras>();
+    return *m_extras;
+}
+
+const std::vector<TextPlaceholderPtr> &TextLine::Placeholders() const
+{
+    static const std::vector<TextPlaceholderPtr> none;
+    return m_extras ? m_extras->placeholders : none;
+}
+
+const LineSymbolsPtr &TextLine::LineSymbols() const
+{
+    static const LineSymbolsPtr none;
+    return m_extras ? m_extras->symbols : none;
+}
+
+void TextLine::setLineSymbols(LineSymbolsPtr symbols)
+{
+    if (symbols || m_extras)
+        extras().symbols = std::move(symbols);
+}
+
+const QString &TextLine::tabText() const
+{
+    return spacesFor(m_tabWidth);
+}
+
+void TextLine::InvalidateWords()
+{
+    if (m_wideWords)
+        delete[] m_words.wide;
+    else
+        delete[] m_words.narrow;
+    m_words.narrow = nullptr;
+    m_wideWords = false;
+    m_wordCount = 0;
+    dropWidths();
+}
+
+void TextLine::setWords(std::span<const TextWord> words)
+{
+    InvalidateWords();
+    if (words.empty())
+        return;
+    constexpr TextPos narrowMost = std::numeric_limits<quint16>::max();
+    const bool narrow = std::all_of(words.begin(), words.end(), [](const TextWord &w) {
+        return w.Offset() <= narrowMost && w.Length() <= narrowMost;
+    });
+    if (narrow) {
+        m_words.narrow = new NarrowWord[words.size()];
+        for (size_t i = 0; i < words.size(); ++i) {
+            const TextWord &w = words[i];
+            m_words.narrow[i] = {quint16(w.Offset()), quint16(w.Length()), w.styleNumber(), w.Type};
+        }
+    } else {
+        m_words.wide = new TextWord[words.size()];
+        std::copy(words.begin(), words.end(), m_words.wide);
+        m_wideWords = true;
+    }
+    m_wordCount = quint32(words.size());
 }
 
 std::shared_ptr<toolkit::Picture> TextLine::icon() const
 {
-    return mLineAttributes ? mLineAttributes->Icon : nullptr;
+    return m_extras && m_extras->attributes ? m_extras->attributes->Icon : nullptr;
 }
 
 void TextLine::setIcon(const std::shared_ptr<toolkit::Picture> &picture)
@@ -150,21 +247,22 @@ void TextLine::setIcon(const std::shared_ptr<toolkit::Picture> &picture)
 
 void TextLine::setIndent(qint64 indent)
 {
-    mIndent = indent;
+    mIndent = qint32(std::clamp<qint64>(indent, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
     NeedsIndentation = false;
 }
 
 void TextLine::AdoptLine(const TextLine &other)
 {
-    mLineAttributes = const_cast<TextLine &>(other).getAttributes(); // shared from now on
-    mIndentationStateIn = other.mIndentationStateIn;
-    mIndentationStateOut = other.mIndentationStateOut;
-    mChangedIndentState = other.mChangedIndentState;
-    mIsBlkStart = other.mIsBlkStart;
-    mIsBlkEnd = other.mIsBlkEnd;
+    Extras &mine = extras();
+    mine.attributes = const_cast<TextLine &>(other).getAttributes(); // shared from now on
+    mine.stateIn = other.IndentationStateIn();
+    mine.stateOut = other.IndentationStateOut();
     mBlockIndent = other.mBlockIndent;
     mBlockStartRule = other.mBlockStartRule;
     mBlockEndRule = other.mBlockEndRule;
+    mChangedIndentState = other.mChangedIndentState;
+    mIsBlkStart = other.mIsBlkStart;
+    mIsBlkEnd = other.mIsBlkEnd;
     isContinuedFromLine = other.isContinuedFromLine;
     InvalidateWords();
 }
@@ -172,7 +270,8 @@ void TextLine::AdoptLine(const TextLine &other)
 void TextLine::AppendHighlightedWords(QList<std::shared_ptr<CharSelection>> &selections, LineIndex lineIndex) const
 {
     const TextPos start = Offset();
-    for (const TextWord &word : words) {
+    for (size_t i = 0; i < m_wordCount; ++i) {
+        const TextWord word = wordAt(i);
         if (const QRgb background = word.style().background)
             selections.append(std::make_shared<CharSelection>(start + word.Offset(), word.Length(), lineIndex,
                                                               lineIndex, background));
@@ -188,32 +287,34 @@ bool TextLine::ChangedIndentStateAndReset()
 
 TextLineAttributesPtr TextLine::getAttributes()
 {
-    if (!mLineAttributes)
-        mLineAttributes = std::make_shared<TextLineAttributes>();
-    return mLineAttributes;
+    TextLineAttributesPtr &attributes = extras().attributes;
+    if (!attributes)
+        attributes = std::make_shared<TextLineAttributes>();
+    return attributes;
 }
 
 void TextLine::setAttributes(const TextLineAttributesPtr &attributes)
 {
-    mLineAttributes = attributes;
+    if (attributes || m_extras)
+        extras().attributes = attributes;
 }
 
 bool TextLine::isBlockEnd(const BlockRule &rule) const
 {
-    return mIsBlkEnd && (!rule || rule == mBlockEndRule);
+    return mIsBlkEnd && (!rule || rule == BlockEndRule());
 }
 
 bool TextLine::isBlockStart(const BlockRule &rule) const
 {
-    return mIsBlkStart && mBlockIndent != 0 && (!rule || rule == mBlockStartRule);
+    return mIsBlkStart && blockIndentation() != 0 && (!rule || rule == BlockStartRule());
 }
 
 TextPlaceholderPtr TextLine::NextPlaceholderFromOffset(TextPos offset) const
 {
-    if (placeholders.empty())
+    if (!HasPlaceholders())
         return nullptr;
     const TextPos start = Offset();
-    for (const TextPlaceholderPtr &p : placeholders) {
+    for (const TextPlaceholderPtr &p : Placeholders()) {
         if (p->Offset() + start > offset)
             return p;
     }
@@ -223,7 +324,7 @@ TextPlaceholderPtr TextLine::NextPlaceholderFromOffset(TextPos offset) const
 TextPlaceholderPtr TextLine::PlaceholderForOffset(TextPos offset) const
 {
     const TextPos local = offset - Offset();
-    for (const TextPlaceholderPtr &p : placeholders) {
+    for (const TextPlaceholderPtr &p : Placeholders()) {
         if (p->InRange(local))
             return p;
     }
@@ -232,8 +333,8 @@ TextPlaceholderPtr TextLine::PlaceholderForOffset(TextPos offset) const
 
 void TextLine::setTabWidth(qint64 tabWidth)
 {
-    TABCHAR = spacesFor(tabWidth);
-    mWidths.reset();
+    m_tabWidth = qint32(std::clamp<qint64>(tabWidth, 0, std::numeric_limits<qint32>::max()));
+    dropWidths();
 }
 
 void TextLine::addWord(const TextSegment &word)
@@ -244,16 +345,26 @@ void TextLine::addWord(const TextSegment &word)
 
 void TextLine::appendWord(const TextWord &word)
 {
-    words.push_back(word);
-    mWidths.reset();
+    std::vector<TextWord> grown = storedWords();
+    grown.push_back(word);
+    setWords(grown);
+}
+
+std::vector<TextWord> TextLine::storedWords() const
+{
+    std::vector<TextWord> out;
+    out.reserve(m_wordCount);
+    for (size_t i = 0; i < m_wordCount; ++i)
+        out.push_back(wordAt(i));
+    return out;
 }
 
 std::vector<TextSegment> TextLine::Words() const
 {
     std::vector<TextSegment> out;
-    out.reserve(words.size());
-    for (size_t i = 0; i < words.size(); ++i) {
-        out.push_back(words[i].segment());
+    out.reserve(m_wordCount);
+    for (size_t i = 0; i < m_wordCount; ++i) {
+        out.push_back(wordAt(i).segment());
         out.back().Width = widthAt(i);
     }
     return out;
@@ -261,20 +372,22 @@ std::vector<TextSegment> TextLine::Words() const
 
 float &TextLine::widthSlot(size_t i)
 {
-    if (!mWidths) {
-        mWidths = std::make_unique_for_overwrite<float[]>(words.size());
-        std::fill_n(mWidths.get(), words.size(), -1.f);
+    std::unique_ptr<float[]> &widths = measured().widths;
+    if (!widths) {
+        widths = std::make_unique_for_overwrite<float[]>(m_wordCount);
+        std::fill_n(widths.get(), m_wordCount, -1.f);
     }
-    return mWidths[i];
+    return widths[i];
 }
 
 void TextLine::keepWidthsFor(int font, int size)
 {
-    if (mWordsFont == font && mWordsSize == size)
+    Measured &m = measured();
+    if (m.wordsFont == font && m.wordsSize == size)
         return;
-    mWidths.reset();
-    mWordsFont = font;
-    mWordsSize = size;
+    m.widths.reset();
+    m.wordsFont = font;
+    m.wordsSize = size;
 }
 
 void TextLine::ParseLine(const GapBuffer &buffer, QRgb textColor)
@@ -287,9 +400,12 @@ void TextLine::ParseLine(const GapBuffer &buffer, QRgb textColor)
     const TextPos n = TextPos(text.size());
     const quint16 style = TextStyles::numberOf({textColor, 0, false, false, false});
     const auto word = [style](TextPos offset, TextPos len, qint64 type) { return TextWord(offset, len, type, style); };
-    const auto addWord = [this](const TextWord &w) {
+    // Collected in one vector kept for every line of the thread, then kept at their exact number.
+    thread_local std::vector<TextWord> found;
+    found.clear();
+    const auto addWord = [](const TextWord &w) {
         if (w.Length() != 0)
-            appendWord(w);
+            found.push_back(w);
     };
     // One separator at a time: a space, a tab, an LF, or a CR with the LF right after it.
     TextPos p = 0;
@@ -317,14 +433,16 @@ void TextLine::ParseLine(const GapBuffer &buffer, QRgb textColor)
     }
     if (p < n)
         addWord(word(p, n - p, Text));
+    setWords(found);
 }
 
 HighlightContextPtr TextLine::Highlight(SyntaxDefinition *definition, const GapBuffer &buffer,
                                         const HighlightContextPtr &startContext, QRgb textColor)
 {
     InvalidateWords();
-    placeholders.clear();
-    LineSymbols.reset();
+    if (m_extras)
+        m_extras->placeholders.clear();
+    setLineSymbols(nullptr);
     highlighted = false;
     if (Length() == 0)
         return nullptr;
@@ -339,22 +457,30 @@ HighlightContextPtr TextLine::Highlight(SyntaxDefinition *definition, const GapB
     buffer.appendText(text, Offset(), Length());
     const qsizetype lineLength = text.size();
     text.append(QLatin1Char('\r'));
+    // The words are found in one vector kept for every line of the thread and then copied at
+    // their exact number: a line's own array carries no room from its growth (in a big clip the
+    // words are most of the view's memory). Placeholders likewise, kept only by lines that have
+    // them.
+    thread_local std::vector<TextWord> found;
+    thread_local std::vector<TextPlaceholderPtr> placeholders;
     try {
-        // The words are found in one vector kept for every line of the thread and then copied
-        // at their exact number: a line's own array carries no room from its growth (in a big
-        // clip the words are most of the view's memory).
-        thread_local std::vector<TextWord> found;
         found.clear();
+        placeholders.clear();
         Context = definition->HighlightWords(text, found, placeholders, startContext);
         dropAppendedBreak(found);
-        words.assign(found.begin(), found.end());
-        LineSymbols = definition->ScanSymbols(text, lineLength);
+        setWords(found);
+        if (!placeholders.empty())
+            extras().placeholders.assign(placeholders.begin(), placeholders.end());
+        placeholders.clear(); // the line holds them now; the thread's vector keeps none alive
+        setLineSymbols(definition->ScanSymbols(text, lineLength));
     } catch (const toolkit::RegExException &) {
         // A definition's pattern that fails on this line (more work than one search may take)
         // leaves the line plain, in the context it started in.
         placeholders.clear();
+        if (m_extras)
+            m_extras->placeholders.clear();
         ParseLine(buffer, textColor);
-        LineSymbols = nullptr;
+        setLineSymbols(nullptr);
         Context = startContext;
     }
     highlighted = true;
@@ -364,9 +490,19 @@ HighlightContextPtr TextLine::Highlight(SyntaxDefinition *definition, const GapB
 void TextLine::UpdateIndentationState(SyntaxDefinition *definition, const QString &stateIn, const QString &lineText)
 {
     const auto differs = [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) != 0; };
-    if (differs(stateIn, mIndentationStateIn)) {
-        mIndentationStateIn = stateIn;
-        mIndentationStateOut = stateIn;
+    // The states are worked out on copies; the line keeps them once either is not null.
+    QString in = IndentationStateIn();
+    QString out = IndentationStateOut();
+    const auto keepStates = [&] {
+        if (in.isNull() && out.isNull() && !m_extras)
+            return;
+        Extras &e = extras();
+        e.stateIn = in;
+        e.stateOut = out;
+    };
+    if (differs(stateIn, in)) {
+        in = stateIn;
+        out = stateIn;
         mChangedIndentState = true;
     }
     if (Length() == 0) {
@@ -375,21 +511,25 @@ void TextLine::UpdateIndentationState(SyntaxDefinition *definition, const QStrin
         mIsBlkEnd = false;
         mBlockStartRule.reset();
         mBlockEndRule.reset();
+        keepStates();
         return;
     }
-    QB_ASSERT(definition, return);
+    QB_ASSERT(definition, keepStates(); return);
     QString state;
-    mBlockIndent = definition->IsBlockStart(lineText, mIndentationStateIn, state, mBlockStartRule);
-    if (differs(state, mIndentationStateOut)) {
-        mIndentationStateOut = state;
+    const qint64 blockIndent = definition->IsBlockStart(lineText, in, state, mBlockStartRule);
+    mBlockIndent = qint32(std::clamp<qint64>(blockIndent, std::numeric_limits<qint32>::min(),
+                                             std::numeric_limits<qint32>::max()));
+    if (differs(state, out)) {
+        out = state;
         mChangedIndentState = true;
     }
     mIsBlkEnd = definition->IsBlockEnd(lineText, state, state, mBlockEndRule);
-    if (differs(state, mIndentationStateOut)) {
-        mIndentationStateOut = state;
+    if (differs(state, out)) {
+        out = state;
         mChangedIndentState = true;
     }
     mIsBlkStart = mBlockIndent != 0;
+    keepStates();
 }
 
 QString TextLine::CharToDisplayAt(const GapBuffer &buffer, TextPos column, bool displayInvisible) const
@@ -397,31 +537,31 @@ QString TextLine::CharToDisplayAt(const GapBuffer &buffer, TextPos column, bool 
     const TextPos index = Offset() + column;
     const char32_t c = buffer.charAt(index);
     if (c == U'\t')
-        return TABCHAR;
+        return tabText();
     if (c == U'\n' || c == U'\r')
         return displayInvisible ? QStringLiteral("\u00B6") : QString();
     return buffer.getCharAt(index);
 }
 
-const TextWord *TextLine::LocalSegmentForXPos(qint64 x) const
+qsizetype TextLine::LocalSegmentForXPos(qint64 x) const
 {
-    if (words.empty())
-        return nullptr;
+    if (m_wordCount == 0)
+        return -1;
     float position = 0;
-    for (size_t i = 0; i < words.size(); ++i) {
+    for (size_t i = 0; i < m_wordCount; ++i) {
         const float width = widthAt(i);
         if (position <= float(x) && float(x) <= position + width)
-            return &words[i];
+            return qsizetype(i);
         position = float(position + width);
     }
-    return &words.back();
+    return qsizetype(m_wordCount) - 1;
 }
 
 // -- painting and measuring ---------------------------------------------------------------------
 
 const TextPlaceholder *TextLine::placeholderOf(const TextWord &word) const
 {
-    for (const TextPlaceholderPtr &p : placeholders) {
+    for (const TextPlaceholderPtr &p : Placeholders()) {
         if (p->Offset() == word.Offset())
             return p.get();
     }
@@ -435,7 +575,7 @@ QString TextLine::measuredText(const GapBuffer &storage, const TextWord &word, b
     case Space:
         return QStringLiteral(" ");
     case Tab:
-        return TABCHAR;
+        return tabText();
     case LineBreak:
         return displayInvisible ? QStringLiteral("\u00B6") : QString();
     case Placeholder: {
@@ -456,8 +596,8 @@ void TextLine::styleAndMeasure(toolkit::Graphics &g, const TextWord &word, float
                                bool displayInvisible) const
 {
     const TextStyle &style = word.style();
-    g.setBold(style.bold || Bold);
-    g.setUnderline(style.underline || Underline);
+    g.setBold(style.bold);
+    g.setUnderline(style.underline);
     g.setItalic(style.italic || Italic);
     // A width measured with the other show-invisibles setting is stale (one of another font was
     // dropped by keepWidthsFor).
@@ -471,11 +611,12 @@ void TextLine::Paint(const GapBuffer &storage, toolkit::Graphics &g, double x, d
                      bool displayInvisible, TextPos selStart, TextPos selLength, bool drawLeadingWhitespace,
                      bool indentVisually)
 {
-    if (words.empty() && Length() >= 1)
+    if (m_wordCount == 0 && Length() >= 1)
         ParseLine(storage, defaultColor);
     if (indentVisually)
         x += double(mIndent);
-    Width = 0;
+    double &lineWidth = measured().width;
+    lineWidth = 0;
     const QColor invisibles = invisiblesColour();
     const FontStamp stamp(g);
     const double ascent = g.TextAscent();
@@ -483,8 +624,8 @@ void TextLine::Paint(const GapBuffer &storage, toolkit::Graphics &g, double x, d
     const TextPos start = Offset();
     keepWidthsFor(stamp.font, stamp.size);
     bool seenText = false;
-    for (size_t i = 0; i < words.size(); ++i) {
-        const TextWord &word = words[i];
+    for (size_t i = 0; i < m_wordCount; ++i) {
+        const TextWord word = wordAt(i);
         g.setForeColor(invisibles);
         const bool text = word.Type == TextSegment::Text || word.Type == Placeholder;
         if (text) {
@@ -510,7 +651,7 @@ void TextLine::Paint(const GapBuffer &storage, toolkit::Graphics &g, double x, d
             g.DrawString(glyphsOf(word, shown), x, y);
         }
         x += width;
-        Width += width;
+        lineWidth += width;
     }
     if (folded) {
         if (const std::shared_ptr<toolkit::Picture> trail = EditFieldGlobals::BlockFoldedTrailImage())
@@ -521,16 +662,19 @@ void TextLine::Paint(const GapBuffer &storage, toolkit::Graphics &g, double x, d
 
 void TextLine::MeasureWords(const GapBuffer &storage, toolkit::Graphics &g, bool displayInvisible)
 {
-    if (words.empty() && Length() >= 1)
+    if (m_wordCount == 0 && Length() >= 1)
         ParseLine(storage, 0x000000);
     const FontStamp stamp(g);
     keepWidthsFor(stamp.font, stamp.size);
-    Width = 0;
-    for (size_t i = 0; i < words.size(); ++i) {
+    double &lineWidth = measured().width;
+    lineWidth = 0;
+    for (size_t i = 0; i < m_wordCount; ++i) {
         float &width = widthSlot(i);
-        if (width < 0 || showInvisible != displayInvisible)
-            styleAndMeasure(g, words[i], width, measuredText(storage, words[i], displayInvisible, true), displayInvisible);
-        Width += width;
+        if (width < 0 || showInvisible != displayInvisible) {
+            const TextWord word = wordAt(i);
+            styleAndMeasure(g, word, width, measuredText(storage, word, displayInvisible, true), displayInvisible);
+        }
+        lineWidth += width;
     }
     showInvisible = displayInvisible;
 }
@@ -540,7 +684,7 @@ qint64 TextLine::PrinterPaint(const GapBuffer &storage, toolkit::Graphics &g, do
 {
     const double startX = std::trunc(x);
     qint64 rows = 1;
-    if (words.empty() && Length() >= 1)
+    if (m_wordCount == 0 && Length() >= 1)
         ParseLine(storage, defaultColor);
     // Printing cuts copies of the words, never the words themselves.
     struct Piece {
@@ -548,12 +692,13 @@ qint64 TextLine::PrinterPaint(const GapBuffer &storage, toolkit::Graphics &g, do
         float width;
     };
     const FontStamp stamp(g);
-    const bool sameFont = stamp.font == mWordsFont && stamp.size == mWordsSize;
+    const bool sameFont = m_extras && stamp.font == m_extras->measured.wordsFont && stamp.size == m_extras->measured.wordsSize;
     std::vector<Piece> pieces;
-    pieces.reserve(words.size());
-    for (size_t i = 0; i < words.size(); ++i)
-        pieces.push_back({words[i], sameFont ? widthAt(i) : -1.f});
-    Width = 0;
+    pieces.reserve(m_wordCount);
+    for (size_t i = 0; i < m_wordCount; ++i)
+        pieces.push_back({wordAt(i), sameFont ? widthAt(i) : -1.f});
+    double &lineWidth = measured().width;
+    lineWidth = 0;
     const double ascent = g.TextAscent();
     const double textHeight = g.TextHeight();
     const double indentShift = indentVisually ? double(mIndent) : 0;
@@ -623,7 +768,7 @@ qint64 TextLine::PrinterPaint(const GapBuffer &storage, toolkit::Graphics &g, do
             g.DrawString(glyphsOf(fitted, shown), std::trunc(drawX), y);
         }
         x += fittedWidth;
-        Width += fittedWidth;
+        lineWidth += fittedWidth;
         ++j;
     }
     showInvisible = displayInvisible;
@@ -635,23 +780,24 @@ float TextLine::TextWidth(const GapBuffer &storage, toolkit::Graphics &g, bool d
     if (upTo == 0)
         return 0;
     const FontStamp stamp(g);
+    Measured &m = measured();
     if (upTo < 0) {
-        if (lastFont != stamp.font || lastSize != stamp.size)
-            Width = 0;
+        if (m.lastFont != stamp.font || m.lastSize != stamp.size)
+            m.width = 0;
         if (TotalWidth() > 0)
             return float(TotalWidth());
         upTo = Length();
     }
-    lastFont = stamp.font;
-    lastSize = stamp.size;
-    if (words.empty())
+    m.lastFont = stamp.font;
+    m.lastSize = stamp.size;
+    if (m_wordCount == 0)
         ParseLine(storage, 0x000000);
-    if (words.empty())
+    if (m_wordCount == 0)
         return float(g.StringWidth(storage.getText(Offset(), Length())));
     keepWidthsFor(stamp.font, stamp.size);
     float sum = 0;
-    for (size_t i = 0; i < words.size(); ++i) {
-        const TextWord &word = words[i];
+    for (size_t i = 0; i < m_wordCount; ++i) {
+        const TextWord word = wordAt(i);
         const float width = widthAt(i);
         TextPos n = word.Length();
         QString text;

@@ -18,6 +18,12 @@
 // an array made when the line is first measured and dropped with the words, and hold for the
 // font recorded once for the line (in another font every word is measured again).
 //
+// Size: a big clip makes hundreds of thousands of lines, so the record keeps only what every
+// line needs. What a line holds only once it was measured (widths, fonts, total width) and what
+// few lines have (the attribute record, placeholders, symbols, indentation states) live in one
+// small record of their own, made when first needed; flags are bits. A line without it reads as
+// a fresh one.
+//
 // Threads: Highlight() runs on the highlighter thread and painting on the main thread; both
 // hold the field's LinesLock, so a line's words are never rebuilt while they are drawn.
 #pragma once
@@ -32,6 +38,7 @@
 #include <QMetaType>
 #include <QString>
 #include <memory>
+#include <span>
 #include <vector>
 
 class CharSelection;
@@ -42,41 +49,73 @@ namespace toolkit {
 class Graphics;
 }
 
-class TextLine : public TextSegment {
+class TextLine {
 public:
+    // The kinds of words (TextSegment::Kind), for the line's own code.
+    using Kind = TextSegment::Kind;
+    static constexpr Kind Text = TextSegment::Text;
+    static constexpr Kind Space = TextSegment::Space;
+    static constexpr Kind Tab = TextSegment::Tab;
+    static constexpr Kind LineBreak = TextSegment::LineBreak;
+    static constexpr Kind Placeholder = TextSegment::Placeholder;
+
     TextLine(TextPos offset, TextPos length, TextPos delimiterLength, qint64 tabWidth, qint64 indent,
              LineIndex isContinuedFromLine);
-    ~TextLine() override;
+    ~TextLine();
     TextLine(const TextLine &) = delete;
     TextLine &operator=(const TextLine &) = delete;
 
     // -- position (see the class comment)
-    [[nodiscard]] TextPos Offset() const override;
-    void setOffset(TextPos offset) override;
-    [[nodiscard]] TextPos Length() const override;
-    void setLength(TextPos length) override;
+    [[nodiscard]] TextPos Offset() const;
+    void setOffset(TextPos offset);
+    [[nodiscard]] TextPos Length() const;
+    // A changed length marks the line dirty.
+    void setLength(TextPos length);
+    [[nodiscard]] TextPos EndOffset() const { return Offset() + Length(); }
     [[nodiscard]] TextPos delimiterLength() const;
     void setDelimiterLength(TextPos length);
+    // A plain segment (TextSegment::Text, no colours) of the line's range and total width.
+    [[nodiscard]] std::shared_ptr<TextSegment> Clone() const;
     // The table this line belongs to, or nullptr.
-    [[nodiscard]] const LineManager *table() const { return m_table; }
+    [[nodiscard]] const LineManager *table() const { return m_inTable ? m_place.in.table : nullptr; }
 
     // -- state read and written by the table, the highlighter and the editor
     HighlightContextPtr Context; // the context open at the end of the line after Highlight()
-    bool folded = false;         // the block this line starts is folded
-    LineIndex isContinuedFromLine = -1;
-    bool isDirty = false;        // changed since the editor last cleared the marks
-    LineSymbolsPtr LineSymbols;  // symbols found by the last Highlight(); null when none
-    bool NeedsIndentation = false;
-    bool visible = true;         // false inside a folded block
+    bool folded : 1 = false;           // the block this line starts is folded
+    bool isDirty : 1 = false;          // changed since the editor last cleared the marks
+    bool NeedsIndentation : 1 = false;
+    bool visible : 1 = true;           // false inside a folded block
+    bool Italic : 1 = false;           // every word drawn in italics (a folded block's closing line)
 
+private:
+    // The line's small state, next to the flags above so that together they fill one word.
+    bool m_inTable : 1 = false;
+    bool m_wideWords : 1 = false;
+    bool highlighted : 1 = false;   // words and placeholders come from a definition
+    bool showInvisible : 1 = false; // invisible characters were asked for at the last paint
+    bool mChangedIndentState : 1 = true;
+    bool mIsBlkEnd : 1 = false;
+    bool mIsBlkStart : 1 = false;
+    quint8 m_delimiterLength = 0; // used while not in a table
+    qint32 m_tabWidth = 0;
+
+public:
+    qint32 isContinuedFromLine = -1; // a line index, or -1
+
+private:
+    qint32 mIndent = 0;
+    quint32 m_wordCount = 0;
+    qint32 mBlockIndent = 0;
+
+public:
     [[nodiscard]] qint64 blockIndentation() const { return mBlockIndent; }
     [[nodiscard]] std::shared_ptr<toolkit::Picture> icon() const;
     void setIcon(const std::shared_ptr<toolkit::Picture> &picture);
     [[nodiscard]] qint64 indent() const { return mIndent; }
     void setIndent(qint64 indent); // also clears NeedsIndentation
-    [[nodiscard]] QString IndentationStateIn() const { return mIndentationStateIn; }
-    [[nodiscard]] QString IndentationStateOut() const { return mIndentationStateOut; }
-    [[nodiscard]] qint64 ScreenWidth() const { return qint64(Width); }
+    [[nodiscard]] QString IndentationStateIn() const { return m_extras ? m_extras->stateIn : QString(); }
+    [[nodiscard]] QString IndentationStateOut() const { return m_extras ? m_extras->stateOut : QString(); }
+    [[nodiscard]] qint64 ScreenWidth() const { return TotalWidth(); }
     [[nodiscard]] bool isHighlighted() const { return highlighted; }
 
     // Takes over other's line-level state (attribute record, indentation states, block data,
@@ -92,17 +131,15 @@ public:
     // The line's own record (not a copy); made on first demand.
     [[nodiscard]] TextLineAttributesPtr getAttributes();
     void setAttributes(const TextLineAttributesPtr &attributes);
-    [[nodiscard]] bool HasPlaceholders() const { return !placeholders.empty(); }
+    [[nodiscard]] bool HasPlaceholders() const { return m_extras && !m_extras->placeholders.empty(); }
+    // The symbols found by the last Highlight(); null when none.
+    [[nodiscard]] const LineSymbolsPtr &LineSymbols() const;
     // Colours the line: with a definition, its runs, placeholders, end context and symbols;
     // without one, the plain split in textColor. Answers the end context (null when none, and
     // for an empty line or no definition, where Context keeps its value).
     HighlightContextPtr Highlight(SyntaxDefinition *definition, const GapBuffer &buffer,
                                   const HighlightContextPtr &startContext, QRgb textColor);
-    void InvalidateWords()
-    {
-        words.clear();
-        mWidths.reset();
-    }
+    void InvalidateWords();
     // True when the line ends a block; with a rule, only a block of that very rule.
     [[nodiscard]] bool isBlockEnd(const BlockRule &rule = nullptr) const;
     // True when the line starts a block (indent not 0); with a rule, only of that very rule.
@@ -142,12 +179,17 @@ public:
 
     // The words as full segments (copies: range, kind, colours, styles, width), for inspection.
     [[nodiscard]] std::vector<TextSegment> Words() const;
-    // The words as the line keeps them.
-    [[nodiscard]] const std::vector<TextWord> &storedWords() const { return words; }
-    // The width a word of storedWords() was last measured with; negative when not measured.
-    [[nodiscard]] float wordWidth(const TextWord &word) const { return widthAt(size_t(&word - words.data())); }
-    [[nodiscard]] const std::vector<TextPlaceholderPtr> &Placeholders() const { return placeholders; }
-    [[nodiscard]] const QString &tabText() const { return TABCHAR; }
+    // The words as the line keeps them, in order: wordCount() of them, wordAt(i) each.
+    [[nodiscard]] size_t wordCount() const { return m_wordCount; }
+    [[nodiscard]] TextWord wordAt(size_t i) const
+    {
+        return m_wideWords ? m_words.wide[i] : m_words.narrow[i].word();
+    }
+    [[nodiscard]] std::vector<TextWord> storedWords() const;
+    // The width word i was last measured with; negative when not measured.
+    [[nodiscard]] float wordWidth(size_t i) const { return widthAt(i); }
+    [[nodiscard]] const std::vector<TextPlaceholderPtr> &Placeholders() const;
+    [[nodiscard]] const QString &tabText() const;
 
     // -- painting and measuring. The drawing context's font is set by the caller; every y is a
     // baseline. Each word keeps its measured width with the font (name and whole size) and the
@@ -184,63 +226,103 @@ public:
     // The text shown for the character at column (relative to the line start): a tab as
     // TABCHAR, LF or CR as "¶" with displayInvisible and as nothing without, others as they are.
     [[nodiscard]] QString CharToDisplayAt(const GapBuffer &buffer, TextPos column, bool displayInvisible) const;
-    // The word under x (pixels from the start of the line's text) by the widths of the last
-    // paint: the first whose span holds x (both ends included), the last word beyond the end,
-    // nothing for a line without words.
-    [[nodiscard]] const TextWord *LocalSegmentForXPos(qint64 x) const;
-    [[nodiscard]] qint64 TotalWidth() const { return qint64(Width); }
-
-protected:
-    void Event_LengthChanged() override { isDirty = true; }
-
-    bool highlighted = false;    // words and placeholders come from a definition
-    bool showInvisible = false;  // invisible characters were asked for at the last paint
-    QString TABCHAR;             // drawn in place of a tab
-    std::vector<TextWord> words;
-    // Appends a word and drops the widths.
-    void appendWord(const TextWord &word);
+    // The index of the word under x (pixels from the start of the line's text) by the widths of
+    // the last paint: the first whose span holds x (both ends included), the last word beyond the
+    // end, -1 for a line without words.
+    [[nodiscard]] qsizetype LocalSegmentForXPos(qint64 x) const;
+    [[nodiscard]] qint64 TotalWidth() const { return m_extras ? qint64(m_extras->measured.width) : 0; }
 
 private:
     friend class LineManager;
     friend struct TextLineWidths; // tests set measured widths
 
-    [[nodiscard]] float widthAt(size_t i) const { return mWidths ? mWidths[i] : -1.f; }
+    // What only a measured line needs: the words' widths (as many as words; null until measured
+    // or after the words changed), the font they were measured in, the font of the last
+    // TextWidth() and the total width of the last paint.
+    struct Measured {
+        std::unique_ptr<float[]> widths;
+        double width = 0;
+        int wordsFont = 0; // a font key (0: none) and whole points, as FontStamp records them
+        int wordsSize = 0;
+        int lastFont = 0;
+        int lastSize = 0;
+    };
+    // What few lines hold: the attribute record, the placeholders, the symbols, the indentation
+    // states (kept once either is not null) and what measuring left (only lines on screen or
+    // under the pointer are measured).
+    struct Extras {
+        Measured measured;
+        TextLineAttributesPtr attributes; // made on first demand; may be shared
+        std::vector<TextPlaceholderPtr> placeholders;
+        LineSymbolsPtr symbols;
+        QString stateIn;
+        QString stateOut;
+    };
+
+    [[nodiscard]] Measured &measured();
+    [[nodiscard]] Extras &extras();
+    [[nodiscard]] float widthAt(size_t i) const
+    {
+        return m_extras && m_extras->measured.widths ? m_extras->measured.widths[i] : -1.f;
+    }
     // The width slot of word i, the widths made (all unmeasured) on first demand.
     float &widthSlot(size_t i);
+    void dropWidths()
+    {
+        if (m_extras)
+            m_extras->measured.widths.reset();
+    }
+    // Replaces the words by a copy of these, in an array of their exact number.
+    void setWords(std::span<const TextWord> words);
+    void setLineSymbols(LineSymbolsPtr symbols);
+    // Appends a word (the array grows by one) and drops the widths.
+    void appendWord(const TextWord &word);
 
     // The text a word is measured by (and, but for blanks with displayInvisible, drawn as).
     [[nodiscard]] QString measuredText(const GapBuffer &storage, const TextWord &word, bool displayInvisible,
                                        bool forScreen) const;
     [[nodiscard]] const TextPlaceholder *placeholderOf(const TextWord &word) const;
-    // Sets the context's styles for a word (its own or the line's) and measures it when its
-    // cached width is stale.
+    // Sets the context's styles for a word and measures it when its cached width is stale.
     void styleAndMeasure(toolkit::Graphics &g, const TextWord &word, float &width, const QString &shown,
                          bool displayInvisible) const;
     // Drops the words' widths unless they were measured in the font (a font key and whole
     // points), and records the font as theirs.
     void keepWidthsFor(int font, int size);
 
-    bool mChangedIndentState = true;
-    bool mIsBlkEnd = false;
-    bool mIsBlkStart = false;
-    BlockRule mBlockEndRule;
-    qint64 mBlockIndent = 0;
+    // -- where the line stands: in a table (which owns its position) with the index it last had
+    // there, or alone with its own position.
+    struct InTable {
+        LineManager *table;
+        qsizetype indexHint;
+    };
+    struct Alone {
+        TextPos offset;
+        TextPos length;
+    };
+    union Place {
+        InTable in;
+        Alone alone;
+    };
+    mutable Place m_place{.alone = {0, 0}};
+    // A word of a line whose words all start and end within 65,535 characters: 8 bytes
+    // instead of a TextWord's 12 (a big clip's lines hold millions of words).
+    struct NarrowWord {
+        quint16 offset;
+        quint16 length;
+        quint16 style;
+        quint8 type;
+        [[nodiscard]] TextWord word() const { return TextWord(offset, length, type, style); }
+    };
+    // m_wordCount words (null when none), narrow unless m_wideWords.
+    union WordArray {
+        NarrowWord *narrow;
+        TextWord *wide;
+    };
+    WordArray m_words{.narrow = nullptr};
+    // The block rules of the last indentation pass (a line of a block's start or end keeps them).
     BlockRule mBlockStartRule;
-    qint64 mIndent = 0;
-    QString mIndentationStateIn;
-    QString mIndentationStateOut;
-    TextLineAttributesPtr mLineAttributes; // made on first demand; may be shared
-    std::vector<TextPlaceholderPtr> placeholders;
-
-    // -- the table that owns the line's position, and where the line last stood in it
-    LineManager *m_table = nullptr;
-    mutable qsizetype m_indexHint = -1;
-    TextPos m_delimiterLength = 0; // used while not in a table
-    // The words' widths (as many as words), null until the line is measured; and the font they
-    // were measured in (as TextSegment's lastFont and lastSize).
-    std::unique_ptr<float[]> mWidths;
-    int mWordsFont = 0;
-    int mWordsSize = 0;
+    BlockRule mBlockEndRule;
+    std::unique_ptr<Extras> m_extras;
 };
 
 using TextLinePtr = std::shared_ptr<TextLine>;

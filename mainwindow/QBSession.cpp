@@ -107,8 +107,13 @@ void update(const std::shared_ptr<QBClip> &clip)
     s.sessionList[s.currentIndex] = newEntry(clip);
     const bool stored = std::dynamic_pointer_cast<QBFileClip>(clip) || std::dynamic_pointer_cast<QBHistoryClip>(clip)
                         || std::dynamic_pointer_cast<QBSnippetsClip>(clip);
-    if (!stored && !clip->clipBoard().documentElement().isNull())
-        keepXmlOf(clip, QVariant(clip->clipBoardAsClipBoardUtf8()));
+    if (!stored && !clip->clipBoard().documentElement().isNull()) {
+        // Written in growing pieces, the bytes have up to as much room again unused; the entry
+        // keeps them for as long as the history holds it, so the room goes.
+        QByteArray xml = clip->clipBoardAsClipBoardUtf8();
+        xml.squeeze();
+        keepXmlOf(clip, QVariant(std::move(xml)));
+    }
     clip->setClipboard(std::optional<toolkit::XmlDocument>(toolkit::XmlDocument()), false);
     clip->releaseMadeForShowing();
 }

@@ -40,9 +40,9 @@ bool hasContent(const QBClip &clip)
 // The first symbol of a line, or null.
 DocumentSymbolPtr firstSymbol(const TextLinePtr &line)
 {
-    if (!line || !line->LineSymbols || line->LineSymbols->isEmpty())
+    if (!line || !line->LineSymbols() || line->LineSymbols()->isEmpty())
         return nullptr;
-    return line->LineSymbols->valueAt(0).value<DocumentSymbolPtr>();
+    return line->LineSymbols()->valueAt(0).value<DocumentSymbolPtr>();
 }
 
 // The symbol taken at its line: offset from the start of the text.

@@ -55,6 +55,13 @@ TEST(TextLine, ParseLineCutsAtBlanksAndLineBreaks)
         {"a lone CR", "x\r", {{0, 1, 0}, {1, 1, 3}}},
         {"astral characters count one", QString::fromUcs4(U"\U0001F600 b"), {{0, 1, 0}, {1, 1, 1}, {2, 1, 0}}},
         {"an empty line", "", {}},
+        // Offsets and lengths of up to 65,535 characters and beyond are kept exactly.
+        {"words up to 65,535 characters", QString(65534, QLatin1Char('a')) + QStringLiteral(" bb"),
+         {{0, 65534, 0}, {65534, 1, 1}, {65535, 2, 0}}},
+        {"a word after 65,535 characters", QString(65535, QLatin1Char('a')) + QStringLiteral(" b"),
+         {{0, 65535, 0}, {65535, 1, 1}, {65536, 1, 0}}},
+        {"a word longer than 65,535 characters", QStringLiteral("x ") + QString(70000, QLatin1Char('a')),
+         {{0, 1, 0}, {1, 1, 1}, {2, 70000, 0}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -86,7 +93,7 @@ TEST(TextLine, HighlightsWithAndWithoutADefinition)
     EXPECT_EQ(first->Words().back().EndOffset(), first->Length());
     ASSERT_TRUE(first->HasPlaceholders());
     EXPECT_EQ(first->Words()[1].Type, TextSegment::Placeholder);
-    EXPECT_EQ(first->LineSymbols, nullptr);
+    EXPECT_EQ(first->LineSymbols(), nullptr);
 
     // An empty line answers nothing and keeps its context.
     TextLinePtr empty = field->lines.getLine(1);
@@ -193,16 +200,17 @@ TEST(TextLine, DisplaysCharactersForMeasuring)
     EXPECT_EQ(line->CharToDisplayAt(field->buffer, 1, false), "    ");
     EXPECT_EQ(line->CharToDisplayAt(field->buffer, 3, false), "");
     EXPECT_EQ(line->CharToDisplayAt(field->buffer, 4, true), QString::fromUtf8("¶"));
-    EXPECT_EQ(line->LocalSegmentForXPos(5), nullptr); // no words yet
+    EXPECT_EQ(line->LocalSegmentForXPos(5), -1); // no words yet
 
     line->ParseLine(field->buffer, 0);
     // Widths as a paint left them: a 10, tab 40, b 10, ending 0.
     TextLineWidths::set(*line, {10, 40, 10, 0});
-    const std::vector<TextWord> &words = line->storedWords();
-    EXPECT_EQ(line->wordWidth(words[1]), 40);
-    EXPECT_EQ(line->LocalSegmentForXPos(10), &words[0]); // a boundary belongs to the earlier word
-    EXPECT_EQ(line->LocalSegmentForXPos(11), &words[1]);
-    EXPECT_EQ(line->LocalSegmentForXPos(500), &words.back());
+    const std::vector<TextWord> words = line->storedWords();
+    ASSERT_EQ(words.size(), 4u);
+    EXPECT_EQ(line->wordWidth(1), 40);
+    EXPECT_EQ(line->LocalSegmentForXPos(10), 0); // a boundary belongs to the earlier word
+    EXPECT_EQ(line->LocalSegmentForXPos(11), 1);
+    EXPECT_EQ(line->LocalSegmentForXPos(500), 3);
 }
 
 TEST(TextLine, ALineWhosePatternGivesUpIsPlainAndTheNextIsHighlightedAgain)

@@ -156,6 +156,27 @@ TEST_F(Navigation, AClipLeftLetsGoOfItsTreeIndentedTextAndObjectsWhichShowingItA
     EXPECT_TRUE(analysed(plain));
 }
 
+TEST_F(Navigation, ABigClipLeftKeepsItsXmlWithoutSpareRoomAndComesBackWhole)
+{
+    recordShown();
+    QString xml = QStringLiteral("<fmxmlsnippet type=\"FMObjectList\">");
+    for (int i = 0; i < 20000; ++i)
+        xml += QStringLiteral("<Step enable=\"True\" id=\"89\" name=\"# (comment)\"><Text>Note %1</Text></Step>").arg(i);
+    xml += QStringLiteral("</fmxmlsnippet>");
+    auto big = std::make_shared<QBGetClip>();
+    ASSERT_TRUE(big->setClipboard(xml, false));
+    const QString indented = big->clipBoardAsString();
+    QBSession::append(big);
+    QBSession::update(big);
+    const QByteArray kept = QBSession::sessionList().at(0)->extendedInfo->value(QStringLiteral("xml")).toByteArray();
+    ASSERT_GT(kept.size(), 1 << 20);
+    EXPECT_EQ(kept.capacity(), kept.size());
+    QBSession::append(clip(QStringLiteral("Next")));
+    QBSession::openPrevious();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown.last()->clipBoardAsString(), indented);
+}
+
 TEST_F(Navigation, AClipFileThatWentIsSkippedAndAStoredClipLetsGoOfItsDocument)
 {
     recordShown();
