@@ -1,7 +1,8 @@
 // Start-up against a bare Qt window with one 40-row tree view, both on the X server (the paint
 // path the user sees; offscreen the bare window costs next to nothing and the ratio means
-// little, so these benchmarks refuse to run there). The goal for both: at most 2 times the bare
-// window (aim for 1.5). Run them as
+// little, so these benchmarks refuse to run there). The goal: at most 2 times the bare window
+// (aim for 1.5) in process, at most 1.5 times the bare program's wall time from start to idle.
+// Run them as
 //   QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1600x1000x24" dbus-run-session -- ./quillbox_bench --benchmark_filter='MainWindow|StartToIdle'
 // (in a session bus of its own, as on a desktop: without one, each start of the program has the
 // bus library start one through the X server first).
@@ -39,6 +40,7 @@ namespace {
 
 constexpr double kGoal = 2;
 constexpr double kAim = 1.5;
+constexpr double kStartToIdleGoal = 1.5;
 
 std::unique_ptr<BenchHome> &home()
 {
@@ -111,12 +113,12 @@ qint64 mainWindowRound()
     return elapsed;
 }
 
-void reportRatio(benchmark::State &state, double main, double bare)
+void reportRatio(benchmark::State &state, double main, double bare, double goal = kGoal)
 {
     state.counters["ratio"] = bare > 0 ? main / bare : 0;
-    state.counters["goal"] = kGoal;
+    state.counters["goal"] = goal;
     state.counters["aim"] = kAim;
-    state.counters["goal_met"] = bare > 0 && main / bare <= kGoal ? 1 : 0;
+    state.counters["goal_met"] = bare > 0 && main / bare <= goal ? 1 : 0;
 }
 
 void BM_MainWindowStartupPainted(benchmark::State &state)
@@ -210,7 +212,7 @@ void BM_StartToIdle(benchmark::State &state)
     state.counters["program_first_pause_ms"] = programPause * 1000 / n;
     state.counters["bare_first_pause_ms"] = barePause * 1000 / n;
     state.counters["first_pause_ratio"] = barePause > 0 ? programPause / barePause : 0;
-    reportRatio(state, program, bare);
+    reportRatio(state, program, bare, kStartToIdleGoal);
     state.SetLabel("clock: exec of the program to its idle, whole process on an Xvfb of its own");
 }
 BENCHMARK(BM_StartToIdle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);

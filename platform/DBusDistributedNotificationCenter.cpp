@@ -6,6 +6,7 @@
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 
 namespace platform {
 
@@ -44,10 +45,19 @@ bool DBusDistributedNotificationCenter::addObserver(const QString &name, Handler
         m_subscribed = m_bus.connect(QString(), kPath, kInterface, kMember, this, SLOT(received(QDBusMessage)));
         if (!m_subscribed)
             return false;
-        // The subscription goes to the bus without waiting; one call answered after it means the
-        // bus has it, so a notification posted once this returns is heard.
-        if (QDBusConnectionInterface *bus = m_bus.interface())
-            (void)bus->isServiceRegistered(QStringLiteral("org.freedesktop.DBus"));
+        // The subscription goes to the bus without waiting. The bus answers calls in order, so
+        // the answer to a call sent after it means the bus has it: from then on every
+        // notification is heard. The call is not waited for (the program's start would wait for
+        // the bus); listening() says when it is answered.
+        QDBusMessage ping = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                                           QStringLiteral("/org/freedesktop/DBus"),
+                                                           QStringLiteral("org.freedesktop.DBus.Peer"),
+                                                           QStringLiteral("Ping"));
+        auto *answer = new QDBusPendingCallWatcher(m_bus.asyncCall(ping), this);
+        connect(answer, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *call) {
+            call->deleteLater();
+            m_listening = true;
+        });
     }
     m_handlers.emplace_back(name, std::move(handler));
     return true;

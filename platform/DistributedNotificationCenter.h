@@ -31,9 +31,13 @@ public:
     // deliverImmediately is accepted for the callers' sake: delivery is always immediate here.
     virtual bool post(const QString &name, const QString &object, const toolkit::Dictionary &userInfo,
                       bool deliverImmediately) = 0;
-    // Delivers every later notification of name (compared exactly) to handler; a name may have
-    // several handlers, called in the order added. False when nothing can be received.
+    // Delivers the notifications of name (compared exactly) to handler; a name may have several
+    // handlers, called in the order added. False when nothing can be received. It returns
+    // without waiting for the bus: every notification posted once listening() holds is heard.
     virtual bool addObserver(const QString &name, Handler handler) = 0;
+    // The centre hears every notification posted from now on (its observers' subscription is
+    // in place).
+    [[nodiscard]] virtual bool listening() const { return true; }
 
     // The installed centre; a DBusDistributedNotificationCenter on the session bus until one is
     // installed.

@@ -60,8 +60,9 @@ NativeSearchField::NativeSearchField(QWidget *parent)
             Event_TextDidChange(*this);
         });
     });
-    // The clear button, shown while there is text: clearing is an edit by the user.
-    m_clearButton = addAction(QIcon(QPixmap::fromImage(stopProgressImage(glyphs, 16))), QLineEdit::TrailingPosition);
+    // The clear button, shown while there is text: clearing is an edit by the user. Its glyph is
+    // drawn when it first shows (drawing it costs a start about a millisecond a field).
+    m_clearButton = addAction(QIcon(), QLineEdit::TrailingPosition);
     m_clearButton->setToolTip(tr("Clear"));
     m_clearButton->setVisible(false);
     connect(m_clearButton, &QAction::triggered, this, [this] {
@@ -70,7 +71,11 @@ NativeSearchField::NativeSearchField(QWidget *parent)
         clear();
         emit textEdited(QString());
     });
-    connect(this, &QLineEdit::textChanged, this, [this](const QString &now) { m_clearButton->setVisible(!now.isEmpty()); });
+    connect(this, &QLineEdit::textChanged, this, [this, glyphs](const QString &now) {
+        if (!now.isEmpty() && m_clearButton->icon().isNull())
+            m_clearButton->setIcon(QIcon(QPixmap::fromImage(stopProgressImage(glyphs, 16))));
+        m_clearButton->setVisible(!now.isEmpty());
+    });
 }
 
 NativeSearchField::~NativeSearchField() = default;

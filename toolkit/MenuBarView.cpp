@@ -3,6 +3,7 @@
 #include "toolkit/Application.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QLayout>
 #include <QMainWindow>
 #include <QMenu>
@@ -104,6 +105,9 @@ QMenuBar *MenuBarView::createMenuBar(MenuItem *bar, QWidget *window)
 {
     if (!bar || !window)
         return nullptr;
+    // The menu bar is always the window's own: said before it is made, the menu bar does not
+    // ask the session bus for a desktop menu service (a call that waits for the bus's answer).
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     auto *menuBar = new QMenuBar(window);
     menuBar->setObjectName(bar->name());
     menuBar->setNativeMenuBar(false);

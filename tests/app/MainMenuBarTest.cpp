@@ -1,16 +1,20 @@
 // The main menu bar: its tree equals the menu tables (names, texts, shortcuts, roles,
 // auto-enable), its item accessors, and a window's Qt menu bar that shows it.
 #include "AppTestSupport.h"
+#include "platform/WaitUntil.h"
 
 #include "strings/LocLookup.h"
 #include "strings/LocStrings.h"
 #include "toolkit/MenuBarView.h"
 
 #include <QAction>
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QLocale>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 
 using namespace apptest;
 using Role = toolkit::MenuItem::Role;
@@ -279,4 +283,60 @@ TEST_F(AppTest, AfterStartUpTheHelpMenuHoldsOneItemThatOpensTheHelp)
     steps.clear();
     EXPECT_TRUE(App().dispatchMenuChoice(QStringLiteral("HelpHTML")));
     EXPECT_EQ(steps, QStringList{QStringLiteral("openURL:") + locQBApp::kHelpURL.text()});
+}
+
+// The window's menu bar is always its own, so making it asks nothing of the session bus (on the
+// X server Qt would otherwise ask whether a desktop menu service runs, and wait for the answer).
+// Seen by a monitor of the bus: between two marks this process sends, nothing goes by.
+class X11MenuBar : public AppTest {};
+
+TEST_F(X11MenuBar, MakingItAsksTheSessionBusNothing)
+{
+    start();
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        GTEST_SKIP() << "no session bus (the tests run under dbus-run-session)";
+    QProcess monitor;
+    monitor.setProcessChannelMode(QProcess::MergedChannels);
+    monitor.start(QStringLiteral("dbus-monitor"), {QStringLiteral("--session")});
+    if (!monitor.waitForStarted(5000))
+        GTEST_SKIP() << "dbus-monitor is not installed";
+    QByteArray seen;
+    const auto mark = [&](const QString &name) {
+        QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/orvenna/test"),
+                                                         QStringLiteral("org.orvenna.test"), name);
+        return bus.send(signal);
+    };
+    // The monitor watches once it reports the first mark, sent again until it does.
+    ASSERT_TRUE(qbtest::waitUntil(
+        [&] {
+            seen += monitor.readAll();
+            if (seen.contains("member=MarkBefore"))
+                return true;
+            (void)mark(QStringLiteral("MarkBefore"));
+            return false;
+        },
+        10000))
+        << seen.toStdString();
+
+    QMainWindow window;
+    QMenuBar *menuBar = toolkit::MenuBarView::createMenuBar(&MainMenuBar(), &window);
+    ASSERT_NE(menuBar, nullptr);
+    ASSERT_TRUE(mark(QStringLiteral("MarkAfter")));
+    ASSERT_TRUE(qbtest::waitUntil(
+        [&] {
+            seen += monitor.readAll();
+            return seen.contains("member=MarkAfter");
+        },
+        10000))
+        << seen.toStdString();
+    monitor.kill();
+    monitor.waitForFinished(5000);
+
+    const qsizetype from = seen.lastIndexOf("member=MarkBefore");
+    const QByteArray between = seen.mid(from, seen.indexOf("member=MarkAfter") - from);
+    EXPECT_FALSE(between.contains("AppMenu")) << between.toStdString();
+    EXPECT_FALSE(between.contains("method call")) << between.toStdString();
+    EXPECT_FALSE(menuBar->isNativeMenuBar());
+    EXPECT_EQ(window.menuBar(), menuBar) << "the menu bar stays in the window";
 }

@@ -4,6 +4,7 @@
 #include "FileMakerTestSupport.h"
 #include "HelperProcess.h"
 
+#include "platform/DistributedNotificationCenter.h"
 #include "toolkit/SpecialFolder.h"
 
 #include <QDBusConnection>
@@ -21,6 +22,8 @@ protected:
             GTEST_SKIP() << "no session bus (the tests run under dbus-run-session)";
         ModelBase::SetUp();
         ASSERT_TRUE(VEX::listenForQuillboxHelper());
+        ASSERT_TRUE(qbtest::waitUntil([] { return platform::DistributedNotificationCenter::instance().listening(); }, 10000))
+            << "the bus confirms the model's subscription";
         ASSERT_NE(plugin.pid(), 0) << "the plug-in program did not come up on the bus";
         pid = plugin.pid();
         launchFileMaker(pid);

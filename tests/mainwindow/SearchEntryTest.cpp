@@ -2,6 +2,7 @@
 // search: typed text shows and hides the bar once, and a new source ends the search.
 #include "MainWindowTestSupport.h"
 
+#include "platform/SystemImages.h"
 #include "toolkit/RuntimeException.h"
 #include "ui/NSToolbarSearchField.h"
 
@@ -145,6 +146,12 @@ TEST_F(SearchEntry, TheClearButtonEmptiesTheFieldAndEndsTheSearch)
     QTest::keyClicks(w.WindowSearchField, QStringLiteral("abc"));
     ASSERT_FALSE(w.searchBar->isHidden());
     ASSERT_TRUE(clear->defaultAction()->isVisible());
+    // It shows the field's stop glyph, in the colour of the field's placeholder.
+    const QImage glyph = platform::stopProgressImage(w.WindowSearchField->palette().color(QPalette::PlaceholderText), 16);
+    const QIcon icon = clear->defaultAction()->icon();
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(icon.pixmap(glyph.size()).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+              glyph.convertToFormat(QImage::Format_ARGB32_Premultiplied));
 
     clear->defaultAction()->trigger();
     EXPECT_TRUE(w.WindowSearchField->text().isEmpty());

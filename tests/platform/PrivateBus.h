@@ -47,6 +47,8 @@ public:
     [[nodiscard]] bool ready() const { return m_connection.isConnected(); }
     [[nodiscard]] QDBusConnection connection() const { return m_connection; }
     [[nodiscard]] QString address() const { return m_address; }
+    // The bus daemon's process (to stop and continue it), 0 when none runs.
+    [[nodiscard]] qint64 daemonProcessId() const { return m_daemon.processId(); }
     // Another connection of this process to the bus (another program, as far as the bus knows).
     [[nodiscard]] QDBusConnection secondConnection()
     {

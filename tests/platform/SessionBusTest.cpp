@@ -17,6 +17,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 using platform::DBusDistributedNotificationCenter;
 using platform::LinuxApplicationEvents;
 using platform::Notification;
@@ -37,6 +39,7 @@ TEST(DistributedNotifications, ReachEveryListenerOfTheirNameWithTheSendersProces
     ASSERT_TRUE(quillbox.addObserver(QStringLiteral("com.orvenna.helper.report"),
                                      [&](const Notification &) { order.append(QStringLiteral("second")); }));
     ASSERT_TRUE(quillbox.addObserver(QStringLiteral("other"), [&](const Notification &) { order.append(QStringLiteral("other")); }));
+    ASSERT_TRUE(qbtest::waitUntil([&] { return quillbox.listening(); }, 5000)) << "the bus confirms the subscription";
 
     toolkit::Dictionary window{{QStringLiteral("WindowMode"), 4}, {QStringLiteral("Title"), QStringLiteral("Orders")}};
     toolkit::Dictionary info{{QStringLiteral("Action"), QStringLiteral("WindowActivated")},
@@ -72,6 +75,7 @@ TEST(DistributedNotifications, SignalsOfAnotherFormOnThePathAreIgnored)
     DBusDistributedNotificationCenter quillbox(bus.connection());
     int heard = 0;
     ASSERT_TRUE(quillbox.addObserver(QStringLiteral("x"), [&](const Notification &) { ++heard; }));
+    ASSERT_TRUE(qbtest::waitUntil([&] { return quillbox.listening(); }, 5000));
     QDBusMessage odd = QDBusMessage::createSignal(DBusDistributedNotificationCenter::kPath,
                                                   DBusDistributedNotificationCenter::kInterface,
                                                   DBusDistributedNotificationCenter::kMember);
@@ -81,6 +85,27 @@ TEST(DistributedNotifications, SignalsOfAnotherFormOnThePathAreIgnored)
     ASSERT_TRUE(qbtest::waitUntil([&] { return heard == 1; }, 5000));
     qbtest::runEventLoop(100);
     EXPECT_EQ(heard, 1);
+}
+
+// The program's start does not wait for the bus: while the bus answers nothing, the observer is
+// added at once; once the bus goes on, the subscription is confirmed and notifications are heard.
+TEST(DistributedNotifications, AnObserverIsAddedWithoutWaitingForTheBusAndHearsOnceItAnswers)
+{
+    bustest::PrivateBus bus;
+    QB_REQUIRE_PRIVATE_BUS(bus);
+    DBusDistributedNotificationCenter plugin(bus.secondConnection());
+    DBusDistributedNotificationCenter quillbox(bus.connection());
+    ASSERT_GT(bus.daemonProcessId(), 0);
+    ASSERT_EQ(::kill(pid_t(bus.daemonProcessId()), SIGSTOP), 0);
+    int heard = 0;
+    const bool added = quillbox.addObserver(QStringLiteral("x"), [&](const Notification &) { ++heard; });
+    const bool listeningWhileStopped = quillbox.listening();
+    ASSERT_EQ(::kill(pid_t(bus.daemonProcessId()), SIGCONT), 0);
+    ASSERT_TRUE(added);
+    EXPECT_FALSE(listeningWhileStopped) << "the stopped bus cannot have confirmed anything";
+    ASSERT_TRUE(qbtest::waitUntil([&] { return quillbox.listening(); }, 5000)) << "confirmed once the bus goes on";
+    ASSERT_TRUE(plugin.post(QStringLiteral("x"), {}, {}, true));
+    EXPECT_TRUE(qbtest::waitUntil([&] { return heard == 1; }, 5000));
 }
 
 TEST(ProgramService, ASecondStartHandsItsDocumentsToTheRunningOneAndEnds)
