@@ -36,6 +36,9 @@ public:
     // The clip analysed; set by the clip that owns this analyzer before it starts it.
     [[nodiscard]] QBClip *clip() const { return m_clip; }
     void setClip(QBClip *clip) { m_clip = clip; }
+    // One run on the caller's stack instead of the analyzer's own thread: the same steps, in
+    // the same order, done when it returns (its yields yield nothing on the main stack).
+    void runHere() { Event_Run(); }
 
 protected:
     void Event_Run() final;

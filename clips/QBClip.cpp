@@ -421,10 +421,23 @@ void QBClip::stopAnalyzer()
 
 void QBClip::updateClipObjects()
 {
+    analyseDocument(false);
+}
+
+void QBClip::finishAnalysis()
+{
+    if (isFinished && (!isDirtyClipBoard() || m_analysedAt == m_documentChanges))
+        return;
+    analyseDocument(true);
+}
+
+void QBClip::analyseDocument(bool onThisStack)
+{
     // Whatever happens below, this clip lives until the call returns (a killed analysis may
     // have held the last counted reference).
     const std::shared_ptr<QBClip> self = clipRef();
     stopAnalyzer();
+    m_analysedAt = m_documentChanges;
     std::unique_ptr<QBAnalyzer> analyzer = newAnalyzer(clipType());
     if (!analyzer) {
         isFinished = true;
@@ -434,7 +447,10 @@ void QBClip::updateClipObjects()
     isFinished = false;
     try {
         m_objectAnalyzer->setClip(this);
-        m_objectAnalyzer->Run();
+        if (onThisStack)
+            m_objectAnalyzer->runHere();
+        else
+            m_objectAnalyzer->Run();
     } catch (const std::exception &) {
         // Nothing is shown; but no viewer may wait for an analysis that never started.
         m_objectAnalyzer.reset();

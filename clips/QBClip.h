@@ -219,6 +219,10 @@ public:
     virtual void setClipName(const QString &value);
     // (Re)starts the analysis of the clip (see the class comment).
     virtual void updateClipObjects();
+    // Makes the objects and the summary those of the document now held before it returns:
+    // while an analysis runs, or when changed content was installed after the latest analysis
+    // began, the clip is analysed again on the caller's stack. Otherwise nothing happens.
+    void finishAnalysis();
     // Value-list return protection: "&#13;" <-> "%%PERCENTAGE13%%", found without regard to case.
     [[nodiscard]] virtual QString preserveReturn13(const QString &text) const;
     [[nodiscard]] virtual QString restoreReturn13(const QString &text) const;
@@ -270,6 +274,8 @@ private:
     bool theIsDirty = false;
     bool theIsDirtyClipBoard = false;
     bool theIsDirtyClipBoardSet = false;
+    void analyseDocument(bool onThisStack);
+    quint64 m_analysedAt = 0; // the document count the latest analysis began at
     std::unique_ptr<QBAnalyzer> m_objectAnalyzer;      // owned; the latest analyzer
     std::vector<std::unique_ptr<QBAnalyzer>> m_retired; // owned; killed ones still unwinding
 };

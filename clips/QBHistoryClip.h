@@ -5,9 +5,11 @@
 // - Its name is clipName, or the display name of its type when clipName is empty; so a clip
 //   without a name of its own is stored, and listed, under its type's name.
 // - Its reference (getRef) is the id as decimal text, "0" while it is not stored.
-// - saveClip brings the analysis up to date and saves the whole clip; saveMetaDataClip rewrites
-//   the metadata of a stored clip's row (never of a new clip); both take a non-zero answer of
-//   the store as the clip's id and leave the id as it was on a failure.
+// - saveClip brings the analysis up to date and saves the whole clip (a stored clip's running
+//   analysis is finished first, so its row's plain text is that of the saved XML);
+//   saveMetaDataClip rewrites the metadata of a stored clip's row (never of a new clip); both
+//   take a non-zero answer of the store as the clip's id and leave the id as it was on a
+//   failure.
 // - setClipName keeps the name as given (neither trimmed nor checked) and writes it to the row
 //   at once; when that is not possible (a new clip, a failing store) the clip is marked changed
 //   so the name goes to the store with the next whole save.

@@ -18,6 +18,10 @@ bool QBSnippetsClip::saveClip(bool)
 {
     if (!updateClip(true))
         return false;
+    // A stored row gets the plain text of the XML it is given (an edit's analysis may still be
+    // running); a new clip's text is the recorder's to store once its analysis ends.
+    if (id != 0)
+        finishAnalysis();
     const qint64 saved = ClipStoreInterface::instance().saveSnippetsClip(*this, false);
     if (saved == 0)
         return false;

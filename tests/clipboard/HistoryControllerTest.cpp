@@ -4,6 +4,7 @@
 #include "clips/ClipStoreInterface.h"
 #include "clips/QBClipExtends.h"
 #include "clips/QBSnippetsClip.h"
+#include "stores/QBSnippets.h"
 #include "app/errorLog.h"
 #include "common/HostileXml.h"
 
@@ -320,6 +321,77 @@ TEST_F(HistoryControllerTest, LayoutPreviewIsKeptWithTheClip)
     EXPECT_EQ(historyRows().at(0).cls, QStringLiteral("XMLO"));
     EXPECT_FALSE(historyRows().at(0).preview.isEmpty());
     EXPECT_EQ(HistoryController::clip()->clipPreview.size(), QSize(100, 40));
+}
+
+// The source view's save: the edited XML is installed as changed content and its analysis is
+// started, and the save follows at once (a save at Quit before that analysis had a turn). The
+// row's plain text, which the lists show and the tooltip holds, is that of the saved XML, in the
+// history and in the snippet library alike; a rename afterwards keeps it.
+TEST_F(HistoryControllerTest, ASavedEditStoresThePlainTextOfTheSavedXml)
+{
+    const QString before = QString::fromUtf8(QByteArray(kTwiceFunction).replace("Twice", "DoSomethingSpecial"));
+    QString edited = before;
+    edited.replace(QStringLiteral("Special"), QStringLiteral("SpecQUITial"));
+    const QString oldText = analysedText(before.toUtf8());
+    const QString newText = analysedText(edited.toUtf8());
+    ASSERT_TRUE(oldText.contains(QStringLiteral("DoSomethingSpecial"))) << oldText.toStdString();
+    ASSERT_TRUE(newText.contains(QStringLiteral("SpecQUITial"))) << newText.toStdString();
+
+    startRecorder();
+    copy(QStringLiteral("XMFN"), before.toUtf8());
+    ASSERT_EQ(historyRows().size(), 1);
+    const qint64 id = historyRows().at(0).id;
+    ASSERT_TRUE(x11test::spinUntil([&] { return storedText(id) == oldText; }, 5000));
+    const QString preview = historyRows().at(0).preview;
+
+    const auto editAndSave = [&](const std::shared_ptr<QBClip> &clip, const QString &xml, bool analysisStarted) {
+        ASSERT_TRUE(clip->setClipboard(xml, true)); // as the source view writes its text
+        if (analysisStarted)
+            clip->updateClipObjects(); // the pane's analysis of it, not yet run
+        ASSERT_TRUE(clip->updateClip(true));
+        ASSERT_TRUE(clip->saveClip(true));
+        EXPECT_EQ(clip->clipInfo, analysedText(xml.toUtf8()));
+    };
+
+    const QBHistoryClipPtr history = QBHistory::getClipAsHistoryClip(id);
+    // Text written by the view without an analysis of its own (it left for another view) is
+    // analysed by the save as well.
+    QString other = before;
+    other.replace(QStringLiteral("Special"), QStringLiteral("SpecSAVEial"));
+    editAndSave(history, other, false);
+    EXPECT_EQ(storedText(id), analysedText(other.toUtf8()));
+    editAndSave(history, edited, true);
+    EXPECT_EQ(storedText(id), newText);
+    EXPECT_EQ(historyRows().at(0).preview, preview) << "the picture stays as it was recorded";
+    EXPECT_TRUE(historyRows().at(0).data.contains(QStringLiteral("SpecQUITial")));
+    history->setName(QStringLiteral("Renamed"));
+    EXPECT_EQ(storedText(id), newText);
+    const QList<UIListBoxSourcePtr> rows = QBHistory::getClips(nullptr);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.at(0)->extendedInfo->value(QStringLiteral("info")).toString(), newText);
+    EXPECT_EQ(QBHistory::getClipAsHistoryClip(id)->clipInfo, newText);
+
+    // The same clip kept as a snippet, edited and saved there.
+    const QBSnippetsClip *kind = nullptr;
+    const QBSnippetsClipPtr snippet = QBClipExtends::Copy(QBHistory::getClipAsHistoryClip(id).get(), kind);
+    ASSERT_TRUE(snippet->setClipboard(before, false));
+    snippet->clipInfo = oldText;
+    ASSERT_TRUE(snippet->saveClip(true));
+    ASSERT_NE(snippet->id, 0);
+    const auto snippetText = [](qint64 snippetId) {
+        toolkit::Database db;
+        if (!db.open(QDir::homePath() + QStringLiteral("/.local/share/Orvenna/Quillbox 6/snippetsDB"), true))
+            return QString();
+        toolkit::Statement st = db.prepare("select clipboardAsText from snippets where _K1_ID = ?");
+        st.bindAll({snippetId});
+        return st.next() ? st.text(0) : QString();
+    };
+    ASSERT_EQ(snippetText(snippet->id), oldText);
+    const QBSnippetsClipPtr loaded = QBSnippets::getClipAsSnippetsClip(snippet->id);
+    editAndSave(loaded, edited, true);
+    EXPECT_EQ(snippetText(snippet->id), newText);
+    loaded->setName(QStringLiteral("Renamed"));
+    EXPECT_EQ(snippetText(snippet->id), newText);
 }
 
 TEST_F(HistoryControllerTest, SwitchesAndTheirTimer)

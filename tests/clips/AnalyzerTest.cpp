@@ -169,6 +169,34 @@ TEST(AnalyzerTest, UpdateClipAnalysesOnlyChangesMadeInPlace)
     EXPECT_EQ(clip->clipObjects.size(), 2);
 }
 
+// A save's analysis: done before finishAnalysis returns whenever the summary may not be that of
+// the document held; left alone when it is (or when it came with the document, as a stored row's).
+TEST(AnalyzerTest, FinishingAnalysesOnlyADocumentWhoseAnalysisIsOutOfDate)
+{
+    const auto clip = std::make_shared<CountingClip>();
+    ASSERT_TRUE(clip->setClipboard(fields(2), false));
+    clip->clipInfo = QStringLiteral("as stored");
+    clip->finishAnalysis();
+    EXPECT_EQ(clip->postAnalyseCalls, 0) << "installed unchanged: its summary stands";
+    EXPECT_EQ(clip->clipInfo, "as stored");
+
+    clip->updateClipObjects(); // started; its thread has not had a turn
+    ASSERT_FALSE(clip->isFinished);
+    clip->finishAnalysis();
+    EXPECT_TRUE(clip->isFinished);
+    EXPECT_EQ(clip->postAnalyseCalls, 1);
+    EXPECT_EQ(clip->clipObjects.size(), 2);
+    spinFor(20);
+    EXPECT_EQ(clip->postAnalyseCalls, 1) << "the analysis it replaced never ran";
+
+    ASSERT_TRUE(clip->setClipboard(fields(3), true)); // changed content, no analysis asked
+    clip->finishAnalysis();
+    EXPECT_EQ(clip->postAnalyseCalls, 2);
+    EXPECT_EQ(clip->clipObjects.size(), 3);
+    clip->finishAnalysis();
+    EXPECT_EQ(clip->postAnalyseCalls, 2) << "up to date";
+}
+
 TEST(AnalyzerTest, AnalyzerWithoutClipChangesNothing)
 {
     XMFDAnalyzer analyzer;
