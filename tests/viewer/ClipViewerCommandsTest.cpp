@@ -7,6 +7,7 @@
 #include "clips/QBGetClip.h"
 #include "clips/QBHistoryClip.h"
 #include "platform/UserNotificationCenterDouble.h"
+#include "toolkit/Application.h"
 #include "toolkit/TextField.h"
 #include "viewer/GoToLineDialog.h"
 
@@ -144,6 +145,52 @@ TEST_F(ClipViewerCommands, CopyCommandsAndToolbarActionsHandTheClipOn)
     p.toolbarAction(QStringLiteral("FORWARD"));
     EXPECT_EQ(p.clip()->clipBoardAsClipBoardString(), secondXml);
     p.toolbarAction(QStringLiteral("Search")); // nothing
+}
+
+TEST_F(ClipViewerCommands, UndoAndRedoActOnTheShownSourceTextWhereverTheFocusIsAndAreOffInTheClipView)
+{
+    useXmlSourceView();
+    ClipViewerPane &p = pane();
+    toolkit::Application app;
+    app.registerApplication();
+    app.setMenuBar(&MainMenuBar());
+    auto *view = dynamic_cast<QBSourceViewerControl *>(p.sourceView());
+    ASSERT_NE(view, nullptr);
+    QBXMLField *field = view->xmlField();
+    window().OpenClip(storedHistoryClip(QStringLiteral("Amount")));
+    ASSERT_EQ(p.viewMode(), 0);
+    const QString loaded = field->Text();
+    const qsizetype name = loaded.indexOf(QStringLiteral("name=\"Amount"));
+    ASSERT_GE(name, 0);
+    field->changeSelection(name + 6, 0, false);
+    QTest::keyClicks(field, QStringLiteral("Z"));
+    const QString typed = field->Text();
+    ASSERT_TRUE(typed.contains(QStringLiteral("name=\"ZAmount"))) << typed.toStdString();
+
+    // The header's Clip and Source buttons leave the keyboard focus in the header, outside the text.
+    QWidget *header = p.infoHeader();
+    const auto undoRedo = [&app, header] {
+        app.refreshMenuItems(header);
+        return QString::fromLatin1(EditUndo()->enabled() ? "u" : "-") + QString::fromLatin1(EditRedo()->enabled() ? "r" : "-");
+    };
+    p.switchView(1);
+    EXPECT_EQ(undoRedo(), QStringLiteral("--")) << "nothing in the clip view answers Undo or Redo";
+    EXPECT_FALSE(app.dispatchMenuChoice(QStringLiteral("EditUndo"), header));
+    p.switchView(0);
+    ASSERT_EQ(field->Text(), typed) << "the source view keeps its text and its undo history";
+    EXPECT_EQ(undoRedo(), QStringLiteral("u-"));
+    EXPECT_TRUE(app.dispatchMenuChoice(QStringLiteral("EditUndo"), header));
+    EXPECT_EQ(field->Text(), loaded) << "Undo takes the typing back";
+    EXPECT_EQ(undoRedo(), QStringLiteral("-r"));
+    EXPECT_TRUE(app.dispatchMenuChoice(QStringLiteral("EditRedo"), header));
+    EXPECT_EQ(field->Text(), typed);
+
+    // With the focus in the text the view answers the menu itself, as before.
+    EXPECT_TRUE(app.dispatchMenuChoice(QStringLiteral("EditUndo"), field));
+    EXPECT_EQ(field->Text(), loaded);
+    app.refreshMenuItems(field);
+    EXPECT_FALSE(EditUndo()->enabled());
+    EXPECT_TRUE(EditRedo()->enabled());
 }
 
 TEST_F(ClipViewerCommands, GoToLineOpensTheDialogForTheSourceView)
