@@ -6,6 +6,7 @@
 #include "app/QBMessaging.h"
 #include "clips/QBGetClip.h"
 #include "clips/QBHistoryClip.h"
+#include "editor/LineManager.h"
 #include "platform/UserNotificationCenterDouble.h"
 #include "toolkit/Application.h"
 #include "toolkit/TextField.h"
@@ -191,6 +192,48 @@ TEST_F(ClipViewerCommands, UndoAndRedoActOnTheShownSourceTextWhereverTheFocusIsA
     app.refreshMenuItems(field);
     EXPECT_FALSE(EditUndo()->enabled());
     EXPECT_TRUE(EditRedo()->enabled());
+}
+
+TEST_F(ClipViewerCommands, UndoOfTheMenusReplaceAllGivesBackTheLookShownBefore)
+{
+    useXmlSourceView();
+    ClipViewerPane &p = pane();
+    window().show();
+    auto *view = dynamic_cast<QBSourceViewerControl *>(p.sourceView());
+    ASSERT_NE(view, nullptr);
+    QBXMLField *field = view->xmlField();
+    auto clip = std::make_shared<QBGetClip>();
+    ASSERT_TRUE(clip->setClipboard(QStringLiteral(
+        "<fmxmlsnippet type=\"FMObjectList\"><Field id=\"1\" dataType=\"Text\" fieldType=\"Normal\" "
+        "name=\"Primary Key\"><Comment>The primary key</Comment><Validation type=\"OnlyDuringDataEntry\">"
+        "<NotEmpty value=\"True\"></NotEmpty></Validation></Field><Field id=\"2\" dataType=\"Text\" "
+        "fieldType=\"Normal\" name=\"Primary Name\"><Comment></Comment></Field></fmxmlsnippet>"), false));
+    window().OpenClip(clip);
+    ASSERT_EQ(p.viewMode(), 0);
+    ASSERT_TRUE(qbtest::spinUntil([field] { return !field->HighLighterTaskBusy(); }));
+    field->repaint(); // the paint indents the lines it shows
+    // Each line as it looks: its indentation level, and whether it opens a block (a fold marker).
+    const auto look = [field] {
+        QStringList out;
+        for (LineIndex i = 0; i < field->LineCount(); ++i) {
+            const TextLinePtr line = field->lines().getLine(i);
+            out << QString::number(line->indent()) + (line->isBlockStart() ? QStringLiteral("+") : QString());
+        }
+        return out;
+    };
+    const QString text = field->Text();
+    const QStringList shown = look();
+    findText(QStringLiteral("Primary"));
+    p.searchHeader()->replaceString = QStringLiteral("Main");
+    EXPECT_TRUE(command("EditFindReplaceAll"));
+    ASSERT_TRUE(field->Text().contains(QStringLiteral("Main Key")));
+    ASSERT_TRUE(qbtest::spinUntil([field] { return !field->HighLighterTaskBusy(); }));
+    field->Undo();
+    ASSERT_TRUE(qbtest::spinUntil([field] { return !field->HighLighterTaskBusy(); }));
+    field->repaint();
+    EXPECT_EQ(field->Text(), text);
+    EXPECT_EQ(look(), shown) << "the lines come back as they were shown: " << shown.join(u' ').toStdString() << " / "
+                             << look().join(u' ').toStdString();
 }
 
 TEST_F(ClipViewerCommands, GoToLineOpensTheDialogForTheSourceView)
