@@ -9,7 +9,7 @@ LineManager &CodeEditFieldLink::private_lines()
 
 void CodeEditFieldLink::replaceVerbatim(TextPos offset, TextPos length, const QString &text)
 {
-    m_field.replaceRange(offset, length, text, false, true, -1, false, false);
+    m_field.replaceRange(offset, length, text, true, true, -1, false, false);
 }
 
 void CodeEditFieldLink::private_remove(TextPos offset, TextPos length, bool moveCaret)

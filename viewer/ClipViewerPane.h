@@ -150,6 +150,13 @@ private:
     void InitializeWindows();
     void InitializeSearchHeader();
     void AddMenuHandlers();
+    // The source view while the XML viewer is the view shown with a clip; else none.
+    [[nodiscard]] QBSourceView *shownSourceView() const;
+    // Runs the shown source view's own handler of a menu command (Undo, Redo), wherever the
+    // focus is in the window; false when no source view is shown or it has no such handler.
+    bool passToShownSourceView(const QString &itemName) const;
+    // Runs the shown source view's enabling pass; with none shown, Undo and Redo are off.
+    void enableSourceViewItems() const;
     // Runs the preferences window's hook (setEditorPaneUpdate), if one is plugged.
     static void updateEditorPane();
 

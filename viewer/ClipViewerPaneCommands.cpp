@@ -75,6 +75,10 @@ void ClipViewerPane::AddMenuHandlers()
             p.OpenInExternalEditor(p.m_clip->clipBoardAsClipBoardString());
         return true;
     });
+    // Undo and Redo belong to the source view's text. A click on the header's Clip and Source
+    // buttons leaves the focus outside the text, where the menu would not reach the view.
+    bind("EditUndo", [](ClipViewerPane &p) { return p.passToShownSourceView(QStringLiteral("EditUndo")); });
+    bind("EditRedo", [](ClipViewerPane &p) { return p.passToShownSourceView(QStringLiteral("EditRedo")); });
     bind("FileRevert", [](ClipViewerPane &p) { p.revertClip(); return true; });
     bind("FileSave", [](ClipViewerPane &p) { return p.SaveClip(); });
     bind("FileSaveAs", [](ClipViewerPane &p) { return p.SaveAsClip(); });
@@ -105,8 +109,36 @@ void ClipViewerPane::AddMenuHandlers()
     bind("viewLineNumbers", option(&QBSourceView::showLineNumbers));
 }
 
+QBSourceView *ClipViewerPane::shownSourceView() const
+{
+    if (!m_clip || currentSlot() || !m_xmlViewer || m_xmlViewer->isHidden())
+        return nullptr;
+    return XML_Viewer();
+}
+
+bool ClipViewerPane::passToShownSourceView(const QString &itemName) const
+{
+    QBSourceView *view = shownSourceView();
+    if (!view)
+        return false;
+    const toolkit::MenuHandler handler = toolkit::MenuHandlers::handler(view->control(), itemName);
+    return handler && handler();
+}
+
+void ClipViewerPane::enableSourceViewItems() const
+{
+    if (QBSourceView *view = shownSourceView()) {
+        if (const toolkit::EnableMenuItemsHandler pass = toolkit::MenuHandlers::enableMenuItems(view->control()))
+            pass();
+        return;
+    }
+    enable(EditUndo(), false);
+    enable(EditRedo(), false);
+}
+
 void ClipViewerPane::EnableMenuItems()
 {
+    enableSourceViewItems();
     if (m_clip) {
         const bool dirty = m_clip->isDirty();
         const bool known = m_clip->clipType() != QBClip::clipTypes::unknown;

@@ -6,7 +6,9 @@
 #include "app/QBMessaging.h"
 #include "clips/QBGetClip.h"
 #include "clips/QBHistoryClip.h"
+#include "editor/LineManager.h"
 #include "platform/UserNotificationCenterDouble.h"
+#include "toolkit/Application.h"
 #include "toolkit/TextField.h"
 #include "viewer/GoToLineDialog.h"
 
@@ -144,6 +146,94 @@ TEST_F(ClipViewerCommands, CopyCommandsAndToolbarActionsHandTheClipOn)
     p.toolbarAction(QStringLiteral("FORWARD"));
     EXPECT_EQ(p.clip()->clipBoardAsClipBoardString(), secondXml);
     p.toolbarAction(QStringLiteral("Search")); // nothing
+}
+
+TEST_F(ClipViewerCommands, UndoAndRedoActOnTheShownSourceTextWhereverTheFocusIsAndAreOffInTheClipView)
+{
+    useXmlSourceView();
+    ClipViewerPane &p = pane();
+    toolkit::Application app;
+    app.registerApplication();
+    app.setMenuBar(&MainMenuBar());
+    auto *view = dynamic_cast<QBSourceViewerControl *>(p.sourceView());
+    ASSERT_NE(view, nullptr);
+    QBXMLField *field = view->xmlField();
+    window().OpenClip(storedHistoryClip(QStringLiteral("Amount")));
+    ASSERT_EQ(p.viewMode(), 0);
+    const QString loaded = field->Text();
+    const qsizetype name = loaded.indexOf(QStringLiteral("name=\"Amount"));
+    ASSERT_GE(name, 0);
+    field->changeSelection(name + 6, 0, false);
+    QTest::keyClicks(field, QStringLiteral("Z"));
+    const QString typed = field->Text();
+    ASSERT_TRUE(typed.contains(QStringLiteral("name=\"ZAmount"))) << typed.toStdString();
+
+    // The header's Clip and Source buttons leave the keyboard focus in the header, outside the text.
+    QWidget *header = p.infoHeader();
+    const auto undoRedo = [&app, header] {
+        app.refreshMenuItems(header);
+        return QString::fromLatin1(EditUndo()->enabled() ? "u" : "-") + QString::fromLatin1(EditRedo()->enabled() ? "r" : "-");
+    };
+    p.switchView(1);
+    EXPECT_EQ(undoRedo(), QStringLiteral("--")) << "nothing in the clip view answers Undo or Redo";
+    EXPECT_FALSE(app.dispatchMenuChoice(QStringLiteral("EditUndo"), header));
+    p.switchView(0);
+    ASSERT_EQ(field->Text(), typed) << "the source view keeps its text and its undo history";
+    EXPECT_EQ(undoRedo(), QStringLiteral("u-"));
+    EXPECT_TRUE(app.dispatchMenuChoice(QStringLiteral("EditUndo"), header));
+    EXPECT_EQ(field->Text(), loaded) << "Undo takes the typing back";
+    EXPECT_EQ(undoRedo(), QStringLiteral("-r"));
+    EXPECT_TRUE(app.dispatchMenuChoice(QStringLiteral("EditRedo"), header));
+    EXPECT_EQ(field->Text(), typed);
+
+    // With the focus in the text the view answers the menu itself, as before.
+    EXPECT_TRUE(app.dispatchMenuChoice(QStringLiteral("EditUndo"), field));
+    EXPECT_EQ(field->Text(), loaded);
+    app.refreshMenuItems(field);
+    EXPECT_FALSE(EditUndo()->enabled());
+    EXPECT_TRUE(EditRedo()->enabled());
+}
+
+TEST_F(ClipViewerCommands, UndoOfTheMenusReplaceAllGivesBackTheLookShownBefore)
+{
+    useXmlSourceView();
+    ClipViewerPane &p = pane();
+    window().show();
+    auto *view = dynamic_cast<QBSourceViewerControl *>(p.sourceView());
+    ASSERT_NE(view, nullptr);
+    QBXMLField *field = view->xmlField();
+    auto clip = std::make_shared<QBGetClip>();
+    ASSERT_TRUE(clip->setClipboard(QStringLiteral(
+        "<fmxmlsnippet type=\"FMObjectList\"><Field id=\"1\" dataType=\"Text\" fieldType=\"Normal\" "
+        "name=\"Primary Key\"><Comment>The primary key</Comment><Validation type=\"OnlyDuringDataEntry\">"
+        "<NotEmpty value=\"True\"></NotEmpty></Validation></Field><Field id=\"2\" dataType=\"Text\" "
+        "fieldType=\"Normal\" name=\"Primary Name\"><Comment></Comment></Field></fmxmlsnippet>"), false));
+    window().OpenClip(clip);
+    ASSERT_EQ(p.viewMode(), 0);
+    ASSERT_TRUE(qbtest::spinUntil([field] { return !field->HighLighterTaskBusy(); }));
+    field->repaint(); // the paint indents the lines it shows
+    // Each line as it looks: its indentation level, and whether it opens a block (a fold marker).
+    const auto look = [field] {
+        QStringList out;
+        for (LineIndex i = 0; i < field->LineCount(); ++i) {
+            const TextLinePtr line = field->lines().getLine(i);
+            out << QString::number(line->indent()) + (line->isBlockStart() ? QStringLiteral("+") : QString());
+        }
+        return out;
+    };
+    const QString text = field->Text();
+    const QStringList shown = look();
+    findText(QStringLiteral("Primary"));
+    p.searchHeader()->replaceString = QStringLiteral("Main");
+    EXPECT_TRUE(command("EditFindReplaceAll"));
+    ASSERT_TRUE(field->Text().contains(QStringLiteral("Main Key")));
+    ASSERT_TRUE(qbtest::spinUntil([field] { return !field->HighLighterTaskBusy(); }));
+    field->Undo();
+    ASSERT_TRUE(qbtest::spinUntil([field] { return !field->HighLighterTaskBusy(); }));
+    field->repaint();
+    EXPECT_EQ(field->Text(), text);
+    EXPECT_EQ(look(), shown) << "the lines come back as they were shown: " << shown.join(u' ').toStdString() << " / "
+                             << look().join(u' ').toStdString();
 }
 
 TEST_F(ClipViewerCommands, GoToLineOpensTheDialogForTheSourceView)
