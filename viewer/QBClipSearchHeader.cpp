@@ -536,9 +536,18 @@ void QBClipSearchHeader::correctPositions()
                             replaceButton <= kReplaceButtonWidth && replaceAllButton <= kReplaceAllButtonWidth;
     const bool twoRows = !designFits && width < leastRow;
     if (twoRows != m_twoRows) {
-        // The second row takes as much height as the first: its field and the gap above it.
+        // The second row takes as much height as the first: its field and the gap above it. The
+        // width changes while the pane places its children for its own new size, so the pane
+        // re-places its view below the bar once that is done.
         m_twoRows = twoRows;
-        AdjustHeight(twoRows ? 2 * Height() - kFieldBottomMargin : (Height() + kFieldBottomMargin) / 2);
+        setHeight(twoRows ? 2 * Height() - kFieldBottomMargin : (Height() + kFieldBottomMargin) / 2);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (parentContainer)
+                    parentContainer->AdjustViewerPosition();
+            },
+            Qt::QueuedConnection);
     }
     const int height = Height();
     const int fieldHeight = twoRows ? (height - 2 * kFieldTop - kFieldBottomMargin) / 2

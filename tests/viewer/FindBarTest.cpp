@@ -390,7 +390,8 @@ TEST_F(FindBar, EveryControlKeepsItsSizeInsideTheBarAtEveryWidth)
         if (c.twoRows) {
             EXPECT_GE(b.replaceArea()->y(), b.findArea()->geometry().bottom()) << "replace goes below find";
             EXPECT_EQ(b.Height(), 2 * 36 - 7) << "the bar grows by the second row";
-            EXPECT_TRUE(pane->calls.contains(QStringLiteral("AdjustViewerPosition"))) << "and the view moves down";
+            EXPECT_TRUE(QTest::qWaitFor([&] { return pane->calls.contains(QStringLiteral("AdjustViewerPosition")); }))
+                << "and the view moves down";
         } else {
             EXPECT_EQ(b.replaceArea()->y(), b.findArea()->y()) << "one row";
             EXPECT_EQ(b.Height(), 36);
