@@ -36,6 +36,9 @@ constexpr int kFieldTop = 6;
 constexpr int kFieldBottomMargin = 7;
 constexpr int kOneLineFieldHeight = 22;
 constexpr int kGrowth = 22;
+constexpr int kFindButtonWidth = 54;
+constexpr int kReplaceButtonWidth = 59;
+constexpr int kReplaceAllButtonWidth = 77;
 
 // The seven options: property, preference key, menu tag, and the menu text.
 struct Option {
@@ -229,7 +232,7 @@ QBClipSearchHeader::QBClipSearchHeader(QWidget *parent)
 
     m_searchButton = new UIRoundBezelButton(this);
     m_searchButton->setName(QStringLiteral("searchButton"));
-    m_searchButton->setBounds(281, 6, 54, 20);
+    m_searchButton->setBounds(281, 6, kFindButtonWidth, 20);
 
     m_replaceArea = new QBSearchTextArea(this, locFindReplace::kReplace.text());
     m_replaceArea->setName(QStringLiteral("replaceArea"));
@@ -238,11 +241,11 @@ QBClipSearchHeader::QBClipSearchHeader(QWidget *parent)
 
     m_replaceButton = new UIRoundBezelButton(this);
     m_replaceButton->setName(QStringLiteral("replaceButton"));
-    m_replaceButton->setBounds(422, 6, 59, 20);
+    m_replaceButton->setBounds(422, 6, kReplaceButtonWidth, 20);
 
     m_replaceAllButton = new UIRoundBezelButton(this);
     m_replaceAllButton->setName(QStringLiteral("replaceAllButton"));
-    m_replaceAllButton->setBounds(484, 6, 77, 20);
+    m_replaceAllButton->setBounds(484, 6, kReplaceAllButtonWidth, 20);
 
     m_hideButton = new UIBorderlessButton(this);
     m_hideButton->setName(QStringLiteral("hideButton"));
@@ -390,7 +393,7 @@ void QBClipSearchHeader::grow(QBSearchTextArea &field, const QString &text)
     const bool lineBreak = text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
     if (!lineBreak || field.Height() != kOneLineFieldHeight)
         return;
-    AdjustHeight(Height() + kGrowth);
+    AdjustHeight(Height() + (m_twoRows ? 2 * kGrowth : kGrowth));
     // Back to the first line, which the growth made room for.
     field.verticalScrollBar()->setValue(0);
     field.ensureCursorVisible();
@@ -504,16 +507,84 @@ void QBClipSearchHeader::AdjustHeight(int height)
         parentContainer->AdjustViewerPosition();
 }
 
+int QBClipSearchHeader::leastFieldWidth() const
+{
+    // A field shows its placeholder whole, with room for the caret after it.
+    int widest = 0;
+    for (const QBSearchTextArea *field : {m_findArea, m_replaceArea})
+        widest = std::max(widest, field->fontMetrics().horizontalAdvance(field->placeholder()));
+    return widest + 2 * m_findArea->frameWidth() + 2 * int(m_findArea->document()->documentMargin()) + 6;
+}
+
 void QBClipSearchHeader::correctPositions()
 {
     const int width = Width();
+    const int least = leastFieldWidth();
+    // The buttons as laid out, or wider where their titles need more in this font.
+    const auto buttonWidth = [](UIRoundBezelButton *button, int designed) {
+        return std::max(designed, button->minimumSizeHint().width());
+    };
+    const int findButton = buttonWidth(m_searchButton, kFindButtonWidth);
+    const int replaceButton = buttonWidth(m_replaceButton, kReplaceButtonWidth);
+    const int replaceAllButton = buttonWidth(m_replaceAllButton, kReplaceAllButtonWidth);
+    const int fieldsLeft = m_searchOptions->Left() + m_searchOptions->Width() + 5;
+    const int columnRight = width - 33; // where Replace All ends, left of the hide button
+    // One row with the fields at their least, the gaps between the controls as laid out.
+    const int leastRow = fieldsLeft + least + 3 + findButton + 3 + least + 10 + replaceButton + 6 + replaceAllButton + 33;
     const int half = width / 2;
-    m_findArea->setWidth(half - m_findArea->Left() - 30);
-    m_searchButton->setLeft(half - m_searchButton->Width() / 2);
-    m_replaceArea->setLeft(half + 30);
-    m_replaceArea->setWidth(width - half - 215);
-    m_replaceButton->setLeft(width - 175);
-    m_replaceAllButton->setLeft(width - 110);
+    const bool designFits = half - 84 >= least && width - half - 215 >= least && findButton <= kFindButtonWidth &&
+                            replaceButton <= kReplaceButtonWidth && replaceAllButton <= kReplaceAllButtonWidth;
+    const bool twoRows = !designFits && width < leastRow;
+    if (twoRows != m_twoRows) {
+        // The second row takes as much height as the first: its field and the gap above it. The
+        // width changes while the pane places its children for its own new size, so the pane
+        // re-places its view below the bar once that is done.
+        m_twoRows = twoRows;
+        setHeight(twoRows ? 2 * Height() - kFieldBottomMargin : (Height() + kFieldBottomMargin) / 2);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (parentContainer)
+                    parentContainer->AdjustViewerPosition();
+            },
+            Qt::QueuedConnection);
+    }
+    const int height = Height();
+    const int fieldHeight = twoRows ? (height - 2 * kFieldTop - kFieldBottomMargin) / 2
+                                    : height - kFieldTop - kFieldBottomMargin;
+    const int secondTop = twoRows ? kFieldTop + fieldHeight + kFieldTop : kFieldTop;
+    const auto place = [](toolkit::RectControl *control, int left, int top, int controlWidth, int controlHeight) {
+        control->setBounds(left, top, std::max(controlWidth, 0), controlHeight);
+    };
+    if (designFits) {
+        // The bar's own layout: the Find button centred, the fields sharing what is left.
+        place(m_findArea, fieldsLeft, kFieldTop, half - fieldsLeft - 30, fieldHeight);
+        place(m_searchButton, half - kFindButtonWidth / 2, kFieldTop, kFindButtonWidth, m_searchButton->Height());
+        place(m_replaceArea, half + 30, kFieldTop, width - half - 215, fieldHeight);
+        place(m_replaceButton, width - 175, kFieldTop, kReplaceButtonWidth, m_replaceButton->Height());
+        place(m_replaceAllButton, width - 110, kFieldTop, kReplaceAllButtonWidth, m_replaceAllButton->Height());
+    } else if (!twoRows) {
+        // Too narrow for that: the controls follow each other, the fields sharing the rest.
+        const int room = width - (leastRow - 2 * least);
+        const int findWidth = room - room / 2;
+        place(m_findArea, fieldsLeft, kFieldTop, findWidth, fieldHeight);
+        place(m_searchButton, fieldsLeft + findWidth + 3, kFieldTop, findButton, m_searchButton->Height());
+        const int replaceLeft = m_searchButton->Left() + findButton + 3;
+        place(m_replaceArea, replaceLeft, kFieldTop, room / 2, fieldHeight);
+        place(m_replaceButton, replaceLeft + room / 2 + 10, kFieldTop, replaceButton, m_replaceButton->Height());
+        place(m_replaceAllButton, columnRight - replaceAllButton, kFieldTop, replaceAllButton, m_replaceAllButton->Height());
+    } else {
+        // Narrower still: find on the first row, replace on a second one below it, the buttons
+        // of both rows ending in one column.
+        place(m_searchButton, columnRight - findButton, kFieldTop, findButton, m_searchButton->Height());
+        place(m_findArea, fieldsLeft, kFieldTop, m_searchButton->Left() - 3 - fieldsLeft, fieldHeight);
+        place(m_replaceAllButton, columnRight - replaceAllButton, secondTop, replaceAllButton,
+              m_replaceAllButton->Height());
+        place(m_replaceButton, m_replaceAllButton->Left() - 6 - replaceButton, secondTop, replaceButton,
+              m_replaceButton->Height());
+        place(m_replaceArea, fieldsLeft, secondTop, m_replaceButton->Left() - 10 - fieldsLeft, fieldHeight);
+    }
+    m_hideButton->setBounds(width - 3 - m_hideButton->Width(), kFieldTop, m_hideButton->Width(), m_hideButton->Height());
     // The wheel keeps to the replace field's top right corner.
     m_replaceWheel->setGeometry(m_replaceArea->width() - 3 - 16, 3, 16, 16);
 }
@@ -550,7 +621,7 @@ bool QBClipSearchHeader::Event_MouseDown(int x, int y)
 void QBClipSearchHeader::Event_MouseDrag(int, int y)
 {
     if (isResizing)
-        AdjustHeight(std::max(y, kMinimumHeight));
+        AdjustHeight(std::max(y, m_twoRows ? 2 * kMinimumHeight - kFieldBottomMargin : kMinimumHeight));
 }
 
 void QBClipSearchHeader::Event_MouseUp(int, int)

@@ -20,7 +20,11 @@
 // switched in the options menu, each change stored at once. Resizing: the grip in the bottom
 // right corner (12 x 12, 2 px inside both edges) sets the height to the pointer's distance from
 // the bar's top, 36 px at least; AdjustHeight has the pane re-place its view. The fields keep
-// 6 px above and 7 px below; the bar re-places its fields and buttons for every width.
+// 6 px above and 7 px below; the bar re-places its fields and buttons for every width. Where the
+// laid-out places would squeeze a field below the width that shows its placeholder, the controls
+// follow each other with the fields sharing the rest; where even that does not fit (the viewer
+// beside the inspector), the replace field and its two buttons go on a second row below the find
+// field, the bar growing by that row's height (and shrinking again when it is wide enough).
 // Painting: in the light appearance a E8E8E8 to CFCFCF gradient, a 7F7F7F top line and a 666666
 // bottom line; in the dark appearance only the grip (white with a black edge; light: 7F7F7F with
 // a white edge). Main thread only.
@@ -164,6 +168,7 @@ private:
     void callSearchOptionsMenu();
     [[nodiscard]] static bool checkMouseOver(int x, int y, const std::optional<toolkit::Dictionary> &properties);
     void correctPositions();
+    [[nodiscard]] int leastFieldWidth() const;
     void PaintBackground(toolkit::Graphics &g);
     void paintResize(toolkit::Graphics &g);
     void paintBorder(toolkit::Graphics &g);
@@ -187,4 +192,5 @@ private:
     // -- state
     std::optional<toolkit::Dictionary> m_resizeButtonProperties;
     bool m_pressTaken = false;          // a press on the bar's surface: drags and the release follow
+    bool m_twoRows = false;             // too narrow for one row: the replace field below the find field
 };

@@ -13,6 +13,8 @@
 #include "viewer/QBScriptObjectListbox.h"
 #include "viewer/XMSCContainer.h"
 
+#include <QTest>
+
 using viewertest::ViewerPaneFixture;
 
 class ClipViewerPaneTest : public ViewerPaneFixture {
@@ -196,6 +198,24 @@ TEST_F(ClipViewerPaneTest, TheViewFillsThePaneBelowTheHeaderAndTheFindBar)
     p.ToggleSearchHeader(false);
     EXPECT_FALSE(p.searchHeader()->isVisible());
     EXPECT_EQ(v->geometry(), QRect(0, 140, p.width(), p.height() - 140));
+}
+
+TEST_F(ClipViewerPaneTest, AsNarrowAsBesideTheInspectorTheViewLiesBelowTheTallerFindBarInThePanesWidth)
+{
+    ClipViewerPane &p = pane();
+    window().OpenClip(storedHistoryClip(QStringLiteral("A")));
+    QWidget *v = p.currentViewer();
+    p.ToggleSearchHeader(true);
+    QBClipSearchHeader *bar = p.searchHeader();
+    for (const int width : {324, 600}) {
+        SCOPED_TRACE(width);
+        p.setWidth(width);
+        ASSERT_EQ(bar->Width(), width);
+        const int barHeight = width == 324 ? 2 * 36 - 7 : 36; // two rows there
+        EXPECT_EQ(bar->Height(), barHeight);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return v->y() == 140 + barHeight; }));
+        EXPECT_EQ(v->geometry(), QRect(0, 140 + barHeight, width, p.height() - 140 - barHeight));
+    }
 }
 
 TEST_F(ClipViewerPaneTest, SwitchingToTheClipViewWritesTheSourceTextIntoTheClip)

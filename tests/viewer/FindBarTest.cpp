@@ -341,6 +341,69 @@ TEST_F(FindBar, ControlsArePlacedForTheWidth)
     }
 }
 
+TEST_F(FindBar, EveryControlKeepsItsSizeInsideTheBarAtEveryWidth)
+{
+    QBClipSearchHeader &b = bar();
+    const QList<QWidget *> buttons{b.searchOptions(), b.searchButton(), b.replaceButton(), b.replaceAllButton(),
+                                   b.hideButton()};
+    const QList<QBSearchTextArea *> fields{b.findArea(), b.replaceArea()};
+    const struct {
+        int width;
+        bool twoRows;
+    } cases[] = {
+        {817, false}, // the pane's width in a window of the first start's size
+        {450, false},
+        {324, true}, // the viewer beside the inspector in that window
+        {596, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.width);
+        pane->calls.clear();
+        b.setWidth(c.width);
+        ASSERT_EQ(b.Width(), c.width);
+        const QRect inside = b.rect();
+        QList<QWidget *> controls = buttons;
+        for (QBSearchTextArea *field : fields)
+            controls << field;
+        for (QWidget *control : controls) {
+            SCOPED_TRACE(control->objectName().toStdString());
+            EXPECT_TRUE(control->isVisibleTo(window));
+            EXPECT_TRUE(inside.contains(control->geometry())) << "inside the bar";
+            for (QWidget *other : controls) {
+                if (other != control) {
+                    EXPECT_FALSE(control->geometry().intersects(other->geometry()))
+                        << "overlaps " << other->objectName().toStdString();
+                }
+            }
+        }
+        for (QWidget *button : buttons) {
+            SCOPED_TRACE(button->objectName().toStdString());
+            EXPECT_GE(button->width(), button->minimumSizeHint().width());
+            EXPECT_GE(button->height(), std::min(button->minimumSizeHint().height(), 20));
+        }
+        for (QBSearchTextArea *field : fields) {
+            SCOPED_TRACE(field->objectName().toStdString());
+            EXPECT_GE(field->viewport()->width(), field->fontMetrics().horizontalAdvance(field->placeholder()))
+                << "the placeholder shows whole";
+            EXPECT_GE(field->height(), 22) << "a line of text fits";
+        }
+        if (c.twoRows) {
+            EXPECT_GE(b.replaceArea()->y(), b.findArea()->geometry().bottom()) << "replace goes below find";
+            EXPECT_EQ(b.Height(), 2 * 36 - 7) << "the bar grows by the second row";
+            EXPECT_TRUE(QTest::qWaitFor([&] { return pane->calls.contains(QStringLiteral("AdjustViewerPosition")); }))
+                << "and the view moves down";
+        } else {
+            EXPECT_EQ(b.replaceArea()->y(), b.findArea()->y()) << "one row";
+            EXPECT_EQ(b.Height(), 36);
+        }
+    }
+    // Wide again, the bar's own places come back.
+    EXPECT_EQ(b.findArea()->Left() + b.findArea()->Width(), 268);
+    EXPECT_EQ(b.searchButton()->Left(), 271);
+    EXPECT_EQ(b.replaceArea()->Left(), 328);
+    EXPECT_EQ(b.replaceAllButton()->Left(), 486);
+}
+
 TEST_F(FindBar, PaintsByTheAppearance)
 {
     QBClipSearchHeader &b = bar();

@@ -1,5 +1,5 @@
-// The info header with the find bar below it, the header as narrow as beside the inspector, and
-// the go-to-line dialog, as the X server shows them: every control inside its frame and
+// The info header with the find bar below it, the header and the find bar as narrow as beside the
+// inspector, and the go-to-line dialog, as the X server shows them: every control inside its frame and
 // readable. Their pictures are kept in the screenshot folder for a look.
 #include "PaneTestSupport.h"
 
@@ -8,6 +8,7 @@
 #include "toolkit/TextField.h"
 #include "ui/DirtyTextArea.h"
 #include "ui/DirtyTextField.h"
+#include "ui/UIRoundBezelButton.h"
 #include "viewer/GoToLineDialog.h"
 
 #include <QDir>
@@ -58,6 +59,18 @@ TEST_F(X11HeadersScreenshot, InfoHeaderWithTheFindBarAndTheGoToLineDialogShowEve
         EXPECT_GT(qbtest::inkPixels(qbtest::screenImage(*field), 64), 10) << "its text shows";
     }
     EXPECT_TRUE(qbtest::screenImage(*p.infoHeader).save(QDir(qbtest::screenshotDir()).filePath(QStringLiteral("info-header-narrow.png"))));
+
+    // The find bar as narrow: its fields and every button show, the replace row below the find row.
+    p.infoHeader->setBounds(0, 0, 817, 140);
+    p.ToggleSearchHeader(true);
+    p.searchHeader->setBounds(0, 140, 324, 36);
+    ASSERT_GT(p.searchHeader->Height(), 36);
+    EXPECT_EQ(qbtest::unseenControls(*p.searchHeader), std::vector<std::string>());
+    for (QWidget *button : QList<QWidget *>{p.searchHeader->searchButton(), p.searchHeader->replaceAllButton()}) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        EXPECT_GT(qbtest::inkPixels(qbtest::screenImage(*button), 64), 10) << "its title shows";
+    }
+    EXPECT_TRUE(qbtest::screenImage(*p.searchHeader).save(QDir(qbtest::screenshotDir()).filePath(QStringLiteral("find-bar-narrow.png"))));
 
     // The dialog over a source view.
     QWidget host;
