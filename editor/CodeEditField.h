@@ -208,6 +208,8 @@ public:
     // The symbol that applies at a line (its own, the block's, or the nearest above), with its
     // offset from the start of the text; null when none.
     [[nodiscard]] DocumentSymbolPtr SymbolAtLine(LineIndex line);
+    // The first symbol of a line (its LineSymbols' first entry), or null.
+    [[nodiscard]] static DocumentSymbolPtr firstSymbolOf(const TextLinePtr &line);
     [[nodiscard]] DocumentSymbolPtr CaretSymbol() { return SymbolAtLine(CaretLine()); }
     // Every symbol of the lines that hold symbols, offsets from the start of the text.
     [[nodiscard]] QList<DocumentSymbolPtr> DocumentSymbols();

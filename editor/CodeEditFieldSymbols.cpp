@@ -7,14 +7,6 @@
 
 namespace {
 
-// The first symbol of a line (its LineSymbols' first entry), or null.
-DocumentSymbolPtr firstSymbolOf(const TextLinePtr &line)
-{
-    if (!line || !line->LineSymbols() || line->LineSymbols()->isEmpty())
-        return nullptr;
-    return line->LineSymbols()->valueAt(0).value<DocumentSymbolPtr>();
-}
-
 // A new symbol with its offset counted from the start of the text.
 DocumentSymbolPtr copyOf(const DocumentSymbol &symbol, const TextLine &line, bool hide)
 {
@@ -89,6 +81,13 @@ QList<DocumentSymbolPtr> CodeEditField::DocumentSymbols()
         }
     }
     return out;
+}
+
+DocumentSymbolPtr CodeEditField::firstSymbolOf(const TextLinePtr &line)
+{
+    if (!line || !line->LineSymbols() || line->LineSymbols()->isEmpty())
+        return nullptr;
+    return line->LineSymbols()->valueAt(0).value<DocumentSymbolPtr>();
 }
 
 DocumentSymbolPtr CodeEditField::SymbolAtLine(LineIndex line)

@@ -37,14 +37,6 @@ bool hasContent(const QBClip &clip)
     return clip.clipBoard().childCount() > 0;
 }
 
-// The first symbol of a line, or null.
-DocumentSymbolPtr firstSymbol(const TextLinePtr &line)
-{
-    if (!line || !line->LineSymbols() || line->LineSymbols()->isEmpty())
-        return nullptr;
-    return line->LineSymbols()->valueAt(0).value<DocumentSymbolPtr>();
-}
-
 // The symbol taken at its line: offset from the start of the text.
 DocumentSymbolPtr takenAt(const DocumentSymbol &symbol, const TextLine &line)
 {
@@ -331,22 +323,22 @@ DocumentSymbolPtr QBXMLField::SymbolAtLineNotHidden(LineIndex line)
         if (line < 0)
             return nullptr;
         const TextLinePtr own = table.getLine(line);
-        const DocumentSymbolPtr ownSymbol = firstSymbol(own);
+        const DocumentSymbolPtr ownSymbol = firstSymbolOf(own);
         if (ownSymbol && !ownSymbol->hide)
             return takenAt(*ownSymbol, *own);
         if (!ownSymbol && own && own->isBlockStart()) {
             const TextLinePtr previous = table.getLine(line - 1);
-            if (const DocumentSymbolPtr above = firstSymbol(previous); above && !above->hide)
+            if (const DocumentSymbolPtr above = firstSymbolOf(previous); above && !above->hide)
                 return takenAt(*above, *previous);
         }
         const LineIndex opening = OpeningBlockLineForLine(line);
         const TextLinePtr openingLine = opening >= 0 ? table.getLine(opening) : nullptr;
         if (!openingLine)
             return nullptr;
-        if (const DocumentSymbolPtr symbol = firstSymbol(openingLine))
+        if (const DocumentSymbolPtr symbol = firstSymbolOf(openingLine))
             return symbol->hide ? nullptr : takenAt(*symbol, *openingLine);
         const TextLinePtr header = table.getLine(opening - 1);
-        const DocumentSymbolPtr headerSymbol = firstSymbol(header);
+        const DocumentSymbolPtr headerSymbol = firstSymbolOf(header);
         if (headerSymbol)
             return headerSymbol->hide ? nullptr : takenAt(*headerSymbol, *header);
         if (opening - 1 >= line)
