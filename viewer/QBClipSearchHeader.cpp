@@ -532,7 +532,10 @@ void QBClipSearchHeader::correctPositions()
     // One row with the fields at their least, the gaps between the controls as laid out.
     const int leastRow = fieldsLeft + least + 3 + findButton + 3 + least + 10 + replaceButton + 6 + replaceAllButton + 33;
     const int half = width / 2;
-    const bool designFits = half - 84 >= least && width - half - 215 >= least && findButton <= kFindButtonWidth &&
+    // The fields' widths in the bar's own layout (below).
+    const int designedFind = half - fieldsLeft - 30;
+    const int designedReplace = width - half - 215;
+    const bool designFits = designedFind >= least && designedReplace >= least && findButton <= kFindButtonWidth &&
                             replaceButton <= kReplaceButtonWidth && replaceAllButton <= kReplaceAllButtonWidth;
     const bool twoRows = !designFits && width < leastRow;
     if (twoRows != m_twoRows) {
@@ -558,9 +561,9 @@ void QBClipSearchHeader::correctPositions()
     };
     if (designFits) {
         // The bar's own layout: the Find button centred, the fields sharing what is left.
-        place(m_findArea, fieldsLeft, kFieldTop, half - fieldsLeft - 30, fieldHeight);
+        place(m_findArea, fieldsLeft, kFieldTop, designedFind, fieldHeight);
         place(m_searchButton, half - kFindButtonWidth / 2, kFieldTop, kFindButtonWidth, m_searchButton->Height());
-        place(m_replaceArea, half + 30, kFieldTop, width - half - 215, fieldHeight);
+        place(m_replaceArea, half + 30, kFieldTop, designedReplace, fieldHeight);
         place(m_replaceButton, width - 175, kFieldTop, kReplaceButtonWidth, m_replaceButton->Height());
         place(m_replaceAllButton, width - 110, kFieldTop, kReplaceAllButtonWidth, m_replaceAllButton->Height());
     } else if (!twoRows) {
