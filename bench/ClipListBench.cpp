@@ -667,7 +667,9 @@ BENCHMARK(BM_HistoryListScrollToEnd)->Unit(benchmark::kMillisecond)->Iterations(
 // tick that hands a copy to the recorder to its painted row, and worst_phase_ms the wait of a
 // copy made just after a tick (two periods and that), with goal_met_any_phase for it.
 // after_save_ms is the mean time from the save's report to the painted row, worst_after_save_ms
-// the slowest, and worst_save_ms the slowest time from the hand-over tick to the save's report;
+// the slowest, and worst_save_ms the slowest time from the hand-over tick to the save's report
+// (the row is reported once the store has it, and committed after the report: the slowest time
+// from the report's return to the recorder's is worst_after_report_ms);
 // list_refresh_ms and badge_refresh_ms, measured once after the copies, are what a badge
 // refresh costs with nothing new: the list's part alone, and the whole (the list, the source
 // browser's counts, the Dock's).
@@ -684,21 +686,28 @@ void BM_HistoryListCopyRecorded(benchmark::State &state)
     list->setScrollPosition(0);
     settle();
     QElapsedTimer sinceSave;
-    HistoryController::clipSavedHandler = [&sinceSave](bool, const QString &) {
+    QElapsedTimer sinceReported; // the handler has returned: the window has painted the row
+    HistoryController::clipSavedHandler = [&sinceSave, &sinceReported](bool, const QString &) {
         sinceSave.start();
         MainWindow::instance().updateHistoryBadges(false);
+        sinceReported.start();
     };
     HistoryController::clipTextSavedHandler = [] { MainWindow::instance().updateHistoryBadges(false); };
     HistoryController::run();
     // The tick that hands the copy to the recorder, noted as it comes: a copy made just after a
     // tick waits two whole periods for it, the longest wait the poll allows.
     QElapsedTimer sinceHandOver;
+    double worstAfterReport = 0; // from the handler's return to the recorder's: the commit to the disk
     QBClipBoardTimer *poll = HistoryController::pollTimer();
     const QBClipBoardTimer::getClipBoardHandlerDelegate recorder = poll ? poll->getClipBoardHandler : nullptr;
     if (poll)
-        poll->getClipBoardHandler = [&sinceHandOver, recorder](const QBClipBoardObjectPtr &snapshot) {
+        poll->getClipBoardHandler = [&sinceHandOver, &sinceReported, &worstAfterReport,
+                                     recorder](const QBClipBoardObjectPtr &snapshot) {
             sinceHandOver.start();
+            sinceReported.invalidate();
             recorder(snapshot);
+            if (sinceReported.isValid())
+                worstAfterReport = std::max(worstAfterReport, double(sinceReported.nsecsElapsed()) / 1e6);
         };
     const auto copy = [](int n) {
         QProcess xclip;
@@ -775,9 +784,12 @@ void BM_HistoryListCopyRecorded(benchmark::State &state)
     state.counters["goal_met"] = copies > 0 && worst <= 2050 ? 1 : 0;
     state.counters["after_save_ms"] = copies > 0 ? afterSave / copies : 0;
     state.counters["worst_after_save_ms"] = worstAfterSave;
-    // The slowest save: from the hand-over tick to the save's report (the row's insert and its
-    // commit to the disk).
+    // The slowest save: from the hand-over tick to the save's report (the row's insert; its commit
+    // to the disk follows the report).
     state.counters["worst_save_ms"] = worstSave;
+    // The slowest time the recorder went on after the save's report had returned: the row's commit
+    // to the disk, after its paint.
+    state.counters["worst_after_report_ms"] = worstAfterReport;
     // The copy made just after a tick: two periods, then the slowest work from the hand-over
     // tick to the painted row.
     state.counters["worst_after_tick_ms"] = worstAfterTick;

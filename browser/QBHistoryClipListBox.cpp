@@ -72,6 +72,7 @@ void QBHistoryClipListBox::loadList(const toolkit::DictionaryPtr &filter)
         m_lastValues = query.values;
         m_textsSeen = QBHistory::clipTextsSaved(); // the rows read now hold every text stored so far
         m_rowChangesSeen = QBHistory::rowChanges();
+        m_rowsUndoneSeen = QBHistory::rowsUndone();
         const qint64 keep = sameClips ? placeToKeep() : 0;
         startReading(folder, search);
         // The first page, then as many more as the user's place needs.
@@ -222,6 +223,8 @@ bool QBHistoryClipListBox::addRecordedClips()
         const QBDataSource::Condition query = QBHistory::queryBuilder(folder, unfiltered);
         if (query.clause() != m_lastClause || query.values != m_lastValues)
             return false; // a search was loaded last
+        if (QBHistory::rowsUndone() != m_rowsUndoneSeen)
+            return false; // a row shown may be gone, its id another clip's now
         const int count = ListCount();
         qint64 newest = 0;
         if (count > 0) {

@@ -47,7 +47,8 @@ public:
     // selected rows), the unread and favourite marks follow the store, and rows whose plain text
     // was stored since (a recorded clip's analysis) are read again. Only while the list
     // shows its folder unfiltered, and only when its rows are still exactly the folder's clips
-    // from its oldest to its newest row: otherwise false, and the caller loads again.
+    // from its oldest to its newest row, and no held write of the history was undone since the
+    // load: otherwise false, and the caller loads again.
     bool addRecordedClips() override;
 
     // -- rows
@@ -107,6 +108,7 @@ private:
     QVariantList m_lastValues;
     qint64 m_textsSeen = 0; // the stored plain texts (QBHistory::clipTextsSaved) the rows hold
     qint64 m_rowChangesSeen = 0; // QBHistory::rowChanges when the rows were last checked
+    qint64 m_rowsUndoneSeen = 0; // QBHistory::rowsUndone when the rows were read
     // -- state of a load whose pages are still to come
     UIListBoxSourcePtr m_pageSource;  // the folder being loaded; null when the load is complete
     toolkit::DictionaryPtr m_pageFilter;

@@ -1,5 +1,6 @@
 #include "clipboard/HistoryController.h"
 
+#include "app/Debugger.h"
 #include "app/Prefs.h"
 #include "app/QBMessaging.h"
 #include "app/QBNotification.h"
@@ -220,17 +221,26 @@ void HistoryController::handleScanner(const QBClipBoardObjectPtr &snapshot)
         // An analysis that ended while the snapshot waited for this tick gave the clip its text,
         // and the new row carries it.
         const bool textInRow = made.analysed && historyClipNew->isFinished;
+        // The row is reported, and so shown, before the disk has it: the commit waits for the
+        // disk (at times for seconds) and comes after the handler has painted the row. Nothing
+        // else runs in between, so nothing else can see the row before it is committed.
+        QBHistory::HeldCommit held;
         if (historyClipNew->saveClip(true)) {
             historyClipNew->setIsDirty(false);
             lastRecordedClipID = historyClipNew->id;
             lastRecordedGetClip.reset();
             isSaved = true;
-            if (boolPref(kSuccessNotification))
-                recordBanner(locGrowlStrings::kRecordNotification, flavour);
             if (const clipSavedDelegate saved = clipSavedHandler)
                 saved(true, flavour);
-            if (!textInRow)
-                storeTextWhenAnalysed(historyClipNew, made.analysed);
+            QString why;
+            if (held.commit(&why)) {
+                if (boolPref(kSuccessNotification))
+                    recordBanner(locGrowlStrings::kRecordNotification, flavour);
+                if (!textInRow)
+                    storeTextWhenAnalysed(historyClipNew, made.analysed);
+            } else {
+                commitFailed(*historyClipNew, why);
+            }
         } else {
             isSaved = false;
             lastRecordedClipID = -1;
@@ -247,6 +257,26 @@ void HistoryController::handleScanner(const QBClipBoardObjectPtr &snapshot)
     }
     historyClip = historyClipNew;
     lastHistoryClipIsUpdated();
+}
+
+void HistoryController::commitFailed(QBHistoryClip &clip, const QString &why)
+{
+    // The row was undone: the clip is as it was before its save (a row id would soon be another
+    // clip's, since the next row takes it again) and is kept as an unsaved copy.
+    clip.id = 0;
+    clip.setIsDirty(true);
+    isSaved = false;
+    lastRecordedClipID = -1;
+    lastRecordedGetClip = getClipCopy(&clip);
+    const QString flavour = clip.clipFlavor();
+    Debugger::SUPERLOG(QStringLiteral("HistoryController: the copied %1 could not be written to the history: %2")
+                           .arg(clip.getClipName(), why));
+    // The user saw its row come and go: told whatever the notification preferences say, with
+    // the clip that is not in the history and the reason.
+    QBMessaging::deliverNotification(QString(), locGrowlStrings::kRecordFailureNotification,
+                                     QStringLiteral("%1 is not in the history: %2").arg(clip.getClipName(), why));
+    if (const clipSavedDelegate saved = clipSavedHandler)
+        saved(false, flavour);
 }
 
 QBHistoryClipPtr HistoryController::alreadyRecorded(const QBHistoryClip &clip)

@@ -10,11 +10,16 @@
 //   3. the clip gets the preview, the source window (WindowName), the author (UserName) and
 //      unread true;
 //   4. with the preference "recordClipHistory" on it is saved through QBHistory: on success the
-//      last recorded id is its row id, an optional banner ("GrowlRecordSuccessNotification")
-//      and clipSavedHandler(true, flavour); on failure a QBGetClip copy is kept as the last
+//      last recorded id is its row id and clipSavedHandler(true, flavour) is called while the row
+//      is the program's alone (QBHistory::HeldCommit), so that the handler shows it without
+//      waiting for the disk; the commit follows, then an optional banner
+//      ("GrowlRecordSuccessNotification"). On failure a QBGetClip copy is kept as the last
 //      recorded clip and, only while clipSavedHandler is set, an optional banner
-//      ("GrowlRecordFailNotification") and clipSavedHandler(false, flavour). With recording off
-//      the copy is kept and nothing is reported;
+//      ("GrowlRecordFailNotification") and clipSavedHandler(false, flavour). A commit that fails
+//      after the report undoes the row: the clip is kept as after a failed save, the user is told
+//      which clip is not in the history and why (whatever the preferences), and
+//      clipSavedHandler(false, flavour) follows the earlier true. With recording off the copy is
+//      kept and nothing is reported;
 //      The first clip taken after the start that equals the newest history row (same class and
 //      XML: the pasteboard still holds it from before a restart) is not saved again; that row
 //      becomes the last recorded clip;
@@ -131,6 +136,9 @@ private:
     // not ended by the save, its text goes into the row when it ends.
     void storeTextWhenAnalysed(const std::shared_ptr<QBHistoryClip> &clip, bool started);
     void storeFinishedTexts();
+    // The commit of a recorded clip's row failed after the row was reported (the row is gone):
+    // the clip is kept unsaved, the user and clipSavedHandler (false) are told.
+    void commitFailed(QBHistoryClip &clip, const QString &why);
     // The newest row of the history when it holds the clip (class and XML), else none: the
     // first clip after the start may still be on the pasteboard from before a restart.
     [[nodiscard]] QBHistoryClipPtr alreadyRecorded(const QBHistoryClip &clip);

@@ -473,7 +473,35 @@ void QBDataSource::addTimeAndSearch(Condition &condition, const toolkit::Diction
 
 bool QBDataSource::commit()
 {
+    if (m_commitsHeld)
+        return true;
     return db.inTransaction() ? db.commit() : true;
+}
+
+bool QBDataSource::holdCommits()
+{
+    if (m_commitsHeld || db.inTransaction() || !db.beginTransaction())
+        return false;
+    m_commitsHeld = true;
+    return true;
+}
+
+bool QBDataSource::commitHeld(QString *why)
+{
+    if (!std::exchange(m_commitsHeld, false))
+        return true;
+    // SQLite ends a transaction itself after some failures (a full disk, an I/O error): its
+    // writes are gone then, whether or not a later statement ran.
+    if (db.inTransaction() && db.commit())
+        return true;
+    const QString reason = db.hasError() ? db.error() : QStringLiteral("the transaction was ended by a failed write");
+    // A commit that failed part-way leaves its transaction open: undone, the file is as it was
+    // before the hold (SQLite plays its journal back).
+    if (db.inTransaction())
+        db.rollback();
+    if (why)
+        *why = reason;
+    return false;
 }
 
 bool QBDataSource::importPreviousVersion(const QString &fileName, const QString &className,

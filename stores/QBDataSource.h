@@ -19,7 +19,8 @@
 //
 // Commits: the stores run every statement in SQLite's autocommit mode, so each successful write
 // is durable when it returns; commit() exists for the places where an explicit transaction is
-// open (imports, repairs) and does nothing otherwise.
+// open (imports, repairs) and does nothing otherwise. A held commit (holdCommits) is the one
+// exception: its writes are durable once commitHeld has answered true.
 //
 // Also shared by both stores: the parts of their search conditions that are written alike (the
 // time filters and the text search, whose text is always a bound value), the SQL date-time form
@@ -297,7 +298,19 @@ protected:
                                  const toolkit::DictionaryPtr &search);
 
     // Commits when a transaction is open; true when nothing was pending or the commit succeeded.
+    // While commits are held (holdCommits) it commits nothing and answers true: the holder does.
     bool commit();
+
+    // Holds the commits: from here on the store's writes go into one transaction that stays open
+    // until commitHeld. This connection (every list and count of the program) reads them at once;
+    // the disk has them, and another process sees them, only once commitHeld has answered true.
+    // False when no transaction could be begun (the file is busy or cannot be written) or one is
+    // open already: nothing is held then, and every write commits itself as it runs.
+    bool holdCommits();
+    // Ends the hold and commits the held writes. When the commit fails, or a failed write has
+    // made SQLite end the transaction already, the held writes are undone (rolled back) and the
+    // answer is false, with the reason in *why. True when nothing was held.
+    bool commitHeld(QString *why = nullptr);
 
     // The one-time import of UpgradeDatabase: opens the previous version's file read only (it is
     // never changed), and runs copy(old) inside one transaction on db. copy answers false on a
@@ -322,4 +335,7 @@ protected:
     // A damaged file is kept aside and a new, empty one takes its place, so recording and
     // saving go on; the user is told in plain words which file it was and where it was kept.
     void DatabaseDamaged(const QString &error) override;
+
+private:
+    bool m_commitsHeld = false; // holdCommits began the transaction open now
 };

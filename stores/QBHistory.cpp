@@ -1,11 +1,15 @@
 #include "stores/QBHistory.h"
 
+#include "app/Debugger.h"
 #include "toolkit/RuntimeException.h"
+
+#include <utility>
 
 std::unique_ptr<QBHistory> QBHistory::QBHistoryInstance;
 
 qint64 QBHistory::s_wholeClipLoads = 0;
 qint64 QBHistory::s_rowChanges = 0;
+qint64 QBHistory::s_rowsUndone = 0;
 
 QBHistory::QBHistory() : QBDataSource(kFileName, kVersion, QString(), QString())
 {
@@ -31,6 +35,30 @@ void QBHistory::shutdown()
     QBHistoryInstance.reset();
 }
 
+QBHistory::HeldCommit::HeldCommit() : m_held(store().holdCommits())
+{
+}
+
+QBHistory::HeldCommit::~HeldCommit()
+{
+    QString why;
+    if (!commit(&why))
+        Debugger::SUPERLOG(QStringLiteral("QBHistory: held writes were undone: ") + why);
+}
+
+bool QBHistory::HeldCommit::commit(QString *why)
+{
+    if (!std::exchange(m_held, false))
+        return true;
+    if (!QBHistoryInstance)
+        return true; // shut down meanwhile: the store committed as it closed
+    if (QBHistoryInstance->commitHeld(why))
+        return true;
+    ++s_rowChanges; // rows the lists may show are gone
+    ++s_rowsUndone;
+    return false;
+}
+
 // ---------------------------------------------------------------------------------------------
 // The table definition
 
@@ -51,6 +79,11 @@ toolkit::Dictionary QBHistory::GetTableDefinition()
 qint64 QBHistory::rowChanges()
 {
     return s_rowChanges;
+}
+
+qint64 QBHistory::rowsUndone()
+{
+    return s_rowsUndone;
 }
 
 qint64 QBHistory::newestClipId()

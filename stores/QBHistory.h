@@ -17,7 +17,8 @@
 // Promises
 // - Ids are never reused: AUTOINCREMENT, so a deleted row's id, or the ids of an emptied
 //   history, are never given again.
-// - Every write is committed when it returns; a failed write changes nothing. Results report
+// - Every write is committed when it returns, but while a HeldCommit lives (then at its
+//   commit); a failed write changes nothing. Results report
 //   failure (0, false, an empty clip, an empty list); nothing here shows a message, except the
 //   start sequence of QBDataSource.
 // - An update of a row that no longer exists changes nothing and answers 0 (save) or false
@@ -70,6 +71,10 @@ public:
     // marks, deletes, the reset; not inserts, nor saveClipText): a count that only grows. While
     // it stands still, a list's rows keep what they were read with, but for the new rows above.
     [[nodiscard]] static qint64 rowChanges();
+    // The held writes undone so far in this process (HeldCommit): a count that only grows. An
+    // undone row's id is given again to the next row, so a list that showed it cannot tell the
+    // two apart by id: it reads again.
+    [[nodiscard]] static qint64 rowsUndone();
     // The texts stored so far by saveClipText in this process (a count that only grows), and the
     // ids of the rows whose text was stored after the first `seen` of them: what a list shown
     // since then must read again.
@@ -130,6 +135,25 @@ public:
     // values; the fixed time texts stand in the clause.
     [[nodiscard]] static Condition queryBuilder(const UIListBoxSourcePtr &row, const toolkit::DictionaryPtr &search);
 
+    // The history's writes are held in one transaction while a HeldCommit lives (see
+    // QBDataSource::holdCommits): the program's lists read them at once, before the disk has
+    // confirmed them. The recorder shows a copy's row so, and commits once it is painted.
+    class HeldCommit {
+    public:
+        HeldCommit();
+        // Commits what is still held; a failure is written to the log.
+        ~HeldCommit();
+        HeldCommit(const HeldCommit &) = delete;
+        HeldCommit &operator=(const HeldCommit &) = delete;
+        // Commits the held writes; false when they were undone instead (why says why): rows
+        // shown meanwhile are gone, and rowsUndone and rowChanges count it.
+        // True when nothing was held.
+        bool commit(QString *why = nullptr);
+
+    private:
+        bool m_held = false;
+    };
+
     // Drops the singleton: commits and closes the file; the next shared call opens it again.
     // Called at quit, and by tests that start over with another data folder.
     static void shutdown();
@@ -170,6 +194,7 @@ private:
 
     std::weak_ptr<ClipListForm> m_pageForm; // the form of the last page read
     static qint64 s_rowChanges;     // for rowChanges
+    static qint64 s_rowsUndone;     // for rowsUndone
     static qint64 s_wholeClipLoads; // getClipAsHistoryClip calls, for wholeClipLoads
     static std::unique_ptr<QBHistory> QBHistoryInstance; // the singleton; empty until initialize
 };

@@ -15,6 +15,7 @@
 #include "ui/QBClipListCell.h"
 #include "ui/QBTheme.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMouseEvent>
@@ -633,6 +634,48 @@ TEST_F(HistoryClipList, ACopyRecordedBesideALongListGoesInAsOneRowWhereTheListIs
         w.updateHistoryBadges(false);
         EXPECT_GT(heard.removed + heard.reset, 0) << "loaded again";
         EXPECT_EQ(shownRows(), storedRows());
+    }
+}
+
+// The recorder shows a copy's row before its commit; the disk is full at the commit and the row
+// is undone, and the next row takes its id again. The list drops the row it showed, whether its
+// badges are refreshed at once (as the recorder's failure report does) or only with the next copy.
+TEST_F(HistoryClipList, ARowShownBeforeItsCommitLeavesTheListWhenTheCommitFails)
+{
+    const struct {
+        const char *name;
+        bool refreshAtOnce;
+    } cases[] = {{"refreshed at the failure", true}, {"refreshed with the next copy", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QBHistory::ResetCaptureHistory());
+        for (int i = 1; i <= 3; ++i)
+            recordCopy(qbtest::largeFieldXml(i), true);
+        MainWindow &w = window();
+        QBHistoryClipListBox &list = showHistory();
+        const QList<qint64> before = rowIds(list);
+        ASSERT_EQ(before.size(), 3);
+        {
+            qbtest::FileSizeLimit full(QFileInfo(QDir::homePath() + QStringLiteral("/.local/share/Orvenna/Quillbox 6/"
+                                                                                   "QuillboxClipDB"))
+                                           .size());
+            ASSERT_TRUE(full.active());
+            QBHistory::HeldCommit held;
+            const QBHistoryClipPtr shown = recordCopy(qbtest::largeFieldXml(4), true);
+            w.updateHistoryBadges(false);
+            ASSERT_EQ(list.ListCount(), 4);
+            ASSERT_EQ(ClipListRows::recordId(list.getListBoxSource(0)), std::optional<qint64>(shown->id));
+            ASSERT_FALSE(held.commit());
+        }
+        if (c.refreshAtOnce) {
+            w.updateHistoryBadges(false);
+            EXPECT_EQ(rowIds(list), before);
+        }
+        const QBHistoryClipPtr next = recordCopy(scriptXml(QStringLiteral("next")), true);
+        w.updateHistoryBadges(false);
+        list.finishLoading();
+        EXPECT_EQ(rowIds(list), QList<qint64>{next->id} + before);
+        EXPECT_EQ(list.getListBoxSource(0)->title, QStringLiteral("Script steps")) << "the row of the clip stored";
     }
 }
 

@@ -8,6 +8,8 @@
 #include "app/errorLog.h"
 #include "common/HostileXml.h"
 
+#include <QFileInfo>
+
 using namespace cliptest;
 
 namespace {
@@ -275,6 +277,76 @@ TEST_F(HistoryControllerTest, SaveOutcomesReachBannersOnlyWhenAskedFor)
     copy(QStringLiteral("XMFD"), kFieldsXml + " ");
     EXPECT_EQ(banners->centre->shown.size(), 2);
     EXPECT_EQ(announced.size(), 3);
+}
+
+// The copy's row is reported (and so shown) while only the program has it; the disk has it once
+// the tick that handed it over ends.
+TEST_F(HistoryControllerTest, ACopysRowIsReportedBeforeItsCommitAndCommittedWithinTheSameTick)
+{
+    startRecorder();
+    qint64 newestWhenReported = -1;
+    qsizetype rowsOnDiskWhenReported = -1;
+    HistoryController::clipSavedHandler = [&](bool saved, const QString &flavour) {
+        savedReports.append({saved, flavour});
+        newestWhenReported = QBHistory::newestClipId();
+        rowsOnDiskWhenReported = historyRows().size();
+    };
+    copy(QStringLiteral("XMFD"), kFieldsXml);
+    EXPECT_EQ(savedReports, (QList<std::pair<bool, QString>>{{true, QStringLiteral("XMFD")}}));
+    EXPECT_EQ(newestWhenReported, 1);
+    EXPECT_EQ(rowsOnDiskWhenReported, 0);
+    ASSERT_EQ(historyRows().size(), 1);
+    EXPECT_EQ(historyRows().at(0).id, 1);
+    EXPECT_TRUE(HistoryController::getSavedStatus());
+}
+
+// The disk is full when the row shown is committed: the row is undone, the user is told which
+// clip is not in the history (whatever the notification preferences), the clip stays the last
+// clip as an unsaved copy, and the next copy is recorded once the disk has room again.
+TEST_F(HistoryControllerTest, ACommitThatFailsTakesTheReportedRowOutAndSaysWhatIsNotInTheHistory)
+{
+    for (int n = 1; n <= 3; ++n) {
+        auto stored = std::make_shared<QBHistoryClip>();
+        ASSERT_TRUE(stored->setClipboard(qbtest::largeFieldXml(n), false));
+        ASSERT_TRUE(stored->saveClip(true));
+    }
+    startRecorder();
+    const qint64 size = QFileInfo(historyPath()).size();
+    qint64 newestWhenReported = -1;
+    HistoryController::clipSavedHandler = [&](bool saved, const QString &flavour) {
+        savedReports.append({saved, flavour});
+        newestWhenReported = QBHistory::newestClipId();
+    };
+    {
+        qbtest::FileSizeLimit full(size);
+        ASSERT_TRUE(full.active());
+        copy(QStringLiteral("XMFD"), qbtest::largeFieldXml(4).toUtf8());
+    }
+    EXPECT_EQ(savedReports, (QList<std::pair<bool, QString>>{{true, QStringLiteral("XMFD")},
+                                                              {false, QStringLiteral("XMFD")}}));
+    EXPECT_EQ(newestWhenReported, 3) << "the second report comes after the row was undone";
+    EXPECT_EQ(historyRows().size(), 3);
+    EXPECT_EQ(QBHistory::newestClipId(), 3);
+    EXPECT_FALSE(HistoryController::getSavedStatus());
+    ASSERT_EQ(banners->centre->shown.size(), 1);
+    EXPECT_EQ(banners->centre->shown.at(0).informativeText, QStringLiteral("Clip could not be recorded"));
+    EXPECT_TRUE(banners->centre->shown.at(0).subtitle.startsWith(QStringLiteral("Fields is not in the history: ")))
+        << banners->centre->shown.at(0).subtitle.toStdString();
+    const auto kept = std::dynamic_pointer_cast<QBGetClip>(HistoryController::lastRecordedClip());
+    ASSERT_TRUE(kept);
+    EXPECT_TRUE(kept->clipBoardAsClipBoardString().contains(QStringLiteral("Large 4")));
+    const auto last = std::dynamic_pointer_cast<QBHistoryClip>(HistoryController::clip());
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->id, 0) << "no row id that the next row takes again";
+    EXPECT_EQ(announced, QStringList{"XMFD"});
+
+    copy(QStringLiteral("XMFD"), qbtest::largeFieldXml(5).toUtf8());
+    EXPECT_EQ(savedReports.last(), std::make_pair(true, QStringLiteral("XMFD")));
+    const QList<HistoryRow> rows = historyRows();
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_TRUE(rows.last().data.contains(QStringLiteral("Large 5")));
+    EXPECT_TRUE(HistoryController::getSavedStatus());
+    EXPECT_EQ(banners->centre->shown.size(), 1);
 }
 
 TEST_F(HistoryControllerTest, AfterARestartTheClipStillOnThePasteboardIsNotRecordedAgain)

@@ -17,9 +17,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace qbtest {
@@ -75,6 +77,40 @@ TempHome::~TempHome()
         toolkit::FolderItem::fromEncodedPath(QFile::encodeName(m_dir.path())).removeRecursively();
     } catch (...) {
         // What cannot be removed stays; a test's clean-up must not end the run.
+    }
+}
+
+QString largeFieldXml(int n)
+{
+    return QStringLiteral("<fmxmlsnippet type=\"FMObjectList\"><Field id=\"%1\" dataType=\"Text\" fieldType=\"Normal\" "
+                          "name=\"Large %1\"><Comment>%2</Comment></Field></fmxmlsnippet>")
+        .arg(n)
+        .arg(QString(30000, QChar(u'a' + n % 26)));
+}
+
+FileSizeLimit::FileSizeLimit(qint64 bytes)
+{
+    rlimit before{};
+    if (getrlimit(RLIMIT_FSIZE, &before) != 0)
+        return;
+    m_soft = qint64(before.rlim_cur);
+    m_hard = qint64(before.rlim_max);
+    m_signal = std::signal(SIGXFSZ, SIG_IGN); // a write past the limit then fails with EFBIG
+    rlimit limit = before;
+    limit.rlim_cur = rlim_t(bytes);
+    m_active = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    if (!m_active)
+        std::signal(SIGXFSZ, m_signal);
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    if (m_active) {
+        rlimit before{};
+        before.rlim_cur = rlim_t(m_soft);
+        before.rlim_max = rlim_t(m_hard);
+        setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, m_signal);
     }
 }
 

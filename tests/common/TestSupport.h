@@ -41,6 +41,26 @@ private:
     QList<QPair<QByteArray, QByteArray>> m_saved; // variable, previous value
 };
 
+// The XML of a FileMaker field clip whose comment takes several pages of a history file (30,000
+// characters): its row makes the file grow. n numbers the field and picks its letter.
+QString largeFieldXml(int n);
+
+// Lets no file of the process grow beyond the given size for its lifetime, as a full disk would:
+// a write past it fails (EFBIG) instead of ending the process. The limit of before comes back.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(qint64 bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+    [[nodiscard]] bool active() const { return m_active; }
+
+private:
+    bool m_active = false;
+    qint64 m_soft = 0, m_hard = 0; // the limit of before
+    void (*m_signal)(int) = nullptr; // SIGXFSZ's handler of before
+};
+
 // Forces the dark (or the light) appearance for its lifetime, then gives the answer back.
 class Appearance {
 public:

@@ -207,4 +207,76 @@ TEST_F(HistoryStore, DeleteAnswersForTheStatementNotTheRow)
     EXPECT_EQ(QBHistory::save(QBHistoryClipPtr(), false), 0);
 }
 
+// A field clip whose row makes the history file grow.
+QBHistoryClipPtr largeClip(int n)
+{
+    auto clip = std::make_shared<QBHistoryClip>();
+    EXPECT_TRUE(clip->setClipboard(qbtest::largeFieldXml(n), false));
+    clip->unread = true;
+    return clip;
+}
+
+// While the commits are held, the program's own reads see a saved row at once and another
+// connection (another process, the disk) does not; the commit gives it to both.
+TEST_F(HistoryStore, ARowSavedWhileTheCommitIsHeldIsReadAtOnceAndWrittenAtTheCommit)
+{
+    ASSERT_EQ(QBHistory::save(fieldClip(), false), 1);
+    {
+        QBHistory::HeldCommit held;
+        const qint64 id = QBHistory::save(fieldClip(), false);
+        ASSERT_EQ(id, 2);
+        EXPECT_EQ(QBHistory::newestClipId(), 2);
+        EXPECT_EQ(QBHistory::getClipsAbove(nullptr, nullptr, 1).size(), 1);
+        EXPECT_EQ(QBHistory::getClipAsHistoryClip(id)->clipBoardAsClipBoardString(),
+                  fieldClip()->clipBoardAsClipBoardString());
+        EXPECT_EQ(rowCount(), 1) << "not on the disk before the commit";
+        EXPECT_TRUE(held.commit());
+        EXPECT_EQ(rowCount(), 2);
+        EXPECT_TRUE(held.commit()) << "nothing held any more";
+    }
+    // A hold that ends without its commit being asked for commits too.
+    {
+        QBHistory::HeldCommit held;
+        ASSERT_EQ(QBHistory::save(fieldClip(), false), 3);
+    }
+    EXPECT_EQ(rowCount(), 3);
+    // Nothing written while held: the commit has nothing to do.
+    QBHistory::HeldCommit idle;
+    EXPECT_TRUE(idle.commit());
+}
+
+// A full disk at the commit: the held row is undone, the program's reads agree with the file
+// again, the file keeps every row it had, and the next save is written.
+TEST_F(HistoryStore, AHeldCommitThatFailsUndoesItsRowAndLeavesTheFileAsItWas)
+{
+    for (int n = 1; n <= 3; ++n)
+        ASSERT_EQ(QBHistory::save(largeClip(n), false), n);
+    const qint64 size = QFileInfo(historyPath()).size();
+    const qint64 changes = QBHistory::rowChanges();
+    QString why;
+    {
+        qbtest::FileSizeLimit full(size);
+        ASSERT_TRUE(full.active());
+        QBHistory::HeldCommit held;
+        ASSERT_EQ(QBHistory::save(largeClip(4), false), 4);
+        ASSERT_EQ(QBHistory::newestClipId(), 4);
+        EXPECT_FALSE(held.commit(&why));
+    }
+    EXPECT_FALSE(why.isEmpty());
+    EXPECT_EQ(QBHistory::newestClipId(), 3);
+    EXPECT_TRUE(QBHistory::getClipsAbove(nullptr, nullptr, 3).isEmpty());
+    EXPECT_GT(QBHistory::rowChanges(), changes) << "the lists must read again";
+    EXPECT_EQ(QFileInfo(historyPath()).size(), size);
+    const std::unique_ptr<toolkit::Database> file = open(historyPath());
+    EXPECT_EQ(file->scalar("PRAGMA integrity_check").toString(), "ok");
+    EXPECT_EQ(file->scalar("SELECT group_concat(_K1_ID) FROM cliphistory").toString(), "1,2,3");
+    for (int n = 1; n <= 3; ++n)
+        EXPECT_EQ(QBHistory::getClipAsHistoryClip(n)->clipBoardAsClipBoardString(),
+                  largeClip(n)->clipBoardAsClipBoardString());
+
+    const qint64 next = QBHistory::save(largeClip(5), false);
+    ASSERT_GT(next, 3);
+    EXPECT_EQ(rowCount(), 4);
+}
+
 } // namespace
