@@ -16,7 +16,8 @@
 //
 // Promises
 // - Ids are never reused: AUTOINCREMENT, so a deleted row's id, or the ids of an emptied
-//   history, are never given again.
+//   history, are never given again. (A row undone with its held commit was never stored: its id
+//   is given to the next row; rowsUndone counts such rows.)
 // - Every write is committed when it returns, but while a HeldCommit lives (then at its
 //   commit); a failed write changes nothing. Results report
 //   failure (0, false, an empty clip, an empty list); nothing here shows a message, except the
