@@ -348,6 +348,10 @@ bool QBFileClip::saveClip(bool)
         if (folder.isNull() || !folder.isFolder() || !folder.isWritable())
             return false;
     }
+    // Changed XML goes into the file with its own plain text (an edit's analysis may still be
+    // running); a clip read unchanged keeps the text it was read with.
+    if (isDirtyClipBoard())
+        finishAnalysis();
     try {
         const QByteArray bytes = fileBytes();
         // What is written must read back: the clip's root element goes into the file without

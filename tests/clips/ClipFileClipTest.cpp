@@ -93,6 +93,40 @@ TEST_F(ClipFileClipTest, TheMetadataSaveKeepsTheXmlStoredInTheFile)
     EXPECT_FALSE(none.saveMetaDataClip());
 }
 
+// An edit saved into its clip file: the file's plain text (the list's info line and tooltip) is
+// that of the XML saved, whether the view's analysis of it was started or not, while a clip saved
+// unchanged keeps the text it came with.
+TEST_F(ClipFileClipTest, ASavedEditWritesThePlainTextOfTheSavedXml)
+{
+    const QString twice = QStringLiteral("<fmxmlsnippet type=\"FMObjectList\"><CustomFunction id=\"1\" "
+                                         "functionArity=\"1\" visible=\"True\" parameters=\"x\" name=\"Twice\">"
+                                         "<Calculation>x * 2</Calculation></CustomFunction></fmxmlsnippet>");
+    const auto stored = makeClip(twice);
+    stored->theFile = folder(QStringLiteral("Clips")).child(QStringLiteral("Function.xmfn"));
+    ASSERT_TRUE(stored->saveClip(true));
+    EXPECT_EQ(str(QBFileClip(stored->theFile).clipInfo), "first line\nsecond line") << "saved unchanged";
+
+    struct Case {
+        const char *name;
+        bool analysisStarted;
+    };
+    for (const Case &edit : {Case{"Thrice", true}, Case{"Halve", false}}) {
+        SCOPED_TRACE(edit.name);
+        const auto clip = std::make_shared<QBFileClip>(stored->theFile);
+        QString xml = twice;
+        xml.replace(QStringLiteral("Twice"), QLatin1String(edit.name));
+        ASSERT_TRUE(clip->setClipboard(xml, true)); // as the source view writes its text
+        if (edit.analysisStarted)
+            clip->updateClipObjects(); // the pane's analysis of it, which has not had a turn yet
+        ASSERT_TRUE(clip->saveClip(true));
+        const QString expected = QLatin1String(edit.name) + QStringLiteral(" ( x )");
+        EXPECT_EQ(str(clip->clipInfo), str(expected));
+        const QBFileClip back(stored->theFile);
+        EXPECT_EQ(str(back.clipInfo), str(expected));
+        EXPECT_TRUE(back.clipBoardAsClipBoardString().contains(QLatin1String(edit.name)));
+    }
+}
+
 TEST_F(ClipFileClipTest, ALockedFileOrFolderIsRefusedWithoutAMessage)
 {
     const auto clip = savedClip(QStringLiteral("Locked.xmfd"));
