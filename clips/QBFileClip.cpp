@@ -348,9 +348,9 @@ bool QBFileClip::saveClip(bool)
         if (folder.isNull() || !folder.isFolder() || !folder.isWritable())
             return false;
     }
-    // Changed XML goes into the file with its own plain text (an edit's analysis may still be
-    // running); a clip read unchanged keeps the text it was read with.
-    if (isDirtyClipBoard())
+    // A changed clip goes into the file with the plain text of its XML as it now is (an edit's
+    // analysis may still be running); a clip read unchanged keeps the text it was read with.
+    if (isDirty())
         finishAnalysis();
     try {
         const QByteArray bytes = fileBytes();
