@@ -348,6 +348,10 @@ bool QBFileClip::saveClip(bool)
         if (folder.isNull() || !folder.isFolder() || !folder.isWritable())
             return false;
     }
+    // A changed clip goes into the file with the plain text of its XML as it now is (an edit's
+    // analysis may still be running); a clip read unchanged keeps the text it was read with.
+    if (isDirty())
+        finishAnalysis();
     try {
         const QByteArray bytes = fileBytes();
         // What is written must read back: the clip's root element goes into the file without

@@ -80,6 +80,17 @@ void Pasteboard::changeMoved()
         changed();
 }
 
+std::optional<QString> PasteboardContents::publishedText() const
+{
+    if (m_text)
+        return m_text;
+    for (const Item &item : m_items) {
+        if (item.type.compare(Pasteboard::kUnicodeTextType, Qt::CaseInsensitive) == 0)
+            return QString::fromUtf16(reinterpret_cast<const char16_t *>(item.data.constData()), item.data.size() / 2);
+    }
+    return std::nullopt;
+}
+
 QByteArray Pasteboard::toUnicodeText(const QString &text)
 {
     QByteArray bytes;

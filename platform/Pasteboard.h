@@ -48,6 +48,9 @@ public:
 
     [[nodiscard]] const QList<Item> &items() const { return m_items; }
     [[nodiscard]] const std::optional<QString> &text() const { return m_text; }
+    // The plain text that publishing these contents gives: the text set, else that of a "utxt"
+    // item, which is the plain text under its platform name (a custom menu's form).
+    [[nodiscard]] std::optional<QString> publishedText() const;
     // Nothing to publish: no item and no text.
     [[nodiscard]] bool isEmpty() const { return m_items.isEmpty() && !m_text.has_value(); }
 

@@ -86,7 +86,7 @@ bool PasteboardDouble::publish(const PasteboardContents &contents)
     if (contents.isEmpty())
         return false;
     m_items = contents.items();
-    m_text = contents.text();
+    m_text = contents.publishedText();
     m_picture = QImage();
     ++m_changeCount;
     changeMoved();

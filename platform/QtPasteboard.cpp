@@ -78,7 +78,7 @@ QMimeData *mimeDataFor(const PasteboardContents &contents)
     auto *mime = new QMimeData;
     for (const PasteboardContents::Item &item : contents.items())
         mime->setData(QtPasteboard::mimeFormat(item.type), item.data);
-    if (const std::optional<QString> &text = contents.text()) {
+    if (const std::optional<QString> text = contents.publishedText()) {
         mime->setText(*text);
         mime->setData(kUtf8TextMime, text->toUtf8());
     }

@@ -4,6 +4,7 @@
 #include "ClipFileTestSupport.h"
 
 #include "clips/QBClipExtends.h"
+#include "clips/QBCustomFunctionObject.h"
 #include "clips/QBHistoryClip.h"
 
 #include <sys/stat.h>
@@ -91,6 +92,53 @@ TEST_F(ClipFileClipTest, TheMetadataSaveKeepsTheXmlStoredInTheFile)
     EXPECT_TRUE(QFileInfo::exists(clip->theFile.nativePath()));
     QBFileClip none;
     EXPECT_FALSE(none.saveMetaDataClip());
+}
+
+// An edit saved into its clip file: the file's plain text (the list's info line and tooltip) is
+// that of the XML saved, whether the text was written by the source view (its analysis started
+// or not) or an object was changed in place by a clip view, while a clip saved unchanged keeps
+// the text it came with.
+TEST_F(ClipFileClipTest, ASavedEditWritesThePlainTextOfTheSavedXml)
+{
+    const QString twice = QStringLiteral("<fmxmlsnippet type=\"FMObjectList\"><CustomFunction id=\"1\" "
+                                         "functionArity=\"1\" visible=\"True\" parameters=\"x\" name=\"Twice\">"
+                                         "<Calculation>x * 2</Calculation></CustomFunction></fmxmlsnippet>");
+    const auto stored = makeClip(twice);
+    stored->theFile = folder(QStringLiteral("Clips")).child(QStringLiteral("Function.xmfn"));
+    ASSERT_TRUE(stored->saveClip(true));
+    EXPECT_EQ(str(QBFileClip(stored->theFile).clipInfo), "first line\nsecond line") << "saved unchanged";
+
+    enum class Edit { SourceAnalysed, SourceNotAnalysed, InPlace };
+    struct Case {
+        const char *name;
+        Edit edit;
+    };
+    for (const Case &edit : {Case{"Thrice", Edit::SourceAnalysed}, Case{"Halve", Edit::SourceNotAnalysed},
+                             Case{"Quadruple", Edit::InPlace}}) {
+        SCOPED_TRACE(edit.name);
+        const auto clip = std::make_shared<QBFileClip>(stored->theFile);
+        const QString name = QLatin1String(edit.name);
+        if (edit.edit == Edit::InPlace) {
+            clip->updateClipObjects(); // the clip view's objects, made before it is shown
+            clip->finishAnalysis();
+            ASSERT_EQ(clip->clipObjects.size(), 1);
+            auto *function = dynamic_cast<QBCustomFunctionObject *>(clip->clipObjects.first().get());
+            ASSERT_NE(function, nullptr);
+            function->setName(name);
+        } else {
+            QString xml = twice;
+            xml.replace(QStringLiteral("Twice"), name);
+            ASSERT_TRUE(clip->setClipboard(xml, true)); // as the source view writes its text
+            if (edit.edit == Edit::SourceAnalysed)
+                clip->updateClipObjects(); // the pane's analysis of it, which has not had a turn yet
+        }
+        ASSERT_TRUE(clip->saveClip(true));
+        const std::string expected = (name + QStringLiteral(" ( x )")).toStdString();
+        EXPECT_EQ(str(clip->clipInfo), expected);
+        const QBFileClip back(stored->theFile);
+        EXPECT_EQ(str(back.clipInfo), expected);
+        EXPECT_TRUE(back.clipBoardAsClipBoardString().contains(name));
+    }
 }
 
 TEST_F(ClipFileClipTest, ALockedFileOrFolderIsRefusedWithoutAMessage)

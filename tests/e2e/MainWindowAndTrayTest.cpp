@@ -160,6 +160,28 @@ TEST_F(MainWindowAndTray, AClipFileHandedOverIsShownAndSetPutsItOnTheClipboardWi
     EXPECT_EQ(historyRows(), 1);
 }
 
+// FileMaker copies custom menus as plain text, and takes them back as such: Set of a menu clip
+// leaves its XML as the clipboard's plain text, beside the raw "utxt" form and the mark.
+TEST_F(MainWindowAndTray, SetOfACustomMenuClipLeavesItsXmlAsTheClipboardsPlainText)
+{
+    const QByteArray menu = "<FMObjectTransfer membercount=\"1\" version=\"1\"><CustomMenuCatalog membercount=\"1\">"
+                            "<CustomMenu name=\"Invoices Menu\" id=\"5\"></CustomMenu></CustomMenuCatalog></FMObjectTransfer>";
+    startShown();
+    const QString clip = session().writeClipFile(QStringLiteral("Documents/Menus.xmme"), menu, QStringLiteral("XMME"));
+    ASSERT_TRUE(session().secondStart({clip}));
+    ASSERT_TRUE(session().waitForWidget(QStringLiteral("infoHeader"), 20s).found) << "the clip is shown";
+    const WidgetInfo set = waitForEnabled(QStringLiteral("NSToolbarGetSet/Set Clip"));
+    ASSERT_TRUE(set.found) << set.error.toStdString();
+    x().clickAt(set.rect.center());
+    ASSERT_TRUE(waitFor([&] { return session().clipboardTargets().contains(QLatin1String("RVQB")); }, 10s,
+                        QStringLiteral("the clip on the clipboard")));
+    EXPECT_TRUE(session().clipboardData(QStringLiteral("UTF8_STRING")).contains("<CustomMenu name=\"Invoices Menu\""))
+        << session().clipboardData(QStringLiteral("UTF8_STRING")).toStdString();
+    EXPECT_TRUE(QString::fromUtf16(reinterpret_cast<const char16_t *>(session().clipboardData(QStringLiteral("utxt")).constData()),
+                                   session().clipboardData(QStringLiteral("utxt")).size() / 2)
+                    .contains(QLatin1String("Invoices Menu")));
+}
+
 TEST_F(MainWindowAndTray, GetShowsTheCopyRecordedLastAndMarksItRead)
 {
     const WidgetInfo main = startShown();

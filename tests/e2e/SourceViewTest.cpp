@@ -5,6 +5,7 @@
 #include "common/TestSupport.h"
 
 #include <QColor>
+#include <QRegularExpression>
 
 using namespace qbe2e;
 
@@ -29,6 +30,25 @@ protected:
     QString scriptClip(const QString &name, const char *corpusFile)
     {
         return session().writeClipFile(QStringLiteral("Documents/") + name, corpusClip(corpusFile), QStringLiteral("XMSS"));
+    }
+
+    // Starts the program on the clip file and shows the clip in the XML view; answers the XML
+    // area once the clip is coloured there (not found, with the reason, otherwise).
+    WidgetInfo startInXmlView(const QString &clip)
+    {
+        WidgetInfo field;
+        if (!session().start({clip}) || !session().waitForWidget(QStringLiteral("infoHeader"), 20s).found) {
+            field.error = QStringLiteral("the clip was not shown");
+            return field;
+        }
+        x().key(QStringLiteral("ctrl+alt+4")); // View > XML View
+        field = session().waitForWidget(kField, 10s);
+        if (field.found && !waitFor([&] { return session().containsColour(field.rect, kTagColour); }, 5s,
+                                    QStringLiteral("the clip coloured on the screen"))) {
+            field.found = false;
+            field.error = QStringLiteral("the clip was not coloured on the screen");
+        }
+        return field;
     }
 
     // The line's band across the XML area (line 1 at its top).
@@ -99,13 +119,8 @@ TEST_F(SourceView, ReplaceAllThenUndoThenSaveAsWritesTheTextShown)
 {
     QB_REQUIRE_CORPUS();
     const QString clip = scriptClip(QStringLiteral("steps.xmss"), "DanShockley__FmClipTools/Snippets__Steps__steps - parameterHeader.xml");
-    ASSERT_TRUE(session().start({clip}));
-    ASSERT_TRUE(session().waitForWidget(QStringLiteral("infoHeader"), 20s).found) << "the clip is shown";
-    x().key(QStringLiteral("ctrl+alt+4")); // View > XML View
-    WidgetInfo field = session().waitForWidget(kField, 10s);
+    WidgetInfo field = startInXmlView(clip);
     ASSERT_TRUE(field.found) << field.error.toStdString();
-    ASSERT_TRUE(waitFor([&] { return session().containsColour(field.rect, kTagColour); }, 5s,
-                        QStringLiteral("the clip coloured on the screen")));
 
     // Replace All from the find bar: the new text reaches the screen by itself.
     x().key(QStringLiteral("ctrl+f"));
@@ -143,6 +158,36 @@ TEST_F(SourceView, ReplaceAllThenUndoThenSaveAsWritesTheTextShown)
     const QByteArray bytes = qbtest::readFile(saved);
     EXPECT_TRUE(bytes.contains("Parameters")) << "the text shown after the Undo";
     EXPECT_FALSE(bytes.contains("Arguments")) << "not the undone replacement";
+}
+
+// A word typed into a comment of a clip file and saved with File > Save: the file holds the
+// edited XML and, as its plain text (the lists' info line and tooltip), the text of that XML.
+TEST_F(SourceView, AnEditSavedIntoItsClipFileWritesThePlainTextOfTheEdit)
+{
+    QB_REQUIRE_CORPUS();
+    const QString clip = scriptClip(QStringLiteral("steps.xmss"), "DanShockley__FmClipTools/Snippets__Steps__steps - parameterHeader.xml");
+    const WidgetInfo field = startInXmlView(clip);
+    ASSERT_TRUE(field.found) << field.error.toStdString();
+
+    // Line 4 is the first comment's text element: the caret at its end, then before "</Text>".
+    x().clickAt(QPoint(field.rect.right() - 40, lineBand(field, 4).center().y()));
+    ASSERT_TRUE(waitFor([&] { return session().focusWidget().value(QStringLiteral("className")).toString()
+                                     == QLatin1String("QBXMLField"); },
+                        5s, QStringLiteral("the keyboard focus in the XML area")));
+    for (int i = 0; i < 7; ++i)
+        ASSERT_TRUE(x().key(QStringLiteral("Left")));
+    x().type(QStringLiteral(" ZEBRA"));
+    x().key(QStringLiteral("ctrl+s"));
+    ASSERT_TRUE(waitFor([&] { return qbtest::readFile(clip).contains("special. ZEBRA</Text>"); }, 10s,
+                        QStringLiteral("the edit saved into the clip file")));
+
+    const QString bytes = QString::fromUtf8(qbtest::readFile(clip));
+    const QRegularExpression plainText(QStringLiteral("<clipboardAsText><!\\[CDATA\\[(.*)\\]\\]></clipboardAsText>"),
+                                       QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch match = plainText.match(bytes);
+    ASSERT_TRUE(match.hasMatch()) << bytes.left(600).toStdString();
+    EXPECT_TRUE(match.captured(1).startsWith(QLatin1String("# PURPOSE: Do something special. ZEBRA\n")))
+        << match.captured(1).left(200).toStdString();
 }
 
 } // namespace

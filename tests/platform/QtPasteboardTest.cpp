@@ -162,6 +162,26 @@ TEST(X11Pasteboard, PublishedItemsAreTargetsForOtherPrograms)
     EXPECT_EQ(board.changeCount(), before + 1) << "answering other programs changes nothing";
 }
 
+// A custom menu goes out as "utxt" alone, FileMaker's plain text: other programs read it as the
+// plain text, as a menu copied in FileMaker comes in, and the raw form stays where it was put.
+TEST(X11Pasteboard, AUtxtItemIsThePlainTextForOtherPrograms)
+{
+    QB_REQUIRE_X11_CLIPBOARD();
+    QtPasteboard board;
+    const QString menu = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-16\"?><FMObjectTransfer>"
+                                        "<CustomMenuCatalog><CustomMenu name=\"\u00c9dition\"/></CustomMenuCatalog>"
+                                        "</FMObjectTransfer>");
+    PasteboardContents contents;
+    contents.addData(QStringLiteral("utxt"), Pasteboard::toUnicodeText(menu));
+    contents.addData(QStringLiteral("RVQB"), "42");
+    ASSERT_TRUE(board.publish(contents));
+
+    EXPECT_EQ(QString::fromUtf8(x11test::xclipRead(QStringLiteral("UTF8_STRING"))).toStdString(), menu.toStdString());
+    EXPECT_EQ(board.text().toStdString(), menu.toStdString());
+    EXPECT_EQ(board.data(QStringLiteral("utxt")), Pasteboard::toUnicodeText(menu));
+    EXPECT_EQ(x11test::xclipRead(QStringLiteral("RVQB")), QByteArray("42"));
+}
+
 TEST(X11Pasteboard, AnotherProgramTakingOverMovesTheCount)
 {
     QB_REQUIRE_X11_CLIPBOARD();
