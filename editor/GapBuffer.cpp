@@ -102,22 +102,37 @@ void GapBuffer::ensureBufferSize(TextPos n, int width)
     m_gapEnd += delta;
 }
 
-void GapBuffer::replace(TextPos offset, TextPos length, const QString &text)
+std::byte *GapBuffer::openGap(TextPos offset, TextPos length, TextPos n, int width)
 {
-    replace(offset, length, CodePoints::toUtf32(text));
-}
-
-void GapBuffer::replace(TextPos offset, TextPos length, std::u32string_view text)
-{
-    const TextPos n = TextPos(text.size());
     checkBounds(offset);
     placeGap(offset);
     // The gap swallows the replaced characters first (a length past the end stops at the end),
     // so a replacement by a text of the same size needs no room.
     setGapEnd(m_gapEnd + std::max<TextPos>(length, 0));
-    ensureBufferSize(n, n > 0 ? CodePoints::cellWidth(text) : 1);
-    const int width = m_buffer->cellWidth();
-    CodePoints::copyCells(text.data(), 4, m_buffer->data() + m_gapStart * width, width, n);
+    ensureBufferSize(n, width);
+    return m_buffer->data() + m_gapStart * m_buffer->cellWidth();
+}
+
+void GapBuffer::replace(TextPos offset, TextPos length, const QString &text)
+{
+    // Without surrogates each UTF-16 unit is one character: the text goes straight into the
+    // gap, with no copy in code points between (four bytes a character for a big paste).
+    const int width = CodePoints::cellWidth(text);
+    if (width == 4) {
+        replace(offset, length, CodePoints::toUtf32(text));
+        return;
+    }
+    const TextPos n = text.size();
+    std::byte *gap = openGap(offset, length, n, width);
+    CodePoints::decode(text, gap, m_buffer->cellWidth());
+    m_gapStart += n;
+}
+
+void GapBuffer::replace(TextPos offset, TextPos length, std::u32string_view text)
+{
+    const TextPos n = TextPos(text.size());
+    std::byte *gap = openGap(offset, length, n, CodePoints::cellWidth(text));
+    CodePoints::copyCells(text.data(), 4, gap, m_buffer->cellWidth(), n);
     m_gapStart += n;
 }
 

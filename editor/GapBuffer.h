@@ -121,6 +121,9 @@ private:
     [[nodiscard]] static std::unique_ptr<IBufferStorage> getBufferStorage(TextPos size, int cellWidth = 1);
     void placeGap(TextPos position);
     void setGapEnd(TextPos value);
+    // Checks the offset, puts the gap there in place of length characters with room for n
+    // more in cells of at least the width given, and answers the gap's first byte.
+    std::byte *openGap(TextPos offset, TextPos length, TextPos n, int width);
     template <class Cell, class F>
     void runsOf(TextPos offset, TextPos end, F &f) const
     {
