@@ -1,6 +1,7 @@
 #include "CodePoints.h"
 
 #include <algorithm>
+#include <cstring>
 
 TextPos CodePoints::count(QStringView text)
 {
@@ -50,6 +51,115 @@ TextPos CodePoints::decode(QStringView text, char32_t *out)
         }
     }
     return TextPos(out - start);
+}
+
+int CodePoints::cellWidth(QStringView text)
+{
+    // In blocks the compiler vectorises: the units' union tells Latin-1, a surrogate ends it.
+    const char16_t *p = text.utf16();
+    const qsizetype size = text.size();
+    constexpr qsizetype block = 32;
+    char16_t any = 0;
+    qsizetype i = 0;
+    for (; i + block <= size; i += block) {
+        bool surrogate = false;
+        for (qsizetype k = 0; k < block; ++k) {
+            any |= p[i + k];
+            surrogate |= (p[i + k] & 0xF800) == 0xD800;
+        }
+        if (surrogate)
+            return 4;
+    }
+    for (; i < size; ++i) {
+        if ((p[i] & 0xF800) == 0xD800)
+            return 4;
+        any |= p[i];
+    }
+    return any < 0x100 ? 1 : 2;
+}
+
+int CodePoints::cellWidth(std::u32string_view text)
+{
+    char32_t any = 0;
+    for (const char32_t c : text) {
+        if (c >= 0x10000 || (c & 0xFFFFF800) == 0xD800)
+            return 4;
+        any |= c;
+    }
+    return any < 0x100 ? 1 : 2;
+}
+
+TextPos CodePoints::decode(QStringView text, void *out, int width)
+{
+    const qsizetype size = text.size();
+    const char16_t *p = text.utf16();
+    if (width == 4)
+        return decode(text, static_cast<char32_t *>(out));
+    if (width == 2) {
+        if (size > 0)
+            std::memcpy(out, p, size_t(size) * sizeof(char16_t));
+        return size;
+    }
+    auto *bytes = static_cast<quint8 *>(out);
+    constexpr qsizetype block = 32; // a fixed count, so the loop is vectorised
+    qsizetype i = 0;
+    for (; i + block <= size; i += block) {
+        for (qsizetype k = 0; k < block; ++k)
+            bytes[i + k] = quint8(p[i + k]);
+    }
+    for (; i < size; ++i)
+        bytes[i] = quint8(p[i]);
+    return size;
+}
+
+namespace {
+
+template <class To, class From>
+void convertCells(const From *from, To *to, TextPos n)
+{
+    for (TextPos i = 0; i < n; ++i)
+        to[i] = To(from[i]);
+}
+
+template <class From>
+void convertCellsTo(const From *from, void *to, int toWidth, TextPos n)
+{
+    if (toWidth == 1)
+        convertCells(from, static_cast<quint8 *>(to), n);
+    else if (toWidth == 2)
+        convertCells(from, static_cast<char16_t *>(to), n);
+    else
+        convertCells(from, static_cast<char32_t *>(to), n);
+}
+
+} // namespace
+
+void CodePoints::copyCells(const void *from, int fromWidth, void *to, int toWidth, TextPos n)
+{
+    if (n <= 0)
+        return;
+    if (fromWidth == toWidth) {
+        std::memmove(to, from, size_t(n) * size_t(toWidth));
+        return;
+    }
+    if (fromWidth == 1)
+        convertCellsTo(static_cast<const quint8 *>(from), to, toWidth, n);
+    else if (fromWidth == 2)
+        convertCellsTo(static_cast<const char16_t *>(from), to, toWidth, n);
+    else
+        convertCellsTo(static_cast<const char32_t *>(from), to, toWidth, n);
+}
+
+void CodePoints::append(QString &out, const char16_t *cells, TextPos n)
+{
+    if (n > 0)
+        out.append(reinterpret_cast<const QChar *>(cells), qsizetype(n));
+}
+
+void CodePoints::append(QString &out, const quint8 *cells, TextPos n)
+{
+    if (n > 0)
+        out.append(QLatin1StringView(reinterpret_cast<const char *>(cells), qsizetype(n)));
 }
 
 std::u32string CodePoints::toUtf32(QStringView text)

@@ -16,8 +16,9 @@ DecodedText::DecodedText(QString text)
     , m_store(GapBuffer::getBufferStorage(0))
 {
     // UTF-16 never has fewer units than code points: the store is cut back at the end only
-    // when the text holds astral characters.
-    m_store->resizeForNewText(m_text.size());
+    // when the text holds astral characters. Its cells start one byte wide and are widened
+    // when a piece needs wider ones.
+    m_store->resizeForNewText(m_text.size(), 1);
 }
 
 DecodedText::~DecodedText() = default;
@@ -33,7 +34,14 @@ bool DecodedText::decodeFor(int ms)
         // A piece never ends between the two halves of a surrogate pair.
         if (m_read + n < m_text.size() && m_text.at(m_read + n - 1).isHighSurrogate())
             ++n;
-        m_written += CodePoints::decode(QStringView(m_text).sliced(m_read, n), m_store->cells() + m_written);
+        const QStringView piece = QStringView(m_text).sliced(m_read, n);
+        if (const int width = CodePoints::cellWidth(piece); width > m_store->cellWidth()) {
+            std::unique_ptr<IBufferStorage> wider = GapBuffer::getBufferStorage(m_store->Size(), width);
+            wider->Copy(*m_store, 0, 0, m_written);
+            m_store = std::move(wider);
+        }
+        const int width = m_store->cellWidth();
+        m_written += CodePoints::decode(piece, m_store->data() + m_written * width, width);
         m_read += n;
         if (ms > 0 && !isDone() && clock.elapsed() >= ms)
             return false;

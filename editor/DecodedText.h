@@ -24,7 +24,8 @@ public:
     bool decodeFor(int ms);
     [[nodiscard]] bool isDone() const { return m_read >= m_text.size(); }
     [[nodiscard]] const QString &text() const { return m_text; }
-    // The store holding the whole text, one code point a cell (decoded to its end first);
+    // The store holding the whole text, one code point a cell in cells as narrow as the text
+    // allows (decoded to its end first);
     // DecodedText keeps none afterwards.
     [[nodiscard]] std::unique_ptr<IBufferStorage> takeStore();
 

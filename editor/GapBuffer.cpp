@@ -22,9 +22,9 @@ GapBuffer::GapBuffer()
 
 GapBuffer::~GapBuffer() = default;
 
-std::unique_ptr<IBufferStorage> GapBuffer::getBufferStorage(TextPos size)
+std::unique_ptr<IBufferStorage> GapBuffer::getBufferStorage(TextPos size, int cellWidth)
 {
-    return std::make_unique<MemoryBlockStorageWide>(size);
+    return std::make_unique<MemoryBlockStorageWide>(size, cellWidth);
 }
 
 void GapBuffer::setGapEnd(TextPos value)
@@ -46,16 +46,17 @@ void GapBuffer::placeGap(TextPos position)
 {
     if (position == m_gapStart || m_buffer->Size() == 0)
         return;
-    char32_t *cells = m_buffer->cells();
+    std::byte *cells = m_buffer->data();
+    const size_t width = size_t(m_buffer->cellWidth());
     const TextPos gap = GapLength();
     if (position < m_gapStart) {
         const TextPos n = m_gapStart - position;
-        std::memmove(cells + position + gap, cells + position, size_t(n) * sizeof(char32_t));
+        std::memmove(cells + size_t(position + gap) * width, cells + size_t(position) * width, size_t(n) * width);
         m_gapStart -= n;
         m_gapEnd -= n;
     } else {
         const TextPos n = position - m_gapStart;
-        std::memmove(cells + m_gapStart, cells + m_gapEnd, size_t(n) * sizeof(char32_t));
+        std::memmove(cells + size_t(m_gapStart) * width, cells + size_t(m_gapEnd) * width, size_t(n) * width);
         m_gapStart += n;
         m_gapEnd += n;
     }
@@ -79,8 +80,9 @@ TextPos GapBuffer::growthFor(TextPos length) const
     return std::max(m_minimumGrowth, length / 6);
 }
 
-void GapBuffer::ensureBufferSize(TextPos n)
+void GapBuffer::ensureBufferSize(TextPos n, int width)
 {
+    width = std::max(width, m_buffer->cellWidth());
     const TextPos gap = GapLength();
     const TextPos length = Length();
     TextPos wanted = gap;
@@ -89,9 +91,10 @@ void GapBuffer::ensureBufferSize(TextPos n)
         wanted = std::max(n, growthFor(length + n));
     }
     const TextPos delta = wanted - gap;
-    if (delta == 0)
+    if (delta == 0 && width == m_buffer->cellWidth())
         return;
-    std::unique_ptr<IBufferStorage> store = getBufferStorage(m_buffer->Size() + delta);
+    // One copy both resizes the gap and widens the cells; the old store goes right after it.
+    std::unique_ptr<IBufferStorage> store = getBufferStorage(m_buffer->Size() + delta, width);
     store->Copy(*m_buffer, 0, 0, m_gapStart);
     const TextPos after = m_buffer->Size() - m_gapEnd;
     store->Copy(*m_buffer, m_gapEnd, store->Size() - after, after);
@@ -99,22 +102,37 @@ void GapBuffer::ensureBufferSize(TextPos n)
     m_gapEnd += delta;
 }
 
-void GapBuffer::replace(TextPos offset, TextPos length, const QString &text)
+std::byte *GapBuffer::openGap(TextPos offset, TextPos length, TextPos n, int width)
 {
-    replace(offset, length, CodePoints::toUtf32(text));
-}
-
-void GapBuffer::replace(TextPos offset, TextPos length, std::u32string_view text)
-{
-    const TextPos n = TextPos(text.size());
     checkBounds(offset);
     placeGap(offset);
     // The gap swallows the replaced characters first (a length past the end stops at the end),
     // so a replacement by a text of the same size needs no room.
     setGapEnd(m_gapEnd + std::max<TextPos>(length, 0));
-    ensureBufferSize(n);
-    if (n > 0)
-        std::memcpy(m_buffer->cells() + m_gapStart, text.data(), size_t(n) * sizeof(char32_t));
+    ensureBufferSize(n, width);
+    return m_buffer->data() + m_gapStart * m_buffer->cellWidth();
+}
+
+void GapBuffer::replace(TextPos offset, TextPos length, const QString &text)
+{
+    // Without surrogates each UTF-16 unit is one character: the text goes straight into the
+    // gap, with no copy in code points between (four bytes a character for a big paste).
+    const int width = CodePoints::cellWidth(text);
+    if (width == 4) {
+        replace(offset, length, CodePoints::toUtf32(text));
+        return;
+    }
+    const TextPos n = text.size();
+    std::byte *gap = openGap(offset, length, n, width);
+    CodePoints::decode(text, gap, m_buffer->cellWidth());
+    m_gapStart += n;
+}
+
+void GapBuffer::replace(TextPos offset, TextPos length, std::u32string_view text)
+{
+    const TextPos n = TextPos(text.size());
+    std::byte *gap = openGap(offset, length, n, CodePoints::cellWidth(text));
+    CodePoints::copyCells(text.data(), 4, gap, m_buffer->cellWidth(), n);
     m_gapStart += n;
 }
 
@@ -126,21 +144,13 @@ bool GapBuffer::remove(TextPos offset, TextPos length)
     return true;
 }
 
-void GapBuffer::copyOut(TextPos offset, TextPos length, char32_t *out) const
-{
-    forEachRun(offset, length, [&out](const char32_t *cells, TextPos n) {
-        std::memcpy(out, cells, size_t(n) * sizeof(char32_t));
-        out += n;
-    });
-}
-
 QString GapBuffer::getText(TextPos offset, TextPos length) const
 {
     if (length <= 0 || Length() == 0)
         return {};
     checkBounds(offset);
     QString out;
-    forEachRun(offset, length, [&out](const char32_t *cells, TextPos n) { CodePoints::append(out, cells, n); });
+    forEachRun(offset, length, [&out](const auto *cells, TextPos n) { CodePoints::append(out, cells, n); });
     return out;
 }
 
@@ -149,7 +159,7 @@ void GapBuffer::appendText(QString &out, TextPos offset, TextPos length) const
     if (length <= 0 || Length() == 0)
         return;
     checkBounds(offset);
-    forEachRun(offset, length, [&out](const char32_t *cells, TextPos n) { CodePoints::append(out, cells, n); });
+    forEachRun(offset, length, [&out](const auto *cells, TextPos n) { CodePoints::append(out, cells, n); });
 }
 
 std::u32string GapBuffer::getCodePoints(TextPos offset, TextPos length) const
@@ -158,7 +168,11 @@ std::u32string GapBuffer::getCodePoints(TextPos offset, TextPos length) const
         return {};
     checkBounds(offset);
     std::u32string out(size_t(std::max<TextPos>(std::min(offset + length, Length()) - offset, 0)), U'\0');
-    copyOut(offset, length, out.data());
+    char32_t *to = out.data();
+    forEachRun(offset, length, [&to](const auto *cells, TextPos n) {
+        CodePoints::copyCells(cells, int(sizeof(*cells)), to, 4, n);
+        to += n;
+    });
     return out;
 }
 
@@ -166,7 +180,16 @@ char32_t GapBuffer::charAt(TextPos index) const
 {
     if (index < 0 || index >= Length())
         return 0;
-    return m_buffer->cells()[index < m_gapStart ? index : index + GapLength()];
+    const TextPos cell = index < m_gapStart ? index : index + GapLength();
+    const std::byte *cells = m_buffer->data();
+    switch (m_buffer->cellWidth()) {
+    case 1:
+        return reinterpret_cast<const quint8 *>(cells)[cell];
+    case 2:
+        return reinterpret_cast<const char16_t *>(cells)[cell];
+    default:
+        return reinterpret_cast<const char32_t *>(cells)[cell];
+    }
 }
 
 QString GapBuffer::getCharAt(TextPos index) const
@@ -179,18 +202,20 @@ QString GapBuffer::getCharAt(TextPos index) const
 
 void GapBuffer::setText(const QString &text)
 {
-    // Decode straight into the store, the first half before the gap and the second after it:
-    // UTF-16 never has fewer units than code points, so the store is cut back only when the
-    // text holds astral characters. The half is not split inside a surrogate pair.
+    // Decode straight into the store, in the narrowest cells the text allows, the first half
+    // before the gap and the second after it: UTF-16 never has fewer units than code points,
+    // so the store is cut back only when the text holds astral characters. The half is not
+    // split inside a surrogate pair.
     const QStringView all(text);
     qsizetype half = all.size() / 2;
     if (half > 0 && half < all.size() && all[half].isLowSurrogate() && all[half - 1].isHighSurrogate())
         ++half;
     const TextPos gap = text.isEmpty() ? 0 : growthFor(text.size());
-    m_buffer->resizeForNewText(text.size() + gap); // in place: a large block is used again
-    char32_t *cells = m_buffer->cells();
-    const TextPos first = CodePoints::decode(all.first(half), cells);
-    const TextPos second = CodePoints::decode(all.sliced(half), cells + first + gap);
+    const int width = CodePoints::cellWidth(all);
+    m_buffer->resizeForNewText(text.size() + gap, width); // in place: a large block is used again
+    std::byte *cells = m_buffer->data();
+    const TextPos first = CodePoints::decode(all.first(half), cells, width);
+    const TextPos second = CodePoints::decode(all.sliced(half), cells + (first + gap) * width, width);
     m_buffer->setSize(first + gap + second);
     m_gapStart = first;
     m_gapEnd = first + gap;
@@ -201,11 +226,10 @@ void GapBuffer::setText(std::u32string_view text)
     const TextPos n = TextPos(text.size());
     const TextPos half = n / 2;
     const TextPos gap = n > 0 ? growthFor(n) : 0;
-    m_buffer->resizeForNewText(n + gap);
-    if (n > 0) {
-        std::memcpy(m_buffer->cells(), text.data(), size_t(half) * sizeof(char32_t));
-        std::memcpy(m_buffer->cells() + half + gap, text.data() + half, size_t(n - half) * sizeof(char32_t));
-    }
+    const int width = CodePoints::cellWidth(text);
+    m_buffer->resizeForNewText(n + gap, width);
+    CodePoints::copyCells(text.data(), 4, m_buffer->data(), width, half);
+    CodePoints::copyCells(text.data() + half, 4, m_buffer->data() + (half + gap) * width, width, n - half);
     m_gapStart = half;
     m_gapEnd = half + gap;
 }

@@ -11,6 +11,12 @@
 // cells are not touched, so a large block's pages there take no memory until they are used).
 // moveGapToward() lets the owner bring the gap to the caret ahead of the next edit, in slices.
 //
+// Cells are as narrow as the text allows (CodePoints::cellWidth): one byte while every
+// character is below U+0100, two while all lie in the Basic Multilingual Plane, four otherwise.
+// A load picks the width of its text; an edit that brings a wider character widens the whole
+// store once, in the same copy that grows the gap when that is due. A store never narrows
+// until the next load.
+//
 // Layout invariant: 0 <= gapStart <= gapEnd <= storage size. Character i lies in cell i when
 // i < gapStart, else in cell i + GapLength(). Cells of the gap mean nothing.
 //
@@ -69,8 +75,10 @@ public:
     // A store filled ahead of time (DecodedText) becomes the text, with an empty gap in the middle.
     void setText(std::unique_ptr<IBufferStorage> filled);
 
-    // Calls f(const char32_t *cells, TextPos n) for the one or two runs of cells that hold
-    // [offset, offset + length) in order, without copying (the range is cut to the text).
+    // Calls f(cells, TextPos n) for the one or two runs of cells that hold [offset, offset +
+    // length) in order, without copying (the range is cut to the text). cells is a const
+    // quint8 *, const char16_t * or const char32_t * as the store's cells are wide, each cell a
+    // code point: f is a generic lambda (const auto *cells, TextPos n).
     template <class F>
     void forEachRun(TextPos offset, TextPos length, F &&f) const
     {
@@ -78,7 +86,48 @@ public:
         const TextPos end = std::min(offset + length, Length());
         if (end <= offset)
             return;
-        const char32_t *cells = m_buffer->cells();
+        switch (m_buffer->cellWidth()) {
+        case 1:
+            runsOf<quint8>(offset, end, f);
+            break;
+        case 2:
+            runsOf<char16_t>(offset, end, f);
+            break;
+        default:
+            runsOf<char32_t>(offset, end, f);
+            break;
+        }
+    }
+
+    // -- the layout, for tests and diagnostics
+    [[nodiscard]] TextPos gapStart() const { return m_gapStart; }
+    [[nodiscard]] TextPos gapEnd() const { return m_gapEnd; }
+    [[nodiscard]] TextPos storageSize() const { return m_buffer->Size(); }
+    // The bytes of one cell of the store: 1, 2 or 4.
+    [[nodiscard]] int cellWidth() const { return m_buffer->cellWidth(); }
+    // The smallest gap a growth makes (256 cells); tests lower it to reach the grow code.
+    void setMinimumGrowthForTesting(TextPos cells) { m_minimumGrowth = std::max<TextPos>(cells, 1); }
+    // Throws std::logic_error naming the broken layout rule.
+    void checkInvariants() const;
+
+private:
+    friend class DecodedText; // fills a store of the buffer's kind ahead of time
+    void checkBounds(TextPos index) const;
+    // Gives the gap room for n characters (and cuts back a gap far too large), in cells of at
+    // least the width given.
+    void ensureBufferSize(TextPos n, int width);
+    // The gap a growth makes for a text of that length.
+    [[nodiscard]] TextPos growthFor(TextPos length) const;
+    [[nodiscard]] static std::unique_ptr<IBufferStorage> getBufferStorage(TextPos size, int cellWidth = 1);
+    void placeGap(TextPos position);
+    void setGapEnd(TextPos value);
+    // Checks the offset, puts the gap there in place of length characters with room for n
+    // more in cells of at least the width given, and answers the gap's first byte.
+    std::byte *openGap(TextPos offset, TextPos length, TextPos n, int width);
+    template <class Cell, class F>
+    void runsOf(TextPos offset, TextPos end, F &f) const
+    {
+        const auto *cells = reinterpret_cast<const Cell *>(m_buffer->data());
         if (offset < m_gapStart) {
             const TextPos firstEnd = std::min(end, m_gapStart);
             f(cells + offset, firstEnd - offset);
@@ -88,26 +137,6 @@ public:
             f(cells + offset + GapLength(), end - offset);
         }
     }
-
-    // -- the layout, for tests and diagnostics
-    [[nodiscard]] TextPos gapStart() const { return m_gapStart; }
-    [[nodiscard]] TextPos gapEnd() const { return m_gapEnd; }
-    [[nodiscard]] TextPos storageSize() const { return m_buffer->Size(); }
-    // The smallest gap a growth makes (256 cells); tests lower it to reach the grow code.
-    void setMinimumGrowthForTesting(TextPos cells) { m_minimumGrowth = std::max<TextPos>(cells, 1); }
-    // Throws std::logic_error naming the broken layout rule.
-    void checkInvariants() const;
-
-private:
-    friend class DecodedText; // fills a store of the buffer's kind ahead of time
-    void checkBounds(TextPos index) const;
-    void ensureBufferSize(TextPos n);
-    // The gap a growth makes for a text of that length.
-    [[nodiscard]] TextPos growthFor(TextPos length) const;
-    [[nodiscard]] static std::unique_ptr<IBufferStorage> getBufferStorage(TextPos size);
-    void placeGap(TextPos position);
-    void setGapEnd(TextPos value);
-    void copyOut(TextPos offset, TextPos length, char32_t *out) const;
 
     // -- configuration
     TextPos m_minimumGrowth = 256;

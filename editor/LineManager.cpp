@@ -180,7 +180,7 @@ void LineManager::FindLineLengths(TextPos offset, TextPos length, std::vector<Te
             if (m_lineEnding.isEmpty())
                 m_lineEnding = QString::fromLatin1(ending);
         };
-        TextStorage.forEachRun(offset, length, [&](const char32_t *cells, TextPos n) {
+        TextStorage.forEachRun(offset, length, [&](const auto *cells, TextPos n) {
             TextPos i = 0;
             if (pendingCR) {
                 pendingCR = false;
