@@ -127,43 +127,41 @@ long addedPeakKilobytes(const std::function<void()> &work)
     return std::max(0L, statusKilobytes(QStringLiteral("/proc/self/status"), "VmHWM") - before);
 }
 
-bool PairedReference::iterate(benchmark::State &state, const std::function<void()> &work)
+bool PairedReference::runReference(benchmark::State &state, ProcessRun &run)
 {
     state.PauseTiming();
-    const ProcessRun run = runProcess(m_arguments);
+    run = runProcess(m_arguments);
     state.ResumeTiming();
     if (!run.ok) {
         state.SkipWithError(QStringLiteral("%1 did not run").arg(m_arguments.value(0)).toStdString().c_str());
         return false;
     }
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    m_own += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     m_reference += run.seconds;
     m_peak = std::max(m_peak, run.peakKilobytes);
     ++m_runs;
     return true;
 }
 
+bool PairedReference::iterate(benchmark::State &state, const std::function<void()> &work)
+{
+    ProcessRun run;
+    if (!runReference(state, run))
+        return false;
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    m_own += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return true;
+}
+
 bool PairedReference::iterateInTurn(benchmark::State &state, const std::function<double()> &work)
 {
     const bool workFirst = m_pairs.ratios.size() % 2 == 1;
-    double own = 0;
-    if (workFirst)
-        own = work();
-    state.PauseTiming();
-    const ProcessRun run = runProcess(m_arguments);
-    state.ResumeTiming();
-    if (!run.ok) {
-        state.SkipWithError(QStringLiteral("%1 did not run").arg(m_arguments.value(0)).toStdString().c_str());
+    const double ownFirst = workFirst ? work() : 0;
+    ProcessRun run;
+    if (!runReference(state, run))
         return false;
-    }
-    if (!workFirst)
-        own = work();
+    const double own = workFirst ? ownFirst : work();
     m_own += own;
-    m_reference += run.seconds;
-    m_peak = std::max(m_peak, run.peakKilobytes);
-    ++m_runs;
     if (run.seconds > 0)
         m_pairs.ratios.push_back(own / run.seconds);
     return true;

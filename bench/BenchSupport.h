@@ -189,6 +189,9 @@ private:
     int m_runs = 0;
     long m_peak = 0;
     PairRatios m_pairs; // iterateInTurn's
+    // Runs the reference once with the timing paused and adds it up; false, with the benchmark
+    // skipped, when it did not run.
+    bool runReference(benchmark::State &state, ProcessRun &run);
 };
 
 // The in-process reference of a list: a statement stepped through sqlite3's C API on a read-only
