@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
 
 #include <sqlite3.h>
@@ -126,29 +127,75 @@ long addedPeakKilobytes(const std::function<void()> &work)
     return std::max(0L, statusKilobytes(QStringLiteral("/proc/self/status"), "VmHWM") - before);
 }
 
-bool PairedReference::iterate(benchmark::State &state, const std::function<void()> &work)
+bool PairedReference::runReference(benchmark::State &state, ProcessRun &run)
 {
     state.PauseTiming();
-    const ProcessRun run = runProcess(m_arguments);
+    run = runProcess(m_arguments);
     state.ResumeTiming();
     if (!run.ok) {
         state.SkipWithError(QStringLiteral("%1 did not run").arg(m_arguments.value(0)).toStdString().c_str());
         return false;
     }
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    m_own += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     m_reference += run.seconds;
     m_peak = std::max(m_peak, run.peakKilobytes);
     ++m_runs;
     return true;
 }
 
+bool PairedReference::iterate(benchmark::State &state, const std::function<void()> &work)
+{
+    ProcessRun run;
+    if (!runReference(state, run))
+        return false;
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    m_own += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return true;
+}
+
+bool PairedReference::iterateInTurn(benchmark::State &state, const std::function<double()> &work)
+{
+    const bool workFirst = m_pairs.ratios.size() % 2 == 1;
+    const double ownFirst = workFirst ? work() : 0;
+    ProcessRun run;
+    if (!runReference(state, run))
+        return false;
+    const double own = workFirst ? ownFirst : work();
+    m_own += own;
+    if (run.seconds > 0)
+        m_pairs.ratios.push_back(own / run.seconds);
+    return true;
+}
+
+double medianOf(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+void PairRatios::report(benchmark::State &state, const std::string &name) const
+{
+    if (ratios.empty())
+        return;
+    state.counters[name] = medianOf(ratios);
+    state.counters[name + "_min"] = *std::min_element(ratios.begin(), ratios.end());
+    state.counters[name + "_max"] = *std::max_element(ratios.begin(), ratios.end());
+}
+
 void PairedReference::report(benchmark::State &state, const QString &name) const
 {
     if (m_runs == 0 || m_reference <= 0)
         return;
-    state.counters[QStringLiteral("x_%1").arg(name).toStdString()] = m_own / m_reference;
+    const std::string ratio = QStringLiteral("x_%1").arg(name).toStdString();
+    if (m_pairs.ratios.empty()) {
+        state.counters[ratio] = m_own / m_reference;
+    } else {
+        m_pairs.report(state, ratio);
+        state.counters[ratio + "_sums"] = m_own / m_reference;
+    }
     state.counters[QStringLiteral("%1_ms").arg(name).toStdString()] = 1000.0 * m_reference / m_runs;
     state.counters[QStringLiteral("%1_peak_MB").arg(name).toStdString()] = double(m_peak) / 1024.0;
 }

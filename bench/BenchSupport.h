@@ -18,6 +18,8 @@ class CodeEditField;
 #include <sys/types.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 // A home of a benchmark's own: a new temporary folder, kept while the object lives, and the
 // message-box double installed for as long, so nothing may wait for a click.
@@ -149,16 +151,32 @@ long processPeakKilobytes(const QStringList &arguments);
 // system cannot tell.
 long addedPeakKilobytes(const std::function<void()> &work);
 
+// The middle of a set of values (the mean of the two middle ones for an even count).
+double medianOf(std::vector<double> values);
+
+// Ratios of pairs, one a run: reported as their median with the smallest and largest.
+struct PairRatios {
+    std::vector<double> ratios;
+    void report(benchmark::State &state, const std::string &name) const;
+};
+
 // A reference program (xmllint, sqlite3) measured beside the program's own work: every
 // iteration runs the reference first, with the benchmark's timing paused, then times the work,
 // so both see the same load of a shared machine. report() gives the counters x_<name> (the
 // work's time as a multiple of the reference's, from the sums), <name>_ms (the reference's mean
 // time) and <name>_peak_MB (its peak resident size).
+// Iterations measured by iterateInTurn are pairs instead: x_<name> is then the median of the
+// pairs' ratios, with x_<name>_min and x_<name>_max, and x_<name>_sums the ratio of the sums.
 class PairedReference {
 public:
     explicit PairedReference(QStringList arguments) : m_arguments(std::move(arguments)) {}
     // False, with the benchmark marked as skipped, when the reference did not run.
     bool iterate(benchmark::State &state, const std::function<void()> &work);
+    // One pair: the reference and the work one right after the other, the reference first in
+    // the first pair, the work first in the next, and so on in turn, so that neither side is
+    // always the one that runs on what the other left behind. The work answers its own time in
+    // seconds (what the benchmark's clock covers); the reference runs with the timing paused.
+    bool iterateInTurn(benchmark::State &state, const std::function<double()> &work);
     void report(benchmark::State &state, const QString &name) const;
     [[nodiscard]] long referencePeakKilobytes() const { return m_peak; }
     // The work's mean time per iteration, in milliseconds (0 before the first).
@@ -170,6 +188,10 @@ private:
     double m_own = 0;
     int m_runs = 0;
     long m_peak = 0;
+    PairRatios m_pairs; // iterateInTurn's
+    // Runs the reference once with the timing paused and adds it up; false, with the benchmark
+    // skipped, when it did not run.
+    bool runReference(benchmark::State &state, ProcessRun &run);
 };
 
 // The in-process reference of a list: a statement stepped through sqlite3's C API on a read-only

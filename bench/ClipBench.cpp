@@ -222,29 +222,6 @@ private:
     qint64 m_before;
 };
 
-// The middle of a set of ratios (the mean of the two middle ones for an even count).
-double medianOf(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
-// Ratios of pairs, one a run: reported as their median with the smallest and largest.
-struct PairRatios {
-    std::vector<double> ratios;
-    void report(benchmark::State &state, const std::string &name) const
-    {
-        if (ratios.empty())
-            return;
-        state.counters[name] = medianOf(ratios);
-        state.counters[name + "_min"] = *std::min_element(ratios.begin(), ratios.end());
-        state.counters[name + "_max"] = *std::max_element(ratios.begin(), ratios.end());
-    }
-};
-
 // The recorder's road compared like with like, both ways in one run.
 // Whole process against whole process: quillbox_record_road (the road as a program of its own:
 // start, read the file as pasteboard bytes, make the clip, analyse it, save it to the history

@@ -810,10 +810,14 @@ BENCHMARK(BM_HistoryListCopyRecorded)->UseManualTime()->Unit(benchmark::kMillise
 // key), then a click on one kind's smart folder (Script steps) in the source browser: from the
 // click until the window has painted that folder's first screen with its scroll bar and the X
 // server has it, against the sqlite3 program printing the same rows of that folder's first
-// screen from the same file, as a whole process, in the same run (x_sqlite3; the goal: at most
-// 1.5).
+// screen from the same file, as a whole process, in the same run. Each iteration is one pair,
+// the click and the sqlite3 run one right after the other, in turn the program first and the
+// anchor first (PairedReference::iterateInTurn): x_sqlite3 is the median of the pairs' ratios
+// with _min and _max (the goal: at most 1.5, goal_met), x_sqlite3_sums the ratio of the sums.
 void BM_HistoryListFolderAfterEnd(benchmark::State &state)
 {
+    state.SetLabel("clock: click on the folder to its first screen painted and on the X server; "
+                   "x_sqlite3: median of pairs, click against the sqlite3 program, in turn");
     ListHome &home = listHome();
     QBHistoryClipListBox *list = shownHistoryList(state);
     if (!list)
@@ -850,10 +854,11 @@ void BM_HistoryListFolderAfterEnd(benchmark::State &state)
         }
         state.ResumeTiming();
         double ms = 0;
-        const bool ran = sqlite3.iterate(state, [&] {
+        const bool ran = sqlite3.iterateInTurn(state, [&] {
             ScreenWatch watch(*list);
             qint64 longestWait = 0;
             ms = timeClick(folder, [&] { return watch.painted(); }, late, longestWait);
+            return ms / 1000;
         });
         if (!ran)
             break;
@@ -869,7 +874,7 @@ void BM_HistoryListFolderAfterEnd(benchmark::State &state)
         state.counters["goal_met"] = state.counters["x_sqlite3"].value <= 1.5 ? 1 : 0;
     state.counters["rows_on_screen"] = rows;
 }
-BENCHMARK(BM_HistoryListFolderAfterEnd)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_HistoryListFolderAfterEnd)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(11);
 
 // HistoryListPagesInTurn: the pages added as the program adds them, one at a turn of the event
 // loop, until the view knows every row; the counter "view_insertions" is how often the view was

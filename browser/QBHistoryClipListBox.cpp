@@ -91,6 +91,8 @@ void QBHistoryClipListBox::loadList(const toolkit::DictionaryPtr &filter)
             m_pageSource = folder;
             m_pageFilter = search;
             startPages();
+        } else {
+            resumeReleases();
         }
     } catch (const toolkit::RuntimeException &e) {
         Debugger::LOG(e, QStringLiteral("QBHistoryClipListBox"), QStringLiteral("loadSource"));
@@ -174,8 +176,10 @@ void QBHistoryClipListBox::addNextPage()
     try {
         bool more = false;
         UIListBoxSourceArray page = readPage(folder, m_pageFilter, kPageSize, more);
-        if (!more)
+        if (!more) {
             m_pageSource.reset();
+            resumeReleases(); // the rows the list showed before go now
+        }
         if (page.isEmpty()) {
             if (m_pageSource) {
                 m_pageTimer.start(); // a stretch of a search without a hit
@@ -199,6 +203,7 @@ void QBHistoryClipListBox::addNextPage()
     } catch (const toolkit::RuntimeException &e) {
         setCommitsHeld(false);
         m_pageSource.reset();
+        resumeReleases();
         Debugger::LOG(e, QStringLiteral("QBHistoryClipListBox"), QStringLiteral("loadSource"));
     }
 }

@@ -263,12 +263,29 @@ void Listbox::releaseLater(std::function<bool(int)> step)
 
 void Listbox::releaseSlice()
 {
+    if (!rowsComplete() && isVisible()) {
+        m_releaseHeld = true; // resumeReleases goes on
+        return;
+    }
     if (!m_releases.empty() && !m_releases.front()(kReleaseSlice))
         m_releases.erase(m_releases.begin());
     if (m_releases.empty())
         m_releaseScheduled = false;
     else
         m_releaseTimer->start();
+}
+
+void Listbox::resumeReleases()
+{
+    // The slice looks again whether the list still reads.
+    if (std::exchange(m_releaseHeld, false))
+        m_releaseTimer->start();
+}
+
+void Listbox::hideEvent(QHideEvent *event)
+{
+    QTreeView::hideEvent(event);
+    resumeReleases(); // a hidden list reads nothing
 }
 
 bool Listbox::validCell(int row, int column) const

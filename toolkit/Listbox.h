@@ -45,7 +45,10 @@
 // handed to the window system first) or, without a paint, after kPaintWaitMs; releaseLater frees
 // what a step holds, a slice of kReleaseSlice items per turn of the event loop from then on.
 // DeleteAllRows hands a long list's rows to releaseLater: freeing 100,000 rows with their tags
-// takes about 100 ms, which the user then never waits for.
+// takes about 100 ms, which the user then never waits for. The slices wait while the list is
+// shown and still reading its rows (rowsComplete() false), so that the reads the user waits for
+// (a search going through a long history) are not slowed by them; the list calls
+// resumeReleases() once it has its rows or stops reading.
 //
 // Painting: for every visible cell CellBackgroundPaint(g, row, column), and for the empty rows
 // below the last row too (row >= ListCount); then the disclosure triangle and indent (column 0
@@ -174,6 +177,9 @@ public:
     // it holds more; steps run in the order given.
     void afterNextPaint(std::function<void()> work);
     void releaseLater(std::function<bool(int)> step);
+    // The slices held back while the list read its rows go on (once it has them; a hidden list
+    // calls it itself).
+    void resumeReleases();
     void InsertRow(int row, const QString &text, int depth = 0);
     void InsertFolder(int row, const QString &text, int depth = 0);
     void RemoveRow(int row);
@@ -278,6 +284,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
     bool viewportEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void startDrag(Qt::DropActions supportedActions) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
@@ -355,6 +362,7 @@ private:
     std::vector<std::function<bool(int)>> m_releases;
     QTimer *m_releaseTimer;            // owned (QObject child): the next slice
     bool m_releaseScheduled = false;   // the first slice waits for a paint, or the timer runs
+    bool m_releaseHeld = false;        // a slice was due while the list read its rows
 };
 
 } // namespace toolkit

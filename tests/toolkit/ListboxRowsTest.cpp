@@ -277,6 +277,49 @@ TEST(ListboxRows, ALongListsClearedRowsAreFreedAfterItsNextPaintASliceAtATurn)
 
 namespace {
 
+// A list that says whether it still reads its rows, as a list filled in pages does.
+class ReadingList : public TestList {
+public:
+    bool reading = true;
+    [[nodiscard]] bool rowsComplete() const override { return !reading; }
+};
+
+} // namespace
+
+// While a list shown still reads its rows, the rows it cleared wait, so that the reads the user
+// waits for go first; they are freed once the list has its rows, or once it is hidden.
+TEST(ListboxRows, ClearedRowsWaitWhileTheListShownStillReadsItsRows)
+{
+    constexpr int kLong = 2 * toolkit::Listbox::kReleaseSlice + 5;
+    for (const bool hide : {false, true}) {
+        SCOPED_TRACE(hide ? "hidden" : "done reading");
+        ReadingList list;
+        list.resize(300, 200);
+        list.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+        addCountedRows(list, kLong);
+        ASSERT_TRUE(qbtest::spinUntil([&] { return list.committedRowCount() == kLong; }));
+        int paints = 0;
+        auto watch = std::make_unique<qbtest::PaintWatch>(list.viewport(), [&paints] { ++paints; });
+        list.DeleteAllRows();
+        ASSERT_TRUE(qbtest::spinUntil([&] { return paints > 0; }));
+        watch.reset();
+        // Turns enough for the after-paint work and every slice of a list that is done.
+        for (int turn = 0; turn < 20; ++turn)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(Counted::alive, 2 * kLong) << "nothing freed while the list reads";
+        if (hide) {
+            list.hide();
+        } else {
+            list.reading = false;
+            list.resumeReleases();
+        }
+        ASSERT_TRUE(qbtest::spinUntil([&] { return Counted::alive == 0; }));
+    }
+}
+
+namespace {
+
 // A list that counts the times Qt's view lays out all its rows, and notes its first paint after
 // watch(): the layouts done by then and the text of the row at its top.
 class LayoutCountingList : public TestList {
