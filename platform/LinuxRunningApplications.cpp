@@ -402,8 +402,9 @@ void LinuxRunningApplications::startNotifications()
     if (m_notifying)
         return;
     m_notifying = true;
-    m_lastActive = X11Desktop::activeWindowPid();
+    // Heard first, read after: a change in between is not lost, and the answer is kept.
     X11Desktop::setActiveWindowHandler([this] { activeWindowChanged(X11Desktop::activeWindowPid()); });
+    m_lastActive = X11Desktop::activeWindowPid();
     // Without a window manager that tells the active window, this program's own activation is
     // still known.
     if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {

@@ -107,9 +107,12 @@ public:
         }
         case XCB_PROPERTY_NOTIFY: {
             auto *change = reinterpret_cast<xcb_property_notify_event_t *>(event);
-            if (activeWindowHandler && change->window == root && change->atom == activeWindowAtom) {
-                const std::function<void()> handler = activeWindowHandler;
-                toolkit::Application::runGuarded(handler);
+            if (change->window == root && change->atom == activeWindowAtom) {
+                activePid = 0; // read again at the next ask
+                if (activeWindowHandler) {
+                    const std::function<void()> handler = activeWindowHandler;
+                    toolkit::Application::runGuarded(handler);
+                }
             }
             return false;
         }
@@ -153,6 +156,10 @@ public:
     std::function<void()> activeWindowHandler;
     xcb_window_t root = XCB_WINDOW_NONE;
     xcb_atom_t activeWindowAtom = XCB_ATOM_NONE;
+    // While the root's property changes are heard, the pid of the active window as read since
+    // the last change (0: not read, or the window told none): each ask would cost two round
+    // trips to the server, and the window's activation asks several times.
+    qint64 activePid = 0;
     struct {
         bool active = false;
         int keyCode = 0;
@@ -282,10 +289,17 @@ qint64 X11Desktop::activeWindowPid()
     xcb_connection_t *c = connection();
     if (!c)
         return 0;
+    EventFilter *events = filter();
+    const bool heard = events && events->activeWindowAtom != XCB_ATOM_NONE;
+    if (heard && events->activePid > 0)
+        return events->activePid;
     const QList<quint32> active = property32(c, rootWindow(c), atom(c, "_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW);
     if (active.isEmpty() || active.first() == XCB_WINDOW_NONE)
         return 0;
-    return pidOfWindow(c, active.first());
+    const qint64 pid = pidOfWindow(c, active.first());
+    if (heard)
+        events->activePid = pid;
+    return pid;
 }
 
 bool X11Desktop::activateWindowOf(qint64 pid)

@@ -45,7 +45,9 @@ public:
     static void setKeyReleaseHandler(KeyReleaseHandler handler);
 
     // -- the windows of the desktop (the window manager's EWMH properties)
-    // The process that owns the active window; 0 when the window manager does not tell.
+    // The process that owns the active window; 0 when the window manager does not tell. Once a
+    // handler is set (below), the answer is kept until the window manager announces the next
+    // active window.
     [[nodiscard]] static qint64 activeWindowPid();
     // Asks the window manager to activate the first top-level window of the process; false when
     // the process has no such window or there is no window manager to ask.

@@ -6,12 +6,18 @@
 #include "platform/LinuxRunningApplications.h"
 #include "platform/NotificationCenter.h"
 #include "platform/RunningApplicationsDouble.h"
+#include "platform/X11Desktop.h"
+#include "WaitUntil.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
 
 using platform::ApplicationBundle;
 using platform::LinuxRunningApplications;
@@ -161,4 +167,94 @@ TEST(RunningApplicationsDouble, PostsTheWorkspaceNotificationsOfWhatTheTestDoes)
                                   QStringLiteral("DidAct com.filemaker.client.advanced12 4242"),
                                   QStringLiteral("DidTer com.filemaker.client.advanced12 4242")}));
     EXPECT_TRUE(model.bundle(QStringLiteral("COM.FILEMAKER.CLIENT.ADVANCED12"))) << "a launched bundle stays installed";
+}
+
+namespace {
+
+// Another client of the display, standing in for the window manager: windows with a pid each,
+// and the root's active window set to one of them.
+class WindowManagerStandIn {
+public:
+    WindowManagerStandIn()
+        : m_c(xcb_connect(nullptr, nullptr))
+    {
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data->root;
+        m_active = atom("_NET_ACTIVE_WINDOW");
+        m_pid = atom("_NET_WM_PID");
+    }
+    ~WindowManagerStandIn()
+    {
+        xcb_delete_property(m_c, m_root, m_active);
+        xcb_disconnect(m_c);
+    }
+    WindowManagerStandIn(const WindowManagerStandIn &) = delete;
+    WindowManagerStandIn &operator=(const WindowManagerStandIn &) = delete;
+
+    xcb_window_t windowOf(quint32 pid)
+    {
+        const xcb_window_t window = xcb_generate_id(m_c);
+        xcb_create_window(m_c, XCB_COPY_FROM_PARENT, window, m_root, 0, 0, 10, 10, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          XCB_COPY_FROM_PARENT, 0, nullptr);
+        xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, window, m_pid, XCB_ATOM_CARDINAL, 32, 1, &pid);
+        return window;
+    }
+    void activate(xcb_window_t window)
+    {
+        xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, m_root, m_active, XCB_ATOM_WINDOW, 32, 1, &window);
+        std::free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr)); // the server has it
+    }
+    void setPid(xcb_window_t window, quint32 pid)
+    {
+        xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, window, m_pid, XCB_ATOM_CARDINAL, 32, 1, &pid);
+        std::free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr));
+    }
+
+private:
+    xcb_atom_t atom(const char *name)
+    {
+        xcb_intern_atom_reply_t *reply =
+            xcb_intern_atom_reply(m_c, xcb_intern_atom(m_c, 0, quint16(qstrlen(name)), name), nullptr);
+        const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return result;
+    }
+
+    xcb_connection_t *m_c;
+    xcb_window_t m_root = XCB_WINDOW_NONE;
+    xcb_atom_t m_active = XCB_ATOM_NONE;
+    xcb_atom_t m_pid = XCB_ATOM_NONE;
+};
+
+} // namespace
+
+// The pid of the active window is kept between the window manager's announcements, and each
+// announcement is heard before the next answer: the answer follows every change of window.
+TEST(X11ActiveWindow, ThePidFollowsEachActiveWindowTheRootAnnounces)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "runs on the xcb platform (the X11* tests registered as xcb.*)";
+    WindowManagerStandIn wm;
+    const xcb_window_t first = wm.windowOf(4242);
+    const xcb_window_t second = wm.windowOf(4343);
+    int changes = 0;
+    platform::X11Desktop::setActiveWindowHandler([&changes] { ++changes; });
+
+    wm.activate(first);
+    ASSERT_TRUE(qbtest::waitUntil([&] { return changes >= 1; }, 5000)) << "the root's change is heard";
+    EXPECT_EQ(platform::X11Desktop::activeWindowPid(), 4242);
+
+    // Kept: the window's own property is not read again while it stays the active one.
+    wm.setPid(first, 5151);
+    EXPECT_EQ(platform::X11Desktop::activeWindowPid(), 4242);
+
+    const int before = changes;
+    wm.activate(second);
+    ASSERT_TRUE(qbtest::waitUntil([&] { return changes > before; }, 5000));
+    EXPECT_EQ(platform::X11Desktop::activeWindowPid(), 4343) << "a new active window is read anew";
+
+    const int again = changes;
+    wm.activate(first);
+    ASSERT_TRUE(qbtest::waitUntil([&] { return changes > again; }, 5000));
+    EXPECT_EQ(platform::X11Desktop::activeWindowPid(), 5151) << "and so is one that comes back";
+    platform::X11Desktop::setActiveWindowHandler({});
 }
