@@ -578,16 +578,16 @@ LineIndex LineManager::nextBlockEndLine(LineIndex index, bool anyLine)
     const TextLine *line = peekLine(index); // a line never asked for has no block data
     if (!anyLine && !(line && line->isBlockStart()))
         return -1;
-    const BlockRule rule = line ? line->BlockStartRule() : nullptr;
+    const quint32 rule = line ? line->blockStartRule() : 0;
     LineIndex depth = 0;
     for (LineIndex i = index + 1; i < Count(); ++i) {
         const TextLine *other = peekLine(i);
         if (!other)
             continue;
-        const bool end = other->isBlockEnd(rule);
+        const bool end = other->endsBlockOf(rule);
         if (depth == 0 && end)
             return i;
-        const bool start = other->isBlockStart(rule);
+        const bool start = other->startsBlockOf(rule);
         if (start && !end)
             ++depth;
         else if (end && !start)
@@ -603,16 +603,16 @@ LineIndex LineManager::previousBlockStartLine(LineIndex index, bool anyLine)
     const TextLine *line = peekLine(index);
     if (!anyLine && !(line && line->isBlockEnd()))
         return -1;
-    const BlockRule rule = line ? line->BlockEndRule() : nullptr;
+    const quint32 rule = line ? line->blockEndRule() : 0;
     LineIndex depth = 0;
     for (LineIndex i = index - 1; i >= 0; --i) {
         const TextLine *other = peekLine(i);
         if (!other)
             continue;
-        const bool start = other->isBlockStart(rule);
+        const bool start = other->startsBlockOf(rule);
         if (depth == 0 && start)
             return i;
-        const bool end = other->isBlockEnd(rule);
+        const bool end = other->endsBlockOf(rule);
         if (end && !start)
             ++depth;
         else if (start && !end)
@@ -628,19 +628,19 @@ LineIndex LineManager::toggleLineFolding(LineIndex index)
         return -1;
     LineIndex start;
     LineIndex end;
-    BlockRule rule;
+    quint32 rule = 0;
     if (line->isBlockStart()) {
         end = nextBlockEndLine(index, false);
         if (end == -1)
             return -1;
         start = index;
-        rule = line->BlockStartRule();
+        rule = line->blockStartRule();
     } else {
         start = previousBlockStartLine(index, false);
         if (start == -1)
             return -1;
         end = index;
-        rule = line->BlockEndRule();
+        rule = line->blockEndRule();
     }
     TextLinePtr startLine = getLine(start);
     startLine->folded = !startLine->folded;
@@ -653,8 +653,8 @@ LineIndex LineManager::toggleLineFolding(LineIndex index)
         for (LineIndex i = start + 1; i <= end; ++i) {
             TextLinePtr l = getLine(i);
             l->visible = shown.last();
-            const bool opens = l->isBlockStart(rule);
-            const bool closes = l->isBlockEnd(rule);
+            const bool opens = l->startsBlockOf(rule);
+            const bool closes = l->endsBlockOf(rule);
             if (opens && !closes)
                 shown.append(!l->folded && shown.last());
             else if (closes && !opens && shown.size() > 1)

@@ -13,8 +13,10 @@
 //
 // Words are made lazily: empty after construction, InvalidateWords() and the start of
 // Highlight(); filled by ParseLine() (plain split at blanks and line breaks) or by Highlight()
-// with a syntax definition. Word offsets are relative to the line start. They are kept as
-// compact TextWord records in one array of their exact number. Their widths are kept apart, in
+// with a syntax definition. Word offsets are relative to the line start. They are kept in one
+// array of their exact number, in the most compact of three forms that holds them: bounds and
+// styles (about 4 bytes a word) when each word starts where the one before ends, 8-byte words
+// within 65,535 characters, or TextWord records. Their widths are kept apart, in
 // an array made when the line is first measured and dropped with the words, and hold for the
 // font recorded once for the line (in another font every word is measured again).
 //
@@ -48,6 +50,21 @@ class LineManager;
 namespace toolkit {
 class Graphics;
 }
+
+// Block rules by number, for the lines: a line keeps 4 bytes for each of its two rules instead
+// of a shared pointer's 16 (a big clip has hundreds of thousands of lines). The table holds each
+// rule weakly and never gives a number twice, so the number of a rule that went with its
+// definition matches no rule made later, even one at the same address.
+namespace BlockRuleNumbers {
+// The rule's number, made on first demand; 0 for no rule.
+[[nodiscard]] quint32 numberOf(const BlockRule &rule);
+// The number the rule has, without making one: 0 for no rule, NotNumbered for a rule that has
+// none (so no line has it).
+[[nodiscard]] quint32 find(const BlockRule &rule);
+// The rule of a number; null for 0 and for a rule that is gone.
+[[nodiscard]] BlockRule rule(quint32 number);
+inline constexpr quint32 NotNumbered = 0xFFFFFFFFu;
+} // namespace BlockRuleNumbers
 
 class TextLine {
 public:
@@ -91,6 +108,7 @@ private:
     // The line's small state, next to the flags above so that together they fill one word.
     bool m_inTable : 1 = false;
     bool m_wideWords : 1 = false;
+    bool m_packedWords : 1 = false;
     bool highlighted : 1 = false;   // words and placeholders come from a definition
     bool showInvisible : 1 = false; // invisible characters were asked for at the last paint
     bool mChangedIndentState : 1 = true;
@@ -124,8 +142,13 @@ public:
     // Appends a CharSelection for every word with a background colour (absolute positions, on
     // lineIndex); selections is not emptied first.
     void AppendHighlightedWords(QList<std::shared_ptr<CharSelection>> &selections, LineIndex lineIndex) const;
-    [[nodiscard]] const BlockRule &BlockEndRule() const { return mBlockEndRule; }
-    [[nodiscard]] const BlockRule &BlockStartRule() const { return mBlockStartRule; }
+    // The block rules of the last indentation pass (a line of a block's start or end keeps
+    // them); null for a rule that is gone with its definition.
+    [[nodiscard]] BlockRule BlockEndRule() const { return BlockRuleNumbers::rule(mBlockEndRule); }
+    [[nodiscard]] BlockRule BlockStartRule() const { return BlockRuleNumbers::rule(mBlockStartRule); }
+    // The same by their numbers (BlockRuleNumbers; 0 for none).
+    [[nodiscard]] quint32 blockEndRule() const { return mBlockEndRule; }
+    [[nodiscard]] quint32 blockStartRule() const { return mBlockStartRule; }
     // Whether an indentation state changed since the last call; clears the mark.
     bool ChangedIndentStateAndReset();
     // The line's own record (not a copy); made on first demand.
@@ -144,6 +167,12 @@ public:
     [[nodiscard]] bool isBlockEnd(const BlockRule &rule = nullptr) const;
     // True when the line starts a block (indent not 0); with a rule, only of that very rule.
     [[nodiscard]] bool isBlockStart(const BlockRule &rule = nullptr) const;
+    // The same with a rule's number; 0 for any rule.
+    [[nodiscard]] bool endsBlockOf(quint32 rule) const { return mIsBlkEnd && (rule == 0 || rule == mBlockEndRule); }
+    [[nodiscard]] bool startsBlockOf(quint32 rule) const
+    {
+        return mIsBlkStart && mBlockIndent != 0 && (rule == 0 || rule == mBlockStartRule);
+    }
     // The first placeholder, from the absolute offset on, that starts after it; or null.
     [[nodiscard]] TextPlaceholderPtr NextPlaceholderFromOffset(TextPos offset) const;
     // Splits the line plainly: a word per space, tab and line break (CR LF is one), and one per
@@ -183,6 +212,11 @@ public:
     [[nodiscard]] size_t wordCount() const { return m_wordCount; }
     [[nodiscard]] TextWord wordAt(size_t i) const
     {
+        if (m_packedWords) {
+            const quint16 *bounds = m_words.packed;
+            const quint16 kind = bounds[m_wordCount + 1 + i];
+            return TextWord(bounds[i], bounds[i + 1] - bounds[i], kind & PackedTypeMask, quint16(kind >> PackedTypeBits));
+        }
         return m_wideWords ? m_words.wide[i] : m_words.narrow[i].word();
     }
     [[nodiscard]] std::vector<TextWord> storedWords() const;
@@ -313,15 +347,22 @@ private:
         quint8 type;
         [[nodiscard]] TextWord word() const { return TextWord(offset, length, type, style); }
     };
-    // m_wordCount words (null when none), narrow unless m_wideWords.
+    // Most lines' words follow each other without gaps, so a word's end is the next one's start:
+    // such a line keeps the words' m_wordCount + 1 bounds, then for each word its style number
+    // and kind in 16 bits, about 4 bytes a word in one array.
+    static constexpr int PackedTypeBits = 3;
+    static constexpr quint16 PackedTypeMask = (1u << PackedTypeBits) - 1;
+    static constexpr quint16 PackedStyles = 1u << (16 - PackedTypeBits);
+    // m_wordCount words (null when none): packed when m_packedWords, else narrow unless
+    // m_wideWords.
     union WordArray {
         NarrowWord *narrow;
         TextWord *wide;
+        quint16 *packed;
     };
     WordArray m_words{.narrow = nullptr};
-    // The block rules of the last indentation pass (a line of a block's start or end keeps them).
-    BlockRule mBlockStartRule;
-    BlockRule mBlockEndRule;
+    quint32 mBlockStartRule = 0;
+    quint32 mBlockEndRule = 0;
     std::unique_ptr<Extras> m_extras;
 };
 
