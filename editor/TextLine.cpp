@@ -307,14 +307,26 @@ void TextLine::setWords(std::span<const TextWord> words)
         return true;
     }();
     if (packs) {
-        const size_t n = words.size();
-        m_words.packed = new quint16[2 * n + 1];
-        quint16 *kinds = m_words.packed + n + 1;
-        for (size_t i = 0; i < n; ++i) {
-            m_words.packed[i] = quint16(words[i].Offset());
-            kinds[i] = quint16(words[i].styleNumber() << PackedTypeBits | words[i].Type);
+        const auto kindOf = [](const TextWord &w) { return quint16(w.styleNumber() << PackedTypeBits | w.Type); };
+        // The run of one-character words alike at the start of the line.
+        size_t lead = 0;
+        if (words[0].Offset() == 0 && words[0].Length() == 1) {
+            const quint16 first = kindOf(words[0]);
+            while (lead < words.size() && words[lead].Length() == 1 && kindOf(words[lead]) == first)
+                ++lead;
         }
-        m_words.packed[n] = quint16(words.back().EndOffset());
+        const size_t n = words.size() - lead;
+        m_words.packed = new quint16[2 + (n > 0 ? 2 * n + 1 : 0)];
+        m_words.packed[0] = quint16(lead);
+        m_words.packed[1] = lead > 0 ? kindOf(words[0]) : 0;
+        quint16 *bounds = m_words.packed + 2;
+        quint16 *kinds = bounds + n + 1;
+        for (size_t i = 0; i < n; ++i) {
+            bounds[i] = quint16(words[lead + i].Offset());
+            kinds[i] = kindOf(words[lead + i]);
+        }
+        if (n > 0)
+            bounds[n] = quint16(words.back().EndOffset());
         m_packedWords = true;
     } else if (narrow) {
         m_words.narrow = new NarrowWord[words.size()];

@@ -213,9 +213,14 @@ public:
     [[nodiscard]] TextWord wordAt(size_t i) const
     {
         if (m_packedWords) {
-            const quint16 *bounds = m_words.packed;
-            const quint16 kind = bounds[m_wordCount + 1 + i];
-            return TextWord(bounds[i], bounds[i + 1] - bounds[i], kind & PackedTypeMask, quint16(kind >> PackedTypeBits));
+            const quint16 *packed = m_words.packed;
+            const size_t lead = packed[0];
+            if (i < lead)
+                return TextWord(TextPos(i), 1, packed[1] & PackedTypeMask, quint16(packed[1] >> PackedTypeBits));
+            const quint16 *bounds = packed + 2;
+            const size_t j = i - lead;
+            const quint16 kind = bounds[m_wordCount - lead + 1 + j];
+            return TextWord(bounds[j], bounds[j + 1] - bounds[j], kind & PackedTypeMask, quint16(kind >> PackedTypeBits));
         }
         return m_wideWords ? m_words.wide[i] : m_words.narrow[i].word();
     }
@@ -347,9 +352,11 @@ private:
         quint8 type;
         [[nodiscard]] TextWord word() const { return TextWord(offset, length, type, style); }
     };
-    // Most lines' words follow each other without gaps, so a word's end is the next one's start:
-    // such a line keeps the words' m_wordCount + 1 bounds, then for each word its style number
-    // and kind in 16 bits, about 4 bytes a word in one array.
+    // Most lines' words follow each other without gaps, so a word's end is the next one's start,
+    // and many begin with a run of one-character words alike (the blanks of the indentation).
+    // Such a line keeps the length of that run and its words' style number and kind in 16 bits;
+    // then, for the words after the run, their bounds (one more than the words) and each one's
+    // style number and kind: about 4 bytes a word in one array, 2 for the run's.
     static constexpr int PackedTypeBits = 3;
     static constexpr quint16 PackedTypeMask = (1u << PackedTypeBits) - 1;
     static constexpr quint16 PackedStyles = 1u << (16 - PackedTypeBits);

@@ -206,6 +206,10 @@ TEST(TextLine, KeepsEveryWordAsGivenWhateverFormItIsKeptIn)
         {"words ending at 65,535 characters", {{0, 65534, 0, 0, 0}, {65534, 1, 3, 0, 0}}},
         {"words ending at 65,536 characters", {{0, 65535, 0, 0, 0}, {65535, 1, 3, 0, 0}}},
         {"a word of a style numbered 8,192 or more", {{0, 1, 0, 0, 0}, {1, 2, 0, far.text, far.background}}},
+        {"an indentation of blanks, then words", {{0, 1, 1, 0, 0}, {1, 1, 1, 0, 0}, {2, 1, 1, 0, 0}, {3, 4, 0, 0x112233, 0}, {7, 1, 3, 0, 0}}},
+        {"blanks alone", {{0, 1, 1, 0x123, 0}, {1, 1, 1, 0x123, 0}}},
+        {"blanks of two colours, then a tab", {{0, 1, 1, 0x1, 0}, {1, 1, 1, 0x2, 0}, {2, 1, 2, 0, 0}, {3, 1, 0, 0, 0}}},
+        {"one-character words from after the line's start", {{1, 1, 1, 0, 0}, {2, 1, 1, 0, 0}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
