@@ -61,7 +61,8 @@ bool LineManager::isLineMade(LineIndex index) const
 
 void LineManager::attach(const TextLinePtr &line, LineIndex index)
 {
-    line->m_place.in = {this, index};
+    line->m_where.table = this;
+    line->m_indexOrLength = quint32(index);
     line->m_inTable = true;
     m_slots.at(index).line = line;
 }
@@ -72,7 +73,8 @@ void LineManager::detach(TextLine &line, LineIndex index)
     const TextPos length = lineLength(index);
     line.m_delimiterLength = quint8(lineDelimiterLength(index));
     line.m_inTable = false;
-    line.m_place.alone = {offset, length};
+    line.m_where.offset = offset;
+    line.m_indexOrLength = TextLine::keptLength(length);
 }
 
 qsizetype LineManager::indexOfLine(const TextLine &line) const
@@ -80,7 +82,7 @@ qsizetype LineManager::indexOfLine(const TextLine &line) const
     const qsizetype n = Count();
     if (n == 0)
         return -1;
-    const qsizetype hint = std::clamp<qsizetype>(line.m_place.in.indexHint, 0, n - 1);
+    const qsizetype hint = std::clamp<qsizetype>(qsizetype(line.m_indexOrLength), 0, n - 1);
     // A line fetched with getLine() knows its index; one held across edits that added or removed
     // lines before it is found by searching outward from where it was.
     for (qsizetype d = 0; d < n; ++d) {
@@ -89,11 +91,11 @@ qsizetype LineManager::indexOfLine(const TextLine &line) const
         if (below < 0 && above >= n)
             break;
         if (below >= 0 && m_slots.at(below).line.get() == &line) {
-            line.m_place.in.indexHint = below;
+            line.m_indexOrLength = quint32(below);
             return below;
         }
         if (d > 0 && above < n && m_slots.at(above).line.get() == &line) {
-            line.m_place.in.indexHint = above;
+            line.m_indexOrLength = quint32(above);
             return above;
         }
     }
@@ -110,7 +112,7 @@ TextLinePtr LineManager::getLine(LineIndex index)
         auto line = std::make_shared<TextLine>(lineOffset(index), lineLength(index), slot.delimiter, mTabwidth, 0, -1);
         attach(line, index);
     } else {
-        slot.line->m_place.in.indexHint = index;
+        slot.line->m_indexOrLength = quint32(index);
     }
     return slot.line;
 }

@@ -178,7 +178,8 @@ TextLine::TextLine(TextPos offset, TextPos length, TextPos delimiterLength, qint
     : m_delimiterLength(quint8(delimiterLength))
     , isContinuedFromLine(qint32(isContinuedFromLine))
 {
-    m_place.alone = {offset, length};
+    m_where.offset = offset;
+    m_indexOrLength = keptLength(length);
     setTabWidth(tabWidth);
     setIndent(indent);
 }
@@ -191,36 +192,36 @@ TextLine::~TextLine()
 TextPos TextLine::Offset() const
 {
     if (m_inTable)
-        return m_place.in.table->lineOffset(m_place.in.table->indexOfLine(*this));
-    return m_place.alone.offset;
+        return m_where.table->lineOffset(m_where.table->indexOfLine(*this));
+    return m_where.offset;
 }
 
 void TextLine::setOffset(TextPos offset)
 {
     QB_ASSERT(!m_inTable, return); // a table line's position is the table's
-    m_place.alone.offset = offset;
+    m_where.offset = offset;
 }
 
 TextPos TextLine::Length() const
 {
     if (m_inTable)
-        return m_place.in.table->lineLength(m_place.in.table->indexOfLine(*this));
-    return m_place.alone.length;
+        return m_where.table->lineLength(m_where.table->indexOfLine(*this));
+    return TextPos(m_indexOrLength);
 }
 
 void TextLine::setLength(TextPos length)
 {
     QB_ASSERT(!m_inTable, return);
-    if (length == m_place.alone.length)
+    if (keptLength(length) == m_indexOrLength)
         return;
-    m_place.alone.length = length;
+    m_indexOrLength = keptLength(length);
     isDirty = true;
 }
 
 TextPos TextLine::delimiterLength() const
 {
     if (m_inTable)
-        return m_place.in.table->lineDelimiterLength(m_place.in.table->indexOfLine(*this));
+        return m_where.table->lineDelimiterLength(m_where.table->indexOfLine(*this));
     return m_delimiterLength;
 }
 
@@ -440,7 +441,7 @@ TextPlaceholderPtr TextLine::PlaceholderForOffset(TextPos offset) const
 
 void TextLine::setTabWidth(qint64 tabWidth)
 {
-    m_tabWidth = qint32(std::clamp<qint64>(tabWidth, 0, std::numeric_limits<qint32>::max()));
+    m_tabWidth = quint16(std::clamp<qint64>(tabWidth, 0, std::numeric_limits<quint16>::max()));
     dropWidths();
 }
 

@@ -39,6 +39,8 @@
 #include <QList>
 #include <QMetaType>
 #include <QString>
+#include <algorithm>
+#include <limits>
 #include <memory>
 #include <span>
 #include <vector>
@@ -94,7 +96,7 @@ public:
     // A plain segment (TextSegment::Text, no colours) of the line's range and total width.
     [[nodiscard]] std::shared_ptr<TextSegment> Clone() const;
     // The table this line belongs to, or nullptr.
-    [[nodiscard]] const LineManager *table() const { return m_inTable ? m_place.in.table : nullptr; }
+    [[nodiscard]] const LineManager *table() const { return m_inTable ? m_where.table : nullptr; }
 
     // -- state read and written by the table, the highlighter and the editor
     HighlightContextPtr Context; // the context open at the end of the line after Highlight()
@@ -114,8 +116,9 @@ private:
     bool mChangedIndentState : 1 = true;
     bool mIsBlkEnd : 1 = false;
     bool mIsBlkStart : 1 = false;
-    quint8 m_delimiterLength = 0; // used while not in a table
-    qint32 m_tabWidth = 0;
+    quint8 m_delimiterLength : 2 = 0; // used while not in a table
+    // Tab widths are kept up to 65,535 (the program's is 4).
+    quint16 m_tabWidth = 0;
 
 public:
     qint32 isContinuedFromLine = -1; // a line index, or -1
@@ -124,6 +127,11 @@ private:
     qint32 mIndent = 0;
     quint32 m_wordCount = 0;
     qint32 mBlockIndent = 0;
+    // Where the line stands: in a table (which owns its position) with the index it last had
+    // there, or alone with its own offset and length (a line alone keeps a length of up to
+    // 4,294,967,295 characters). The index or length sits here, beside the fields above, so that
+    // the record has no holes.
+    mutable quint32 m_indexOrLength = 0;
 
 public:
     [[nodiscard]] qint64 blockIndentation() const { return mBlockIndent; }
@@ -328,21 +336,16 @@ private:
     // points), and records the font as theirs.
     void keepWidthsFor(int font, int size);
 
-    // -- where the line stands: in a table (which owns its position) with the index it last had
-    // there, or alone with its own position.
-    struct InTable {
+    // The table of a line in a table; the offset of a line alone.
+    union Where {
         LineManager *table;
-        qsizetype indexHint;
-    };
-    struct Alone {
         TextPos offset;
-        TextPos length;
     };
-    union Place {
-        InTable in;
-        Alone alone;
-    };
-    mutable Place m_place{.alone = {0, 0}};
+    Where m_where{.offset = 0};
+    [[nodiscard]] static quint32 keptLength(TextPos length)
+    {
+        return quint32(std::clamp<TextPos>(length, 0, std::numeric_limits<quint32>::max()));
+    }
     // A word of a line whose words all start and end within 65,535 characters: 8 bytes
     // instead of a TextWord's 12 (a big clip's lines hold millions of words).
     struct NarrowWord {
@@ -372,6 +375,8 @@ private:
     quint32 mBlockEndRule = 0;
     std::unique_ptr<Extras> m_extras;
 };
+
+static_assert(sizeof(TextLine) <= 72, "a line record stays within 72 bytes: a big clip has hundreds of thousands");
 
 using TextLinePtr = std::shared_ptr<TextLine>;
 using TextLineList = QList<TextLinePtr>;
