@@ -284,6 +284,7 @@ void TextLine::InvalidateWords()
     m_words.narrow = nullptr;
     m_wideWords = false;
     m_packedWords = false;
+    m_byteBounds = false;
     m_wordCount = 0;
     dropWidths();
 }
@@ -317,18 +318,25 @@ void TextLine::setWords(std::span<const TextWord> words)
                 ++lead;
         }
         const size_t n = words.size() - lead;
-        m_words.packed = new quint16[2 + (n > 0 ? 2 * n + 1 : 0)];
+        const bool byteBounds = words.back().EndOffset() <= std::numeric_limits<quint8>::max();
+        const size_t boundUnits = n == 0 ? 0 : byteBounds ? (n + 2) / 2 : n + 1; // 16-bit units
+        m_words.packed = new quint16[2 + n + boundUnits];
         m_words.packed[0] = quint16(lead);
         m_words.packed[1] = lead > 0 ? kindOf(words[0]) : 0;
-        quint16 *bounds = m_words.packed + 2;
-        quint16 *kinds = bounds + n + 1;
-        for (size_t i = 0; i < n; ++i) {
-            bounds[i] = quint16(words[lead + i].Offset());
-            kinds[i] = kindOf(words[lead + i]);
+        quint16 *kinds = m_words.packed + 2;
+        quint16 *bounds = kinds + n;
+        auto *smallBounds = reinterpret_cast<quint8 *>(bounds);
+        for (size_t i = 0; i <= n && n > 0; ++i) {
+            const TextPos bound = i < n ? words[lead + i].Offset() : words.back().EndOffset();
+            if (byteBounds)
+                smallBounds[i] = quint8(bound);
+            else
+                bounds[i] = quint16(bound);
+            if (i < n)
+                kinds[i] = kindOf(words[lead + i]);
         }
-        if (n > 0)
-            bounds[n] = quint16(words.back().EndOffset());
         m_packedWords = true;
+        m_byteBounds = byteBounds;
     } else if (narrow) {
         m_words.narrow = new NarrowWord[words.size()];
         for (size_t i = 0; i < words.size(); ++i) {

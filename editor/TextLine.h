@@ -111,6 +111,7 @@ private:
     bool m_inTable : 1 = false;
     bool m_wideWords : 1 = false;
     bool m_packedWords : 1 = false;
+    bool m_byteBounds : 1 = false;
     bool highlighted : 1 = false;   // words and placeholders come from a definition
     bool showInvisible : 1 = false; // invisible characters were asked for at the last paint
     bool mChangedIndentState : 1 = true;
@@ -225,10 +226,20 @@ public:
             const size_t lead = packed[0];
             if (i < lead)
                 return TextWord(TextPos(i), 1, packed[1] & PackedTypeMask, quint16(packed[1] >> PackedTypeBits));
-            const quint16 *bounds = packed + 2;
             const size_t j = i - lead;
-            const quint16 kind = bounds[m_wordCount - lead + 1 + j];
-            return TextWord(bounds[j], bounds[j + 1] - bounds[j], kind & PackedTypeMask, quint16(kind >> PackedTypeBits));
+            const quint16 kind = packed[2 + j];
+            const quint16 *bounds = packed + 2 + (m_wordCount - lead);
+            TextPos from;
+            TextPos to;
+            if (m_byteBounds) {
+                const auto *small = reinterpret_cast<const quint8 *>(bounds);
+                from = small[j];
+                to = small[j + 1];
+            } else {
+                from = bounds[j];
+                to = bounds[j + 1];
+            }
+            return TextWord(from, to - from, kind & PackedTypeMask, quint16(kind >> PackedTypeBits));
         }
         return m_wideWords ? m_words.wide[i] : m_words.narrow[i].word();
     }
@@ -358,8 +369,9 @@ private:
     // Most lines' words follow each other without gaps, so a word's end is the next one's start,
     // and many begin with a run of one-character words alike (the blanks of the indentation).
     // Such a line keeps the length of that run and its words' style number and kind in 16 bits;
-    // then, for the words after the run, their bounds (one more than the words) and each one's
-    // style number and kind: about 4 bytes a word in one array, 2 for the run's.
+    // then, for the words after the run, each one's style number and kind and their bounds (one
+    // more than the words), in 8 bits when the words end within 255 characters (m_byteBounds):
+    // 3 or 4 bytes a word in one array, 2 for the run's.
     static constexpr int PackedTypeBits = 3;
     static constexpr quint16 PackedTypeMask = (1u << PackedTypeBits) - 1;
     static constexpr quint16 PackedStyles = 1u << (16 - PackedTypeBits);

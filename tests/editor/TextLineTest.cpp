@@ -203,6 +203,8 @@ TEST(TextLine, KeepsEveryWordAsGivenWhateverFormItIsKeptIn)
         {"words that follow each other", {{0, 2, 0, 0x112233, 0}, {2, 1, 1, 0, 0}, {3, 3, 4, 0x445566, 0x778899}}},
         {"a gap between words", {{0, 2, 0, 0x112233, 0}, {4, 1, 0, 0, 0}}},
         {"a word that starts after the one before ends", {{1, 2, 0, 0, 0}, {3, 2, 0, 0, 0xABCDEF}}},
+        {"words ending at 255 characters", {{0, 200, 0, 0, 0}, {200, 1, 1, 0, 0}, {201, 54, 3, 0, 0}}},
+        {"words ending at 256 characters", {{0, 200, 0, 0, 0}, {200, 56, 3, 0, 0}}},
         {"words ending at 65,535 characters", {{0, 65534, 0, 0, 0}, {65534, 1, 3, 0, 0}}},
         {"words ending at 65,536 characters", {{0, 65535, 0, 0, 0}, {65535, 1, 3, 0, 0}}},
         {"a word of a style numbered 8,192 or more", {{0, 1, 0, 0, 0}, {1, 2, 0, far.text, far.background}}},
