@@ -109,7 +109,7 @@ TextLinePtr LineManager::getLine(LineIndex index)
         return nullptr;
     LineSlot &slot = m_slots.at(index);
     if (!slot.line) {
-        auto line = std::make_shared<TextLine>(lineOffset(index), lineLength(index), slot.delimiter, mTabwidth, 0, -1);
+        auto line = std::make_shared<TextLine>(lineOffset(index), lineLength(index), m_delimiters.at(index), mTabwidth, 0, -1);
         attach(line, index);
     } else {
         slot.line->m_indexOrLength = quint32(index);
@@ -135,7 +135,7 @@ TextPos LineManager::lineDelimiterLength(LineIndex index) const
 {
     if (index < 0 || index >= Count())
         return 0;
-    return m_slots.at(index).delimiter;
+    return m_delimiters.at(index);
 }
 
 // -- loading and clearing ----------------------------------------------------------------------
@@ -157,6 +157,7 @@ void LineManager::clear()
             detach(*line, i);
     }
     m_slots.clear();
+    m_delimiters.clear();
     m_starts.clear();
     longestLineIndex = -1;
     longestLineLength = 0;
@@ -240,9 +241,9 @@ LineIndex LineManager::createLines(LineIndex index, TextPos offset, TextPos leng
         // Loading: every piece becomes a line, in one pass over the two tables.
         m_starts.setLengths(lengths.data(), pieces);
         m_slots.insertValue(0, pieces, LineSlot());
-        qsizetype i = 0;
-        m_slots.forRange(0, pieces, [&](LineSlot &slot) { slot.delimiter = delimiters[size_t(i++)]; });
         m_slots.trimToSize();
+        m_delimiters.insertRange(0, delimiters.begin(), pieces);
+        m_delimiters.trimToSize();
         for (qsizetype k = 0; k < pieces; ++k)
             noteLongest(k, lengths[size_t(k)]);
         made = pieces;
@@ -303,7 +304,8 @@ void LineManager::noteLongest(LineIndex index, TextPos length)
 void LineManager::insertLine(LineIndex index, TextPos offset, TextPos length, quint8 delimiter, TextLinePtr line)
 {
     m_starts.insertPartition(index, offset);
-    m_slots.insert(index, LineSlot{nullptr, delimiter});
+    m_slots.insert(index, LineSlot{nullptr});
+    m_delimiters.insert(index, delimiter);
     if (line)
         attach(line, index);
     if (index <= longestLineIndex)
@@ -339,6 +341,7 @@ void LineManager::RemoveLineSlice(LineIndex from, LineIndex to)
     for (LineIndex i = to - 1; i >= from; --i)
         m_starts.removePartition(i);
     m_slots.eraseRange(from, to - from);
+    m_delimiters.eraseRange(from, to - from);
 }
 
 void LineManager::fixOffsets(LineIndex index, TextPos offset)
@@ -385,7 +388,7 @@ void LineManager::replaceText(TextPos offset, TextPos length, TextPos n, char32_
             if (const TextLine *last = peekLine(lineNum + touched - 1))
                 mergedContext = last->Context;
             if (touched > 1) {
-                m_slots.at(lineNum).delimiter = m_slots.at(lineNum + touched - 1).delimiter;
+                m_delimiters.at(lineNum) = m_delimiters.at(lineNum + touched - 1);
                 RemoveLineSlice(lineNum + 1, lineNum + touched);
             }
             if (TextLine *line = peekLine(lineNum))
@@ -393,7 +396,7 @@ void LineManager::replaceText(TextPos offset, TextPos length, TextPos n, char32_
         }
         // Positions are still those from before the edit; the buffer already holds the new text.
         const TextPos lineEnd = lineOffset(lineNum) + lineLength(lineNum);
-        const TextPos contentEnd = lineEnd - m_slots.at(lineNum).delimiter;
+        const TextPos contentEnd = lineEnd - m_delimiters.at(lineNum);
         const bool fastInsert = length == 0 && n == 1 && !isLineBreak(first) && offset <= contentEnd;
         // A removal of the line's first character must not leave its LF right after a CR that
         // ends the line before: the two would be one CR LF ending.
@@ -442,7 +445,7 @@ void LineManager::resplit(LineIndex lineNum, TextPos offset, TextPos length, Tex
     const TextPos lineStart = lineOffset(lineNum);
     const TextPos lineEnd = lineStart + lineLength(lineNum);
     // An edit at the end of a folded line's own text (before its ending) unfolds it first.
-    if (old && old->folded && offset == lineEnd - m_slots.at(lineNum).delimiter)
+    if (old && old->folded && offset == lineEnd - m_delimiters.at(lineNum))
         toggleLineFolding(lineNum);
 
     LineIndex first = lineNum;
@@ -451,7 +454,7 @@ void LineManager::resplit(LineIndex lineNum, TextPos offset, TextPos length, Tex
     TextPos newLength = lineEnd - lineStart - length + n;
     // An LF at the start of the region right after a lone CR ending of the line before: the two
     // are one CR LF ending now, so that line joins the region.
-    if (first > 0 && m_slots.at(first - 1).delimiter == 1 && TextStorage.charAt(regionStart - 1) == CR &&
+    if (first > 0 && m_delimiters.at(first - 1) == 1 && TextStorage.charAt(regionStart - 1) == CR &&
         TextStorage.charAt(regionStart) == LF) {
         --first;
         regionStart = lineOffset(first);
@@ -898,6 +901,7 @@ void LineManager::setGrowSizeForTesting(qsizetype n)
 {
     m_starts.setGrowSizeForTesting(n);
     m_slots.setGrowSizeForTesting(n);
+    m_delimiters.setGrowSizeForTesting(n);
 }
 
 void LineManager::checkInvariants() const
@@ -906,6 +910,8 @@ void LineManager::checkInvariants() const
     const LineIndex count = Count();
     if (m_starts.partitions() != count)
         throw broken("starts and lines differ in number", count);
+    if (m_delimiters.size() != count)
+        throw broken("delimiters and lines differ in number", count);
     if (count == 0)
         return;
     if (m_starts.positionFromPartition(count) != TextStorage.Length())
