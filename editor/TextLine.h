@@ -15,10 +15,11 @@
 // Highlight(); filled by ParseLine() (plain split at blanks and line breaks) or by Highlight()
 // with a syntax definition. Word offsets are relative to the line start. They are kept in one
 // array of their exact number, in the most compact of three forms that holds them: bounds and
-// styles (about 4 bytes a word) when each word starts where the one before ends, 8-byte words
-// within 65,535 characters, or TextWord records. Their widths are kept apart, in
-// an array made when the line is first measured and dropped with the words, and hold for the
-// font recorded once for the line (in another font every word is measured again).
+// styles (3 or 4 bytes a word, 4 in all for the run of blanks that begins a line) when each
+// word starts where the one before ends, 8-byte words within 65,535 characters, or TextWord
+// records. Their widths are kept apart, in an array made when the line is first measured and
+// dropped with the words, and hold for the font recorded once for the line (in another font
+// every word is measured again).
 //
 // Size: a big clip makes hundreds of thousands of lines, so the record keeps only what every
 // line needs. What a line holds only once it was measured (widths, fonts, total width) and what
