@@ -264,6 +264,31 @@ TEST(TextLine, SharesAttributeRecordsAndAppendsBackgroundWords)
     EXPECT_EQ(line.Words()[0].Width, -1);
 }
 
+TEST(TextLine, KeepsTabWidthsAndALoneLinesLengthWithinTheirLimits)
+{
+    const struct {
+        qint64 given;
+        qsizetype spaces;
+    } tabs[] = {{0, 0}, {1, 1}, {4, 4}, {65535, 65535}, {70000, 65535}};
+    for (const auto &t : tabs) {
+        SCOPED_TRACE(t.given);
+        TextLine line(0, 1, 0, t.given, 0, -1);
+        EXPECT_EQ(line.tabText().size(), t.spaces);
+        EXPECT_EQ(line.tabText().count(QLatin1Char(' ')), t.spaces);
+    }
+    const struct {
+        TextPos given;
+        TextPos kept;
+    } lengths[] = {{0, 0}, {4294967295LL, 4294967295LL}, {5000000000LL, 4294967295LL}};
+    for (const auto &l : lengths) {
+        SCOPED_TRACE(l.given);
+        TextLine line(7, 0, 0, 4, 0, -1);
+        line.setLength(l.given);
+        EXPECT_EQ(line.Length(), l.kept);
+        EXPECT_EQ(line.Offset(), 7);
+    }
+}
+
 TEST(TextLine, DisplaysCharactersForMeasuring)
 {
     auto field = TestField::make("a\tb\r\n");
