@@ -61,7 +61,8 @@ bool LineManager::isLineMade(LineIndex index) const
 
 void LineManager::attach(const TextLinePtr &line, LineIndex index)
 {
-    line->m_place.in = {this, index};
+    line->m_where.table = this;
+    line->m_indexOrLength = quint32(index);
     line->m_inTable = true;
     m_slots.at(index).line = line;
 }
@@ -72,7 +73,8 @@ void LineManager::detach(TextLine &line, LineIndex index)
     const TextPos length = lineLength(index);
     line.m_delimiterLength = quint8(lineDelimiterLength(index));
     line.m_inTable = false;
-    line.m_place.alone = {offset, length};
+    line.m_where.offset = offset;
+    line.m_indexOrLength = TextLine::keptLength(length);
 }
 
 qsizetype LineManager::indexOfLine(const TextLine &line) const
@@ -80,7 +82,7 @@ qsizetype LineManager::indexOfLine(const TextLine &line) const
     const qsizetype n = Count();
     if (n == 0)
         return -1;
-    const qsizetype hint = std::clamp<qsizetype>(line.m_place.in.indexHint, 0, n - 1);
+    const qsizetype hint = std::clamp<qsizetype>(qsizetype(line.m_indexOrLength), 0, n - 1);
     // A line fetched with getLine() knows its index; one held across edits that added or removed
     // lines before it is found by searching outward from where it was.
     for (qsizetype d = 0; d < n; ++d) {
@@ -89,11 +91,11 @@ qsizetype LineManager::indexOfLine(const TextLine &line) const
         if (below < 0 && above >= n)
             break;
         if (below >= 0 && m_slots.at(below).line.get() == &line) {
-            line.m_place.in.indexHint = below;
+            line.m_indexOrLength = quint32(below);
             return below;
         }
         if (d > 0 && above < n && m_slots.at(above).line.get() == &line) {
-            line.m_place.in.indexHint = above;
+            line.m_indexOrLength = quint32(above);
             return above;
         }
     }
@@ -107,10 +109,10 @@ TextLinePtr LineManager::getLine(LineIndex index)
         return nullptr;
     LineSlot &slot = m_slots.at(index);
     if (!slot.line) {
-        auto line = std::make_shared<TextLine>(lineOffset(index), lineLength(index), slot.delimiter, mTabwidth, 0, -1);
+        auto line = std::make_shared<TextLine>(lineOffset(index), lineLength(index), m_delimiters.at(index), mTabwidth, 0, -1);
         attach(line, index);
     } else {
-        slot.line->m_place.in.indexHint = index;
+        slot.line->m_indexOrLength = quint32(index);
     }
     return slot.line;
 }
@@ -133,7 +135,7 @@ TextPos LineManager::lineDelimiterLength(LineIndex index) const
 {
     if (index < 0 || index >= Count())
         return 0;
-    return m_slots.at(index).delimiter;
+    return m_delimiters.at(index);
 }
 
 // -- loading and clearing ----------------------------------------------------------------------
@@ -155,6 +157,7 @@ void LineManager::clear()
             detach(*line, i);
     }
     m_slots.clear();
+    m_delimiters.clear();
     m_starts.clear();
     longestLineIndex = -1;
     longestLineLength = 0;
@@ -238,9 +241,9 @@ LineIndex LineManager::createLines(LineIndex index, TextPos offset, TextPos leng
         // Loading: every piece becomes a line, in one pass over the two tables.
         m_starts.setLengths(lengths.data(), pieces);
         m_slots.insertValue(0, pieces, LineSlot());
-        qsizetype i = 0;
-        m_slots.forRange(0, pieces, [&](LineSlot &slot) { slot.delimiter = delimiters[size_t(i++)]; });
         m_slots.trimToSize();
+        m_delimiters.insertRange(0, delimiters.begin(), pieces);
+        m_delimiters.trimToSize();
         for (qsizetype k = 0; k < pieces; ++k)
             noteLongest(k, lengths[size_t(k)]);
         made = pieces;
@@ -301,7 +304,8 @@ void LineManager::noteLongest(LineIndex index, TextPos length)
 void LineManager::insertLine(LineIndex index, TextPos offset, TextPos length, quint8 delimiter, TextLinePtr line)
 {
     m_starts.insertPartition(index, offset);
-    m_slots.insert(index, LineSlot{nullptr, delimiter});
+    m_slots.insert(index, LineSlot{nullptr});
+    m_delimiters.insert(index, delimiter);
     if (line)
         attach(line, index);
     if (index <= longestLineIndex)
@@ -337,6 +341,7 @@ void LineManager::RemoveLineSlice(LineIndex from, LineIndex to)
     for (LineIndex i = to - 1; i >= from; --i)
         m_starts.removePartition(i);
     m_slots.eraseRange(from, to - from);
+    m_delimiters.eraseRange(from, to - from);
 }
 
 void LineManager::fixOffsets(LineIndex index, TextPos offset)
@@ -383,7 +388,7 @@ void LineManager::replaceText(TextPos offset, TextPos length, TextPos n, char32_
             if (const TextLine *last = peekLine(lineNum + touched - 1))
                 mergedContext = last->Context;
             if (touched > 1) {
-                m_slots.at(lineNum).delimiter = m_slots.at(lineNum + touched - 1).delimiter;
+                m_delimiters.at(lineNum) = m_delimiters.at(lineNum + touched - 1);
                 RemoveLineSlice(lineNum + 1, lineNum + touched);
             }
             if (TextLine *line = peekLine(lineNum))
@@ -391,7 +396,7 @@ void LineManager::replaceText(TextPos offset, TextPos length, TextPos n, char32_
         }
         // Positions are still those from before the edit; the buffer already holds the new text.
         const TextPos lineEnd = lineOffset(lineNum) + lineLength(lineNum);
-        const TextPos contentEnd = lineEnd - m_slots.at(lineNum).delimiter;
+        const TextPos contentEnd = lineEnd - m_delimiters.at(lineNum);
         const bool fastInsert = length == 0 && n == 1 && !isLineBreak(first) && offset <= contentEnd;
         // A removal of the line's first character must not leave its LF right after a CR that
         // ends the line before: the two would be one CR LF ending.
@@ -440,7 +445,7 @@ void LineManager::resplit(LineIndex lineNum, TextPos offset, TextPos length, Tex
     const TextPos lineStart = lineOffset(lineNum);
     const TextPos lineEnd = lineStart + lineLength(lineNum);
     // An edit at the end of a folded line's own text (before its ending) unfolds it first.
-    if (old && old->folded && offset == lineEnd - m_slots.at(lineNum).delimiter)
+    if (old && old->folded && offset == lineEnd - m_delimiters.at(lineNum))
         toggleLineFolding(lineNum);
 
     LineIndex first = lineNum;
@@ -449,7 +454,7 @@ void LineManager::resplit(LineIndex lineNum, TextPos offset, TextPos length, Tex
     TextPos newLength = lineEnd - lineStart - length + n;
     // An LF at the start of the region right after a lone CR ending of the line before: the two
     // are one CR LF ending now, so that line joins the region.
-    if (first > 0 && m_slots.at(first - 1).delimiter == 1 && TextStorage.charAt(regionStart - 1) == CR &&
+    if (first > 0 && m_delimiters.at(first - 1) == 1 && TextStorage.charAt(regionStart - 1) == CR &&
         TextStorage.charAt(regionStart) == LF) {
         --first;
         regionStart = lineOffset(first);
@@ -578,16 +583,16 @@ LineIndex LineManager::nextBlockEndLine(LineIndex index, bool anyLine)
     const TextLine *line = peekLine(index); // a line never asked for has no block data
     if (!anyLine && !(line && line->isBlockStart()))
         return -1;
-    const BlockRule rule = line ? line->BlockStartRule() : nullptr;
+    const quint32 rule = line ? line->blockStartRule() : 0;
     LineIndex depth = 0;
     for (LineIndex i = index + 1; i < Count(); ++i) {
         const TextLine *other = peekLine(i);
         if (!other)
             continue;
-        const bool end = other->isBlockEnd(rule);
+        const bool end = other->endsBlockOf(rule);
         if (depth == 0 && end)
             return i;
-        const bool start = other->isBlockStart(rule);
+        const bool start = other->startsBlockOf(rule);
         if (start && !end)
             ++depth;
         else if (end && !start)
@@ -603,16 +608,16 @@ LineIndex LineManager::previousBlockStartLine(LineIndex index, bool anyLine)
     const TextLine *line = peekLine(index);
     if (!anyLine && !(line && line->isBlockEnd()))
         return -1;
-    const BlockRule rule = line ? line->BlockEndRule() : nullptr;
+    const quint32 rule = line ? line->blockEndRule() : 0;
     LineIndex depth = 0;
     for (LineIndex i = index - 1; i >= 0; --i) {
         const TextLine *other = peekLine(i);
         if (!other)
             continue;
-        const bool start = other->isBlockStart(rule);
+        const bool start = other->startsBlockOf(rule);
         if (depth == 0 && start)
             return i;
-        const bool end = other->isBlockEnd(rule);
+        const bool end = other->endsBlockOf(rule);
         if (end && !start)
             ++depth;
         else if (start && !end)
@@ -628,19 +633,19 @@ LineIndex LineManager::toggleLineFolding(LineIndex index)
         return -1;
     LineIndex start;
     LineIndex end;
-    BlockRule rule;
+    quint32 rule = 0;
     if (line->isBlockStart()) {
         end = nextBlockEndLine(index, false);
         if (end == -1)
             return -1;
         start = index;
-        rule = line->BlockStartRule();
+        rule = line->blockStartRule();
     } else {
         start = previousBlockStartLine(index, false);
         if (start == -1)
             return -1;
         end = index;
-        rule = line->BlockEndRule();
+        rule = line->blockEndRule();
     }
     TextLinePtr startLine = getLine(start);
     startLine->folded = !startLine->folded;
@@ -653,8 +658,8 @@ LineIndex LineManager::toggleLineFolding(LineIndex index)
         for (LineIndex i = start + 1; i <= end; ++i) {
             TextLinePtr l = getLine(i);
             l->visible = shown.last();
-            const bool opens = l->isBlockStart(rule);
-            const bool closes = l->isBlockEnd(rule);
+            const bool opens = l->startsBlockOf(rule);
+            const bool closes = l->endsBlockOf(rule);
             if (opens && !closes)
                 shown.append(!l->folded && shown.last());
             else if (closes && !opens && shown.size() > 1)
@@ -896,6 +901,7 @@ void LineManager::setGrowSizeForTesting(qsizetype n)
 {
     m_starts.setGrowSizeForTesting(n);
     m_slots.setGrowSizeForTesting(n);
+    m_delimiters.setGrowSizeForTesting(n);
 }
 
 void LineManager::checkInvariants() const
@@ -904,6 +910,8 @@ void LineManager::checkInvariants() const
     const LineIndex count = Count();
     if (m_starts.partitions() != count)
         throw broken("starts and lines differ in number", count);
+    if (m_delimiters.size() != count)
+        throw broken("delimiters and lines differ in number", count);
     if (count == 0)
         return;
     if (m_starts.positionFromPartition(count) != TextStorage.Length())

@@ -158,7 +158,6 @@ private:
 
     struct LineSlot {
         TextLinePtr line; // null until the line is asked for
-        quint8 delimiter = 0;
     };
 
     // The line object at index without making it (null when not made or outside).
@@ -192,6 +191,9 @@ private:
     // -- state
     Partitioning m_starts;         // line starts and the end of the text
     SplitVector<LineSlot> m_slots; // one per line
+    // Each line's delimiter length, one byte a line beside the slots (in a slot it would take 8
+    // with the padding).
+    SplitVector<quint8> m_delimiters;
     QString m_lineEnding;
     LineIndex longestLineIndex = -1;
     TextPos longestLineLength = 0;

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <map>
 #include <mutex>
+#include <unordered_map>
 
 namespace {
 
@@ -99,14 +100,86 @@ struct FontStamp {
     explicit FontStamp(toolkit::Graphics &g) : font(fontKey(g.TextFont())), size(int(g.TextSize())) {}
 };
 
+// The numbers of the block rules seen so far, by address, with the rule held weakly: an entry
+// whose rule is gone is never answered again (a new rule at its address gets a new number) and
+// is dropped when the table is next tidied.
+struct RuleTable {
+    struct Entry {
+        quint32 number;
+        std::weak_ptr<const void> rule;
+    };
+    std::mutex lock;
+    std::unordered_map<const void *, Entry> byAddress;
+    std::unordered_map<quint32, std::weak_ptr<const void>> byNumber;
+    quint32 next = 1;
+    size_t tidyAt = 1024;
+
+    // The live entry of the rule, or null; the lock is held.
+    Entry *live(const BlockRule &rule)
+    {
+        const auto it = byAddress.find(rule.get());
+        return it != byAddress.end() && !it->second.rule.expired() ? &it->second : nullptr;
+    }
+};
+
+RuleTable &ruleTable()
+{
+    static RuleTable table;
+    return table;
+}
+
 } // namespace
+
+quint32 BlockRuleNumbers::numberOf(const BlockRule &rule)
+{
+    if (!rule)
+        return 0;
+    RuleTable &table = ruleTable();
+    const std::lock_guard<std::mutex> hold(table.lock);
+    if (const RuleTable::Entry *entry = table.live(rule))
+        return entry->number;
+    if (table.byAddress.size() >= table.tidyAt) {
+        std::erase_if(table.byAddress, [](const auto &item) { return item.second.rule.expired(); });
+        std::erase_if(table.byNumber, [](const auto &item) { return item.second.expired(); });
+        table.tidyAt = std::max<size_t>(1024, 2 * table.byAddress.size());
+    }
+    // Numbers run out after four thousand million rules; the last one is then shared, which
+    // only lets blocks of different rules pair.
+    const quint32 number = table.next;
+    if (table.next < NotNumbered - 1)
+        ++table.next;
+    table.byAddress.insert_or_assign(rule.get(), RuleTable::Entry{number, rule});
+    table.byNumber.insert_or_assign(number, rule);
+    return number;
+}
+
+BlockRule BlockRuleNumbers::rule(quint32 number)
+{
+    if (number == 0)
+        return nullptr;
+    RuleTable &table = ruleTable();
+    const std::lock_guard<std::mutex> hold(table.lock);
+    const auto it = table.byNumber.find(number);
+    return it != table.byNumber.end() ? it->second.lock() : nullptr;
+}
+
+quint32 BlockRuleNumbers::find(const BlockRule &rule)
+{
+    if (!rule)
+        return 0;
+    RuleTable &table = ruleTable();
+    const std::lock_guard<std::mutex> hold(table.lock);
+    const RuleTable::Entry *entry = table.live(rule);
+    return entry ? entry->number : NotNumbered;
+}
 
 TextLine::TextLine(TextPos offset, TextPos length, TextPos delimiterLength, qint64 tabWidth, qint64 indent,
                    LineIndex isContinuedFromLine)
     : m_delimiterLength(quint8(delimiterLength))
     , isContinuedFromLine(qint32(isContinuedFromLine))
 {
-    m_place.alone = {offset, length};
+    m_where.offset = offset;
+    m_indexOrLength = keptLength(length);
     setTabWidth(tabWidth);
     setIndent(indent);
 }
@@ -119,36 +192,36 @@ TextLine::~TextLine()
 TextPos TextLine::Offset() const
 {
     if (m_inTable)
-        return m_place.in.table->lineOffset(m_place.in.table->indexOfLine(*this));
-    return m_place.alone.offset;
+        return m_where.table->lineOffset(m_where.table->indexOfLine(*this));
+    return m_where.offset;
 }
 
 void TextLine::setOffset(TextPos offset)
 {
     QB_ASSERT(!m_inTable, return); // a table line's position is the table's
-    m_place.alone.offset = offset;
+    m_where.offset = offset;
 }
 
 TextPos TextLine::Length() const
 {
     if (m_inTable)
-        return m_place.in.table->lineLength(m_place.in.table->indexOfLine(*this));
-    return m_place.alone.length;
+        return m_where.table->lineLength(m_where.table->indexOfLine(*this));
+    return TextPos(m_indexOrLength);
 }
 
 void TextLine::setLength(TextPos length)
 {
     QB_ASSERT(!m_inTable, return);
-    if (length == m_place.alone.length)
+    if (keptLength(length) == m_indexOrLength)
         return;
-    m_place.alone.length = length;
+    m_indexOrLength = keptLength(length);
     isDirty = true;
 }
 
 TextPos TextLine::delimiterLength() const
 {
     if (m_inTable)
-        return m_place.in.table->lineDelimiterLength(m_place.in.table->indexOfLine(*this));
+        return m_where.table->lineDelimiterLength(m_where.table->indexOfLine(*this));
     return m_delimiterLength;
 }
 
@@ -202,12 +275,16 @@ const QString &TextLine::tabText() const
 
 void TextLine::InvalidateWords()
 {
-    if (m_wideWords)
+    if (m_packedWords)
+        delete[] m_words.packed;
+    else if (m_wideWords)
         delete[] m_words.wide;
     else
         delete[] m_words.narrow;
     m_words.narrow = nullptr;
     m_wideWords = false;
+    m_packedWords = false;
+    m_byteBounds = false;
     m_wordCount = 0;
     dropWidths();
 }
@@ -221,7 +298,46 @@ void TextLine::setWords(std::span<const TextWord> words)
     const bool narrow = std::all_of(words.begin(), words.end(), [](const TextWord &w) {
         return w.Offset() <= narrowMost && w.Length() <= narrowMost;
     });
-    if (narrow) {
+    const bool packs = narrow && words.back().EndOffset() <= narrowMost && [&] {
+        for (size_t i = 0; i < words.size(); ++i) {
+            const TextWord &w = words[i];
+            if (w.styleNumber() >= PackedStyles || w.Type > PackedTypeMask)
+                return false;
+            if (i + 1 < words.size() && w.EndOffset() != words[i + 1].Offset())
+                return false;
+        }
+        return true;
+    }();
+    if (packs) {
+        const auto kindOf = [](const TextWord &w) { return quint16(w.styleNumber() << PackedTypeBits | w.Type); };
+        // The run of one-character words alike at the start of the line.
+        size_t lead = 0;
+        if (words[0].Offset() == 0 && words[0].Length() == 1) {
+            const quint16 first = kindOf(words[0]);
+            while (lead < words.size() && words[lead].Length() == 1 && kindOf(words[lead]) == first)
+                ++lead;
+        }
+        const size_t n = words.size() - lead;
+        const bool byteBounds = words.back().EndOffset() <= std::numeric_limits<quint8>::max();
+        const size_t boundUnits = n == 0 ? 0 : byteBounds ? (n + 2) / 2 : n + 1; // 16-bit units
+        m_words.packed = new quint16[2 + n + boundUnits];
+        m_words.packed[0] = quint16(lead);
+        m_words.packed[1] = lead > 0 ? kindOf(words[0]) : 0;
+        quint16 *kinds = m_words.packed + 2;
+        quint16 *bounds = kinds + n;
+        auto *smallBounds = reinterpret_cast<quint8 *>(bounds);
+        for (size_t i = 0; i <= n && n > 0; ++i) {
+            const TextPos bound = i < n ? words[lead + i].Offset() : words.back().EndOffset();
+            if (byteBounds)
+                smallBounds[i] = quint8(bound);
+            else
+                bounds[i] = quint16(bound);
+            if (i < n)
+                kinds[i] = kindOf(words[lead + i]);
+        }
+        m_packedWords = true;
+        m_byteBounds = byteBounds;
+    } else if (narrow) {
         m_words.narrow = new NarrowWord[words.size()];
         for (size_t i = 0; i < words.size(); ++i) {
             const TextWord &w = words[i];
@@ -301,12 +417,12 @@ void TextLine::setAttributes(const TextLineAttributesPtr &attributes)
 
 bool TextLine::isBlockEnd(const BlockRule &rule) const
 {
-    return mIsBlkEnd && (!rule || rule == BlockEndRule());
+    return mIsBlkEnd && (!rule || BlockRuleNumbers::find(rule) == mBlockEndRule);
 }
 
 bool TextLine::isBlockStart(const BlockRule &rule) const
 {
-    return mIsBlkStart && blockIndentation() != 0 && (!rule || rule == BlockStartRule());
+    return mIsBlkStart && blockIndentation() != 0 && (!rule || BlockRuleNumbers::find(rule) == mBlockStartRule);
 }
 
 TextPlaceholderPtr TextLine::NextPlaceholderFromOffset(TextPos offset) const
@@ -333,7 +449,7 @@ TextPlaceholderPtr TextLine::PlaceholderForOffset(TextPos offset) const
 
 void TextLine::setTabWidth(qint64 tabWidth)
 {
-    m_tabWidth = qint32(std::clamp<qint64>(tabWidth, 0, std::numeric_limits<qint32>::max()));
+    m_tabWidth = quint16(std::clamp<qint64>(tabWidth, 0, std::numeric_limits<quint16>::max()));
     dropWidths();
 }
 
@@ -509,21 +625,30 @@ void TextLine::UpdateIndentationState(SyntaxDefinition *definition, const QStrin
         mBlockIndent = 0;
         mIsBlkStart = false;
         mIsBlkEnd = false;
-        mBlockStartRule.reset();
-        mBlockEndRule.reset();
+        mBlockStartRule = 0;
+        mBlockEndRule = 0;
         keepStates();
         return;
     }
     QB_ASSERT(definition, keepStates(); return);
     QString state;
-    const qint64 blockIndent = definition->IsBlockStart(lineText, in, state, mBlockStartRule);
+    // A rule the definition leaves untouched leaves the line's number as it was; one it sets
+    // (to null too) is taken.
+    static const BlockRule untouched = std::make_shared<const char>('\0');
+    BlockRule startRule = untouched;
+    const qint64 blockIndent = definition->IsBlockStart(lineText, in, state, startRule);
+    if (startRule != untouched)
+        mBlockStartRule = BlockRuleNumbers::numberOf(startRule);
     mBlockIndent = qint32(std::clamp<qint64>(blockIndent, std::numeric_limits<qint32>::min(),
                                              std::numeric_limits<qint32>::max()));
     if (differs(state, out)) {
         out = state;
         mChangedIndentState = true;
     }
-    mIsBlkEnd = definition->IsBlockEnd(lineText, state, state, mBlockEndRule);
+    BlockRule endRule = untouched;
+    mIsBlkEnd = definition->IsBlockEnd(lineText, state, state, endRule);
+    if (endRule != untouched)
+        mBlockEndRule = BlockRuleNumbers::numberOf(endRule);
     if (differs(state, out)) {
         out = state;
         mChangedIndentState = true;

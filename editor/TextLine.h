@@ -13,10 +13,13 @@
 //
 // Words are made lazily: empty after construction, InvalidateWords() and the start of
 // Highlight(); filled by ParseLine() (plain split at blanks and line breaks) or by Highlight()
-// with a syntax definition. Word offsets are relative to the line start. They are kept as
-// compact TextWord records in one array of their exact number. Their widths are kept apart, in
-// an array made when the line is first measured and dropped with the words, and hold for the
-// font recorded once for the line (in another font every word is measured again).
+// with a syntax definition. Word offsets are relative to the line start. They are kept in one
+// array of their exact number, in the most compact of three forms that holds them: bounds and
+// styles (3 or 4 bytes a word, 4 in all for the run of blanks that begins a line) when each
+// word starts where the one before ends, 8-byte words within 65,535 characters, or TextWord
+// records. Their widths are kept apart, in an array made when the line is first measured and
+// dropped with the words, and hold for the font recorded once for the line (in another font
+// every word is measured again).
 //
 // Size: a big clip makes hundreds of thousands of lines, so the record keeps only what every
 // line needs. What a line holds only once it was measured (widths, fonts, total width) and what
@@ -37,6 +40,8 @@
 #include <QList>
 #include <QMetaType>
 #include <QString>
+#include <algorithm>
+#include <limits>
 #include <memory>
 #include <span>
 #include <vector>
@@ -48,6 +53,21 @@ class LineManager;
 namespace toolkit {
 class Graphics;
 }
+
+// Block rules by number, for the lines: a line keeps 4 bytes for each of its two rules instead
+// of a shared pointer's 16 (a big clip has hundreds of thousands of lines). The table holds each
+// rule weakly and never gives a number twice, so the number of a rule that went with its
+// definition matches no rule made later, even one at the same address.
+namespace BlockRuleNumbers {
+// The rule's number, made on first demand; 0 for no rule.
+[[nodiscard]] quint32 numberOf(const BlockRule &rule);
+// The number the rule has, without making one: 0 for no rule, NotNumbered for a rule that has
+// none (so no line has it).
+[[nodiscard]] quint32 find(const BlockRule &rule);
+// The rule of a number; null for 0 and for a rule that is gone.
+[[nodiscard]] BlockRule rule(quint32 number);
+inline constexpr quint32 NotNumbered = 0xFFFFFFFFu;
+} // namespace BlockRuleNumbers
 
 class TextLine {
 public:
@@ -77,7 +97,7 @@ public:
     // A plain segment (TextSegment::Text, no colours) of the line's range and total width.
     [[nodiscard]] std::shared_ptr<TextSegment> Clone() const;
     // The table this line belongs to, or nullptr.
-    [[nodiscard]] const LineManager *table() const { return m_inTable ? m_place.in.table : nullptr; }
+    [[nodiscard]] const LineManager *table() const { return m_inTable ? m_where.table : nullptr; }
 
     // -- state read and written by the table, the highlighter and the editor
     HighlightContextPtr Context; // the context open at the end of the line after Highlight()
@@ -91,13 +111,16 @@ private:
     // The line's small state, next to the flags above so that together they fill one word.
     bool m_inTable : 1 = false;
     bool m_wideWords : 1 = false;
+    bool m_packedWords : 1 = false;
+    bool m_byteBounds : 1 = false;
     bool highlighted : 1 = false;   // words and placeholders come from a definition
     bool showInvisible : 1 = false; // invisible characters were asked for at the last paint
     bool mChangedIndentState : 1 = true;
     bool mIsBlkEnd : 1 = false;
     bool mIsBlkStart : 1 = false;
-    quint8 m_delimiterLength = 0; // used while not in a table
-    qint32 m_tabWidth = 0;
+    quint8 m_delimiterLength : 2 = 0; // used while not in a table
+    // Tab widths are kept up to 65,535 (the program's is 4).
+    quint16 m_tabWidth = 0;
 
 public:
     qint32 isContinuedFromLine = -1; // a line index, or -1
@@ -106,6 +129,11 @@ private:
     qint32 mIndent = 0;
     quint32 m_wordCount = 0;
     qint32 mBlockIndent = 0;
+    // Where the line stands: in a table (which owns its position) with the index it last had
+    // there, or alone with its own offset and length (a line alone keeps a length of up to
+    // 4,294,967,295 characters). The index or length sits here, beside the fields above, so that
+    // the record has no holes.
+    mutable quint32 m_indexOrLength = 0;
 
 public:
     [[nodiscard]] qint64 blockIndentation() const { return mBlockIndent; }
@@ -124,8 +152,13 @@ public:
     // Appends a CharSelection for every word with a background colour (absolute positions, on
     // lineIndex); selections is not emptied first.
     void AppendHighlightedWords(QList<std::shared_ptr<CharSelection>> &selections, LineIndex lineIndex) const;
-    [[nodiscard]] const BlockRule &BlockEndRule() const { return mBlockEndRule; }
-    [[nodiscard]] const BlockRule &BlockStartRule() const { return mBlockStartRule; }
+    // The block rules of the last indentation pass (a line of a block's start or end keeps
+    // them); null for a rule that is gone with its definition.
+    [[nodiscard]] BlockRule BlockEndRule() const { return BlockRuleNumbers::rule(mBlockEndRule); }
+    [[nodiscard]] BlockRule BlockStartRule() const { return BlockRuleNumbers::rule(mBlockStartRule); }
+    // The same by their numbers (BlockRuleNumbers; 0 for none).
+    [[nodiscard]] quint32 blockEndRule() const { return mBlockEndRule; }
+    [[nodiscard]] quint32 blockStartRule() const { return mBlockStartRule; }
     // Whether an indentation state changed since the last call; clears the mark.
     bool ChangedIndentStateAndReset();
     // The line's own record (not a copy); made on first demand.
@@ -144,6 +177,12 @@ public:
     [[nodiscard]] bool isBlockEnd(const BlockRule &rule = nullptr) const;
     // True when the line starts a block (indent not 0); with a rule, only of that very rule.
     [[nodiscard]] bool isBlockStart(const BlockRule &rule = nullptr) const;
+    // The same with a rule's number; 0 for any rule.
+    [[nodiscard]] bool endsBlockOf(quint32 rule) const { return mIsBlkEnd && (rule == 0 || rule == mBlockEndRule); }
+    [[nodiscard]] bool startsBlockOf(quint32 rule) const
+    {
+        return mIsBlkStart && mBlockIndent != 0 && (rule == 0 || rule == mBlockStartRule);
+    }
     // The first placeholder, from the absolute offset on, that starts after it; or null.
     [[nodiscard]] TextPlaceholderPtr NextPlaceholderFromOffset(TextPos offset) const;
     // Splits the line plainly: a word per space, tab and line break (CR LF is one), and one per
@@ -183,6 +222,26 @@ public:
     [[nodiscard]] size_t wordCount() const { return m_wordCount; }
     [[nodiscard]] TextWord wordAt(size_t i) const
     {
+        if (m_packedWords) {
+            const quint16 *packed = m_words.packed;
+            const size_t lead = packed[0];
+            if (i < lead)
+                return TextWord(TextPos(i), 1, packed[1] & PackedTypeMask, quint16(packed[1] >> PackedTypeBits));
+            const size_t j = i - lead;
+            const quint16 kind = packed[2 + j];
+            const quint16 *bounds = packed + 2 + (m_wordCount - lead);
+            TextPos from;
+            TextPos to;
+            if (m_byteBounds) {
+                const auto *small = reinterpret_cast<const quint8 *>(bounds);
+                from = small[j];
+                to = small[j + 1];
+            } else {
+                from = bounds[j];
+                to = bounds[j + 1];
+            }
+            return TextWord(from, to - from, kind & PackedTypeMask, quint16(kind >> PackedTypeBits));
+        }
         return m_wideWords ? m_words.wide[i] : m_words.narrow[i].word();
     }
     [[nodiscard]] std::vector<TextWord> storedWords() const;
@@ -289,21 +348,16 @@ private:
     // points), and records the font as theirs.
     void keepWidthsFor(int font, int size);
 
-    // -- where the line stands: in a table (which owns its position) with the index it last had
-    // there, or alone with its own position.
-    struct InTable {
+    // The table of a line in a table; the offset of a line alone.
+    union Where {
         LineManager *table;
-        qsizetype indexHint;
-    };
-    struct Alone {
         TextPos offset;
-        TextPos length;
     };
-    union Place {
-        InTable in;
-        Alone alone;
-    };
-    mutable Place m_place{.alone = {0, 0}};
+    Where m_where{.offset = 0};
+    [[nodiscard]] static quint32 keptLength(TextPos length)
+    {
+        return quint32(std::clamp<TextPos>(length, 0, std::numeric_limits<quint32>::max()));
+    }
     // A word of a line whose words all start and end within 65,535 characters: 8 bytes
     // instead of a TextWord's 12 (a big clip's lines hold millions of words).
     struct NarrowWord {
@@ -313,17 +367,29 @@ private:
         quint8 type;
         [[nodiscard]] TextWord word() const { return TextWord(offset, length, type, style); }
     };
-    // m_wordCount words (null when none), narrow unless m_wideWords.
+    // Most lines' words follow each other without gaps, so a word's end is the next one's start,
+    // and many begin with a run of one-character words alike (the blanks of the indentation).
+    // Such a line keeps the length of that run and its words' style number and kind in 16 bits;
+    // then, for the words after the run, each one's style number and kind and their bounds (one
+    // more than the words), in 8 bits when the words end within 255 characters (m_byteBounds):
+    // 3 or 4 bytes a word in one array, 2 for the run's.
+    static constexpr int PackedTypeBits = 3;
+    static constexpr quint16 PackedTypeMask = (1u << PackedTypeBits) - 1;
+    static constexpr quint16 PackedStyles = 1u << (16 - PackedTypeBits);
+    // m_wordCount words (null when none): packed when m_packedWords, else narrow unless
+    // m_wideWords.
     union WordArray {
         NarrowWord *narrow;
         TextWord *wide;
+        quint16 *packed;
     };
     WordArray m_words{.narrow = nullptr};
-    // The block rules of the last indentation pass (a line of a block's start or end keeps them).
-    BlockRule mBlockStartRule;
-    BlockRule mBlockEndRule;
+    quint32 mBlockStartRule = 0;
+    quint32 mBlockEndRule = 0;
     std::unique_ptr<Extras> m_extras;
 };
+
+static_assert(sizeof(TextLine) <= 72, "a line record stays within 72 bytes: a big clip has hundreds of thousands");
 
 using TextLinePtr = std::shared_ptr<TextLine>;
 using TextLineList = QList<TextLinePtr>;

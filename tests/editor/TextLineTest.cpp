@@ -159,6 +159,78 @@ TEST(TextLine, KeepsBlockDataAndIndentationState)
     EXPECT_EQ(empty.BlockStartRule(), nullptr);
 }
 
+TEST(TextLine, ARuleGoneWithItsDefinitionMatchesNoRuleMadeLater)
+{
+    auto line = std::make_unique<TextLine>(0, 5, 1, 4, 0, -1);
+    auto old = std::make_unique<BraceDefinition>();
+    line->UpdateIndentationState(old.get(), "", "if {");
+    ASSERT_TRUE(line->isBlockStart(old->braces));
+    const quint32 number = line->blockStartRule();
+    EXPECT_EQ(BlockRuleNumbers::find(old->braces), number);
+    EXPECT_EQ(BlockRuleNumbers::rule(number), old->braces);
+    old.reset();
+    EXPECT_EQ(line->BlockStartRule(), nullptr);
+    // The allocator mostly gives the freed blocks to the next definition's rules.
+    auto next = std::make_unique<BraceDefinition>();
+    EXPECT_EQ(BlockRuleNumbers::find(next->braces), BlockRuleNumbers::NotNumbered);
+    EXPECT_TRUE(line->isBlockStart());
+    EXPECT_FALSE(line->isBlockStart(next->braces));
+    EXPECT_NE(BlockRuleNumbers::numberOf(next->braces), number);
+    EXPECT_FALSE(line->startsBlockOf(BlockRuleNumbers::numberOf(next->braces)));
+    EXPECT_EQ(BlockRuleNumbers::numberOf(nullptr), 0u);
+}
+
+TEST(TextLine, KeepsEveryWordAsGivenWhateverFormItIsKeptIn)
+{
+    // A style numbered beyond what a word's 16 bits leave beside its kind.
+    quint16 farStyle = 0;
+    for (QRgb c = 0x010101; farStyle < 8192 && c < 0x010101 + 70000; ++c)
+        farStyle = TextStyles::numberOf({c, 0, false, false, false});
+    ASSERT_GE(farStyle, 8192);
+    const TextStyle far = TextStyles::style(farStyle);
+    struct Given {
+        TextPos offset;
+        TextPos length;
+        qint64 type;
+        QRgb text;
+        QRgb background;
+    };
+    struct Case {
+        const char *name;
+        QList<Given> words;
+    };
+    const QList<Case> cases = {
+        {"words that follow each other", {{0, 2, 0, 0x112233, 0}, {2, 1, 1, 0, 0}, {3, 3, 4, 0x445566, 0x778899}}},
+        {"a gap between words", {{0, 2, 0, 0x112233, 0}, {4, 1, 0, 0, 0}}},
+        {"a word that starts after the one before ends", {{1, 2, 0, 0, 0}, {3, 2, 0, 0, 0xABCDEF}}},
+        {"words ending at 255 characters", {{0, 200, 0, 0, 0}, {200, 1, 1, 0, 0}, {201, 54, 3, 0, 0}}},
+        {"words ending at 256 characters", {{0, 200, 0, 0, 0}, {200, 56, 3, 0, 0}}},
+        {"words ending at 65,535 characters", {{0, 65534, 0, 0, 0}, {65534, 1, 3, 0, 0}}},
+        {"words ending at 65,536 characters", {{0, 65535, 0, 0, 0}, {65535, 1, 3, 0, 0}}},
+        {"a word of a style numbered 8,192 or more", {{0, 1, 0, 0, 0}, {1, 2, 0, far.text, far.background}}},
+        {"an indentation of blanks, then words", {{0, 1, 1, 0, 0}, {1, 1, 1, 0, 0}, {2, 1, 1, 0, 0}, {3, 4, 0, 0x112233, 0}, {7, 1, 3, 0, 0}}},
+        {"blanks alone", {{0, 1, 1, 0x123, 0}, {1, 1, 1, 0x123, 0}}},
+        {"blanks of two colours, then a tab", {{0, 1, 1, 0x1, 0}, {1, 1, 1, 0x2, 0}, {2, 1, 2, 0, 0}, {3, 1, 0, 0, 0}}},
+        {"one-character words from after the line's start", {{1, 1, 1, 0, 0}, {2, 1, 1, 0, 0}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TextLine line(0, 70000, 0, 4, 0, -1);
+        for (const Given &g : c.words)
+            line.addWord(TextSegment(g.offset, g.length, g.type, g.text, g.background, false, false, false));
+        const std::vector<TextSegment> kept = line.Words();
+        ASSERT_EQ(kept.size(), size_t(c.words.size()));
+        for (size_t i = 0; i < kept.size(); ++i) {
+            const Given &g = c.words[qsizetype(i)];
+            EXPECT_EQ(kept[i].Offset(), g.offset);
+            EXPECT_EQ(kept[i].Length(), g.length);
+            EXPECT_EQ(kept[i].Type, g.type);
+            EXPECT_EQ(kept[i].TextColor, g.text);
+            EXPECT_EQ(kept[i].BackgroundColor, g.background);
+        }
+    }
+}
+
 TEST(TextLine, SharesAttributeRecordsAndAppendsBackgroundWords)
 {
     TextLine a(0, 3, 1, 4, 0, -1);
@@ -190,6 +262,31 @@ TEST(TextLine, SharesAttributeRecordsAndAppendsBackgroundWords)
     line.setTabWidth(4);
     EXPECT_EQ(line.tabText(), "    ");
     EXPECT_EQ(line.Words()[0].Width, -1);
+}
+
+TEST(TextLine, KeepsTabWidthsAndALoneLinesLengthWithinTheirLimits)
+{
+    const struct {
+        qint64 given;
+        qsizetype spaces;
+    } tabs[] = {{0, 0}, {1, 1}, {4, 4}, {65535, 65535}, {70000, 65535}};
+    for (const auto &t : tabs) {
+        SCOPED_TRACE(t.given);
+        TextLine line(0, 1, 0, t.given, 0, -1);
+        EXPECT_EQ(line.tabText().size(), t.spaces);
+        EXPECT_EQ(line.tabText().count(QLatin1Char(' ')), t.spaces);
+    }
+    const struct {
+        TextPos given;
+        TextPos kept;
+    } lengths[] = {{0, 0}, {4294967295LL, 4294967295LL}, {5000000000LL, 4294967295LL}};
+    for (const auto &l : lengths) {
+        SCOPED_TRACE(l.given);
+        TextLine line(7, 0, 0, 4, 0, -1);
+        line.setLength(l.given);
+        EXPECT_EQ(line.Length(), l.kept);
+        EXPECT_EQ(line.Offset(), 7);
+    }
 }
 
 TEST(TextLine, DisplaysCharactersForMeasuring)
