@@ -4,6 +4,7 @@
 #include "clips/ClipStoreInterface.h"
 #include "clips/QBClipExtends.h"
 #include "clips/QBSnippetsClip.h"
+#include "stores/ClipStoreRegistration.h"
 #include "stores/QBSnippets.h"
 #include "app/errorLog.h"
 #include "common/HostileXml.h"
@@ -305,6 +306,7 @@ TEST_F(HistoryControllerTest, ACopysRowIsReportedBeforeItsCommitAndCommittedWith
 // clip as an unsaved copy, and the next copy is recorded once the disk has room again.
 TEST_F(HistoryControllerTest, ACommitThatFailsTakesTheReportedRowOutAndSaysWhatIsNotInTheHistory)
 {
+    ClipStoreRegistration::install(); // the earlier rows are saved before the recorder runs
     for (int n = 1; n <= 3; ++n) {
         auto stored = std::make_shared<QBHistoryClip>();
         ASSERT_TRUE(stored->setClipboard(qbtest::largeFieldXml(n), false));
