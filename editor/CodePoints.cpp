@@ -142,12 +142,8 @@ void CodePoints::copyCells(const void *from, int fromWidth, void *to, int toWidt
         std::memmove(to, from, size_t(n) * size_t(toWidth));
         return;
     }
-    if (fromWidth == 1)
-        convertCellsTo(static_cast<const quint8 *>(from), to, toWidth, n);
-    else if (fromWidth == 2)
-        convertCellsTo(static_cast<const char16_t *>(from), to, toWidth, n);
-    else
-        convertCellsTo(static_cast<const char32_t *>(from), to, toWidth, n);
+    withCells(static_cast<const std::byte *>(from), fromWidth,
+              [&](const auto *cells) { convertCellsTo(cells, to, toWidth, n); });
 }
 
 void CodePoints::append(QString &out, const char16_t *cells, TextPos n)

@@ -14,6 +14,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,20 @@ public:
     // Copies n cells of width fromWidth to cells of width toWidth, each keeping its code point
     // (a narrower target must hold them). Cells of one width may overlap; of two widths not.
     static void copyCells(const void *from, int fromWidth, void *to, int toWidth, TextPos n);
+    // Calls f with the cells read at their width (a const quint8 *, const char16_t * or const
+    // char32_t *: f is a generic lambda) and answers what f answers.
+    template <class F>
+    static decltype(auto) withCells(const std::byte *cells, int width, F &&f)
+    {
+        switch (width) {
+        case 1:
+            return f(reinterpret_cast<const quint8 *>(cells));
+        case 2:
+            return f(reinterpret_cast<const char16_t *>(cells));
+        default:
+            return f(reinterpret_cast<const char32_t *>(cells));
+        }
+    }
     // Appends n code points to out.
     static void append(QString &out, const char32_t *cells, TextPos n);
     static void append(QString &out, const char16_t *cells, TextPos n);

@@ -181,15 +181,8 @@ char32_t GapBuffer::charAt(TextPos index) const
     if (index < 0 || index >= Length())
         return 0;
     const TextPos cell = index < m_gapStart ? index : index + GapLength();
-    const std::byte *cells = m_buffer->data();
-    switch (m_buffer->cellWidth()) {
-    case 1:
-        return reinterpret_cast<const quint8 *>(cells)[cell];
-    case 2:
-        return reinterpret_cast<const char16_t *>(cells)[cell];
-    default:
-        return reinterpret_cast<const char32_t *>(cells)[cell];
-    }
+    return CodePoints::withCells(m_buffer->data(), m_buffer->cellWidth(),
+                                 [cell](const auto *cells) { return char32_t(cells[cell]); });
 }
 
 QString GapBuffer::getCharAt(TextPos index) const

@@ -30,6 +30,7 @@
 // field's LinesLock where another thread may interleave.
 #pragma once
 
+#include "CodePoints.h"
 #include "IBufferStorage.h"
 #include "TextPos.h"
 
@@ -86,17 +87,8 @@ public:
         const TextPos end = std::min(offset + length, Length());
         if (end <= offset)
             return;
-        switch (m_buffer->cellWidth()) {
-        case 1:
-            runsOf<quint8>(offset, end, f);
-            break;
-        case 2:
-            runsOf<char16_t>(offset, end, f);
-            break;
-        default:
-            runsOf<char32_t>(offset, end, f);
-            break;
-        }
+        CodePoints::withCells(m_buffer->data(), m_buffer->cellWidth(),
+                              [&](const auto *cells) { runsOf(cells, offset, end, f); });
     }
 
     // -- the layout, for tests and diagnostics
@@ -125,9 +117,8 @@ private:
     // more in cells of at least the width given, and answers the gap's first byte.
     std::byte *openGap(TextPos offset, TextPos length, TextPos n, int width);
     template <class Cell, class F>
-    void runsOf(TextPos offset, TextPos end, F &f) const
+    void runsOf(const Cell *cells, TextPos offset, TextPos end, F &f) const
     {
-        const auto *cells = reinterpret_cast<const Cell *>(m_buffer->data());
         if (offset < m_gapStart) {
             const TextPos firstEnd = std::min(end, m_gapStart);
             f(cells + offset, firstEnd - offset);

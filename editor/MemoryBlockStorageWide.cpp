@@ -60,13 +60,8 @@ QString MemoryBlockStorageWide::StringValue(TextPos index, TextPos count) const
         return {};
     const TextPos n = std::min(count, m_size - index);
     QString out;
-    const std::byte *at = m_block.get() + index * m_width;
-    if (m_width == 1)
-        CodePoints::append(out, reinterpret_cast<const quint8 *>(at), n);
-    else if (m_width == 2)
-        CodePoints::append(out, reinterpret_cast<const char16_t *>(at), n);
-    else
-        CodePoints::append(out, reinterpret_cast<const char32_t *>(at), n);
+    CodePoints::withCells(m_block.get() + index * m_width, m_width,
+                          [&](const auto *cells) { CodePoints::append(out, cells, n); });
     return out;
 }
 
