@@ -18,11 +18,7 @@
 namespace {
 
 const QString kThemeType = QStringLiteral("XMTH");
-
-bool sameType(const QString &a, const QString &b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
+constexpr auto sameType = &platform::Pasteboard::sameType;
 
 } // namespace
 

@@ -85,8 +85,8 @@ std::optional<QString> PasteboardContents::publishedText() const
     if (m_text)
         return m_text;
     for (const Item &item : m_items) {
-        if (item.type.compare(Pasteboard::kUnicodeTextType, Qt::CaseInsensitive) == 0)
-            return QString::fromUtf16(reinterpret_cast<const char16_t *>(item.data.constData()), item.data.size() / 2);
+        if (Pasteboard::sameType(item.type, Pasteboard::kUnicodeTextType))
+            return Pasteboard::fromUnicodeText(item.data);
     }
     return std::nullopt;
 }
@@ -101,6 +101,19 @@ QByteArray Pasteboard::toUnicodeText(const QString &text)
         bytes.append(char(u >> 8));
     }
     return bytes;
+}
+
+QString Pasteboard::fromUnicodeText(const QByteArray &bytes)
+{
+    QString text(bytes.size() / 2, Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i)
+        text[i] = QChar(char16_t(quint8(bytes[2 * i]) | quint8(bytes[2 * i + 1]) << 8));
+    return text;
+}
+
+bool Pasteboard::sameType(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 } // namespace platform

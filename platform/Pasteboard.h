@@ -97,8 +97,11 @@ public:
     // Installs a pasteboard (nullptr restores the desktop's). Returns the previous one.
     static std::shared_ptr<Pasteboard> install(std::shared_ptr<Pasteboard> pasteboard);
 
-    // Text as "utxt" bytes: UTF-16LE, no byte-order mark.
+    // Text as "utxt" bytes: UTF-16LE, no byte-order mark; and such bytes as text.
     [[nodiscard]] static QByteArray toUnicodeText(const QString &text);
+    [[nodiscard]] static QString fromUnicodeText(const QByteArray &bytes);
+    // Pasteboard types are compared without regard to letter case.
+    [[nodiscard]] static bool sameType(const QString &a, const QString &b);
 
 protected:
     // True where every move of the change count calls changeMoved (see notifyNextChange).

@@ -4,15 +4,6 @@
 
 namespace platform {
 
-namespace {
-
-bool sameType(const QString &a, const QString &b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-} // namespace
-
 const PasteboardContents::Item *PasteboardDouble::find(const QString &type) const
 {
     for (const PasteboardContents::Item &item : m_items) {

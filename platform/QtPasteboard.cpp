@@ -20,11 +20,6 @@ namespace {
 const QString kPdfMime = QStringLiteral("application/pdf");
 const QString kUtf8TextMime = QStringLiteral("text/plain;charset=utf-8");
 
-bool sameType(const QString &a, const QString &b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
 QClipboard *clipboard()
 {
     return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) ? QGuiApplication::clipboard() : nullptr;
@@ -35,7 +30,7 @@ QString presentFormat(const QStringList &formats, const QString &type)
 {
     const QString wanted = QtPasteboard::mimeFormat(type);
     for (const QString &format : formats) {
-        if (sameType(format, wanted))
+        if (Pasteboard::sameType(format, wanted))
             return format;
     }
     return {};
