@@ -14,6 +14,7 @@
 #include "mainwindow/MainWindowServices.h"
 #include "palettes/PaletteServices.h"
 #include "platform/Cocoa.h"
+#include "platform/FontConfigurationLoad.h"
 #include "steps/QBScriptStepRenderer.h"
 #include "stores/ClipStoreRegistration.h"
 #include "stores/QBHistory.h"
@@ -59,6 +60,9 @@ public:
 int main(int argc, char **argv)
 {
     toolkit::keepFreedMemoryForReuse();
+    // The font configuration is read beside the application's connection to the display; the
+    // first window waits for it below.
+    platform::FontConfigurationLoad fontConfiguration;
     toolkit::GuardedApplication qtApp(argc, argv);
     toolkit::giveBackFreedMemoryWhenIdle(&qtApp);
     QApplication::setOrganizationName(QStringLiteral("Orvenna"));
@@ -148,5 +152,6 @@ int main(int argc, char **argv)
     services.showOccurrenceSelector = [] { vexWindow::instance().Show(); };
     services.hideOccurrenceSelector = [] { vexWindow::instance().Hide(); };
 
+    fontConfiguration.wait();
     return _Main(std::move(services));
 }

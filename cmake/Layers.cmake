@@ -6,6 +6,9 @@ qb_library(platform DEPS qb_toolkit)
 pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
 # The X11 clipboard's owner check (QtPasteboard).
 target_link_libraries(qb_platform PRIVATE PkgConfig::XCB ${CMAKE_DL_LIBS})
+# The font configuration read at the start (FontConfigurationLoad); Qt Gui loads the library anyway.
+pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+target_link_libraries(qb_platform PRIVATE PkgConfig::FONTCONFIG)
 # Layout-object previews: PdfDocument loads Poppler through a module of its own beside the
 # program, at the first PDF, since Poppler's libraries take longer to load than all the others.
 add_library(quillbox_pdf MODULE pdfmodule/QuillboxPdf.cpp platform/PdfModule.h)
