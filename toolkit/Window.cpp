@@ -239,6 +239,11 @@ void Window::setVisible(bool visible)
     QMainWindow::setVisible(visible);
     m_showing = false;
     if (appearing && isVisible()) {
+        // Showing posts each shown widget's first update for a later turn of the event loop.
+        // A window shown from an event handler would get its first expose before them and be
+        // painted whole, then painted whole again by them: handed over now, they join that one
+        // paint.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
         if (QWindow *handle = windowHandle()) {
             m_placingFrame = true;
             handle->removeEventFilter(this);
