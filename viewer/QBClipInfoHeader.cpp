@@ -51,16 +51,13 @@ void makeTransparent(QWidget *widget)
 }
 
 template <class Field>
-Field *newField(QWidget *parent, const QString &name, QRect bounds, double points)
+Field *newField(QWidget *parent, const QString &name, QRect bounds)
 {
     auto *field = new Field(parent);
     field->setName(name);
     field->setBounds(bounds.x(), bounds.y(), bounds.width(), bounds.height());
     field->setFrame(false);
     makeTransparent(field);
-    QFont font = field->font();
-    font.setPointSizeF(points);
-    field->setFont(font);
     return field;
 }
 
@@ -69,11 +66,15 @@ toolkit::Label *newLabel(QWidget *parent, const QString &name, const LocString &
     auto *label = new toolkit::Label(parent, text.text());
     label->setName(name);
     label->setBounds(bounds.x(), bounds.y(), bounds.width(), bounds.height());
-    QFont font = label->font();
-    font.setPointSizeF(11);
-    label->setFont(font);
     label->setTextColor(QColor(colour));
     return label;
+}
+
+void setPointSize(QWidget *widget, double points)
+{
+    QFont font = widget->font();
+    font.setPointSizeF(points);
+    widget->setFont(font);
 }
 
 // The type picture and the type name of a clip type; no picture for 0 and 12.
@@ -152,24 +153,19 @@ QBClipInfoHeader::QBClipInfoHeader(QWidget *parent)
     comment->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     comment->viewport()->setAutoFillBackground(false);
     makeTransparent(comment);
-    {
-        QFont font = comment->font();
-        font.setPointSizeF(11);
-        comment->setFont(font);
-    }
     comment->lostFocus = [this] { saveComment(); };
 
     m_classCanvas = new QBClipInfoHeaderCanvas(this);
     m_classCanvas->setName(QStringLiteral("classCanvas"));
     m_classCanvas->setBounds(8, 11, 20, 20);
 
-    auto *author = newField<HeaderField>(this, QStringLiteral("authorField"), {239, 36, 103, 20}, 11);
+    auto *author = newField<HeaderField>(this, QStringLiteral("authorField"), {239, 36, 103, 20});
     m_authorField = author;
-    auto *version = newField<HeaderField>(this, QStringLiteral("versionField"), {391, 36, 38, 20}, 11);
+    auto *version = newField<HeaderField>(this, QStringLiteral("versionField"), {391, 36, 38, 20});
     m_versionField = version;
-    auto *window = newField<HeaderField>(this, QStringLiteral("windowField"), {483, 36, 210, 20}, 11);
+    auto *window = newField<HeaderField>(this, QStringLiteral("windowField"), {483, 36, 210, 20});
     m_windowField = window;
-    m_timestampField = newField<HeaderField>(this, QStringLiteral("timestampField"), {86, 36, 124, 20}, 11);
+    m_timestampField = newField<HeaderField>(this, QStringLiteral("timestampField"), {86, 36, 124, 20});
     m_timestampField->setReadOnly(true);
     for (HeaderField *field : {author, version, window})
         field->lostFocus = [this, field] { saveField(field); };
@@ -182,17 +178,10 @@ QBClipInfoHeader::QBClipInfoHeader(QWidget *parent)
     m_timestampLabel = newLabel(this, QStringLiteral("timestampLabel"), locQBList::kLabelCreated, {38, 36, 46, 14},
                                 qRgb(100, 100, 92));
 
-    auto *name = newField<HeaderField>(this, QStringLiteral("clipNameField"), {35, 8, 657, 26}, 20);
+    auto *name = newField<HeaderField>(this, QStringLiteral("clipNameField"), {35, 8, 657, 26});
     m_clipNameField = name;
-    {
-        // The layout's 20 points are 20 pixels on the Mac and larger here: the name's line,
-        // descenders and all, must fit its field, so the font is as large as fits.
-        name->setFont(toolkit::fontFittingHeight(name->font(), name->Height() - 2, 11, 0.5));
-    }
     name->setLocks(true, true, true, false);
     name->lostFocus = [this] { saveName(); };
-
-    layoutInfoRow();
 
     setTabOrder(m_authorField, m_versionField);
     setTabOrder(m_versionField, m_windowField);
@@ -202,6 +191,26 @@ QBClipInfoHeader::QBClipInfoHeader(QWidget *parent)
 }
 
 QBClipInfoHeader::~QBClipInfoHeader() = default;
+
+void QBClipInfoHeader::setFonts()
+{
+    // The viewer makes the header as it opens, hidden until it shows a clip, and every size
+    // costs a font load of its own at the first text it measures: the fonts are set, and the
+    // row laid out with them, when the header is first shown or filled.
+    if (m_fontsSet)
+        return;
+    m_fontsSet = true;
+    for (QWidget *w : std::initializer_list<QWidget *>{m_commentField, m_authorField, m_versionField, m_windowField,
+                                                       m_timestampField, m_authorLabel, m_versionLabel,
+                                                       m_windowLabel, m_timestampLabel})
+        setPointSize(w, 11);
+    // The layout's 20 points are 20 pixels on the Mac and larger here: the name's line,
+    // descenders and all, must fit its field, so the font is as large as fits.
+    setPointSize(m_clipNameField, 20);
+    m_clipNameField->setFont(
+        toolkit::fontFittingHeight(m_clipNameField->font(), m_clipNameField->Height() - 2, 11, 0.5));
+    layoutInfoRow();
+}
 
 void QBClipInfoHeader::layoutInfoRow()
 {
@@ -303,6 +312,7 @@ void QBClipInfoHeader::updateInfo()
     const std::shared_ptr<QBClip> clip = parentContainer ? parentContainer->clip() : nullptr;
     if (!clip)
         return;
+    setFonts();
     isLoading = true;
     updateClassCanvas();
     m_clipNameField->setInitialText(clip->name());
@@ -435,10 +445,17 @@ void QBClipInfoHeader::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), Qt::white);
 }
 
+void QBClipInfoHeader::showEvent(QShowEvent *event)
+{
+    setFonts();
+    ContainerControl::showEvent(event);
+}
+
 void QBClipInfoHeader::resizeEvent(QResizeEvent *event)
 {
     ContainerControl::resizeEvent(event);
-    layoutInfoRow();
+    if (m_fontsSet)
+        layoutInfoRow();
     if (parentContainer && parentContainer->clip())
         m_bar->Refresh();
 }

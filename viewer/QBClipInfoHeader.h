@@ -85,10 +85,12 @@ public:
 protected:
     void Event_Open() override;
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     friend class QBClipInfoHeaderCanvas;
+    void setFonts();
     void layoutInfoRow();
     void showFields(bool visible);
     void updateClassCanvas();
@@ -110,4 +112,5 @@ private:
     toolkit::Label *m_windowLabel;
     toolkit::Label *m_timestampLabel;
     DirtyTextField *m_clipNameField;
+    bool m_fontsSet = false; // setFonts has run
 };
