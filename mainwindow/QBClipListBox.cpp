@@ -10,6 +10,7 @@
 #include "ui/UITheme.h"
 #include "ui/extendCanvas.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QUrl>
 
@@ -88,20 +89,33 @@ void QBClipListBox::overCursor(toolkit::DragItem &, int)
 
 void QBClipListBox::createIcons()
 {
+    // The same star and mark as the clip-list cell's: the theme's glyphs. Every clip list shows
+    // the same three pictures, made once for the scale they are drawn at.
+    struct Icons {
+        toolkit::PicturePtr favorites, selected, selectedInverted;
+    };
+    static QHash<int, Icons> made;
     const int e = UITheme::WholeScalingFactor();
-    // The same star and mark as the clip-list cell's: the theme's glyphs.
-    const auto star = themeGlyph(QStringLiteral("iconFavorites"), QRect(0, 0, 14, 14));
-    const auto selectedMark = themeGlyph(QStringLiteral("iconSelectedClip"), QRect(2, 2, 10, 12));
-    if (!favoritesIcon)
-        favoritesIcon = maskedPicture(14, extendCanvas::CreateGradient(14 * e, 14 * e, QColor(0xFFC200), QColor(0xC75500)), star);
-    if (!selectedIcon)
-        selectedIcon = maskedPicture(14, extendCanvas::CreateGradient(14 * e, 14 * e, QColor(0x3A9855), QColor(0x107522)),
-                                     selectedMark);
-    if (!selectedIconInverted) {
+    auto found = made.constFind(e);
+    if (found == made.constEnd()) {
+        const auto star = themeGlyph(QStringLiteral("iconFavorites"), QRect(0, 0, 14, 14));
+        const auto selectedMark = themeGlyph(QStringLiteral("iconSelectedClip"), QRect(2, 2, 10, 12));
+        Icons icons;
+        icons.favorites =
+            maskedPicture(14, extendCanvas::CreateGradient(14 * e, 14 * e, QColor(0xFFC200), QColor(0xC75500)), star);
+        icons.selected = maskedPicture(
+            14, extendCanvas::CreateGradient(14 * e, 14 * e, QColor(0x3A9855), QColor(0x107522)), selectedMark);
         QImage white(14 * e, 14 * e, QImage::Format_ARGB32_Premultiplied);
         white.fill(Qt::white);
-        selectedIconInverted = maskedPicture(14, white, selectedMark);
+        icons.selectedInverted = maskedPicture(14, white, selectedMark);
+        found = made.insert(e, icons);
     }
+    if (!favoritesIcon)
+        favoritesIcon = found->favorites;
+    if (!selectedIcon)
+        selectedIcon = found->selected;
+    if (!selectedIconInverted)
+        selectedIconInverted = found->selectedInverted;
 }
 
 bool QBClipListBox::getDragItem(toolkit::DragItem &drag, const toolkit::FolderItem &file, const std::shared_ptr<QBClip> &clip,

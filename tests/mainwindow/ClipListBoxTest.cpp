@@ -110,6 +110,12 @@ TEST_F(ClipListBox, IconsAreMadeOnceAndTheSortComesBackAfterALoad)
     EXPECT_EQ(star->Width(), 14 * UITheme::WholeScalingFactor());
     list.createIcons();
     EXPECT_EQ(list.favoritesIcon, star);
+    // Every list shows the same pictures, made once.
+    QBClipListBox other;
+    other.createIcons();
+    EXPECT_EQ(other.favoritesIcon, star);
+    EXPECT_EQ(other.selectedIcon, list.selectedIcon);
+    EXPECT_EQ(other.selectedIconInverted, list.selectedIconInverted);
     // The star is opaque at its centre and transparent in its corner.
     EXPECT_GT(qAlpha(star->image().pixel(star->Width() / 2, star->Height() / 2)), 200);
     EXPECT_EQ(qAlpha(star->image().pixel(0, 0)), 0);
