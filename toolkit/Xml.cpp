@@ -710,9 +710,15 @@ QByteArray XmlNode::toUtf8(const XmlWriteOptions &options) const
         return out;
     // A whole document unformatted, the form every store and file keeps, is written by the
     // toolkit's own writer, byte for byte as libxml2 writes it and about three times as fast.
+    // Written back, a parsed document takes about the size it was read from (a little more for
+    // references it writes out), made room for at once.
+    const qsizetype expected = m_data && m_data->parsedSize > 0 ? m_data->parsedSize + m_data->parsedSize / 64 + 256 : 0;
     if (!options.indent && m_node->type == XML_DOCUMENT_NODE
-        && detail::appendPlainDocument(out, m_node->doc, options.declaration, options.expandEmptyElements))
+        && detail::appendPlainDocument(out, m_node->doc, options.declaration, options.expandEmptyElements, expected)) {
+        if (out.capacity() > 2 * out.size() + 4096) // a tree edited much smaller since
+            out.squeeze();
         return out;
+    }
     int flags = 0;
     if (options.indent)
         flags |= XML_SAVE_FORMAT;

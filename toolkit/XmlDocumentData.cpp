@@ -255,6 +255,7 @@ std::shared_ptr<XmlDocumentData> XmlDocumentData::parse(const XmlBytes &bytes, b
     auto arena = std::make_unique<XmlArena>();
     auto data = std::make_shared<XmlDocumentData>(parseRaw(bytes, declaredEncoding, whitespace, arena.get()));
     data->arena = std::move(arena);
+    data->parsedSize = bytes.size;
     return data;
 }
 

@@ -67,6 +67,7 @@ struct XmlDocumentData {
     xmlDocPtr doc = nullptr;
     std::vector<xmlNodePtr> floating;
     xmlXPathContextPtr xpath = nullptr;
+    qsizetype parsedSize = 0; // the bytes the tree was read from: about what writing it back takes
 
     // -- child(i) and childCount() cache: the last position asked under one parent
     xmlNodePtr cacheParent = nullptr;

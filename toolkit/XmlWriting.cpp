@@ -226,11 +226,12 @@ void ByteWriter::grow(qsizetype length)
     m_data = m_out.data();
 }
 
-bool appendPlainDocument(QByteArray &bytes, const xmlDoc *document, bool declaration, bool expandEmptyElements)
+bool appendPlainDocument(QByteArray &bytes, const xmlDoc *document, bool declaration, bool expandEmptyElements,
+                         qsizetype expectedSize)
 {
     if (!document || document->type != XML_DOCUMENT_NODE)
         return false;
-    ByteWriter out(bytes);
+    ByteWriter out(bytes, expectedSize);
     const qsizetype before = out.size();
     if (declaration) {
         const char *version = document->version ? chars(document->version) : "1.0";

@@ -18,7 +18,14 @@ namespace toolkit::detail {
 // goes.
 class ByteWriter {
 public:
-    explicit ByteWriter(QByteArray &out) : m_out(out), m_size(out.size()), m_data(out.data()) {}
+    // expected: about how many bytes will be appended, room made at once; a large document then
+    // lands in one block instead of in each of a row of doubled ones, copied and first touched.
+    explicit ByteWriter(QByteArray &out, qsizetype expected = 0) : m_out(out), m_size(out.size())
+    {
+        if (expected > 0)
+            m_out.resize(m_size + expected);
+        m_data = m_out.data();
+    }
     ~ByteWriter() { m_out.resize(m_size); }
     ByteWriter(const ByteWriter &) = delete;
     ByteWriter &operator=(const ByteWriter &) = delete;
@@ -40,7 +47,7 @@ private:
 
     QByteArray &m_out;
     qsizetype m_size;
-    char *m_data;
+    char *m_data = nullptr;
 };
 
 // How an attribute value writes characters beyond ASCII.
@@ -147,8 +154,9 @@ void appendAttributeValue(Out &out, const xmlAttr *attribute, NonAscii nonAscii)
 // instructions as they stand. Answers false, with `out` as it was, for a tree holding anything
 // written otherwise (a document type, an HTML document, declarations, text marked to go
 // unescaped, a namespace or version that needs other quotes, nodes of another document): the
-// caller then asks libxml2.
+// caller then asks libxml2. expectedSize, when known (the size of the text the document was
+// read from), is the room made before writing.
 [[nodiscard]] bool appendPlainDocument(QByteArray &out, const xmlDoc *document, bool declaration,
-                                       bool expandEmptyElements);
+                                       bool expandEmptyElements, qsizetype expectedSize = 0);
 
 } // namespace toolkit::detail

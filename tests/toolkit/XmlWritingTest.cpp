@@ -157,3 +157,26 @@ TEST(XmlWriting, HostileDocumentsAreWrittenAsLibxml2WritesThem)
         }
     }
 }
+
+// Written back, a parsed document gets room for the size it was read from: one edited much
+// larger since must still come out whole, and one edited much smaller must not keep the room.
+TEST(XmlWriting, ParsedDocumentsEditedLargerOrSmallerAreWrittenWholeInRoomOfTheirSize)
+{
+    QByteArray source = "<fmxmlsnippet type=\"FMObjectList\">";
+    for (int i = 0; i < 2000; ++i)
+        source += "<Step enable=\"True\" id=\"89\" name=\"# (comment)\"><Text>note " + QByteArray::number(i) + "</Text></Step>";
+    source += "</fmxmlsnippet>";
+
+    XmlDocument larger(source);
+    XmlNode root = larger.documentElement();
+    root.appendChild(larger.createCDATASection(QString(source.size(), u'x')));
+    expectWrittenAsLibxml2Does(larger);
+
+    XmlDocument smaller(source);
+    XmlNode snippet = smaller.documentElement();
+    while (snippet.firstChild())
+        snippet.removeChild(snippet.firstChild());
+    expectWrittenAsLibxml2Does(smaller);
+    const QByteArray written = smaller.toUtf8();
+    EXPECT_LT(written.capacity(), 2 * written.size() + 4096);
+}
