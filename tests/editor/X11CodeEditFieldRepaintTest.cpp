@@ -57,6 +57,9 @@ protected:
         FieldTest::SetUp();
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
             GTEST_SKIP() << "runs on the X server";
+        // Undo groups are numbered from the clock, process-wide: this test's clock starts past
+        // the groups of the tests that ran before, so its keys do not join their last group.
+        ticks = CodeEditField::newUndoEventID() + 1000;
         field->setSyntaxDefinition(hltest::loadXmlDefinition());
         field->setIndentVisually(true);
         field->setKeepEntireTextIndented(true);
