@@ -16,9 +16,10 @@
 // so its databases and preferences exist) until it has fallen idle, against the bare Qt program
 // of bench/reference started the same way, in the same iteration. Both draw on an X server the
 // benchmark starts for them, and run on the same two cores as that server, so the figure does
-// not depend on the benchmarks run before it; "ratio" is the wall time to
-// idle of the program over the bare program's, "cpu_ratio" the same for their CPU time to idle
-// (the load-independent figure). The program's recorder takes in the clipboard at its first
+// not depend on the benchmarks run before it. Each iteration is a pair, run in turn bare program
+// first and program first; "ratio" is the median of the pairs' wall times to idle, the program's
+// over the bare program's, with ratio_min and ratio_max (ratio_sums from the summed times), and
+// "cpu_ratio" the same for their CPU time to idle (the load-independent figure). The program's recorder takes in the clipboard at its first
 // tick, a second after the start, so its idle comes after that; "first_pause_ratio" compares the
 // first stretches of work alone (from the start to the first 100 ms without work).
 #include "BenchSupport.h"
@@ -182,25 +183,36 @@ void BM_StartToIdle(benchmark::State &state)
         first->end();
     }
     double program = 0, bare = 0, programCpu = 0, bareCpu = 0, programPause = 0, barePause = 0;
+    PairRatios wall, cpu;
+    int pairs = 0;
     for (auto _ : state) {
+        // A pair: the two programs one right after the other, in turn the bare one first and
+        // the program first, so that neither always starts on what the other left warm.
+        const bool referenceFirst = pairs++ % 2 == 0;
         const auto reference = watched(QStringLiteral("quillbox_bare_window"), bareHome);
         const auto own = watched(QStringLiteral("quillbox"), programHome);
-        if (!reference->start() || !reference->waitUntilIdle(60000)) {
-            state.SkipWithError("the bare program did not start and fall idle");
+        const auto run = [&state](WatchedProgram &process, const char *failure) {
+            if (!process.start() || !process.waitUntilIdle(60000)) {
+                state.SkipWithError(failure);
+                return false;
+            }
+            process.end();
+            return true;
+        };
+        const auto runReference = [&] { return run(*reference, "the bare program did not start and fall idle"); };
+        const auto runOwn = [&] { return run(*own, "the program did not start and fall idle"); };
+        if (referenceFirst ? !(runReference() && runOwn()) : !(runOwn() && runReference()))
             return;
-        }
-        reference->end();
-        if (!own->start() || !own->waitUntilIdle(60000)) {
-            state.SkipWithError("the program did not start and fall idle");
-            return;
-        }
-        own->end();
         program += own->secondsToIdle();
         bare += reference->secondsToIdle();
         programPause += own->secondsToFirstPause();
         barePause += reference->secondsToFirstPause();
         programCpu += own->cpuSecondsToIdle();
         bareCpu += reference->cpuSecondsToIdle();
+        if (reference->secondsToIdle() > 0)
+            wall.ratios.push_back(own->secondsToIdle() / reference->secondsToIdle());
+        if (reference->cpuSecondsToIdle() > 0)
+            cpu.ratios.push_back(own->cpuSecondsToIdle() / reference->cpuSecondsToIdle());
         state.SetIterationTime(own->secondsToIdle());
     }
     const double n = double(state.iterations());
@@ -208,13 +220,19 @@ void BM_StartToIdle(benchmark::State &state)
     state.counters["bare_ms"] = bare * 1000 / n;
     state.counters["program_cpu_ms"] = programCpu * 1000 / n;
     state.counters["bare_cpu_ms"] = bareCpu * 1000 / n;
-    state.counters["cpu_ratio"] = bareCpu > 0 ? programCpu / bareCpu : 0;
     state.counters["program_first_pause_ms"] = programPause * 1000 / n;
     state.counters["bare_first_pause_ms"] = barePause * 1000 / n;
     state.counters["first_pause_ratio"] = barePause > 0 ? programPause / barePause : 0;
-    reportRatio(state, program, bare, kStartToIdleGoal);
-    state.SetLabel("clock: exec of the program to its idle, whole process on an Xvfb of its own");
+    // The goal is judged on the median of the pairs' wall ratios (ratio, with ratio_min and
+    // ratio_max); ratio_sums is the ratio of the summed times.
+    wall.report(state, "ratio");
+    cpu.report(state, "cpu_ratio");
+    state.counters["ratio_sums"] = bare > 0 ? program / bare : 0;
+    state.counters["goal"] = kStartToIdleGoal;
+    state.counters["aim"] = kAim;
+    state.counters["goal_met"] = !wall.ratios.empty() && medianOf(wall.ratios) <= kStartToIdleGoal ? 1 : 0;
+    state.SetLabel("clock: exec of the program to its idle, whole process on an Xvfb of its own; ratio: median of pairs in turn");
 }
-BENCHMARK(BM_StartToIdle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK(BM_StartToIdle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(12);
 
 } // namespace
