@@ -685,6 +685,18 @@ void BM_HistoryListCopyRecorded(benchmark::State &state)
     }
     list->setScrollPosition(0);
     settle();
+    // The copies' rows leave the history again at the end: the benchmarks after this one see the
+    // history of 100,000 clips they see when run alone (twelve new scripts at its top would make
+    // the sqlite3 program's first screen of the scripts folder twice as fast, and their ratio
+    // another one).
+    const qint64 newestAtStart = QBHistory::newestClipId();
+    const QString database = listHome().database;
+    const auto dropCopies = qScopeGuard([&database, newestAtStart] {
+        toolkit::Database db;
+        if (db.open(database))
+            (void)db.execute(QStringLiteral("DELETE FROM cliphistory WHERE _K1_ID > ?"), {newestAtStart});
+        MainWindow::instance().updateHistoryBadges(false);
+    });
     QElapsedTimer sinceSave;
     QElapsedTimer sinceReported; // the handler has returned: the window has painted the row
     HistoryController::clipSavedHandler = [&sinceSave, &sinceReported](bool, const QString &) {
