@@ -19,9 +19,10 @@
 // not depend on the benchmarks run before it. Each iteration is a pair, run in turn bare program
 // first and program first; "ratio" is the median of the pairs' wall times to idle, the program's
 // over the bare program's, with ratio_min and ratio_max (ratio_sums from the summed times), and
-// "cpu_ratio" the same for their CPU time to idle (the load-independent figure). The program's recorder takes in the clipboard at its first
-// tick, a second after the start, so its idle comes after that; "first_pause_ratio" compares the
-// first stretches of work alone (from the start to the first 100 ms without work).
+// "cpu_ratio" the same for their CPU time to idle (the load-independent figure). The program's
+// recorder takes in the clipboard at its first tick, a second after the start, so its idle comes
+// after that; "first_pause_ratio" compares the first stretches of work alone (from the start to
+// the first 100 ms without work).
 #include "BenchSupport.h"
 #include "ProgramRun.h"
 
@@ -36,6 +37,8 @@
 #include <QStandardItemModel>
 #include <QTreeView>
 #include <benchmark/benchmark.h>
+
+#include <utility>
 
 namespace {
 
@@ -114,12 +117,12 @@ qint64 mainWindowRound()
     return elapsed;
 }
 
-void reportRatio(benchmark::State &state, double main, double bare, double goal = kGoal)
+void reportRatio(benchmark::State &state, double ratio, double goal = kGoal)
 {
-    state.counters["ratio"] = bare > 0 ? main / bare : 0;
+    state.counters["ratio"] = ratio;
     state.counters["goal"] = goal;
     state.counters["aim"] = kAim;
-    state.counters["goal_met"] = bare > 0 && main / bare <= goal ? 1 : 0;
+    state.counters["goal_met"] = ratio > 0 && ratio <= goal ? 1 : 0;
 }
 
 void BM_MainWindowStartupPainted(benchmark::State &state)
@@ -141,7 +144,7 @@ void BM_MainWindowStartupPainted(benchmark::State &state)
     }
     state.counters["bare_ms"] = benchmark::Counter(bare / 1e6 / double(state.iterations()));
     state.counters["main_ms"] = benchmark::Counter(main / 1e6 / double(state.iterations()));
-    reportRatio(state, main, bare);
+    reportRatio(state, bare > 0 ? main / bare : 0);
     state.SetLabel("clock: main window made, shown, painted, event loop idle (in process, warm)");
 }
 BENCHMARK(BM_MainWindowStartupPainted)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
@@ -188,21 +191,19 @@ void BM_StartToIdle(benchmark::State &state)
     for (auto _ : state) {
         // A pair: the two programs one right after the other, in turn the bare one first and
         // the program first, so that neither always starts on what the other left warm.
-        const bool referenceFirst = pairs++ % 2 == 0;
         const auto reference = watched(QStringLiteral("quillbox_bare_window"), bareHome);
         const auto own = watched(QStringLiteral("quillbox"), programHome);
-        const auto run = [&state](WatchedProgram &process, const char *failure) {
-            if (!process.start() || !process.waitUntilIdle(60000)) {
-                state.SkipWithError(failure);
-                return false;
+        WatchedProgram *turn[] = {reference.get(), own.get()};
+        if (pairs++ % 2 == 1)
+            std::swap(turn[0], turn[1]);
+        for (WatchedProgram *process : turn) {
+            if (!process->start() || !process->waitUntilIdle(60000)) {
+                state.SkipWithError(process == reference.get() ? "the bare program did not start and fall idle"
+                                                                : "the program did not start and fall idle");
+                return;
             }
-            process.end();
-            return true;
-        };
-        const auto runReference = [&] { return run(*reference, "the bare program did not start and fall idle"); };
-        const auto runOwn = [&] { return run(*own, "the program did not start and fall idle"); };
-        if (referenceFirst ? !(runReference() && runOwn()) : !(runOwn() && runReference()))
-            return;
+            process->end();
+        }
         program += own->secondsToIdle();
         bare += reference->secondsToIdle();
         programPause += own->secondsToFirstPause();
@@ -228,9 +229,7 @@ void BM_StartToIdle(benchmark::State &state)
     wall.report(state, "ratio");
     cpu.report(state, "cpu_ratio");
     state.counters["ratio_sums"] = bare > 0 ? program / bare : 0;
-    state.counters["goal"] = kStartToIdleGoal;
-    state.counters["aim"] = kAim;
-    state.counters["goal_met"] = !wall.ratios.empty() && medianOf(wall.ratios) <= kStartToIdleGoal ? 1 : 0;
+    reportRatio(state, medianOf(wall.ratios), kStartToIdleGoal);
     state.SetLabel("clock: exec of the program to its idle, whole process on an Xvfb of its own; ratio: median of pairs in turn");
 }
 BENCHMARK(BM_StartToIdle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(12);
