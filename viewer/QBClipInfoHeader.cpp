@@ -206,9 +206,9 @@ void QBClipInfoHeader::setFonts()
         setPointSize(w, 11);
     // The layout's 20 points are 20 pixels on the Mac and larger here: the name's line,
     // descenders and all, must fit its field, so the font is as large as fits.
-    setPointSize(m_clipNameField, 20);
-    m_clipNameField->setFont(
-        toolkit::fontFittingHeight(m_clipNameField->font(), m_clipNameField->Height() - 2, 11, 0.5));
+    QFont name = m_clipNameField->font();
+    name.setPointSizeF(20);
+    m_clipNameField->setFont(toolkit::fontFittingHeight(name, m_clipNameField->Height() - 2, 11, 0.5));
     layoutInfoRow();
 }
 
