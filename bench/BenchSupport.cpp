@@ -17,6 +17,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
@@ -164,6 +168,52 @@ bool PairedReference::iterateInTurn(benchmark::State &state, const std::function
     m_own += own;
     if (run.seconds > 0)
         m_pairs.ratios.push_back(own / run.seconds);
+    return true;
+}
+
+bool measuredInProcessOfItsOwn(benchmark::State &state, const QString &filter)
+{
+    static const char *const kAlone = "QB_BENCH_IN_PROCESS_OF_ITS_OWN";
+    if (qEnvironmentVariableIsSet(kAlone))
+        return false;
+    for (auto _ : state) {
+        QProcess run;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(kAlone), QStringLiteral("1"));
+        run.setProcessEnvironment(environment);
+        run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        run.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--benchmark_filter=") + filter, QStringLiteral("--benchmark_format=json"),
+                   QStringLiteral("--benchmark_repetitions=1")});
+        if (!run.waitForFinished(-1) || run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0) {
+            state.SkipWithError("the benchmark's process of its own did not run");
+            break;
+        }
+        const QJsonArray runs = QJsonDocument::fromJson(run.readAllStandardOutput()).object().value(QStringLiteral("benchmarks")).toArray();
+        if (runs.size() != 1) {
+            state.SkipWithError("the benchmark's process of its own ran no benchmark, or more than one");
+            break;
+        }
+        const QJsonObject result = runs.first().toObject();
+        if (result.value(QStringLiteral("error_occurred")).toBool()) {
+            const std::string message = result.value(QStringLiteral("error_message")).toString().toStdString();
+            state.SkipWithError(message.c_str());
+            break;
+        }
+        // Every number of the run that is not one of the library's own fields is a counter.
+        static const QStringList kOwnFields = {
+            QStringLiteral("family_index"), QStringLiteral("per_family_instance_index"), QStringLiteral("repetitions"),
+            QStringLiteral("repetition_index"), QStringLiteral("threads"), QStringLiteral("iterations"),
+            QStringLiteral("real_time"), QStringLiteral("cpu_time")};
+        for (auto field = result.begin(); field != result.end(); ++field) {
+            if (field.value().isDouble() && !kOwnFields.contains(field.key()))
+                state.counters[field.key().toStdString()] = field.value().toDouble();
+        }
+        const QString label = result.value(QStringLiteral("label")).toString();
+        state.SetLabel((label.isEmpty() ? QStringLiteral("measured in a process of its own")
+                                        : label + QStringLiteral(" (measured in a process of its own)"))
+                           .toStdString());
+    }
     return true;
 }
 

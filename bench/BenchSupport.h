@@ -151,6 +151,15 @@ long processPeakKilobytes(const QStringList &arguments);
 // system cannot tell.
 long addedPeakKilobytes(const std::function<void()> &work);
 
+// What a process's memory does depends on what ran in it before: blocks earlier benchmarks
+// left free are reused instead of touched anew, and their windows and timers keep allocating
+// beside the work. A benchmark of memory that calls this first is measured as it is when run
+// alone: this executable runs it (the one benchmark the filter names, one repetition) in a new
+// process, and the benchmark here reports that run's counters and label. False in that new
+// process, where the benchmark goes on to measure; true here once the state is filled (or
+// skipped with the reason the run failed).
+bool measuredInProcessOfItsOwn(benchmark::State &state, const QString &filter);
+
 // The middle of a set of values (the mean of the two middle ones for an even count).
 double medianOf(std::vector<double> values);
 

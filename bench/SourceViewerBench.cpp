@@ -224,8 +224,13 @@ std::shared_ptr<QBClip> smallScriptClip()
 // of the big clip then adds to the peak; start_MB (the small clip shown, the heap
 // trimmed), after_MB (right after the small clip replaced the big one), idle_MB once the idle
 // trim gave memory back, idle_after_s, and idle_goal_met when idle_MB is within 64 MB of start.
+// It runs in a process of its own, so a full run reports what a run of it alone reports.
 void BM_SourceViewOpenPeakMemory(benchmark::State &state)
 {
+    // The windows, timers and free blocks that earlier benchmarks leave in this process change
+    // what the view adds to its peak and what the idle trim can give back.
+    if (measuredInProcessOfItsOwn(state, QStringLiteral("^BM_SourceViewOpenPeakMemory/")))
+        return;
     constexpr double kMB = 1024.0;
     ensureStepWorld();
     BenchPane pane;
