@@ -180,6 +180,12 @@ if(e2e_srcs)
                                   ENVIRONMENT "QB_CORPUS_DIR=${CMAKE_CURRENT_SOURCE_DIR}/../shared/corpus")
 endif()
 
+# The README's picture of the main window, made on a desktop of the end-to-end harness when asked
+# for: `cmake --build build --target quillbox_screenshot && build/quillbox_screenshot docs/main-window.png`.
+add_executable(quillbox_screenshot EXCLUDE_FROM_ALL tools/screenshot/MainWindowScreenshot.cpp)
+target_link_libraries(quillbox_screenshot PRIVATE qb_testsupport qb_e2e Qt6::Gui)
+add_dependencies(quillbox_screenshot quillbox_e2e quillbox_e2e_filemaker)
+
 if(QB_BUILD_BENCH)
   find_package(benchmark QUIET)
   file(GLOB bench_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*.cpp)
