@@ -50,8 +50,14 @@ await() {
 }
 
 prefix="$scratch/the \$prefix"
+# An install writes its list of files into the build folder, where a user's own installation may
+# have left the list that removes it: that one is kept as it was.
+manifest="$build/install_manifest.txt"
+[ ! -e "$manifest" ] || cp -p "$manifest" "$scratch/manifest.kept"
 cmake --install "$build" --prefix "$prefix" > "$scratch/install.log" 2>&1 \
     || { cat "$scratch/install.log"; fail "cmake --install"; }
+grep -qF "$prefix/share/applications/quillbox.desktop" "$manifest" || fail "the desktop entry is not in the install's list of files"
+if [ -e "$scratch/manifest.kept" ]; then mv -f "$scratch/manifest.kept" "$manifest"; else rm -f "$manifest"; fi
 
 # -- the files, where a desktop looks for them
 [ -x "$prefix/bin/quillbox" ] || fail "no program in bin/"
