@@ -17,6 +17,13 @@ target_link_libraries(quillbox_pdf PRIVATE Qt6::Gui PkgConfig::POPPLER_QT6)
 set_target_properties(quillbox_pdf PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
                       CXX_VISIBILITY_PRESET hidden)
 add_dependencies(qb_platform quillbox_pdf)
+# Installed, the module lives in a folder of the program's own under the library folder
+# (cmake/Install.cmake); the program finds it there by the way from its own folder, so an
+# installation works under any prefix, and the build folder's program still finds it beside it.
+set(QB_PDF_MODULE_INSTALL_DIR "${CMAKE_INSTALL_LIBDIR}/quillbox")
+file(RELATIVE_PATH qb_pdf_module_from_program "${CMAKE_INSTALL_FULL_BINDIR}"
+     "${CMAKE_INSTALL_FULL_LIBDIR}/quillbox")
+target_compile_definitions(qb_platform PRIVATE QB_PDF_MODULE_FROM_PROGRAM="${qb_pdf_module_from_program}")
 qb_library(strings DEPS qb_toolkit)
 # The UI library needs no part of the application shell, which shows its boxes through it.
 qb_library(ui DEPS qb_platform qb_strings)
@@ -172,6 +179,12 @@ if(e2e_srcs)
                        PROPERTIES LABELS e2e
                                   ENVIRONMENT "QB_CORPUS_DIR=${CMAKE_CURRENT_SOURCE_DIR}/../shared/corpus")
 endif()
+
+# The README's picture of the main window, made on a desktop of the end-to-end harness when asked
+# for: `cmake --build build --target quillbox_screenshot && build/quillbox_screenshot docs/main-window.png`.
+add_executable(quillbox_screenshot EXCLUDE_FROM_ALL tools/screenshot/MainWindowScreenshot.cpp)
+target_link_libraries(quillbox_screenshot PRIVATE qb_testsupport qb_e2e Qt6::Gui)
+add_dependencies(quillbox_screenshot quillbox_e2e quillbox_e2e_filemaker)
 
 if(QB_BUILD_BENCH)
   find_package(benchmark QUIET)

@@ -142,11 +142,25 @@ TEST(ClipFileTypesTest, TheInstallScriptRegistersTheTypesForTheUser)
               str(QStringLiteral("\"") + home.file("build \\\\$dir \\\\\"x\\\\\" 100%%") + QStringLiteral("/quillbox\" %F")));
     EXPECT_EQ(desktopValue(entry, "MimeType"),
               desktopValue(qbtest::readFile(packagingFile(QStringLiteral("quillbox.desktop"))), "MimeType"));
-    // No half-written files are left behind.
-    EXPECT_EQ(QDir(data + QStringLiteral("/applications")).entryList(QDir::Files | QDir::Hidden),
-              QStringList{"quillbox.desktop"});
+    // The icons of the program and of its clip files, as they are.
+    for (const QString &icon : {QStringLiteral("hicolor/48x48/apps/quillbox.png"),
+                               QStringLiteral("hicolor/128x128/mimetypes/application-x-quillbox-script.png")}) {
+        const QByteArray source = qbtest::readFile(packagingFile(QStringLiteral("icons/") + icon));
+        EXPECT_FALSE(source.isEmpty()) << str(icon);
+        EXPECT_EQ(qbtest::readFile(data + QStringLiteral("/icons/") + icon), source) << str(icon);
+    }
+    // No half-written files are left behind (each is written under a hidden name first).
+    for (const QString &folder : {QStringLiteral("/applications"), QStringLiteral("/mime/packages"),
+                                 QStringLiteral("/icons/hicolor/48x48/apps")}) {
+        const QStringList hidden = QDir(data + folder).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
+        EXPECT_TRUE(hidden.isEmpty()) << str(folder) << ": " << str(hidden.join(u' '));
+    }
     if (!QStandardPaths::findExecutable(QStringLiteral("update-mime-database")).isEmpty()) {
         EXPECT_TRUE(qbtest::readFile(data + QStringLiteral("/mime/globs2")).contains("*.xmfd"));
+    }
+    if (!QStandardPaths::findExecutable(QStringLiteral("update-desktop-database")).isEmpty()) {
+        EXPECT_TRUE(qbtest::readFile(data + QStringLiteral("/applications/mimeinfo.cache"))
+                        .contains("application/x-quillbox-field=quillbox.desktop;"));
     }
 
     // Without an argument it says how to call it.
