@@ -325,7 +325,9 @@ int makePrivateEntry(const QByteArray &path, bool top)
     if (S_ISLNK(st.st_mode) || st.st_uid != ::geteuid())
         return 0;
     if (S_ISDIR(st.st_mode)) {
-        if ((st.st_mode & 0777) != 0700 && ::chmod(path.constData(), 0700) != 0)
+        // Group and other lose their permissions; the owner keeps his own (a folder he made read
+        // only stays read only).
+        if ((st.st_mode & 077) != 0 && ::chmod(path.constData(), st.st_mode & 07700) != 0)
             return errno;
         QStringList names;
         if (!FolderItem::readEntryNames(FolderItem::decodeName(path), names))

@@ -47,8 +47,9 @@ public:
     // removes what the record lists of runs that ended so (MadeFile::sweep).
     [[nodiscard]] static qint64 replaceContents(const QString &path, const QByteArray &contents);
     // Makes a folder of private data its owner's alone: created (with its parents) when missing,
-    // then the folder and every folder inside it 0700, every file inside it without group and
-    // other permissions (0600 for a plain file). Links are left as they are.
+    // then the folder, every folder inside it and every file inside it without group and other
+    // permissions (a new folder is 0700). The owner's own permissions are kept: a folder or file
+    // made read only stays read only. Links are left as they are.
     [[nodiscard]] static qint64 makePrivate(const QString &folder);
     // Removes a file, link, or folder with everything inside it; links are removed, not followed.
     [[nodiscard]] static qint64 removeTree(const QString &path);

@@ -144,3 +144,21 @@ TEST_F(FileSystemStepsTest, APrivateFolderIsItsOwnersAloneAndAnOpenOneIsTightene
     EXPECT_EQ(modeOf(open + QStringLiteral("/inner/notes")), 0600u);
     EXPECT_EQ(modeOf(path(QStringLiteral("outside"))), 0644u) << "a link's target outside is not touched";
 }
+
+TEST_F(FileSystemStepsTest, APrivateFolderTheUserMadeReadOnlyStaysReadOnly)
+{
+    // The user took the write permission away: only group and other lose theirs.
+    const QString data = path(QStringLiteral("read only"));
+    ASSERT_TRUE(QDir().mkpath(data + QStringLiteral("/inner")));
+    qbtest::writeFile(data + QStringLiteral("/prefs"), "p");
+    ASSERT_EQ(::chmod(QFile::encodeName(data + QStringLiteral("/prefs")).constData(), 0444), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(data + QStringLiteral("/inner")).constData(), 0555), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(data).constData(), 0555), 0);
+
+    ASSERT_EQ(FileSystemSteps::makePrivate(data), 0);
+    EXPECT_EQ(modeOf(data), 0500u);
+    EXPECT_EQ(modeOf(data + QStringLiteral("/inner")), 0500u);
+    EXPECT_EQ(modeOf(data + QStringLiteral("/prefs")), 0400u);
+    ::chmod(QFile::encodeName(data + QStringLiteral("/inner")).constData(), 0700);
+    ::chmod(QFile::encodeName(data).constData(), 0700); // for the clean-up
+}
