@@ -163,8 +163,8 @@ public:
     [[nodiscard]] toolkit::Dictionary GetTableDefinition() override;
     // Imports the previous major version's history (Orvenna/Quillbox 5/QuillboxClipDB) once,
     // into the file just created: every row with its id, marks, preview, window, time stamp,
-    // class, data, comment, version, plain text, list settings and author; no name. In one
-    // transaction: on a failure nothing is imported and the failure is logged.
+    // class, data, comment, version, plain text, list settings and author; no name. A row the
+    // new file refuses is left out alone, and the user is told which (importPreviousVersion).
     void UpgradeDatabase() override;
     [[nodiscard]] QString storeName() const override { return QStringLiteral("history"); }
 
