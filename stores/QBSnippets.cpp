@@ -248,11 +248,11 @@ void QBSnippets::UpgradeDatabase()
 {
     importPreviousVersion(kFileName, QStringLiteral("QBSnippets"), [this](toolkit::Database &old, QList<ImportTally> &tallies) {
         // Folders first, with their ids, so every snippet keeps its folder.
-        tallies.append({QStringLiteral("folder"), QStringLiteral("folders")});
+        tallies.append({QStringLiteral("folder"), QStringLiteral("folders"), 0, {}});
         if (!copyRowsFrom(old, QStringLiteral("folders"), {"_K1_ID"}, {"name"}, false, tallies.last()))
             return false;
         // NULL folder ids read as 0: the top level.
-        tallies.append({QStringLiteral("snippet"), QStringLiteral("snippets")});
+        tallies.append({QStringLiteral("snippet"), QStringLiteral("snippets"), 0, {}});
         return copyRowsFrom(old, QStringLiteral("snippets"), {"_K1_ID", "_K2_FOLDERID"},
                             {"name", "preview", "window", "class", "data", "comment", "version", "clipboardAsText",
                              "listprefs"},
