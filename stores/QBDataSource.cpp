@@ -532,6 +532,14 @@ QString describeRow(const QBDataSource::ImportTally &tally, const toolkit::State
     return details.isEmpty() ? text : text + QStringLiteral(" (%1)").arg(details.join(QStringLiteral(", ")));
 }
 
+// Why the new file refused a row, in the user's words where SQLite's are about its id.
+QString refusalReason(const QBDataSource::ImportTally &tally, const QString &error)
+{
+    if (error.startsWith(QLatin1String("UNIQUE constraint failed")) && error.endsWith(QLatin1String("._K1_ID")))
+        return QStringLiteral("an earlier %1 has the same id").arg(tally.rowName);
+    return error;
+}
+
 // What the user is told of an import that did not take everything; empty when it did.
 QString leftOutText(const QList<QBDataSource::ImportTally> &tallies, const QString &stopped, const QString &source)
 {
@@ -666,7 +674,7 @@ bool QBDataSource::copyRowsFrom(toolkit::Database &old, const QString &table,
             ++tally.copied;
         } else if (refusedRow(db.errorCode())) {
             // This row alone is left out; the copy goes on with the next one.
-            tally.refused << describeRow(tally, rows, column) + QStringLiteral(": ") + db.error();
+            tally.refused << describeRow(tally, rows, column) + QStringLiteral(": ") + refusalReason(tally, db.error());
         } else {
             return false;
         }

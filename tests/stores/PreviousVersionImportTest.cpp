@@ -111,11 +111,12 @@ TEST_F(PreviousVersionImport, AClipTheNewHistoryRefusesIsLeftOutAloneAndTheUserI
     const toolkit::MessageBoxRequest &box = boxes->box->shown.first();
     EXPECT_EQ(box.message, "Not all of your Quillbox 5 history could be taken over.");
     EXPECT_TRUE(box.explanation.startsWith("Taken over: 3 of 4 clips.")) << box.explanation.toStdString();
-    EXPECT_TRUE(box.explanation.contains(u"\u2022 clip 3 (XMSS, 2019-06-01 00:00:00): UNIQUE constraint failed"))
+    EXPECT_TRUE(box.explanation.contains(u"\u2022 clip 3 (XMSS, 2019-06-01 00:00:00): an earlier clip has the same id\n"))
         << box.explanation.toStdString();
     EXPECT_TRUE(box.explanation.contains(QDir::toNativeSeparators(oldHistory()))) << "where the clip still is";
     ASSERT_FALSE(logged.isEmpty());
     EXPECT_TRUE(logged.join(' ').contains("QBHistory")) << logged.join(' ').toStdString();
+    EXPECT_TRUE(logged.join(' ').contains("clip 3 (XMSS")) << "the log lists the clip left out";
 
     // The new file exists: the next start imports nothing and says nothing.
     QBHistory::shutdown();
@@ -144,7 +145,7 @@ TEST_F(PreviousVersionImport, ASnippetTheNewLibraryRefusesIsLeftOutAloneAndTheUs
     const toolkit::MessageBoxRequest &box = boxes->box->shown.first();
     EXPECT_EQ(box.message, "Not all of your Quillbox 5 snippet library could be taken over.");
     EXPECT_TRUE(box.explanation.startsWith("Taken over: 2 of 2 folders, 3 of 4 snippets.")) << box.explanation.toStdString();
-    EXPECT_TRUE(box.explanation.contains(u"\u2022 snippet 3 \u201CAddress copy\u201D: UNIQUE constraint failed"))
+    EXPECT_TRUE(box.explanation.contains(u"\u2022 snippet 3 \u201CAddress copy\u201D: an earlier snippet has the same id\n"))
         << box.explanation.toStdString();
 }
 
