@@ -285,10 +285,13 @@ QBHistoryClipPtr HistoryController::alreadyRecorded(const QBHistoryClip &clip)
     if (newest <= 0)
         return nullptr;
     QBHistoryClipPtr stored = QBHistory::getClipAsHistoryClip(newest);
-    if (!stored || stored->clipClass() != clip.clipClass()
-        || stored->clipBoardAsClipBoardString() != clip.clipBoardAsClipBoardString())
+    if (!stored)
         return nullptr;
-    return stored;
+    if (stored->clipClass() == clip.clipClass() && stored->clipBoardAsClipBoardString() == clip.clipBoardAsClipBoardString())
+        return stored;
+    // Edited in place since (a function renamed in the Clip view and saved): the pasteboard still
+    // holds the clip as it was recorded, which is no new copy either.
+    return QBHistory::newestRowWasRecordedAs(clip.clipClass(), clip.clipBoardAsClipBoardUtf8()) ? stored : nullptr;
 }
 
 HistoryController::PreparedClip HistoryController::makeClip(const QBClipBoardObjectPtr &snapshot, bool analyse)

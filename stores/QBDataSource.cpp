@@ -2,6 +2,7 @@
 
 #include "app/Debugger.h"
 #include "strings/LocStrings.h"
+#include "toolkit/MessageBoxService.h"
 #include "toolkit/RuntimeException.h"
 #include "toolkit/SpecialFolder.h"
 
@@ -10,6 +11,7 @@
 #include <QRegularExpression>
 
 #include <cstring>
+#include <sqlite3.h>
 
 QBDataSource::QBDataSource(const QString &name, qint64 version, const QString &type, const QString &sql)
     : dataSourceClass(kBrandFolder, kProductFolder, name, version, type, sql, locQBHistTexts())
@@ -504,8 +506,77 @@ bool QBDataSource::commitHeld(QString *why)
     return false;
 }
 
+namespace {
+
+// The new file refused the row itself (a constraint such as an id taken twice, a value it cannot
+// hold), not the copy as a whole (a full disk, a file it cannot write).
+bool refusedRow(int code)
+{
+    const int primary = code & 0xff;
+    return primary == SQLITE_CONSTRAINT || primary == SQLITE_MISMATCH || primary == SQLITE_TOOBIG;
+}
+
+// Which row of an old table it was, for the user: its id and its name, else its type and time.
+QString describeRow(const QBDataSource::ImportTally &tally, const toolkit::Statement &row,
+                    const QBDataSource::ColumnIndex &column)
+{
+    QString text = tally.rowName + u' ' + QString::number(row.integer(column("_K1_ID")));
+    const QString name = row.text(column("name"));
+    if (!name.isEmpty())
+        return text + QStringLiteral(" \u201C%1\u201D").arg(name.left(80));
+    QStringList details;
+    for (const char *detail : {"class", "timestamp"}) {
+        if (const QString value = row.text(column(detail)); !value.isEmpty())
+            details << value.left(40);
+    }
+    return details.isEmpty() ? text : text + QStringLiteral(" (%1)").arg(details.join(QStringLiteral(", ")));
+}
+
+// Why the new file refused a row, in the user's words where SQLite's are about its id.
+QString refusalReason(const QBDataSource::ImportTally &tally, const QString &error)
+{
+    if (error.startsWith(QLatin1String("UNIQUE constraint failed")) && error.endsWith(QLatin1String("._K1_ID")))
+        return QStringLiteral("an earlier %1 has the same id").arg(tally.rowName);
+    return error;
+}
+
+// What the user is told of an import that did not take everything; empty when it did.
+QString leftOutText(const QList<QBDataSource::ImportTally> &tallies, const QString &stopped, const QString &source)
+{
+    constexpr int kRowsNamed = 10;
+    QStringList counts;
+    QStringList rows;
+    int refused = 0;
+    for (const QBDataSource::ImportTally &tally : tallies) {
+        // A copy that stopped early does not know how many rows it did not reach.
+        const int all = tally.copied + int(tally.refused.size());
+        if (stopped.isEmpty())
+            counts << QStringLiteral("%1 of %2 %3").arg(tally.copied).arg(all).arg(all == 1 ? tally.rowName : tally.rowsName);
+        else
+            counts << QStringLiteral("%1 %2").arg(tally.copied).arg(tally.copied == 1 ? tally.rowName : tally.rowsName);
+        for (const QString &row : tally.refused) {
+            if (refused++ < kRowsNamed)
+                rows << QStringLiteral("\u2022 ") + row;
+        }
+    }
+    if (refused == 0 && stopped.isEmpty())
+        return {};
+    QString text = QStringLiteral("Taken over: %1.").arg(counts.join(QStringLiteral(", ")));
+    if (refused > 0) {
+        text += QStringLiteral("\n\nLeft out, because this version's file refused them:\n") + rows.join(u'\n');
+        if (refused > kRowsNamed)
+            text += QStringLiteral("\n\u2026 and %1 more (the log lists them all).").arg(refused - kRowsNamed);
+    }
+    if (!stopped.isEmpty())
+        text += QStringLiteral("\n\nThe import stopped before the end: %1").arg(stopped);
+    return text + QStringLiteral("\n\nEverything is still in the file \u201C%1\u201D of %2, which was only read, not changed.")
+                      .arg(QDir::toNativeSeparators(source), QBDataSource::kPreviousProductFolder);
+}
+
+} // namespace
+
 bool QBDataSource::importPreviousVersion(const QString &fileName, const QString &className,
-                                         const std::function<bool(toolkit::Database &old)> &copy)
+                                         const std::function<bool(toolkit::Database &old, QList<ImportTally> &tallies)> &copy)
 {
     const toolkit::FolderItem source = previousVersionFile(fileName);
     if (source.isNull() || !source.exists() || source.isFolder())
@@ -514,36 +585,58 @@ bool QBDataSource::importPreviousVersion(const QString &fileName, const QString 
     if (!old.open(source.nativePath(), /*readOnly=*/true))
         return false;
 
-    const auto logFailure = [&](const QString &why) {
-        Debugger::SUPERLOG(className + QStringLiteral(": the import of ") + source.nativePath()
-                           + QStringLiteral(" failed and was undone: ") + why);
-    };
+    QList<ImportTally> tallies;
+    QString stopped; // why the copy ended before its end
+    bool done = false;
     try {
         toolkit::Transaction transaction(db);
         if (!transaction.isActive()) {
-            logFailure(db.error());
-            return false;
+            stopped = db.error();
+        } else {
+            const bool ranToItsEnd = copy(old, tallies);
+            if (!ranToItsEnd)
+                // The failing connection's message: the new file's when it could not write, else
+                // the old file's.
+                stopped = db.hasError() ? db.error() : old.error();
+            // What was taken before a failure stays: the copy is not tried again at the next
+            // start. SQLite ends the transaction itself after some failed writes (a full disk),
+            // and a commit that fails is rolled back: nothing is kept then.
+            if (!db.inTransaction() || !transaction.commit()) {
+                if (stopped.isEmpty())
+                    stopped = db.error();
+                for (ImportTally &tally : tallies)
+                    tally.copied = 0;
+            }
+            done = ranToItsEnd && stopped.isEmpty();
         }
-        if (!copy(old)) {
-            // The failing connection's message: the new file's when it refused a row, else the
-            // old file's.
-            logFailure(db.hasError() ? db.error() : old.error());
-            return false; // the transaction rolls back
-        }
-        if (!transaction.commit()) {
-            logFailure(db.error());
-            return false;
-        }
-        return true;
     } catch (const toolkit::RuntimeException &e) {
         Debugger::SUPERLOG(e, className, QStringLiteral("UpgradeDatabase"));
-        return false;
+        stopped = e.message();
+        for (ImportTally &tally : tallies)
+            tally.copied = 0; // the transaction was rolled back as the failure left it
     }
+
+    const QString leftOut = leftOutText(tallies, stopped, source.displayPath());
+    if (leftOut.isEmpty())
+        return done;
+    QStringList refused;
+    for (const ImportTally &tally : std::as_const(tallies))
+        refused << tally.refused;
+    Debugger::SUPERLOG(QStringLiteral("%1: the import of %2 did not take everything. %3")
+                           .arg(className, source.nativePath(), QString(leftOut).replace(u'\n', u' ')));
+    if (!refused.isEmpty())
+        Debugger::SUPERLOG(QStringLiteral("%1: every row left out: %2").arg(className, refused.join(QStringLiteral("; "))));
+    toolkit::MessageBoxRequest request;
+    request.icon = toolkit::MessageBoxIcon::Caution;
+    request.message = QStringLiteral("Not all of your %1 %2 could be taken over.").arg(kPreviousProductFolder, storeName());
+    request.explanation = leftOut;
+    toolkit::MessageBoxService::instance().show(request);
+    return done;
 }
 
 bool QBDataSource::copyRowsFrom(toolkit::Database &old, const QString &table,
                                 std::initializer_list<const char *> integerColumns,
-                                std::initializer_list<const char *> textColumns)
+                                std::initializer_list<const char *> textColumns, bool timeStamp, ImportTally &tally)
 {
     toolkit::Statement rows = old.prepare(QStringLiteral("SELECT * FROM ") + table);
     if (!rows.isValid())
@@ -553,7 +646,8 @@ bool QBDataSource::copyRowsFrom(toolkit::Database &old, const QString &table,
     for (const auto &group : {integerColumns, textColumns})
         for (const char *name : group)
             names << QString::fromLatin1(name);
-    names << QStringLiteral("timestamp");
+    if (timeStamp)
+        names << QStringLiteral("timestamp");
     for (qsizetype i = 0; i < names.size(); ++i)
         marks << QStringLiteral("?");
     toolkit::Statement insert = db.prepare(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (")
@@ -569,13 +663,21 @@ bool QBDataSource::copyRowsFrom(toolkit::Database &old, const QString &table,
             insert.bindInt(parameter++, rows.integer(column(name)));
         for (const char *name : textColumns)
             insert.bindText(parameter++, columnText(rows.value(column(name))));
-        // A time that cannot be read becomes the time of the import; the row is kept.
-        QDateTime stamp = dateTimeFromSql(rows.text(cTime));
-        if (!stamp.isValid())
-            stamp = QDateTime::currentDateTime();
-        insert.bindText(parameter, sqlDateTime(stamp));
-        if (!insert.exec())
+        if (timeStamp) {
+            // A time that cannot be read becomes the time of the import; the row is kept.
+            QDateTime stamp = dateTimeFromSql(rows.text(cTime));
+            if (!stamp.isValid())
+                stamp = QDateTime::currentDateTime();
+            insert.bindText(parameter, sqlDateTime(stamp));
+        }
+        if (insert.exec()) {
+            ++tally.copied;
+        } else if (refusedRow(db.errorCode())) {
+            // This row alone is left out; the copy goes on with the next one.
+            tally.refused << describeRow(tally, rows, column) + QStringLiteral(": ") + refusalReason(tally, db.error());
+        } else {
             return false;
+        }
         insert.reset();
     }
     return !rows.hasError();

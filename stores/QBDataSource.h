@@ -78,6 +78,14 @@ public:
         QHash<QString, int> m_at;
     };
 
+    // The rows of one table of the one-time import (importPreviousVersion): how many the new file took, and each row it
+    // refused (which row, and SQLite's reason).
+    struct ImportTally {
+        QString rowName;  // "snippet", "folder", "clip": what one row is called in the message
+        QString rowsName; // the same, of several rows
+        int copied = 0;
+        QStringList refused;
+    };
     // Stores the four values (argument order of the original constructor: name, version, mode,
     // populate script); nothing is opened until start().
     QBDataSource(const QString &name, qint64 version, const QString &type, const QString &sql);
@@ -313,19 +321,24 @@ protected:
     bool commitHeld(QString *why = nullptr);
 
     // The one-time import of UpgradeDatabase: opens the previous version's file read only (it is
-    // never changed), and runs copy(old) inside one transaction on db. copy answers false on a
-    // failure (db or old holds the error), or raises. A failure of any kind rolls the whole
-    // import back and writes it to the log (Debugger::SUPERLOG) under className; the new file
-    // then keeps its empty tables. A missing file, or one that cannot be opened, imports
-    // nothing and reports nothing. Answers true when rows were copied and committed.
+    // never changed), and runs copy(old, tallies) inside one transaction on db; copy adds a tally
+    // per table and answers false when a failure ended it early (db or old holds the error), or
+    // raises. A row that the new file refuses (its id taken twice, a value it cannot hold) is left
+    // out alone and the copy goes on; the rows taken are committed, also those taken before a
+    // failure that ended the copy. When anything was left out, the user is told which rows and
+    // that the old file still holds them, and the log lists every row left out (className
+    // names the store there). A missing file, or one that cannot be opened, imports nothing and
+    // reports nothing. Answers true when the copy ran to its end and was committed.
     bool importPreviousVersion(const QString &fileName, const QString &className,
-                               const std::function<bool(toolkit::Database &old)> &copy);
+                               const std::function<bool(toolkit::Database &old, QList<ImportTally> &tallies)> &copy);
     // For copy: every row of table in old into table of this store, with integerColumns, then
-    // textColumns (a column the old table lacks reads as NULL: 0, or ""), then the time stamp
-    // (one that cannot be read becomes the time of the import; the row is kept). True when old
-    // has no such table; false when a row was refused or the old file could not be read.
+    // textColumns (a column the old table lacks reads as NULL: 0, or ""), then, with timeStamp,
+    // the time stamp (one that cannot be read becomes the time of the import; the row is kept).
+    // Each row is counted in tally, a refused one left out. True when old has no such table;
+    // false when a failure other than a refused row ended the copy (the old file could not be
+    // read, the new one written).
     bool copyRowsFrom(toolkit::Database &old, const QString &table, std::initializer_list<const char *> integerColumns,
-                      std::initializer_list<const char *> textColumns);
+                      std::initializer_list<const char *> textColumns, bool timeStamp, ImportTally &tally);
 
     // The locQBHist texts of the start sequence.
     [[nodiscard]] static Texts locQBHistTexts();

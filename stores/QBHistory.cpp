@@ -408,9 +408,11 @@ QList<UIListBoxSourcePtr> QBHistory::getClipsAsUIListBoxSource(const QString &st
 
 void QBHistory::UpgradeDatabase()
 {
-    importPreviousVersion(kFileName, QStringLiteral("QBHistory"), [this](toolkit::Database &old) {
+    importPreviousVersion(kFileName, QStringLiteral("QBHistory"), [this](toolkit::Database &old, QList<ImportTally> &tallies) {
+        tallies.append({QStringLiteral("clip"), QStringLiteral("clips"), 0, {}});
         return copyRowsFrom(old, QStringLiteral("cliphistory"), {"_K1_ID", "flag", "unread"},
                             {"preview", "window", "class", "data", "comment", "version", "clipboardAsText",
-                             "listprefs", "author"});
+                             "listprefs", "author"},
+                            true, tallies.last());
     });
 }

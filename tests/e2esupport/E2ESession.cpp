@@ -22,6 +22,7 @@
 #include <csignal>
 #include <cstdio>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sqlite3.h>
 
 #ifndef QB_QUILLBOX_E2E_BINARY
@@ -172,7 +173,7 @@ void Session::setUp()
         m_setupError = QStringLiteral("no temporary home could be made");
         return;
     }
-    for (const char *folder : {".config", ".local/share", ".local/state", ".cache", "run", "Documents", "Desktop"})
+    for (const char *folder : {".config", ".local/share", ".local/state", ".cache", "run", "tmp", "Documents", "Desktop"})
         QDir(home()).mkpath(QLatin1String(folder));
     QFile::setPermissions(file(QStringLiteral("run")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     writeText(file(QStringLiteral(".config/fontconfig/fonts.conf")), kFontConfig);
@@ -314,6 +315,8 @@ QProcessEnvironment Session::environment() const
     env.insert(QStringLiteral("XDG_STATE_HOME"), file(QStringLiteral(".local/state")));
     env.insert(QStringLiteral("XDG_CACHE_HOME"), file(QStringLiteral(".cache")));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), file(QStringLiteral("run")));
+    // Its temporary files in the home too: another program's of the same name pattern are not its.
+    env.insert(QStringLiteral("TMPDIR"), file(QStringLiteral("tmp")));
     env.insert(QStringLiteral("DISPLAY"), m_display);
     env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_busAddress);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -330,7 +333,17 @@ QProcessEnvironment Session::environment() const
         return ::testing::AssertionFailure() << "the program is already running";
     m_programStderr.clear();
     m_program.setProgram(programPath());
-    endWithTheTest(m_program);
+    if (const rlim_t limit = rlim_t(std::exchange(m_fileSizeLimit, 0)); limit > 0) {
+        m_program.setChildProcessModifier([limit] {
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+            const struct rlimit size{limit, limit};
+            ::setrlimit(RLIMIT_FSIZE, &size);
+            const struct rlimit noCore{0, 0};
+            ::setrlimit(RLIMIT_CORE, &noCore);
+        });
+    } else {
+        endWithTheTest(m_program);
+    }
     m_program.setArguments(arguments);
     m_program.setWorkingDirectory(home());
     m_program.setProcessEnvironment(environment());
@@ -376,6 +389,22 @@ QProcessEnvironment Session::environment() const
 bool Session::running() const
 {
     return m_program.state() != QProcess::NotRunning;
+}
+
+int Session::programSignal() const
+{
+    return !running() && m_programEverStarted && m_program.exitStatus() == QProcess::CrashExit ? m_program.exitCode() : 0;
+}
+
+::testing::AssertionResult Session::killProgram()
+{
+    if (!running())
+        return ::testing::AssertionFailure() << "the program is not running";
+    m_program.kill(); // SIGKILL: nothing of the program runs any more
+    if (!m_program.waitForFinished(10000))
+        return ::testing::AssertionFailure() << "the program did not end after SIGKILL";
+    m_programStderr += m_program.readAllStandardError();
+    return ::testing::AssertionSuccess();
 }
 
 ::testing::AssertionResult Session::quit(std::chrono::milliseconds bound)

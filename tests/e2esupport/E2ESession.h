@@ -81,6 +81,8 @@ public:
     // -- the home
     QString home() const { return m_home.path(); }
     QString file(const QString &relative) const; // a path below the home
+    // The program's temporary folder (TMPDIR: <home>/tmp).
+    QString temporaryFolder() const { return file(QStringLiteral("tmp")); }
     // The program's data folder (~/.local/share/Orvenna/Quillbox 6) and its files.
     QString dataFile(const QString &name) const;
     QString historyDatabase() const { return dataFile(QStringLiteral("QuillboxClipDB")); }
@@ -93,6 +95,15 @@ public:
     // waits for that second start to end with status 0.
     ::testing::AssertionResult secondStart(const QStringList &arguments, std::chrono::milliseconds bound = 20s);
     bool running() const;
+    // The signal that ended the program (SIGKILL, SIGXFSZ, ...); 0 while it runs or when it exited.
+    int programSignal() const;
+    // Ends the program at once with SIGKILL, as a crash or the system would: nothing of it runs
+    // any more (no quit, no clean-up); waits until it is gone.
+    ::testing::AssertionResult killProgram();
+    // The next start() runs the program with a limit on the size of the files it writes
+    // (RLIMIT_FSIZE): the write that passes it ends the program there (SIGXFSZ, no core), which
+    // stops a save in the middle of its write at a known place.
+    void limitNextStartsFileSize(qint64 bytes) { m_fileSizeLimit = bytes; }
     // The program's process id while it runs (0 otherwise), to read its state in /proc.
     qint64 programProcessId() const { return m_program.processId(); }
     // Quits as a user does: pressQuit(), then waitForExit().
@@ -235,6 +246,7 @@ private:
     QStringList m_fileMakerLines;
     QByteArray m_programStderr;
     bool m_programEverStarted = false;
+    qint64 m_fileSizeLimit = 0; // for the next start; 0: none
     std::unique_ptr<XDisplay> m_x;
 };
 
