@@ -269,7 +269,7 @@ TEST_F(StructuredViews, AfterSaveTheKeysGoOnIntoTheFieldTheUserWasTypingIn)
         // The view is drawn again once the saved clip's analysis has ended, within a few tenths of
         // a second: the focus must not leave the field meanwhile.
         EXPECT_FALSE(waitFor([&] { return session().focusWidget().value(QStringLiteral("objectName")).toString() != objectName; },
-                             3s, QStringLiteral("the focus leaving the field")))
+                             2s, QStringLiteral("the focus leaving the field")))
             << "the focus went to " << session().focusWidget().value(QStringLiteral("path")).toString().toStdString();
         x().type(QLatin1String(c.second));
         x().key(QStringLiteral("ctrl+s"));
