@@ -410,6 +410,14 @@ TEST_F(ClipViewerSaving, AQuitThatNobodyWatchesKeepsTextThatIsNoValidXmlAsTyped)
              return clip;
          },
          quillboxFolder + QStringLiteral("/Fields (unsaved text).xml"), {}},
+        {"a clip taken from the pasteboard, without a name: the clips folder",
+         [&] {
+             auto clip = std::make_shared<QBGetClip>();
+             EXPECT_TRUE(clip->setClipboard(fieldXml(QStringLiteral("Taken")), false));
+             window().OpenClip(clip);
+             return clip;
+         },
+         quillboxFolder + QStringLiteral("/Unsaved text.xml"), {}},
         {"a clip file whose folder went: the clips folder",
          [&] {
              auto source = std::make_shared<QBGetClip>();
