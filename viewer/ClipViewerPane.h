@@ -37,8 +37,8 @@
 // on the pane shows a file clip bound to that file. Either way the clip view is drawn again,
 // keeping its selection, once the saved clip's new analysis has ended, so that the views edit
 // the objects the clip now holds. revertClip, for a changed clip, asks whether to throw the
-// changes away (kRevertMessage; Revert or Cancel) and then shows the clip as stored: a file
-// clip's file read again, a history or snippet clip's row read again.
+// changes away (kRevertMessage; Revert or Cancel, Cancel the default) and then shows the clip
+// as stored: a file clip's file read again, a history or snippet clip's row read again.
 // AskToSaveWhenChanged offers Save, Don't Save and Cancel for a changed clip.
 //
 // Menus: the pane binds its fifteen commands to its window when it opens, and the window runs
@@ -86,8 +86,11 @@ public:
     [[nodiscard]] int viewMode() const override { return m_viewMode; }
     [[nodiscard]] QWidget *currentViewer() const override;
     bool AskToSaveWhenChanged() override;
-    // At a quit that nobody watches: the changed clip written to a clip file of its own, beside
-    // its file (or in the clips folder for a clip without one), said in the log. Asks nothing.
+    // At a quit that nobody watches: the changed clip written to a new clip file of its own
+    // ("<name> (unsaved changes).<type>"), beside its file, else in the clips folder (for a clip
+    // without a file the only place), said in the log with the file's path. Source text that is
+    // no valid clip (typed up to an unfinished tag) is kept as typed in a new text file there,
+    // "<name> (unsaved text).xml". Never over a file that is there; asks nothing.
     void keepChangesUnattended();
     void Copy(bool autoPaste) override;
     void setInfoView(QBInspectorPane *inspector) override;

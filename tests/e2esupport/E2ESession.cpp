@@ -976,6 +976,24 @@ void E2ETest::recordCopy(const QByteArray &xml, qint64 rows)
     ASSERT_TRUE(waitFor([&] { return historyRows() == rows; }, 10s, QStringLiteral("the copy recorded in the history")));
 }
 
+::testing::AssertionResult E2ETest::chooseMenuItem(const QString &menu, const QString &item)
+{
+    const WidgetInfo title = session().action(QStringLiteral("MainWindow/QMenuBar"), menu);
+    if (!title.found)
+        return ::testing::AssertionFailure() << "no menu " << menu.toStdString() << ": " << title.error.toStdString();
+    x().clickAt(title.rect.center());
+    WidgetInfo entry;
+    if (!waitFor(
+            [&] {
+                entry = session().action(QStringLiteral("QMenu"), item);
+                return entry.found && entry.visible;
+            },
+            10s, QStringLiteral("the item %1 shown").arg(item)))
+        return ::testing::AssertionFailure() << entry.error.toStdString();
+    x().clickAt(entry.rect.center());
+    return ::testing::AssertionSuccess();
+}
+
 void E2ETest::TearDown()
 {
     if (m_session && m_session->running()) {

@@ -276,6 +276,9 @@ protected:
     // A copy of FileMaker's script steps, offered by another program, recorded as the history's
     // row number rows.
     void recordCopy(const QByteArray &xml, qint64 rows);
+    // Clicks a menu of the main window's menu bar, then an item of it (by its text without "&")
+    // once the menu shows it.
+    ::testing::AssertionResult chooseMenuItem(const QString &menu, const QString &item);
 
 private:
     std::unique_ptr<Session> m_session;
