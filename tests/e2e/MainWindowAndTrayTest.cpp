@@ -182,6 +182,27 @@ TEST_F(MainWindowAndTray, SetOfACustomMenuClipLeavesItsXmlAsTheClipboardsPlainTe
                     .contains(QLatin1String("Invoices Menu")));
 }
 
+TEST_F(MainWindowAndTray, GetTurnsEnabledOnTheScreenWhenACopyIsRecordedWhileTheMainWindowStaysInFront)
+{
+    // A fresh home: nothing to get yet, and the Get segment is greyed.
+    const WidgetInfo main = startShown();
+    const QString getPath = QStringLiteral("NSToolbarGetSet/Get latest recorded Clip");
+    const WidgetInfo greyed = session().waitForWidget(getPath);
+    ASSERT_TRUE(greyed.found) << greyed.error.toStdString();
+    ASSERT_FALSE(greyed.enabled) << "no clip recorded yet";
+    const QImage greyedPixels = session().grab(greyed.rect);
+
+    // Another program copies while Quillbox stays the front window: no key, no click, no
+    // activation reaches the program, only the recorder's new row.
+    recordCopy(kStepsXml, 1);
+    ASSERT_EQ(x().activeWindow(), main.window) << "the main window stayed in front";
+    EXPECT_TRUE(waitFor([&] { return session().widget(getPath).enabled; }, 10s, QStringLiteral("Get enabled")));
+    // And the screen shows it: the segment is drawn again, no longer greyed.
+    EXPECT_TRUE(waitFor([&] { return session().grab(greyed.rect) != greyedPixels; }, 10s,
+                        QStringLiteral("the Get segment repainted enabled")));
+    session().saveScreen(QStringLiteral("get-enabled"));
+}
+
 TEST_F(MainWindowAndTray, GetShowsTheCopyRecordedLastAndMarksItRead)
 {
     const WidgetInfo main = startShown();
