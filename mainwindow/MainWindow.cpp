@@ -18,6 +18,9 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 
 #include <algorithm>
 
@@ -451,6 +454,24 @@ void MainWindow::keepPanesVisible()
 void MainWindow::Event_EnableMenuItems()
 {
     const bool visible = isVisible();
+    // Items that only a pane of the window acts on: the browser's New Folder, the lists' Reveal
+    // and Delete, the editor's and the object lists' Clear and Select All (and a text field's).
+    // Left to the menu bar they stayed enabled with the focus in another pane and did nothing:
+    // each stays enabled only while the focus is in a pane that has a handler for it, whose own
+    // pass, run after this one, then says whether it can act now.
+    QWidget *focus = focusWidget();
+    const bool textFocus = qobject_cast<QLineEdit *>(focus) || qobject_cast<QTextEdit *>(focus)
+        || qobject_cast<QPlainTextEdit *>(focus);
+    for (const char *name : {"FileNewFolder", "FileReveal", "FileDelete", "EditClear", "EditSelectAll"}) {
+        toolkit::MenuItem *item = MenuBarItem(QLatin1String(name));
+        if (!item)
+            continue;
+        bool handled = textFocus && QLatin1String(name).startsWith(QLatin1String("Edit"));
+        for (QWidget *level = focus; level && level != this && !handled; level = level->parentWidget())
+            handled = bool(toolkit::MenuHandlers::handler(level, QLatin1String(name)));
+        if (!handled)
+            item->setEnabled(false);
+    }
     m_viewer->EnableMenuItems();
     // The viewer enables Get, Copy and the toolbar's Get segment; off the focus chain (a list or
     // the browser has the focus) its pass runs from here.

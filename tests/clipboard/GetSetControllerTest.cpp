@@ -5,6 +5,7 @@
 #include "clipboard/GetSetController.h"
 #include "app/AppServices.h"
 #include "clips/ClipTools.h"
+#include "toolkit/MessageBoxService.h"
 
 using namespace cliptest;
 
@@ -185,11 +186,18 @@ TEST_F(GetSetControllerTest, AutoPasteFollowsOnlyASuccessfulWrite)
     EXPECT_EQ(fileMaker->autoPasted, QStringList{"XMSC"}) << "no paste after a failed write";
     EXPECT_EQ(setReports.last(), std::make_pair(false, QStringLiteral("XMFD")));
 
+    // No FileMaker to paste into: the clip is on the clipboard and the user is told why nothing
+    // was pasted.
+    const auto boxes = toolkit::MessageBoxServiceDouble::installNew();
     board().failPublish = false;
     fileMaker->hasAutomator = false;
     controller.set(clipOf(kFieldsXml));
     finishWrite();
-    EXPECT_EQ(setReports.last(), std::make_pair(true, QStringLiteral("XMFD"))) << "told even when nothing pastes";
+    EXPECT_EQ(setReports.last(), std::make_pair(true, QStringLiteral("XMFD"))) << "reported even when nothing pastes";
+    ASSERT_EQ(boxes->box->shown.size(), 1);
+    EXPECT_EQ(boxes->box->shown.first().message,
+              QStringLiteral("The clip is on the clipboard, but no FileMaker was found to paste it into."));
+    EXPECT_FALSE(board().data(QStringLiteral("XMFD")).isEmpty());
 }
 
 TEST_F(GetSetControllerTest, AWriteResumesTheRecorder)
