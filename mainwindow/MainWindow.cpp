@@ -18,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -324,6 +325,8 @@ void MainWindow::RestoreWindowPosition()
 
 void MainWindow::SmartSplitterBrowser_Moved(qint64 distance)
 {
+    if (!m_layingOutPanes && distance != 0)
+        m_browserCollapsedForWidth = false; // the user's own move or toggle (a re-layout moves nothing)
     const qint64 position = m_splitterBrowser->position();
     const bool collapsed = position == m_splitterBrowser->MinLimit;
     Prefs::SetPref(QStringLiteral("MainWindow_Splitter_Browser_Collapsed"), collapsed);
@@ -431,21 +434,49 @@ void MainWindow::keepPanesVisible()
     // setVisible comes back here then.
     if (!isVisible() || !m_splitterBrowser || !m_splitterList || !m_viewer)
         return;
-    // What lies left of the inspector (or of the content's edge while it is hidden).
+    // What lies left of the inspector (or of the content's edge while it is hidden), with the
+    // window's own layout brought up to date first: after a frame was restored the content kept
+    // its former width until the next layout pass, and the panes were pushed for a narrower window.
     const QWidget *content = m_viewer->parentWidget();
     if (!content)
         return;
+    if (QLayout *windowLayout = layout())
+        windowLayout->activate();
     const qint64 right = content->width() - (m_inspector && !m_inspector->isHidden() ? kInspectorWidth : 0);
     const qint64 listMost = right - kMinViewerWidth - 1; // the list splitter is 1 point wide
+    m_layingOutPanes = true;
+    if (m_browserCollapsedForWidth) {
+        // Wide enough again for the browser at its width and the list at its least width.
+        const qint64 expanded = pref("MainWindow_Splitter_Browser_Position").toLongLong();
+        if (expanded > m_splitterBrowser->MinLimit && expanded + m_splitterList->MinLimitOffset <= listMost) {
+            const qint64 listWidth = m_splitterList->position() - m_splitterBrowser->position();
+            m_splitterBrowser->setPosition(expanded);
+            m_splitterList->setPosition(std::min(expanded + listWidth, listMost));
+            m_browserCollapsedForWidth = false;
+        }
+    }
     if (m_splitterList->position() > listMost) {
-        // The list yields down to its least width, then the browser (a collapsed one stays so).
+        // The list yields down to its least width, then the browser down to its own; where that
+        // is still too wide (the smallest window with the inspector shown) the browser collapses,
+        // as a drag to the left would collapse it, and View > Show Browser List brings it back.
+        // (With the browser kept at its least width, the viewer of a 700-point window beside the
+        // inspector was 150 points wide: too narrow for its header and views.)
         const qint64 browserLeast = m_splitterBrowser->MinLimit + m_splitterBrowser->MinLimitOffset;
-        const qint64 browserMost = std::max(browserLeast, listMost - m_splitterList->MinLimitOffset);
-        if (m_splitterBrowser->position() > browserMost)
+        const qint64 browserMost = listMost - m_splitterList->MinLimitOffset;
+        if (browserMost < browserLeast) {
+            if (m_splitterBrowser->position() != m_splitterBrowser->MinLimit) {
+                m_splitterBrowser->setPosition(m_splitterBrowser->MinLimit);
+                m_browserCollapsedForWidth = true;
+            }
+        } else if (m_splitterBrowser->position() > browserMost)
             m_splitterBrowser->setPosition(browserMost);
         m_splitterList->setPosition(listMost);
     }
-    // The viewer fills what the list leaves, whatever a narrower window did to it before.
+    m_layingOutPanes = false;
+    // The list lies between the splitters and the viewer fills what the list leaves, whatever a
+    // narrower window did to them before (a pane whose edge had left its splitter stayed behind).
+    m_clipList->setLeft(int(m_splitterBrowser->position()));
+    m_clipList->setWidth(int(std::max<qint64>(m_splitterList->position() - m_splitterBrowser->position(), 0)));
     const qint64 viewerLeft = m_splitterList->position() + 1;
     m_viewer->setLeft(int(viewerLeft));
     m_viewer->setWidth(int(std::max<qint64>(right - viewerLeft, 0)));
