@@ -11,6 +11,7 @@
 #include "toolkit/Appearance.h"
 #include "toolkit/Application.h"
 #include "toolkit/MenuHandlers.h"
+#include "toolkit/MessageBoxService.h"
 #include "ui/CanvasSmartSplitterDebugger.h"
 #include "ui/ExtendWindow.h"
 #include "ui/NSToolbarSearchField.h"
@@ -222,6 +223,16 @@ void MainWindow::Event_Open()
     WindowGetSetController = std::make_shared<GetSetController>();
     WindowGetSetController->getHandler = [this](const std::shared_ptr<QBClip> &clip) { HandleGet(clip); };
     WindowGetSetController->setHandler = [this](bool success, const QString &flavour) { HandleSet(success, flavour); };
+    // Copy and Paste into FileMaker with no FileMaker: the copy is made, and the user hears why
+    // nothing was pasted (it used to end there without a word).
+    WindowGetSetController->nothingPastedHandler = [] {
+        toolkit::MessageBoxRequest box;
+        box.icon = toolkit::MessageBoxIcon::Note;
+        box.message = kNothingPastedMessage;
+        box.explanation = QStringLiteral("Start FileMaker, open the window the clip belongs in and paste it there, or "
+                                         "choose Copy and Paste into FileMaker again.");
+        (void)toolkit::MessageBoxService::instance().show(box);
+    };
     WindowGetSetController->updateHistoryBadgesHandler = [this](bool reload) { updateHistoryBadges(reload); };
     WindowGetSetController->clipSettedHandler = [](const std::shared_ptr<QBClip> &clip) { HistoryController::setLastHistoryClip(clip); };
 

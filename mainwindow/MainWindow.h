@@ -51,6 +51,8 @@ public:
     static constexpr int kDesignWidth = 1040;
     static constexpr int kDesignHeight = 700;
     static constexpr int kInspectorWidth = 270;
+    static inline const QString kNothingPastedMessage =
+        QStringLiteral("The clip is on the clipboard, but no FileMaker was found to paste it into.");
     static constexpr int kSearchBarHeight = 25;
     // The viewer's least width, down to the smallest window with the inspector shown: the list
     // and then the browser yield to it, the browser by collapsing. Room for the header's name and
