@@ -11,6 +11,7 @@
 #include "stores/ClipStoreRegistration.h"
 #include "stores/QBHistory.h"
 #include "strings/LocStrings.h"
+#include "toolkit/Application.h"
 
 #include <utility>
 
@@ -356,8 +357,13 @@ void HistoryController::storeFinishedTexts()
 
 void HistoryController::lastHistoryClipIsUpdated()
 {
-    if (historyClip)
-        QBNotification::postNotification(QBNotification::kQBClipboardChanged, historyClip->clipClass());
+    if (!historyClip)
+        return;
+    QBNotification::postNotification(QBNotification::kQBClipboardChanged, historyClip->clipClass());
+    // Get and Paste are enabled by the recorder's last clip: a copy made while Quillbox stays in
+    // front (FileMaker beside it, a copy by xclip) brings no activation nor key to the window, so
+    // without this pass its Get stayed greyed until the next shortcut.
+    toolkit::Application::refreshMenuItemsLater();
 }
 
 std::shared_ptr<QBHistoryClip> HistoryController::getLastHistoryInstance() const

@@ -1,6 +1,7 @@
 #include "e2eprobe/TestProbe.h"
 
 #include "editor/CodeEditField.h"
+#include "platform/SyntheticInput.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -13,6 +14,7 @@
 #include <QToolButton>
 #include <QApplication>
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -280,6 +282,23 @@ public slots:
                                 {QStringLiteral("text"), field->SelText()},
                                 {QStringLiteral("textLength"), double(field->TextLength())},
                                 {QStringLiteral("colouring"), field->HighLighterTaskBusy()}});
+    }
+
+    // The program's synthetic key presses (an in-process model: they reach only a receiver that
+    // plays the application in front) for the process go on to it as signals on the bus, so the
+    // stand-in FileMaker, another program, receives what the program types into FileMaker.
+    Q_SCRIPTABLE QString forwardSyntheticKeys(qlonglong pid)
+    {
+        platform::SyntheticInput::instance().setReceiver(pid, [pid](const platform::SyntheticInput::Event &event) {
+            if (event.kind != platform::SyntheticInput::Event::Kind::KeyDown || event.charCode <= 0)
+                return;
+            QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/TestProbe"),
+                                                             QStringLiteral("org.orvenna.Quillbox6.TestProbe"),
+                                                             QStringLiteral("SyntheticKey"));
+            signal << pid << QString(QChar(char16_t(event.charCode))) << event.modifiers;
+            QDBusConnection::sessionBus().send(signal);
+        });
+        return QStringLiteral("ok");
     }
 
     Q_SCRIPTABLE QString focusWidget()

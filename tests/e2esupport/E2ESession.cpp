@@ -362,6 +362,7 @@ QProcessEnvironment Session::environment() const
     if (!running())
         return ::testing::AssertionFailure() << "the program ended at start, status " << m_program.exitCode()
                                              << "\nstderr:\n" << programStderr().toStdString();
+    forwardKeysToFileMaker();
     return ::testing::AssertionSuccess();
 }
 
@@ -576,7 +577,16 @@ quint64 Session::startFileMaker(std::chrono::milliseconds bound)
             return window != 0 && m_x->activeWindow() == window;
         },
         bound, QStringLiteral("the stand-in FileMaker's window, active"));
-    return window != 0 && m_x->activeWindow() == window ? window : 0;
+    if (window == 0 || m_x->activeWindow() != window)
+        return 0;
+    forwardKeysToFileMaker();
+    return window;
+}
+
+void Session::forwardKeysToFileMaker()
+{
+    if (running() && m_fileMaker.state() == QProcess::Running)
+        (void)callProbe(QStringLiteral("forwardSyntheticKeys"), {qlonglong(m_fileMaker.processId())});
 }
 
 ::testing::AssertionResult Session::fileMakerShows(const QString &window, std::chrono::milliseconds bound)

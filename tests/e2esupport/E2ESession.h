@@ -144,7 +144,8 @@ public:
 
     // Starts a stand-in FileMaker: a window of another program, which the program under test
     // takes for FileMaker by its desktop entry; waits until the window manager shows it and makes
-    // it the active window. Answers its X11 window (0 on failure). It ends with the Session.
+    // it the active window. Answers its X11 window (0 on failure). It ends with the Session. The
+    // keys the program types into FileMaker reach the stand-in's focused field.
     quint64 startFileMaker(std::chrono::milliseconds bound = 15s);
     // The stand-in FileMaker shows one of its windows in front ("manage-database": Manage
     // Database of its file "Invoices"; "document": its document window) and reports its windows
@@ -223,6 +224,9 @@ public:
 
 private:
     QString callProbe(const QString &method, const QVariantList &arguments);
+    // While both run: what the program types into FileMaker (its synthetic keys, which reach no
+    // other program by themselves) goes on to the stand-in FileMaker.
+    void forwardKeysToFileMaker();
     // Whether the widget is shown, its window shown by the X server where the program put it.
     bool shownWhereThought(const WidgetInfo &info) const;
     WidgetInfo widgetFromJson(const QString &json);
