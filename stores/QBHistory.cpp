@@ -380,6 +380,7 @@ QList<UIListBoxSourcePtr> QBHistory::getClipsAsUIListBoxSource(const QString &st
     }
 
     QHash<QString, QString> classNames; // an unnamed clip's title: its kind's name
+    ClipRowMaker maker(form);
     while (query.next()) {
         ClipRowFields fields;
         fields.id = query.integer(cId);
@@ -396,9 +397,7 @@ QList<UIListBoxSourcePtr> QBHistory::getClipsAsUIListBoxSource(const QString &st
         fields.unread = query.integer(cUnread) == 1;
         // An unreadable time gives an invalid date rather than losing the whole list.
         fields.readTime(query.utf8(cTime));
-        auto row = std::make_shared<UIListBoxSource>(*title, 2);
-        row->extendedInfo = clipRowDetails(form, std::move(fields));
-        rows.append(std::move(row));
+        rows.append(maker.make(*title, 2, std::move(fields)));
     }
     return rows;
 }

@@ -1,6 +1,8 @@
 // The history's smart folders, searches, unread counts and list rows, over a fixture history
 // whose times are set relative to now by SQLite itself.
 #include "StoresTestSupport.h"
+#include "toolkit/HugeBlocks.h"
+#include "toolkit/Memory.h"
 
 using namespace storestest;
 
@@ -310,6 +312,57 @@ TEST_F(HistoryQuery, LongListsHoldTheirRowsFieldsUntilTheirDetailsAreRead)
         EXPECT_EQ(r.info("timestamp").toDateTime(), stamp);
         EXPECT_EQ(r.info("timestamp").toDateTime().time(), stamp.time()); // the wall-clock time too
     }
+}
+
+// A long list's rows and details lie in huge blocks of many rows: a row kept after its list,
+// and a row's details kept after the row, stay whole; the blocks wait for the next long list
+// once the last of them goes, until the idle trim gives them back.
+TEST_F(HistoryQuery, ARowOrItsDetailsKeptAfterALongListStayWholeAndItsBlocksComeBack)
+{
+    constexpr int kRows = 12000; // more than fits in the blocks before the huge ones and in one huge one
+    {
+        auto db = open(historyPath());
+        db->execute("DELETE FROM cliphistory");
+        toolkit::Transaction transaction(*db);
+        toolkit::Statement insert = db->prepare(QStringLiteral(
+            "INSERT INTO cliphistory (_K1_ID, class, window, comment, timestamp, clipboardAsText, name) "
+            "VALUES (?, 'XMFD', ?, ?, '2026-03-01 08:30:15', ?, ?)"));
+        for (int i = 1; i <= kRows; ++i) {
+            insert.bindAll({i, QStringLiteral("Window %1").arg(i % 9), QStringLiteral("comment %1").arg(i),
+                            QStringLiteral("text %1").arg(i), QStringLiteral("clip %1").arg(i)});
+            ASSERT_TRUE(insert.exec());
+            insert.reset();
+        }
+        ASSERT_TRUE(transaction.commit());
+    }
+    toolkit::trimHeap();
+    ASSERT_EQ(toolkit::spareHugeBlockCount(), 0u);
+
+    UIListBoxSourcePtr keptRow;
+    toolkit::DictionaryPtr keptDetails;
+    {
+        const QList<UIListBoxSourcePtr> rows = QBHistory::getClips(row({}));
+        ASSERT_EQ(rows.size(), kRows);
+        keptRow = rows[kRows - 3000];                    // id 3000: in a huge block
+        keptDetails = rows[kRows - 11999]->extendedInfo; // id 11999: newest first, in the first block
+        EXPECT_EQ(rows[0]->info("id").toLongLong(), kRows);
+        EXPECT_EQ(rows[kRows - 1]->title, QStringLiteral("clip 1"));
+    }
+    EXPECT_EQ(keptRow->title, QStringLiteral("clip 3000"));
+    EXPECT_EQ(keptRow->info("comment").toString(), QStringLiteral("comment 3000"));
+    EXPECT_EQ(keptRow->info("info").toString(), QStringLiteral("text 3000"));
+    EXPECT_EQ(keptRow->info("window").toString(), QStringLiteral("Window 3"));
+    EXPECT_EQ(keptDetails->lookup("id").toLongLong(), 11999);
+    EXPECT_EQ(keptDetails->lookup("tooltip").toString(), QStringLiteral("text 11999"));
+    EXPECT_EQ(keptDetails->lookup("timestamp").toDateTime(), QDateTime(QDate(2026, 3, 1), QTime(8, 30, 15)));
+    // Another list while the first one's blocks are held takes blocks of its own.
+    EXPECT_EQ(QBHistory::getClips(row({{"class", "XMFD"}})).size(), kRows);
+    const std::size_t spareWhileKept = toolkit::spareHugeBlockCount();
+    keptRow.reset();
+    keptDetails.reset();
+    EXPECT_GT(toolkit::spareHugeBlockCount(), spareWhileKept) << "the kept blocks came back";
+    toolkit::trimHeap();
+    EXPECT_EQ(toolkit::spareHugeBlockCount(), 0u);
 }
 
 // Details that were cleared or replaced before anything read them are no longer a row's fields.
