@@ -76,12 +76,13 @@ pid_t spawnQuietly(const QStringList &arguments, char *const environment[])
     return spawned == 0 ? pid : 0;
 }
 
-ProcessRun runProcess(const QStringList &arguments)
+namespace {
+
+// The run of a program started at the timer's start: its wall-clock time to its exit and its
+// peak while it ran.
+ProcessRun waitForProcess(pid_t pid, const QElapsedTimer &timer)
 {
     ProcessRun run;
-    QElapsedTimer timer;
-    timer.start();
-    const pid_t pid = spawnQuietly(arguments);
     if (pid <= 0)
         return run;
     // The peak is read from the running program (its own high-water mark since its exec):
@@ -100,6 +101,29 @@ ProcessRun runProcess(const QStringList &arguments)
     run.seconds = double(timer.nsecsElapsed()) / 1e9;
     run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return run;
+}
+
+} // namespace
+
+ProcessRun runProcess(const QStringList &arguments)
+{
+    QElapsedTimer timer;
+    timer.start();
+    return waitForProcess(spawnQuietly(arguments), timer);
+}
+
+ProcessRun runProcess(const QStringList &arguments, const cpu_set_t &cores)
+{
+    cpu_set_t own;
+    CPU_ZERO(&own);
+    const bool pinned = sched_getaffinity(0, sizeof own, &own) == 0 && sched_setaffinity(0, sizeof cores, &cores) == 0;
+    // The child takes this thread's cores as it is made; the thread has its own back at once.
+    QElapsedTimer timer;
+    timer.start();
+    const pid_t pid = spawnQuietly(arguments);
+    if (pinned)
+        sched_setaffinity(0, sizeof own, &own);
+    return waitForProcess(pid, timer);
 }
 
 long processPeakKilobytes(const QStringList &arguments)
@@ -134,7 +158,7 @@ long addedPeakKilobytes(const std::function<void()> &work)
 bool PairedReference::runReference(benchmark::State &state, ProcessRun &run)
 {
     state.PauseTiming();
-    run = runProcess(m_arguments);
+    run = m_cores ? runProcess(m_arguments, *m_cores) : runProcess(m_arguments);
     state.ResumeTiming();
     if (!run.ok) {
         state.SkipWithError(QStringLiteral("%1 did not run").arg(m_arguments.value(0)).toStdString().c_str());

@@ -15,6 +15,8 @@ class CodeEditField;
 #include <benchmark/benchmark.h>
 
 #include <functional>
+#include <optional>
+#include <sched.h>
 #include <sys/types.h>
 
 #include <memory>
@@ -139,6 +141,9 @@ struct ProcessRun {
     long peakKilobytes = 0; // the program's peak resident size (its high-water mark, read while it runs)
 };
 ProcessRun runProcess(const QStringList &arguments);
+// The same with the program on the cores given (this thread takes them while it starts it, and
+// the program keeps them).
+ProcessRun runProcess(const QStringList &arguments, const cpu_set_t &cores);
 
 // The peak resident size of a program's whole run, exact: the program is started by
 // /usr/bin/time, a small process of its own, and its peak is the one the system keeps for it
@@ -179,6 +184,8 @@ struct PairRatios {
 class PairedReference {
 public:
     explicit PairedReference(QStringList arguments) : m_arguments(std::move(arguments)) {}
+    // The reference runs on these cores (every core the benchmark may use by default).
+    void setCores(const cpu_set_t &cores) { m_cores = cores; }
     // False, with the benchmark marked as skipped, when the reference did not run.
     bool iterate(benchmark::State &state, const std::function<void()> &work);
     // One pair: the reference and the work one right after the other, the reference first in
@@ -193,6 +200,7 @@ public:
 
 private:
     QStringList m_arguments;
+    std::optional<cpu_set_t> m_cores;
     double m_reference = 0; // seconds, summed
     double m_own = 0;
     int m_runs = 0;

@@ -14,6 +14,7 @@ namespace {
 struct SpareBlocks {
     std::mutex mutex;
     std::vector<char *> blocks;
+    std::size_t inUse = 0; // taken and not given back
 };
 
 SpareBlocks &spare()
@@ -50,10 +51,17 @@ char *takeHugeBlock()
         if (!blocks.blocks.empty()) {
             char *block = blocks.blocks.back();
             blocks.blocks.pop_back();
+            ++blocks.inUse;
             return block;
         }
     }
-    return mapHugeBlock();
+    char *block = mapHugeBlock();
+    if (block) {
+        SpareBlocks &blocks = spare();
+        const std::lock_guard<std::mutex> lock(blocks.mutex);
+        ++blocks.inUse;
+    }
+    return block;
 }
 
 void giveHugeBlock(char *block)
@@ -63,6 +71,7 @@ void giveHugeBlock(char *block)
     SpareBlocks &blocks = spare();
     const std::lock_guard<std::mutex> lock(blocks.mutex);
     blocks.blocks.push_back(block);
+    --blocks.inUse;
 }
 
 void releaseSpareHugeBlocks()
@@ -75,6 +84,13 @@ void releaseSpareHugeBlocks()
     }
     for (char *block : released)
         munmap(block, kHugeBlockBytes);
+}
+
+std::size_t hugeBlocksInUse()
+{
+    SpareBlocks &blocks = spare();
+    const std::lock_guard<std::mutex> lock(blocks.mutex);
+    return blocks.inUse;
 }
 
 std::size_t spareHugeBlockCount()

@@ -27,5 +27,7 @@ void giveHugeBlock(char *block);
 void releaseSpareHugeBlocks();
 // How many blocks wait to be taken again (they count as free memory of the heap's sample).
 [[nodiscard]] std::size_t spareHugeBlockCount();
+// How many blocks of takeHugeBlock are taken now and not given back.
+[[nodiscard]] std::size_t hugeBlocksInUse();
 
 } // namespace toolkit
