@@ -7,9 +7,7 @@
 #include "clips/QBHistoryClip.h"
 #include "editor/CodeEditField.h"
 #include "editor/HighlightDefinition.h"
-#include "steps/QBScriptStepRenderer.h"
 #include "stores/QBHistory.h"
-#include "strings/QBXLAT.h"
 #include "viewer/QBColorSyntax.h"
 
 #include <QDir>
@@ -233,6 +231,11 @@ bool measuredInProcessOfItsOwn(benchmark::State &state, const QString &filter)
             if (field.value().isDouble() && !kOwnFields.contains(field.key()))
                 state.counters[field.key().toStdString()] = field.value().toDouble();
         }
+        // The run's time is this run's too, for a benchmark timed by hand.
+        const QString unit = result.value(QStringLiteral("time_unit")).toString();
+        const double perSecond = unit == QLatin1String("ns") ? 1e9 : unit == QLatin1String("us") ? 1e6
+                                 : unit == QLatin1String("ms") ? 1e3 : 1.0;
+        state.SetIterationTime(result.value(QStringLiteral("real_time")).toDouble() / perSecond);
         const QString label = result.value(QStringLiteral("label")).toString();
         state.SetLabel((label.isEmpty() ? QStringLiteral("measured in a process of its own")
                                         : label + QStringLiteral(" (measured in a process of its own)"))
@@ -319,28 +322,6 @@ void enterBenchHome(const BenchHome &home)
     qputenv("HOME", path);
     home.useAsDataHome();
     Prefs::LoadPrefs("Orvenna", "Quillbox 6", "Quillbox 5", std::make_shared<QBDefaultPrefs>());
-}
-
-void ensureStepWorld()
-{
-    static std::unique_ptr<BenchHome> home;
-    if (home)
-        return;
-    home = std::make_unique<BenchHome>();
-    if (!QBXLAT::QBXLATInstance() || !Prefs::prefsInitialized())
-        home->useAsDataHome();
-    setUpStepWorld();
-}
-
-void setUpStepWorld()
-{
-    if (!QBXLAT::QBXLATInstance()) {
-        QBXLAT::setLanguageSource([] { return QStringLiteral("en"); });
-        QBXLAT::initialize();
-    }
-    if (!Prefs::prefsInitialized())
-        Prefs::LoadPrefs("Orvenna", "Quillbox 6", "Quillbox 5", std::make_shared<QBDefaultPrefs>());
-    QBScriptStepRenderer::install();
 }
 
 QString writeBenchFile(const QString &name, const QByteArray &bytes)

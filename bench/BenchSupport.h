@@ -1,7 +1,7 @@
 // Helpers shared by the benchmark files.
 #pragma once
 
-#include "toolkit/MessageBoxService.h"
+#include "StepWorld.h"
 
 class CodeEditField;
 
@@ -22,17 +22,6 @@ class CodeEditField;
 #include <memory>
 #include <string>
 #include <vector>
-
-// A home of a benchmark's own: a new temporary folder, kept while the object lives, and the
-// message-box double installed for as long, so nothing may wait for a click.
-struct BenchHome {
-    QTemporaryDir dir;
-    std::unique_ptr<toolkit::MessageBoxServiceDouble::Guard> boxes = toolkit::MessageBoxServiceDouble::installNew();
-
-    [[nodiscard]] QString path() const { return dir.path(); }
-    // Points XDG_DATA_HOME at the folder, so the stores and the strings database live there.
-    void useAsDataHome() const { qputenv("XDG_DATA_HOME", dir.path().toUtf8()); }
-};
 
 // Makes the home the one of the stores and the preferences from here on, as a start in it would:
 // the history store closed (it reopens there on its next use) and the preferences read from
@@ -246,13 +235,6 @@ const QString &sourceViewDefinition();
 // indentation kept for the whole text, folding, "Monaco" 12, line numbers), opened, width x
 // height, repaints let through; no text yet.
 std::unique_ptr<CodeEditField> xmlViewField(int width, int height);
-
-// The world the step renderer needs, set up once per run: the FileMaker strings (English), the
-// preferences with their defaults, and the renderer plugged into the step objects.
-void ensureStepWorld();
-// The same world in the data home already set (XDG_DATA_HOME), where a strings database made
-// before is opened as the program opens its own; for the programs the benchmarks run.
-void setUpStepWorld();
 
 // The FileMaker corpus folder (QB_CORPUS_DIR, or the shared corpus beside the sources); empty
 // when it is not there.
