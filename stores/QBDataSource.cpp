@@ -435,6 +435,22 @@ void QBDataSource::ClipRowMaker::startBlock()
     m_nextRows = m_block->huge ? kHugeBlockRows : (m_nextRows >= kLastMallocBlockRows ? kHugeBlockRows : 4 * m_nextRows);
 }
 
+QBDataSource::ClipRowMaker::Place QBDataSource::ClipRowMaker::place() const
+{
+    return Place{m_block, m_rows, m_nextRows};
+}
+
+void QBDataSource::ClipRowMaker::resume(const Place &place)
+{
+    std::shared_ptr<Block> block = place.block.lock();
+    std::shared_ptr<BlockRows> rows = place.rows.lock();
+    if (!block || !rows || rows->block != block || block->form != m_form)
+        return;
+    m_block = std::move(block);
+    m_rows = std::move(rows);
+    m_nextRows = place.nextRows;
+}
+
 UIListBoxSourcePtr QBDataSource::ClipRowMaker::make(const QString &title, int type, ClipRowFields &&fields)
 {
     if (!m_block || m_block->made == m_block->capacity)

@@ -227,6 +227,18 @@ public:
 
         struct Block;     // the memory, the form and the details of a block's rows
         struct BlockRows; // the rows themselves, which hold the block
+        // Where the next row would go, held without keeping anything: a list read a page at a
+        // time (500 rows) goes on in the last page's block while its rows stand, so that its
+        // pages fill their blocks as one list of that length does.
+        struct Place {
+            std::weak_ptr<Block> block;
+            std::weak_ptr<BlockRows> rows;
+            qsizetype nextRows = 0;
+        };
+        [[nodiscard]] Place place() const;
+        // Goes on where place was, when that block is still there, of this maker's form.
+        void resume(const Place &place);
+
     private:
         void startBlock();
         std::shared_ptr<ClipListForm> m_form;

@@ -365,6 +365,54 @@ TEST_F(HistoryQuery, ARowOrItsDetailsKeptAfterALongListStayWholeAndItsBlocksCome
     EXPECT_EQ(toolkit::spareHugeBlockCount(), 0u);
 }
 
+// A list read a page at a time, as the HISTORY list reads it, fills its blocks as the whole list
+// read at once does: not a set of blocks for small lists for each page of 500 rows.
+TEST_F(HistoryQuery, PagesOfALongListGoOnInTheBlocksOfThePageBefore)
+{
+    constexpr int kRows = 12000;
+    constexpr int kPage = 500;
+    {
+        auto db = open(historyPath());
+        db->execute("DELETE FROM cliphistory");
+        toolkit::Transaction transaction(*db);
+        toolkit::Statement insert = db->prepare(QStringLiteral(
+            "INSERT INTO cliphistory (_K1_ID, class, timestamp, clipboardAsText, name) "
+            "VALUES (?, 'XMSS', '2026-03-01 08:30:15', ?, ?)"));
+        for (int i = 1; i <= kRows; ++i) {
+            insert.bindAll({i, QStringLiteral("text %1").arg(i), QStringLiteral("clip %1").arg(i)});
+            ASSERT_TRUE(insert.exec());
+            insert.reset();
+        }
+        ASSERT_TRUE(transaction.commit());
+    }
+    const auto bytesInUse = [] { return toolkit::heapSample().inUse + toolkit::hugeBlocksInUse() * toolkit::kHugeBlockBytes; };
+    const auto search = std::make_shared<toolkit::Dictionary>();
+    toolkit::trimHeap();
+    std::size_t whole = 0;
+    {
+        const std::size_t before = bytesInUse();
+        const QList<UIListBoxSourcePtr> rows = QBHistory::getClipsPage(row({}), search, 0, kRows + 1);
+        ASSERT_EQ(rows.size(), kRows);
+        whole = bytesInUse() - before;
+    }
+    toolkit::trimHeap();
+    const std::size_t before = bytesInUse();
+    QList<UIListBoxSourcePtr> pages;
+    for (qint64 below = 0;;) {
+        const QList<UIListBoxSourcePtr> page = QBHistory::getClipsPage(row({}), search, below, kPage);
+        if (page.isEmpty())
+            break;
+        pages << page;
+        below = page.last()->info("id").toLongLong();
+    }
+    ASSERT_EQ(pages.size(), kRows);
+    EXPECT_EQ(pages.first()->title, QStringLiteral("clip 12000"));
+    EXPECT_EQ(pages.last()->title, QStringLiteral("clip 1"));
+    EXPECT_EQ(pages[kPage]->info("tooltip").toString(), QStringLiteral("text %1").arg(kRows - kPage));
+    const std::size_t paged = bytesInUse() - before;
+    EXPECT_LT(double(paged), 1.2 * double(whole)) << "the pages' rows take what the whole list's take";
+}
+
 // Details that were cleared or replaced before anything read them are no longer a row's fields.
 TEST_F(HistoryQuery, ClearedOrReplacedDetailsAreNoLongerPending)
 {
