@@ -183,10 +183,15 @@ bool PairedReference::iterateInTurn(benchmark::State &state, const std::function
 {
     const bool workFirst = m_pairs.ratios.size() % 2 == 1;
     const double ownFirst = workFirst ? work() : 0;
+    // A work that failed has marked the benchmark as skipped: its timing may not be touched again.
+    if (state.error_occurred())
+        return false;
     ProcessRun run;
     if (!runReference(state, run))
         return false;
     const double own = workFirst ? ownFirst : work();
+    if (state.error_occurred())
+        return false;
     m_own += own;
     if (run.seconds > 0)
         m_pairs.ratios.push_back(own / run.seconds);
