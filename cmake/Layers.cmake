@@ -213,10 +213,13 @@ if(QB_BUILD_BENCH)
       target_compile_definitions(quillbox_bench PRIVATE QB_HAVE_QSCINTILLA)
     endif()
     # The recorder's road as a program of its own, which the benchmarks run as a whole process
-    # beside xmllint.
-    add_executable(quillbox_record_road bench/road/RecordRoad.cpp bench/BenchSupport.cpp)
+    # beside xmllint. It links what the road needs and no more: none of the benchmarks' own
+    # helpers (their editor fields and the benchmark library), and of the libraries only those
+    # the road calls, so its peak is the road's memory, not that of libraries it never uses.
+    add_executable(quillbox_record_road bench/road/RecordRoad.cpp bench/StepWorld.cpp)
     target_include_directories(quillbox_record_road PRIVATE ${CMAKE_SOURCE_DIR}/bench)
-    target_link_libraries(quillbox_record_road PRIVATE qb_all benchmark::benchmark)
+    target_link_libraries(quillbox_record_road PRIVATE qb_all)
+    target_link_options(quillbox_record_road PRIVATE -Wl,--as-needed -Wl,-O1)
     add_dependencies(quillbox_bench quillbox_record_road)
     target_compile_definitions(quillbox_bench PRIVATE QB_RECORD_ROAD="$<TARGET_FILE:quillbox_record_road>")
     # One list of the history store as a program of its own, which the store benchmarks run as a

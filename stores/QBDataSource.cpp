@@ -1,6 +1,7 @@
 #include "stores/QBDataSource.h"
 
 #include "app/Debugger.h"
+#include "toolkit/HugeBlocks.h"
 #include "strings/LocStrings.h"
 #include "toolkit/MessageBoxService.h"
 #include "toolkit/RuntimeException.h"
@@ -10,7 +11,10 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <new>
 #include <sqlite3.h>
 
 QBDataSource::QBDataSource(const QString &name, qint64 version, const QString &type, const QString &sql)
@@ -235,19 +239,34 @@ const QString *QBDataSource::ClipListForm::repeated(Repeated column, QByteArrayV
     return text;
 }
 
+QBDataSource::ClipListForm::~ClipListForm()
+{
+    for (char *block : m_hugeBlocks)
+        toolkit::giveHugeBlock(block);
+}
+
 char *QBDataSource::ClipListForm::room(qsizetype size)
 {
     if (size > kBlockSize / 4) {
         // A block of its own; the room left in the last block stays in use.
         m_blocks.push_back(std::make_unique_for_overwrite<char[]>(size_t(size)));
+        m_blockBytes += size;
         return m_blocks.back().get();
     }
     if (size > m_left) {
-        const qsizetype block = qMax(m_nextBlock, size);
-        m_blocks.push_back(std::make_unique_for_overwrite<char[]>(size_t(block)));
-        m_next = m_blocks.back().get();
-        m_left = block;
-        m_nextBlock = qMin(2 * m_nextBlock, kBlockSize);
+        char *huge = m_blockBytes >= kHugeTextsAfter ? toolkit::takeHugeBlock() : nullptr;
+        if (huge) {
+            m_hugeBlocks.push_back(huge);
+            m_next = huge;
+            m_left = qsizetype(toolkit::kHugeBlockBytes);
+        } else {
+            const qsizetype block = qMax(m_nextBlock, size);
+            m_blocks.push_back(std::make_unique_for_overwrite<char[]>(size_t(block)));
+            m_blockBytes += block;
+            m_next = m_blocks.back().get();
+            m_left = block;
+            m_nextBlock = qMin(2 * m_nextBlock, kBlockSize);
+        }
     }
     char *at = m_next;
     m_next += size;
@@ -278,11 +297,12 @@ void QBDataSource::ClipListForm::setTexts(ClipRowFields &row, const ClipRowTexts
 namespace {
 
 // A row's details as a deferred dictionary: the fields until something reads them. Told from
-// other dictionaries by its filler, which only it has.
+// other dictionaries by its filler, which only it has. It lies in a ClipRowMaker's block,
+// which holds the form (with the texts the fields point to) as long as the details live.
 class ClipRowDetails final : public toolkit::Dictionary {
 public:
-    ClipRowDetails(std::shared_ptr<QBDataSource::ClipListForm> form, QBDataSource::ClipRowFields &&row)
-        : Dictionary(&ClipRowDetails::make), m_form(std::move(form)), m_row(row)
+    ClipRowDetails(QBDataSource::ClipListForm *form, QBDataSource::ClipRowFields &&row)
+        : Dictionary(&ClipRowDetails::make), m_form(form), m_row(row)
     {
     }
     ClipRowDetails(const ClipRowDetails &) = delete;
@@ -302,20 +322,21 @@ public:
         if (!date.isValid())
             return {};
         // Another form reads as dateTimeFromSql reads it, in local time.
-        return m_row.otherForm() ? QDateTime(date, m_row.time(), Qt::LocalTime) : m_form->times.at(date, m_row.time());
+        return m_row.otherForm() ? QDateTime(date, m_row.time(), Qt::LocalTime)
+                                 : m_form->times.at(date, m_row.time());
     }
 
 private:
     static void make(Dictionary &self)
     {
         auto &details = static_cast<ClipRowDetails &>(self);
-        QBDataSource::ClipListForm &form = *details.m_form;
+        const QBDataSource::ClipListForm &form = *details.m_form;
         self = form.keys.withValues(form.values(details.m_row, details.when()));
         details.m_row = {}; // the dictionary holds what it needs now
-        details.m_form.reset();
+        details.m_form = nullptr;
     }
 
-    std::shared_ptr<QBDataSource::ClipListForm> m_form; // holds the texts m_row points to
+    QBDataSource::ClipListForm *m_form; // holds the texts m_row points to
     QBDataSource::ClipRowFields m_row;
 };
 
@@ -332,10 +353,117 @@ QBDataSource::clipListForm(std::initializer_list<const char *> keys,
     return form;
 }
 
-toolkit::DictionaryPtr QBDataSource::clipRowDetails(const std::shared_ptr<ClipListForm> &form, ClipRowFields &&row)
+// A block's rows and details lie side by side, a slot a row, the row first.
+namespace {
+
+constexpr std::size_t roundUp(std::size_t bytes, std::size_t to)
 {
-    // One block for the details and their count of owners.
-    return std::make_shared<ClipRowDetails>(form, std::move(row));
+    return (bytes + to - 1) / to * to;
+}
+constexpr std::size_t kSlotAlign = std::max(alignof(UIListBoxSource), alignof(ClipRowDetails));
+constexpr std::size_t kDetailsAt = roundUp(sizeof(UIListBoxSource), alignof(ClipRowDetails));
+constexpr std::size_t kSlotBytes = roundUp(kDetailsAt + sizeof(ClipRowDetails), kSlotAlign);
+static_assert(kSlotAlign <= alignof(std::max_align_t), "a block from malloc or a mapping holds slots aligned");
+// The rows of the blocks from malloc, from the first to the last before the huge blocks: a list
+// of a screen's rows takes one small block, a list of thousands a few before its huge ones.
+constexpr qsizetype kFirstBlockRows = 16;
+constexpr qsizetype kLastMallocBlockRows = 1024;
+constexpr qsizetype kHugeBlockRows = qsizetype(toolkit::kHugeBlockBytes / kSlotBytes);
+
+} // namespace
+
+struct QBDataSource::ClipRowMaker::Block {
+    std::shared_ptr<ClipListForm> form;
+    char *memory = nullptr;
+    qsizetype capacity = 0;
+    qsizetype made = 0; // slots with a row and its details
+    bool huge = false;
+
+    Block(std::shared_ptr<ClipListForm> listForm, qsizetype rows) : form(std::move(listForm))
+    {
+        if (rows >= kHugeBlockRows)
+            memory = toolkit::takeHugeBlock();
+        huge = memory != nullptr;
+        capacity = huge ? kHugeBlockRows : std::min(rows, kLastMallocBlockRows);
+        if (!memory)
+            memory = static_cast<char *>(::operator new(std::size_t(capacity) * kSlotBytes));
+    }
+    ~Block()
+    {
+        for (qsizetype i = 0; i < made; ++i)
+            details(i)->~ClipRowDetails();
+        if (huge)
+            toolkit::giveHugeBlock(memory);
+        else
+            ::operator delete(memory);
+    }
+    Block(const Block &) = delete;
+    Block &operator=(const Block &) = delete;
+    [[nodiscard]] UIListBoxSource *row(qsizetype i) const
+    {
+        return reinterpret_cast<UIListBoxSource *>(memory + std::size_t(i) * kSlotBytes);
+    }
+    [[nodiscard]] ClipRowDetails *details(qsizetype i) const
+    {
+        return reinterpret_cast<ClipRowDetails *>(memory + std::size_t(i) * kSlotBytes + kDetailsAt);
+    }
+};
+
+struct QBDataSource::ClipRowMaker::BlockRows {
+    std::shared_ptr<Block> block;
+
+    explicit BlockRows(std::shared_ptr<Block> rowsBlock) : block(std::move(rowsBlock)) {}
+    ~BlockRows()
+    {
+        for (qsizetype i = 0; i < block->made; ++i)
+            block->row(i)->~UIListBoxSource(); // each lets its details' block go
+    }
+    BlockRows(const BlockRows &) = delete;
+    BlockRows &operator=(const BlockRows &) = delete;
+};
+
+QBDataSource::ClipRowMaker::ClipRowMaker(std::shared_ptr<ClipListForm> form)
+    : m_form(std::move(form)), m_nextRows(kFirstBlockRows)
+{
+}
+
+QBDataSource::ClipRowMaker::~ClipRowMaker() = default;
+
+void QBDataSource::ClipRowMaker::startBlock()
+{
+    m_rows.reset();
+    m_block = std::make_shared<Block>(m_form, m_nextRows);
+    m_rows = std::make_shared<BlockRows>(m_block);
+    m_nextRows = m_block->huge ? kHugeBlockRows : (m_nextRows >= kLastMallocBlockRows ? kHugeBlockRows : 4 * m_nextRows);
+}
+
+QBDataSource::ClipRowMaker::Place QBDataSource::ClipRowMaker::place() const
+{
+    return Place{m_block, m_rows, m_nextRows};
+}
+
+void QBDataSource::ClipRowMaker::resume(const Place &place)
+{
+    std::shared_ptr<Block> block = place.block.lock();
+    std::shared_ptr<BlockRows> rows = place.rows.lock();
+    if (!block || !rows || rows->block != block || block->form != m_form)
+        return;
+    m_block = std::move(block);
+    m_rows = std::move(rows);
+    m_nextRows = place.nextRows;
+}
+
+UIListBoxSourcePtr QBDataSource::ClipRowMaker::make(const QString &title, int type, ClipRowFields &&fields)
+{
+    if (!m_block || m_block->made == m_block->capacity)
+        startBlock();
+    const qsizetype i = m_block->made;
+    UIListBoxSource *row = new (m_block->row(i)) UIListBoxSource(title, type);
+    ClipRowDetails *details = new (m_block->details(i)) ClipRowDetails(m_form.get(), std::move(fields));
+    ++m_block->made;
+    // Both share the counts of their block: no allocation of their own.
+    row->extendedInfo = toolkit::DictionaryPtr(m_block, details);
+    return UIListBoxSourcePtr(m_rows, row);
 }
 
 const QBDataSource::ClipRowFields *QBDataSource::pendingClipRow(const toolkit::DictionaryPtr &details, QDateTime *when)

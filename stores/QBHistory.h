@@ -194,7 +194,8 @@ private:
     void ExecuteMarkAsUnreadAll();
     qint64 getCountUnread(const UIListBoxSourcePtr &row);
     // A later page of a list (nextPage) shares the form of the page before while that page's
-    // rows stand: one cache of the local zone's offsets serves every page of the list.
+    // rows stand: one cache of the local zone's offsets serves every page of the list, and its
+    // rows go on in the blocks of the page before (ClipRowMaker::Place).
     QList<UIListBoxSourcePtr> getClipsAsUIListBoxSource(const QString &statement, const QVariantList &values,
                                                         bool nextPage = false);
     // The page statement of getClipsPage and getClipsAbove over the condition (and its values).
@@ -206,6 +207,7 @@ private:
     bool setColumn(const char *column, qint64 id, const QVariant &value);
 
     std::weak_ptr<ClipListForm> m_pageForm; // the form of the last page read
+    ClipRowMaker::Place m_pagePlace;        // where its rows' blocks go on
     static qint64 s_rowChanges;     // for rowChanges
     static qint64 s_rowsUndone;     // for rowsUndone
     static qint64 s_wholeClipLoads; // getClipAsHistoryClip calls, for wholeClipLoads

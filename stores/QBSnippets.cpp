@@ -151,6 +151,7 @@ QList<UIListBoxSourcePtr> QBSnippets::getClipsAsUIListBoxSource(const QString &s
     const auto form = clipListForm(
         {"id", "class", "timestamp", "comment", "version", "window", "name", "tooltip", "info", "author"}, rowValues);
 
+    ClipRowMaker maker(form);
     while (query.next()) {
         ClipRowFields fields;
         fields.id = query.integer(cId);
@@ -158,9 +159,8 @@ QList<UIListBoxSourcePtr> QBSnippets::getClipsAsUIListBoxSource(const QString &s
                                 query.utf8(cComment), query.utf8(cText), query.utf8(cAuthor)});
         // An unreadable time gives an invalid date rather than losing the whole list.
         fields.readTime(query.utf8(cTime));
-        auto row = std::make_shared<UIListBoxSource>(fields.name(), 2);
-        row->extendedInfo = clipRowDetails(form, std::move(fields));
-        rows.append(std::move(row));
+        const QString &title = fields.name();
+        rows.append(maker.make(title, 2, std::move(fields)));
     }
     return rows;
 }
