@@ -18,6 +18,7 @@
 
 #include "common/TestSupport.h"
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -739,6 +740,37 @@ QJsonObject Session::focusWidget()
 QJsonObject Session::textSelection(const QString &path)
 {
     return QJsonDocument::fromJson(callProbe(QStringLiteral("textSelection"), {path}).toUtf8()).object();
+}
+
+namespace {
+
+ClipAnalysis clipAnalysisFromJson(const QString &json)
+{
+    const QJsonObject o = QJsonDocument::fromJson(json.toUtf8()).object();
+    ClipAnalysis analysis;
+    analysis.found = o.value(QStringLiteral("found")).toBool();
+    analysis.running = o.value(QStringLiteral("running")).toBool();
+    analysis.held = o.value(QStringLiteral("held")).toBool();
+    analysis.objects = o.value(QStringLiteral("objects")).toInt();
+    analysis.drawn = o.value(QStringLiteral("drawn")).toBool();
+    return analysis;
+}
+
+} // namespace
+
+ClipAnalysis Session::clipAnalysis()
+{
+    return clipAnalysisFromJson(callProbe(QStringLiteral("clipAnalysis"), {}));
+}
+
+ClipAnalysis Session::holdClipAnalysis(int objects)
+{
+    return clipAnalysisFromJson(callProbe(QStringLiteral("holdClipAnalysis"), {std::max(objects, 0)}));
+}
+
+ClipAnalysis Session::releaseClipAnalysis()
+{
+    return clipAnalysisFromJson(callProbe(QStringLiteral("holdClipAnalysis"), {-1}));
 }
 
 ::testing::AssertionResult Session::typeIntoFocus(const QString &text)
