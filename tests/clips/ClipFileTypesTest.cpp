@@ -110,15 +110,13 @@ TEST(ClipFileTypesTest, TheDesktopKnowsEveryClipFileExtension)
     EXPECT_EQ(str(desktopValue(entry, "Type")), "Application");
 
     const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
-    if (!xmllint.isEmpty()) {
-        EXPECT_TRUE(toolkit::Shell::execute(xmllint, {QStringLiteral("--noout"), packagingFile(QStringLiteral("quillbox-clips.xml"))})
-                        .succeeded());
-    }
+    ASSERT_FALSE(xmllint.isEmpty()) << "xmllint (libxml2-utils) is in cmake/packages.txt";
+    EXPECT_TRUE(toolkit::Shell::execute(xmllint, {QStringLiteral("--noout"), packagingFile(QStringLiteral("quillbox-clips.xml"))})
+                    .succeeded());
     const QString validate = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
-    if (!validate.isEmpty()) {
-        const toolkit::ShellResult result = toolkit::Shell::execute(validate, {packagingFile(QStringLiteral("quillbox.desktop"))});
-        EXPECT_TRUE(result.succeeded()) << result.outputText().toStdString();
-    }
+    ASSERT_FALSE(validate.isEmpty()) << "desktop-file-validate (desktop-file-utils) is in cmake/packages.txt";
+    const toolkit::ShellResult result = toolkit::Shell::execute(validate, {packagingFile(QStringLiteral("quillbox.desktop"))});
+    EXPECT_TRUE(result.succeeded()) << result.outputText().toStdString();
 }
 
 TEST(ClipFileTypesTest, TheInstallScriptRegistersTheTypesForTheUser)
@@ -142,12 +140,15 @@ TEST(ClipFileTypesTest, TheInstallScriptRegistersTheTypesForTheUser)
               str(QStringLiteral("\"") + home.file("build \\\\$dir \\\\\"x\\\\\" 100%%") + QStringLiteral("/quillbox\" %F")));
     EXPECT_EQ(desktopValue(entry, "MimeType"),
               desktopValue(qbtest::readFile(packagingFile(QStringLiteral("quillbox.desktop"))), "MimeType"));
-    // No half-written files are left behind.
-    EXPECT_EQ(QDir(data + QStringLiteral("/applications")).entryList(QDir::Files | QDir::Hidden),
-              QStringList{"quillbox.desktop"});
-    if (!QStandardPaths::findExecutable(QStringLiteral("update-mime-database")).isEmpty()) {
-        EXPECT_TRUE(qbtest::readFile(data + QStringLiteral("/mime/globs2")).contains("*.xmfd"));
-    }
+    // No half-written files are left behind (beside the entry, the folder holds at most the
+    // desktop's own cache of it, which update-desktop-database writes).
+    QStringList files = QDir(data + QStringLiteral("/applications")).entryList(QDir::Files | QDir::Hidden);
+    files.removeAll(QStringLiteral("mimeinfo.cache"));
+    EXPECT_EQ(files, QStringList{"quillbox.desktop"});
+    // The desktop's database of types knows the extensions (update-mime-database, which the
+    // script runs, is in cmake/packages.txt).
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("update-mime-database")).isEmpty());
+    EXPECT_TRUE(qbtest::readFile(data + QStringLiteral("/mime/globs2")).contains("*.xmfd"));
 
     // Without an argument it says how to call it.
     EXPECT_EQ(toolkit::Shell::execute(packagingFile(QStringLiteral("install-desktop.sh")), {}).exitCode, 2);
