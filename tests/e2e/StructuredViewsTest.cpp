@@ -69,9 +69,13 @@ protected:
         return session().waitForWidget(widget, 10s);
     }
     // Clicks the widget and waits until it has the keyboard focus (the window takes the click as
-    // its activation first).
+    // its activation first). A widget that has the focus already is not clicked: nothing would
+    // show when the click has arrived (the window manager hands clicks on later than keys), and
+    // a second click so soon after the first is a double click, which selects a word.
     ::testing::AssertionResult focus(const QString &path, const QString &objectName)
     {
+        if (session().focusWidget().value(QStringLiteral("objectName")).toString() == objectName)
+            return ::testing::AssertionSuccess();
         if (::testing::AssertionResult clicked = session().clickWidget(path); !clicked)
             return clicked;
         return waitFor([&] { return session().focusWidget().value(QStringLiteral("objectName")).toString() == objectName; },
@@ -93,12 +97,12 @@ TEST_F(StructuredViews, AFunctionRenamedSavedAndRenamedAgainIsSavedAgain)
     ASSERT_TRUE(openInClipView(path, name).found);
 
     ASSERT_TRUE(focus(name, QStringLiteral("functionName")));
-    ASSERT_TRUE(session().typeIntoFocus(QStringLiteral("Pair"))); // typed until the field holds it
+    ASSERT_TRUE(session().typeIntoFocus(QStringLiteral("Pair")));
     x().key(QStringLiteral("ctrl+s"));
     ASSERT_TRUE(fileHolds(path, QStringLiteral("name=\"Pair\"")));
 
     ASSERT_TRUE(focus(name, QStringLiteral("functionName")));
-    ASSERT_TRUE(session().typeIntoFocus(QStringLiteral("PairX"))); // typed until the field holds it
+    ASSERT_TRUE(session().typeIntoFocus(QStringLiteral("PairX")));
     x().key(QStringLiteral("ctrl+s"));
     ASSERT_TRUE(fileHolds(path, QStringLiteral("name=\"PairX\"")));
     EXPECT_EQ(namesIn(fileText(path), QStringLiteral("CustomFunction")), (QStringList{"PairX", "Other"}));

@@ -342,10 +342,13 @@ public slots:
             path.prepend(w->objectName().isEmpty() ? className(w) : w->objectName());
         // The text it holds, where it has one (a line edit), so that a test can see what its typing
         // left there before it goes on.
+        // Whether its window is the active one, which the keys typed reach (a dialog just shown
+        // holds its focus widget before the window manager has given it the keyboard).
         return json(QJsonObject{{QStringLiteral("className"), className(focus)},
                                 {QStringLiteral("objectName"), focus->objectName()},
                                 {QStringLiteral("path"), path.join(QLatin1Char('/'))},
-                                {QStringLiteral("text"), focus->property("text").toString()}});
+                                {QStringLiteral("text"), focus->property("text").toString()},
+                                {QStringLiteral("windowActive"), focus->window()->isActiveWindow()}});
     }
 
 private:

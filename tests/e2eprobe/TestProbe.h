@@ -19,7 +19,8 @@
 //   area's plain text), error when none is at path.
 // - windows(): [{title, className, objectName, x, y, width, height, visible, active, window}]
 //   for the top-level widgets (window: the X11 window, 0 while it has none).
-// - focusWidget(): {className, objectName, path}.
+// - focusWidget(): {className, objectName, path, text, windowActive (its window is the active
+//   one)}.
 // - textSelection(path): the selection of the code editor field at path: {found, start, length,
 //   text (the selected text), error}.
 // - clipAnalysis(): the analysis of the clip the main window shows: {found, running (not ended

@@ -186,14 +186,15 @@ public:
     // The program's top-level windows: each {title, className, objectName, x, y, width, height,
     // visible, active, window}.
     QList<QJsonObject> windows();
-    // The widget with the keyboard focus: {className, objectName, path, text}.
+    // The widget with the keyboard focus: {className, objectName, path, text, windowActive}.
     QJsonObject focusWidget();
     // The selection of the code editor field at path: {found, start, length, text, error}, with
     // the length of its whole text (textLength) and whether its colouring runs (colouring).
     QJsonObject textSelection(const QString &path);
-    // Replaces the text of the focused line edit by typing it (Ctrl+A first), and types again
-    // while the field, which may fill itself meanwhile (a file dialog reading its folder), does
-    // not hold it; answers whether it then holds the text.
+    // Replaces the text of the focused line edit by typing it once (Ctrl+A first), once its
+    // window is the active one, and waits until the field holds it; answers a failure with what
+    // the field holds instead (a key lost, or a click or a fill of the field that came after the
+    // keys: wait for its effect before typing).
     ::testing::AssertionResult typeIntoFocus(const QString &text);
     // The analysis of the clip the main window shows.
     ClipAnalysis clipAnalysis();
