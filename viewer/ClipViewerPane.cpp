@@ -19,6 +19,7 @@
 #include "viewer/QBClipInfoHeader.h"
 #include "viewer/QBClipInfoHeaderBar.h"
 #include "viewer/QBClipSearchHeader.h"
+#include "viewer/QBObjectListbox.h"
 #include "viewer/XMLContainer.h"
 
 #include <QApplication>
@@ -462,6 +463,13 @@ void ClipViewerPane::Render(int mode, bool keepSelection)
     if (mode == ClipView) {
         if (const std::optional<Slot> slot = slotOfType(m_clip->clipType())) {
             madeViewer(*slot).Render(this, keepSelection);
+            // Drawn before the drawing that follows the analysis (the user switched to the clip
+            // view at once, while the analysis ran or before the timer saw it end), the view
+            // shows the objects made so far and takes clicks and keys at once: that drawing then
+            // keeps what the user did meanwhile and only adds the rest of the rows, instead of
+            // starting again at row 0 under the user's keys.
+            if (m_timer->mode() != toolkit::Timer::Mode::Off)
+                m_renderKeepsSelection = true;
             return;
         }
     }
@@ -538,11 +546,17 @@ void ClipViewerPane::switchView(int mode)
 
 toolkit::Listbox *ClipViewerPane::shownObjectList() const
 {
-    if (!m_clip || m_viewMode != ClipView || !m_clip->isFinished)
+    if (!m_clip || m_viewMode != ClipView)
         return nullptr;
     const std::optional<Slot> slot = slotOfType(m_clip->clipType());
     QBClipTypeViewer *shown = slot ? viewer(*slot) : nullptr;
-    return shown ? shown->objectList() : nullptr;
+    toolkit::Listbox *list = shown ? shown->objectList() : nullptr;
+    if (m_clip->isFinished || !list)
+        return list;
+    // While the analysis runs, only rows drawn from the objects it has made so far stand for
+    // the clip's objects (rows left from before it may stand for others).
+    const auto *objectRows = dynamic_cast<const QBObjectListbox *>(list);
+    return objectRows && objectRows->rowsShowFirstOf(m_clip->clipObjects) ? list : nullptr;
 }
 
 QList<qsizetype> ClipViewerPane::selectedElements() const

@@ -19,7 +19,10 @@
 // Loading (LoadClip): the ask-to-save rule first (a refusal changes nothing); then the clip left
 // refreshes its navigation entry, the new one is appended when asked, gets HandleSetDirty as its
 // dirty handler and its analysis is started; the source view renders at once, the clip view once
-// the analysis has ended (the timer polls the clip every 50 ms and stops then).
+// the analysis has ended (the timer polls the clip every 50 ms and stops then). A clip view drawn
+// while the analysis runs (a switch of view meanwhile) shows the objects made so far and takes
+// the user's clicks and keys; the drawing at the analysis's end then keeps the selection, the
+// current row and the scroll position and adds the rows of the objects made since.
 //
 // Change flags: isDirtySourceView is set by the source view's edits; writing the view's text
 // into the clip (switching to the clip view, copying, saving) clears it only when the clip took
@@ -175,7 +178,8 @@ private:
     [[nodiscard]] toolkit::ContainerControl *current() const;
     // The view shown now, made when it is not yet.
     [[nodiscard]] toolkit::ContainerControl &madeCurrent();
-    // Starts the clip's analysis; the clip view is drawn anew (row 0 selected) when it ends.
+    // Starts the clip's analysis; the clip view is drawn anew (row 0 selected) when it ends,
+    // unless the view was drawn while it ran: then the drawing keeps the user's selection.
     void analyse();
     // Draws the clip view anew when the analysis running now has ended.
     void renderWhenAnalysed();
@@ -184,7 +188,8 @@ private:
     void loadSearchSettings();
 
     // -- the place a switch of view carries over (element numbers: ClipTools::VisitElements)
-    // The object list of the clip view shown, once the clip's analysis has ended; else none.
+    // The object list of the clip view shown, once the clip's analysis has ended, or while it
+    // runs when its rows were drawn from the objects made so far; else none.
     [[nodiscard]] toolkit::Listbox *shownObjectList() const;
     // The elements of the objects selected in the clip view shown, in order.
     [[nodiscard]] QList<qsizetype> selectedElements() const;
@@ -221,7 +226,9 @@ private:
     // -- state
     std::shared_ptr<QBClip> m_clip;
     int m_viewMode = XMLView;
-    bool m_renderKeepsSelection = false; // the next render after an analysis keeps the selection
+    // The render when the analysis ends keeps the selection: after a save, and when the clip
+    // view was drawn while the analysis ran. A new analysis clears it.
+    bool m_renderKeepsSelection = false;
     QList<qsizetype> m_placeForClipView;  // the elements the clip view's next drawing selects
     // The objects a save's new analysis replaces, kept alive until the view is drawn on the new
     // ones: an edit typed meanwhile still reaches the clip's XML through the editor's object.

@@ -110,15 +110,13 @@ TEST(ClipFileTypesTest, TheDesktopKnowsEveryClipFileExtension)
     EXPECT_EQ(str(desktopValue(entry, "Type")), "Application");
 
     const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
-    if (!xmllint.isEmpty()) {
-        EXPECT_TRUE(toolkit::Shell::execute(xmllint, {QStringLiteral("--noout"), packagingFile(QStringLiteral("quillbox-clips.xml"))})
-                        .succeeded());
-    }
+    ASSERT_FALSE(xmllint.isEmpty()) << "xmllint (libxml2-utils) is in cmake/packages.txt";
+    EXPECT_TRUE(toolkit::Shell::execute(xmllint, {QStringLiteral("--noout"), packagingFile(QStringLiteral("quillbox-clips.xml"))})
+                    .succeeded());
     const QString validate = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
-    if (!validate.isEmpty()) {
-        const toolkit::ShellResult result = toolkit::Shell::execute(validate, {packagingFile(QStringLiteral("quillbox.desktop"))});
-        EXPECT_TRUE(result.succeeded()) << result.outputText().toStdString();
-    }
+    ASSERT_FALSE(validate.isEmpty()) << "desktop-file-validate (desktop-file-utils) is in cmake/packages.txt";
+    const toolkit::ShellResult result = toolkit::Shell::execute(validate, {packagingFile(QStringLiteral("quillbox.desktop"))});
+    EXPECT_TRUE(result.succeeded()) << result.outputText().toStdString();
 }
 
 TEST(ClipFileTypesTest, TheInstallScriptRegistersTheTypesForTheUser)
@@ -155,13 +153,13 @@ TEST(ClipFileTypesTest, TheInstallScriptRegistersTheTypesForTheUser)
         const QStringList hidden = QDir(data + folder).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
         EXPECT_TRUE(hidden.isEmpty()) << str(folder) << ": " << str(hidden.join(u' '));
     }
-    if (!QStandardPaths::findExecutable(QStringLiteral("update-mime-database")).isEmpty()) {
-        EXPECT_TRUE(qbtest::readFile(data + QStringLiteral("/mime/globs2")).contains("*.xmfd"));
-    }
-    if (!QStandardPaths::findExecutable(QStringLiteral("update-desktop-database")).isEmpty()) {
-        EXPECT_TRUE(qbtest::readFile(data + QStringLiteral("/applications/mimeinfo.cache"))
-                        .contains("application/x-quillbox-field=quillbox.desktop;"));
-    }
+    // The desktop's databases know the extensions and the program (update-mime-database and
+    // update-desktop-database, which the script runs, are in cmake/packages.txt).
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("update-mime-database")).isEmpty());
+    EXPECT_TRUE(qbtest::readFile(data + QStringLiteral("/mime/globs2")).contains("*.xmfd"));
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("update-desktop-database")).isEmpty());
+    EXPECT_TRUE(qbtest::readFile(data + QStringLiteral("/applications/mimeinfo.cache"))
+                    .contains("application/x-quillbox-field=quillbox.desktop;"));
 
     // Without an argument it says how to call it.
     EXPECT_EQ(toolkit::Shell::execute(packagingFile(QStringLiteral("install-desktop.sh")), {}).exitCode, 2);

@@ -69,10 +69,15 @@ protected:
         return session().waitForWidget(widget, 10s);
     }
     // Clicks the widget and waits until it has the keyboard focus; once more when the window took
-    // the click as its activation only.
+    // the click as its activation only. A widget that has the focus already is not clicked:
+    // nothing would show when the click has arrived (the window manager hands clicks on later
+    // than keys), and a second click so soon after the first is a double click, which selects a
+    // word. (The second click comes only after the wait for the first has ended.)
     ::testing::AssertionResult focus(const QString &path, const QString &objectName)
     {
         const auto focused = [&] { return session().focusWidget().value(QStringLiteral("objectName")).toString() == objectName; };
+        if (focused())
+            return ::testing::AssertionSuccess();
         for (int click = 0; click < 2; ++click) {
             if (::testing::AssertionResult clicked = session().clickWidget(path); !clicked)
                 return clicked;
@@ -99,12 +104,12 @@ TEST_F(StructuredViews, AFunctionRenamedSavedAndRenamedAgainIsSavedAgain)
     ASSERT_TRUE(openInClipView(path, name).found);
 
     ASSERT_TRUE(focus(name, QStringLiteral("functionName")));
-    ASSERT_TRUE(session().typeIntoFocus(QStringLiteral("Pair"))); // typed until the field holds it
+    ASSERT_TRUE(session().typeIntoFocus(QStringLiteral("Pair")));
     x().key(QStringLiteral("ctrl+s"));
     ASSERT_TRUE(fileHolds(path, QStringLiteral("name=\"Pair\"")));
 
     ASSERT_TRUE(focus(name, QStringLiteral("functionName")));
-    ASSERT_TRUE(session().typeIntoFocus(QStringLiteral("PairX"))); // typed until the field holds it
+    ASSERT_TRUE(session().typeIntoFocus(QStringLiteral("PairX")));
     x().key(QStringLiteral("ctrl+s"));
     ASSERT_TRUE(fileHolds(path, QStringLiteral("name=\"PairX\"")));
     EXPECT_EQ(namesIn(fileText(path), QStringLiteral("CustomFunction")), (QStringList{"PairX", "Other"}));

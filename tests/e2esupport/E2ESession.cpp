@@ -18,6 +18,7 @@
 
 #include "common/TestSupport.h"
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -780,18 +781,58 @@ QJsonObject Session::textSelection(const QString &path)
     return QJsonDocument::fromJson(callProbe(QStringLiteral("textSelection"), {path}).toUtf8()).object();
 }
 
+namespace {
+
+ClipAnalysis clipAnalysisFromJson(const QString &json)
+{
+    const QJsonObject o = QJsonDocument::fromJson(json.toUtf8()).object();
+    ClipAnalysis analysis;
+    analysis.found = o.value(QStringLiteral("found")).toBool();
+    analysis.running = o.value(QStringLiteral("running")).toBool();
+    analysis.held = o.value(QStringLiteral("held")).toBool();
+    analysis.objects = o.value(QStringLiteral("objects")).toInt();
+    analysis.drawn = o.value(QStringLiteral("drawn")).toBool();
+    return analysis;
+}
+
+} // namespace
+
+ClipAnalysis Session::clipAnalysis()
+{
+    return clipAnalysisFromJson(callProbe(QStringLiteral("clipAnalysis"), {}));
+}
+
+ClipAnalysis Session::holdClipAnalysis(int objects)
+{
+    return clipAnalysisFromJson(callProbe(QStringLiteral("holdClipAnalysis"), {std::max(objects, 0)}));
+}
+
+ClipAnalysis Session::releaseClipAnalysis()
+{
+    return clipAnalysisFromJson(callProbe(QStringLiteral("holdClipAnalysis"), {-1}));
+}
+
 ::testing::AssertionResult Session::typeIntoFocus(const QString &text)
 {
-    const auto holdsText = [&] { return focusWidget().value(QStringLiteral("text")).toString() == text; };
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        m_x->key(QStringLiteral("ctrl+a"));
-        m_x->type(text);
-        if (waitFor(holdsText, 2s, QStringLiteral("the typed text in the focused field")))
-            return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure() << "the focused field holds \""
-                                         << focusWidget().value(QStringLiteral("text")).toString().toStdString()
-                                         << "\", not the typed \"" << text.toStdString() << "\"";
+    // The keys go to the active window: the field's window must be it (a dialog shows its field
+    // focused before the window manager hands it the keyboard).
+    if (auto active = waitFor([&] { return focusWidget().value(QStringLiteral("windowActive")).toBool(); }, 10s,
+                              QStringLiteral("the focused field's window active"));
+        !active)
+        return active;
+    // Typed once: a key the program loses must fail the test, not be typed again.
+    if (!m_x->key(QStringLiteral("ctrl+a")) || !m_x->type(text))
+        return ::testing::AssertionFailure() << "the keys could not be sent";
+    QString held;
+    if (waitFor(
+            [&] {
+                held = focusWidget().value(QStringLiteral("text")).toString();
+                return held == text;
+            },
+            10s, QStringLiteral("the typed text in the focused field")))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the focused field holds \"" << held.toStdString() << "\", not the typed \""
+                                         << text.toStdString() << "\"";
 }
 
 bool Session::shownWhereThought(const WidgetInfo &info) const

@@ -59,6 +59,15 @@ struct WidgetInfo {
     QString informativeText; // a message box's explanation
 };
 
+// The analysis of the clip the program's main window shows, as the probe answers for it.
+struct ClipAnalysis {
+    bool found = false;   // the main window shows a clip
+    bool running = false; // its analysis has not ended
+    bool held = false;    // the analysis is held (Session::holdClipAnalysis)
+    int objects = 0;      // the objects it has made so far
+    bool drawn = false;   // the program no longer waits to draw the clip view after it
+};
+
 // What a test's desktop has beyond the X server, openbox and the bus.
 struct SessionOptions {
     // A system tray (trayer, an XEmbed tray at the screen's top right), running before the
@@ -189,15 +198,23 @@ public:
     // The program's top-level windows: each {title, className, objectName, x, y, width, height,
     // visible, active, window}.
     QList<QJsonObject> windows();
-    // The widget with the keyboard focus: {className, objectName, path, text}.
+    // The widget with the keyboard focus: {className, objectName, path, text, windowActive}.
     QJsonObject focusWidget();
     // The selection of the code editor field at path: {found, start, length, text, error}, with
     // the length of its whole text (textLength) and whether its colouring runs (colouring).
     QJsonObject textSelection(const QString &path);
-    // Replaces the text of the focused line edit by typing it (Ctrl+A first), and types again
-    // while the field, which may fill itself meanwhile (a file dialog reading its folder), does
-    // not hold it; answers whether it then holds the text.
+    // Replaces the text of the focused line edit by typing it once (Ctrl+A first), once its
+    // window is the active one, and waits until the field holds it; answers a failure with what
+    // the field holds instead (a key lost, or a click or a fill of the field that came after the
+    // keys: wait for its effect before typing).
     ::testing::AssertionResult typeIntoFocus(const QString &text);
+    // The analysis of the clip the main window shows.
+    ClipAnalysis clipAnalysis();
+    // From now on the analysis of the clip the main window shows is held as soon as it has made
+    // that many objects, as a machine too busy to let it go on would hold it, until
+    // releaseClipAnalysis(): a test acts while the analysis runs, whatever the machine's speed.
+    ClipAnalysis holdClipAnalysis(int objects);
+    ClipAnalysis releaseClipAnalysis();
     // Waits until the widget is found and visible, its window shown by the X server where the
     // program thinks it is (so a click at its rectangle lands on it); answers it (found false on
     // timeout).
