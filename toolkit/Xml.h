@@ -265,6 +265,9 @@ public:
 
     // The root element, or a null node when the document has none yet.
     XmlNode documentElement() const;
+    // The size in bytes of the text the tree was parsed from (about what writing it back takes);
+    // 0 for a document made in code. Changes to the tree leave it as it was.
+    [[nodiscard]] qsizetype parsedBytes() const;
 
     // New nodes of this document, not yet in its tree (append them where they belong).
     // Element names must be XML names (XmlException otherwise); texts are taken literally.
