@@ -173,8 +173,11 @@ TEST_F(Navigation, ABigClipLeftKeepsItsXmlWithoutSpareRoomAndComesBackWhole)
     EXPECT_EQ(kept.capacity(), kept.size());
     QBSession::append(clip(QStringLiteral("Next")));
     QBSession::openPrevious();
+    // A clip this big is parsed again between events.
+    ASSERT_TRUE(qbtest::spinUntil([&] { return !shown.isEmpty(); }));
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown.last()->clipBoardAsString(), indented);
+    EXPECT_EQ(QBSession::currentIndex(), 0);
 }
 
 TEST_F(Navigation, AClipFileThatWentIsSkippedAndAStoredClipLetsGoOfItsDocument)
