@@ -110,8 +110,13 @@ bool isUnderWay(quint64 open)
 
 bool isBusy()
 {
+    return underWay() != 0;
+}
+
+quint64 underWay()
+{
     const State &s = state();
-    return s.current && !s.current->failed;
+    return s.current && !s.current->failed ? s.current->number : 0;
 }
 
 } // namespace QBClipOpening

@@ -41,5 +41,7 @@ void cancel();
 // ended). isBusy: whether any is.
 [[nodiscard]] bool isUnderWay(quint64 open);
 [[nodiscard]] bool isBusy();
+// The number of the open still being read; 0 when none is.
+[[nodiscard]] quint64 underWay();
 
 } // namespace QBClipOpening

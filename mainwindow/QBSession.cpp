@@ -2,6 +2,7 @@
 
 #include "clips/QBClipOpening.h"
 #include "clips/QBFileClip.h"
+#include "clips/QBFileHandler.h"
 #include "clips/QBHistoryClip.h"
 #include "clips/QBSnippetsClip.h"
 #include "mainwindow/MainWindow.h"
@@ -9,7 +10,6 @@
 #include "stores/QBHistory.h"
 #include "stores/QBSnippets.h"
 #include "toolkit/Memory.h"
-#include "ui/UIMsgBox.h"
 
 namespace QBSession {
 
@@ -178,21 +178,6 @@ QBClipOpening::Read readerOf(const UIListBoxSourcePtr &entry, const std::shared_
                              const std::shared_ptr<EntryOpen> &open)
 {
     using Then = QBClipOpening::Then;
-    if (auto file = std::dynamic_pointer_cast<QBFileClip>(clip)) {
-        return [open, theFile = file->theFile]() -> Then {
-            // Read quietly (a thread shows nothing); the reader's message comes with the result,
-            // and the walk ends there.
-            auto read = std::make_shared<QBFileClip>(theFile, true);
-            read->convertMode = false;
-            return [open, read] {
-                if (read->lastError != QBFileClip::kNoError) {
-                    UIMsgBox::ShowMessageBox(read->lastErrorMessage);
-                    return;
-                }
-                entryRead(open, read);
-            };
-        };
-    }
     if (auto history = std::dynamic_pointer_cast<QBHistoryClip>(clip)) {
         return [open, id = history->id]() -> Then {
             std::shared_ptr<QBClip> stored = QBHistory::getClipAsHistoryClip(id);
@@ -230,13 +215,19 @@ bool openEntry(qint64 index, int step)
     const std::shared_ptr<QBClip> clip = clipOf(entry);
     if (!clip)
         return true;
-    if (auto file = std::dynamic_pointer_cast<QBFileClip>(clip); file && !file->theFile.exists())
-        return false;
     auto open = std::make_shared<EntryOpen>();
     open->index = index;
     open->step = step;
-    const quint64 number = QBClipOpening::start(nullptr, readerOf(entry, clip, open));
-    if (QBClipOpening::isUnderWay(number)) {
+    if (auto file = std::dynamic_pointer_cast<QBFileClip>(clip)) {
+        if (!file->theFile.exists())
+            return false;
+        // Read again from its file; one that no longer reads says so, and the walk ends there.
+        QBFileHandler::openClip(file->theFile, [open](const std::shared_ptr<QBClip> &read) { entryRead(open, read); },
+                                nullptr);
+    } else {
+        QBClipOpening::start(nullptr, readerOf(entry, clip, open));
+    }
+    if (const quint64 number = QBClipOpening::underWay()) {
         s.pendingOpen = number;
         s.pendingIndex = index;
     }

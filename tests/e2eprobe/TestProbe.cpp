@@ -1,5 +1,6 @@
 #include "e2eprobe/TestProbe.h"
 
+#include "clips/QBClipOpening.h"
 #include "editor/CodeEditField.h"
 
 #include <QAbstractButton>
@@ -280,6 +281,11 @@ public slots:
                                 {QStringLiteral("text"), field->SelText()},
                                 {QStringLiteral("textLength"), double(field->TextLength())},
                                 {QStringLiteral("colouring"), field->HighLighterTaskBusy()}});
+    }
+
+    Q_SCRIPTABLE QString clipOpening()
+    {
+        return json(QJsonObject{{QStringLiteral("underWay"), QBClipOpening::isBusy()}});
     }
 
     Q_SCRIPTABLE QString focusWidget()

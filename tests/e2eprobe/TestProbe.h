@@ -22,6 +22,7 @@
 // - focusWidget(): {className, objectName, path}.
 // - textSelection(path): the selection of the code editor field at path: {found, start, length,
 //   text (the selected text), error}.
+// - clipOpening(): {underWay}: whether a clip asked for is still being read for the viewer.
 #pragma once
 
 namespace e2eprobe {

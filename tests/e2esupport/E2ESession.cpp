@@ -741,6 +741,12 @@ QJsonObject Session::textSelection(const QString &path)
     return QJsonDocument::fromJson(callProbe(QStringLiteral("textSelection"), {path}).toUtf8()).object();
 }
 
+bool Session::clipOpeningUnderWay()
+{
+    const QJsonObject answer = QJsonDocument::fromJson(callProbe(QStringLiteral("clipOpening"), {}).toUtf8()).object();
+    return answer.value(QStringLiteral("underWay")).toBool(true);
+}
+
 ::testing::AssertionResult Session::typeIntoFocus(const QString &text)
 {
     const auto holdsText = [&] { return focusWidget().value(QStringLiteral("text")).toString() == text; };

@@ -182,6 +182,9 @@ public:
     // The selection of the code editor field at path: {found, start, length, text, error}, with
     // the length of its whole text (textLength) and whether its colouring runs (colouring).
     QJsonObject textSelection(const QString &path);
+    // Whether a clip asked for is still being read for the viewer (true also when the probe does
+    // not answer, so a wait for its end waits for the program to say so).
+    bool clipOpeningUnderWay();
     // Replaces the text of the focused line edit by typing it (Ctrl+A first), and types again
     // while the field, which may fill itself meanwhile (a file dialog reading its folder), does
     // not hold it; answers whether it then holds the text.
