@@ -414,6 +414,17 @@ void QBHistoryClipListBox::openClip(const UIListBoxSourcePtr &row, int index)
 void QBHistoryClipListBox::showOpened(const QBHistoryClipPtr &clip, const UIListBoxSourcePtr &row, int index)
 {
     handleOpen(clip);
+    // A big clip shown from the event loop: it is stored as read at the next turn, so that turn
+    // does not also wait for the database's write.
+    if (QBClipOpening::deliveredBetweenEvents()) {
+        QTimer::singleShot(0, this, [this, clip, row, index] { markOpened(clip, row, index); });
+        return;
+    }
+    markOpened(clip, row, index);
+}
+
+void QBHistoryClipListBox::markOpened(const QBHistoryClipPtr &clip, const UIListBoxSourcePtr &row, int index)
+{
     if (!QBHistory::markAsUnread(clip, false))
         return;
     clip->unread = false; // the clip shown says what its row now says

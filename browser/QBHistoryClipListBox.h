@@ -79,8 +79,9 @@ protected:
     void duplicated(const QBClip &clip) override;
 
 private:
-    // The second half of openClip, once the clip is read.
+    // The second half of openClip, once the clip is read: shows it, then marks it read.
     void showOpened(const QBHistoryClipPtr &clip, const UIListBoxSourcePtr &row, int index);
+    void markOpened(const QBHistoryClipPtr &clip, const UIListBoxSourcePtr &row, int index);
     // The lowest record id that must be in the list after a reload for the user's place (the
     // rows in view and the selected ones) to come back; 0 for none.
     [[nodiscard]] qint64 placeToKeep() const;

@@ -31,6 +31,7 @@ struct State {
     std::shared_ptr<Open> current;         // the open under way; null when none
     std::unique_ptr<toolkit::Thread> thread; // its thread (kept until the next open or cancel)
     quint64 lastNumber = 0;
+    bool deliveringLater = false; // a Then from the event loop runs now
 };
 
 State &state()
@@ -39,7 +40,7 @@ State &state()
     return s;
 }
 
-void deliver(const std::shared_ptr<Open> &open)
+void deliver(const std::shared_ptr<Open> &open, bool later)
 {
     State &s = state();
     if (s.current != open)
@@ -47,8 +48,15 @@ void deliver(const std::shared_ptr<Open> &open)
     s.current.reset();
     if (open->hasContext && !open->context)
         return;
-    if (const Then then = std::exchange(open->then, {}))
+    if (const Then then = std::exchange(open->then, {})) {
+        const bool before = std::exchange(s.deliveringLater, later);
+        struct Restore {
+            bool &flag;
+            bool value;
+            ~Restore() { flag = value; }
+        } restore{s.deliveringLater, before};
         then();
+    }
 }
 
 } // namespace
@@ -83,12 +91,12 @@ quint64 start(QObject *context, Read read)
         // Shown from the event loop, not from this stack.
         if (open->returned)
             QTimer::singleShot(0, open->hasContext ? open->context.data() : QCoreApplication::instance(),
-                               [open] { deliver(open); });
+                               [open] { deliver(open, true); });
     });
     s.thread->RunAtOnce();
     open->returned = true;
     if (open->done)
-        deliver(open);
+        deliver(open, false);
     else if (open->failed && s.current == open)
         s.current.reset();
     return open->number;
@@ -111,6 +119,11 @@ bool isUnderWay(quint64 open)
 bool isBusy()
 {
     return underWay() != 0;
+}
+
+bool deliveredBetweenEvents()
+{
+    return state().deliveringLater;
 }
 
 quint64 underWay()

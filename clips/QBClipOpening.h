@@ -43,5 +43,10 @@ void cancel();
 [[nodiscard]] bool isBusy();
 // The number of the open still being read; 0 when none is.
 [[nodiscard]] quint64 underWay();
+// True while a Then runs from the event loop (its clip was read between events), false while
+// one runs before start returns: a Then with more to do than showing the clip (storing it as
+// read, refreshing badges) may leave that to the event loop's next turn then, so the turn that
+// shows a big clip is no longer than it must be.
+[[nodiscard]] bool deliveredBetweenEvents();
 
 } // namespace QBClipOpening

@@ -70,14 +70,24 @@ TEST_F(ClipOpeningTest, ASmallReadIsShownAtOnceABigOneFromTheEventLoop)
     EXPECT_FALSE(QBClipOpening::isUnderWay(big));
     EXPECT_EQ(QBClipOpening::underWay(), 0u);
 
-    // The Then runs on the main stack, never on the read's.
-    bool onThread = true;
+    // The Then runs on the main stack, never on the read's, and knows whether it comes from the
+    // event loop.
+    bool onThread = true, later = false;
     QBClipOpening::start(nullptr, [&]() -> QBClipOpening::Then {
         Thread::yield();
-        return [&] { onThread = Thread::current() != nullptr; };
+        return [&] {
+            onThread = Thread::current() != nullptr;
+            later = QBClipOpening::deliveredBetweenEvents();
+        };
     });
     ASSERT_TRUE(settled());
     EXPECT_FALSE(onThread);
+    EXPECT_TRUE(later);
+    EXPECT_FALSE(QBClipOpening::deliveredBetweenEvents());
+    QBClipOpening::start(nullptr, [&]() -> QBClipOpening::Then {
+        return [&] { later = QBClipOpening::deliveredBetweenEvents(); };
+    });
+    EXPECT_FALSE(later);
 }
 
 TEST_F(ClipOpeningTest, TheLatestOpenWinsAndTheOneItEndedUnwindsAtOnce)
@@ -173,11 +183,7 @@ TEST_F(ClipOpeningTest, AReadThatThrowsReachesTheHandlerAndLeavesNothingUnderWay
 // clip that comes out is the one a read in one piece gives.
 TEST_F(ClipOpeningTest, ABigClipIsParsedBetweenEvents)
 {
-    QString xml = QStringLiteral("<fmxmlsnippet type=\"FMObjectList\">");
-    for (int i = 0; i < 20000; ++i)
-        xml += QStringLiteral("<Step enable=\"True\" id=\"89\" name=\"# (comment)\"><Text>Note %1</Text></Step>").arg(i);
-    xml += QStringLiteral("</fmxmlsnippet>");
-    const QByteArray bytes = xml.toUtf8();
+    const QByteArray bytes = qbtest::commentStepsXml(20000).toUtf8();
     ASSERT_GT(bytes.size(), 1 << 20);
     std::shared_ptr<QBClip> read;
     int turnsBeside = 0;
