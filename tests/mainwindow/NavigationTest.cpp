@@ -160,10 +160,7 @@ TEST_F(Navigation, AClipLeftLetsGoOfItsTreeIndentedTextAndObjectsWhichShowingItA
 TEST_F(Navigation, ABigClipLeftKeepsItsXmlWithoutSpareRoomAndComesBackWhole)
 {
     recordShown();
-    QString xml = QStringLiteral("<fmxmlsnippet type=\"FMObjectList\">");
-    for (int i = 0; i < 20000; ++i)
-        xml += QStringLiteral("<Step enable=\"True\" id=\"89\" name=\"# (comment)\"><Text>Note %1</Text></Step>").arg(i);
-    xml += QStringLiteral("</fmxmlsnippet>");
+    const QString xml = qbtest::commentStepsXml(20000);
     auto big = std::make_shared<QBGetClip>();
     ASSERT_TRUE(big->setClipboard(xml, false));
     const QString indented = big->clipBoardAsString();
@@ -186,10 +183,7 @@ TEST_F(Navigation, ABigClipLeftKeepsItsXmlWithoutSpareRoomAndComesBackWhole)
 TEST_F(Navigation, BackPressedWhileABigEntryIsReadWalksOnFromItAndDropsIt)
 {
     recordShown();
-    QString xml = QStringLiteral("<fmxmlsnippet type=\"FMObjectList\">");
-    for (int i = 0; i < 20000; ++i)
-        xml += QStringLiteral("<Step enable=\"True\" id=\"89\" name=\"# (comment)\"><Text>Note %1</Text></Step>").arg(i);
-    xml += QStringLiteral("</fmxmlsnippet>");
+    const QString xml = qbtest::commentStepsXml(20000);
     const auto a = clip(QStringLiteral("A")), c = clip(QStringLiteral("C")), d = clip(QStringLiteral("D"));
     auto big = std::make_shared<QBGetClip>();
     ASSERT_TRUE(big->setClipboard(xml, false));

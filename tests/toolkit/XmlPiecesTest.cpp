@@ -196,21 +196,11 @@ TEST(XmlPiecesTest, TheCorpusReadInPiecesIsTheCorpusReadWhole)
     EXPECT_GT(files, 100);
 }
 
-// A script-step clip of that many comments, as UTF-8.
-QByteArray commentSteps(int count)
-{
-    QString xml = QStringLiteral("<fmxmlsnippet type=\"FMObjectList\">");
-    for (int i = 0; i < count; ++i)
-        xml += QStringLiteral("<Step enable=\"True\" id=\"89\" name=\"# (comment)\"><Text>note %1</Text></Step>").arg(i);
-    xml += QStringLiteral("</fmxmlsnippet>");
-    return xml.toUtf8();
-}
-
 // Outside a thread, and below the size that is read in pieces, a parse runs whole (it cannot
 // yield there); on a thread, a large one lets the others run between its pieces.
 TEST(XmlPiecesTest, OtherThreadsRunBetweenThePiecesOfALargeText)
 {
-    const QByteArray bytes = commentSteps(2000);
+    const QByteArray bytes = qbtest::commentStepsXml(2000).toUtf8();
     // libxml2 reads its input a few kilobytes at a time (4,000 bytes in the versions we know).
     const int pieceCount = int(bytes.size() / 8000);
 
@@ -250,7 +240,7 @@ TEST(XmlPiecesTest, OtherThreadsRunBetweenThePiecesOfALargeText)
 // not the parse's (they outlive its tree).
 TEST(XmlPiecesTest, AKilledParseEndsAtAPieceAndTakesNothingWithIt)
 {
-    const QByteArray bytes = commentSteps(5000);
+    const QByteArray bytes = qbtest::commentStepsXml(5000).toUtf8();
     const Pieces pieces(1);
 
     bool finished = false;
