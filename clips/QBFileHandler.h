@@ -39,6 +39,7 @@
 #include <functional>
 #include <memory>
 
+class QObject;
 class QWidget;
 
 class QBFileHandler {
@@ -72,8 +73,11 @@ public:
     // convertHandler); any other existing file, and an earlier file that does not read, goes to
     // the desktop's default application. A clip file that cannot be read shows the reader's
     // message and ends quietly; every failure other than a missing object reaches the caller.
+    // A current clip file is read as QBClipOpening reads (a big one between events, its message
+    // or the open handler after it; the handler is called only while context lives, when one is
+    // given); a read that fails otherwise reaches the threads' unhandled-exception handler.
     static void openClip(const toolkit::FolderItem &file, const openClipDelegate &openHandler,
-                         const openClipDelegate &convertHandler);
+                         const openClipDelegate &convertHandler, QObject *context = nullptr);
 
     // Converts a file clip read from an earlier-version file (see above); the saved clip goes to
     // the handler. Cancelling the question changes nothing.

@@ -619,7 +619,7 @@ void MainWindow::Paste()
 {
     if (!isVisible())
         show();
-    WindowGetSetController->get();
+    WindowGetSetController->getBetweenEvents(this);
 }
 
 void MainWindow::HandleGet(const std::shared_ptr<QBClip> &clip)

@@ -31,6 +31,8 @@ const QString kFontSize = QStringLiteral("source_fontsize");
 int firstPieceMs = 40;
 // The pieces after it, one between two turns of the event loop.
 int pieceMs = 12;
+// The size of the parsed XML from which the text is made between events from the start.
+constexpr qsizetype kMadeAtOnceBelowBytes = qsizetype(1) << 20;
 
 bool hasContent(const QBClip &clip)
 {
@@ -165,7 +167,11 @@ void QBXMLField::getTextFromClip()
     }
     loadColorSyntax(int(clip->clipType()));
     auto loading = std::make_unique<Loading>(clip, ReadOnly());
-    if (firstPieceMs > 0 && loading->maker.makeFor(firstPieceMs)) {
+    // A clip of a megabyte or more takes longer than the first piece (a 10 MB one, some hundred
+    // milliseconds): it goes to the thread at once, so the piece is not spent for nothing while
+    // the window waits.
+    if (firstPieceMs > 0 && clip->clipBoard().parsedBytes() < kMadeAtOnceBelowBytes
+        && loading->maker.makeFor(firstPieceMs)) {
         setText(clip->clipBoardAsString());
         return;
     }

@@ -29,8 +29,8 @@
 // works on the text with every line end made LF and maps the offsets back to the field's.
 //
 // Loading: the clip's indented text is made in pieces of a few milliseconds on a cooperative
-// thread when the first piece does not make it whole (a clip of a few megabytes), so the window
-// answers input meanwhile. The field is read-only and empty while it waits; a new load, a text
+// thread when the first piece does not make it whole, or at once for a clip parsed from a
+// megabyte or more, so the window answers input meanwhile. The field is read-only and empty while it waits; a new load, a text
 // set otherwise, or the field's end stops the one under way.
 //
 // Main thread only, like the editor.

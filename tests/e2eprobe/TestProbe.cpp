@@ -2,6 +2,7 @@
 
 #include "clips/QBAnalyzer.h"
 #include "clips/QBClip.h"
+#include "clips/QBClipOpening.h"
 #include "editor/CodeEditField.h"
 #include "platform/SyntheticInput.h"
 #include "mainwindow/MainWindow.h"
@@ -349,6 +350,11 @@ public slots:
             holdWhenMade();
         }
         return clipAnalysis();
+    }
+
+    Q_SCRIPTABLE QString clipOpening()
+    {
+        return json(QJsonObject{{QStringLiteral("underWay"), QBClipOpening::isBusy()}});
     }
 
     Q_SCRIPTABLE QString focusWidget()

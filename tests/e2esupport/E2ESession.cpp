@@ -812,6 +812,12 @@ ClipAnalysis Session::releaseClipAnalysis()
     return clipAnalysisFromJson(callProbe(QStringLiteral("holdClipAnalysis"), {-1}));
 }
 
+bool Session::clipOpeningUnderWay()
+{
+    const QJsonObject answer = QJsonDocument::fromJson(callProbe(QStringLiteral("clipOpening"), {}).toUtf8()).object();
+    return answer.value(QStringLiteral("underWay")).toBool(true);
+}
+
 ::testing::AssertionResult Session::typeIntoFocus(const QString &text)
 {
     // The keys go to the active window: the field's window must be it (a dialog shows its field

@@ -203,6 +203,9 @@ public:
     // The selection of the code editor field at path: {found, start, length, text, error}, with
     // the length of its whole text (textLength) and whether its colouring runs (colouring).
     QJsonObject textSelection(const QString &path);
+    // Whether a clip asked for is still being read for the viewer (true also when the probe does
+    // not answer, so a wait for its end waits for the program to say so).
+    bool clipOpeningUnderWay();
     // Replaces the text of the focused line edit by typing it once (Ctrl+A first), once its
     // window is the active one, and waits until the field holds it; answers a failure with what
     // the field holds instead (a key lost, or a click or a fill of the field that came after the
