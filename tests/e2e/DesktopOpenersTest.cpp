@@ -3,7 +3,6 @@
 #include "e2esupport/E2ESession.h"
 
 #include <QFile>
-#include <QStandardPaths>
 
 using namespace qbe2e;
 
@@ -18,16 +17,13 @@ const QByteArray kStepsXml = "<fmxmlsnippet type=\"FMObjectList\"><Step enable=\
 
 class DesktopOpeners : public E2ETest {
 protected:
-    void SetUp() override
+    // These tests are about a desktop that has no browser, file manager or editor to hand the
+    // page, the folder or the file to.
+    SessionOptions sessionOptions() const override
     {
-        E2ETest::SetUp();
-        if (IsSkipped())
-            return;
-        // These tests are about a desktop without a browser; one that has a browser would open it.
-        for (const char *browser : {"x-www-browser", "firefox", "firefox-esr", "chromium", "google-chrome", "epiphany"}) {
-            if (!QStandardPaths::findExecutable(QLatin1String(browser)).isEmpty())
-                GTEST_SKIP() << browser << " is installed";
-        }
+        SessionOptions options;
+        options.nothingOpens = true;
+        return options;
     }
     // Waits for the program's message box and answers it once its texts are read.
     WidgetInfo box()

@@ -180,6 +180,12 @@ void Session::setUp()
     writeText(file(QStringLiteral(".config/fontconfig/fonts.conf")), kFontConfig);
     writeText(file(QStringLiteral(".config/openbox/rc.xml")), kOpenboxConfig);
     writeText(file(QStringLiteral("bus.conf")), busConfig(file(QStringLiteral("run"))));
+    if (m_options.nothingOpens) {
+        // What xdg-open prints and returns where no application is registered for what it is given.
+        const QString opener = file(QStringLiteral("bin/xdg-open"));
+        writeText(opener, "#!/bin/sh\necho \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n");
+        QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
 
     // The X server: it names the display it took on the descriptor it is given.
     m_xvfb.setProgram(QStringLiteral("Xvfb"));
@@ -309,6 +315,8 @@ QProcessEnvironment Session::environment() const
         if (outer.contains(name))
             env.insert(name, outer.value(name));
     }
+    if (m_options.nothingOpens)
+        env.insert(QStringLiteral("PATH"), file(QStringLiteral("bin")) + u':' + env.value(QStringLiteral("PATH")));
     env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
     env.insert(QStringLiteral("HOME"), home());
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), file(QStringLiteral(".config")));

@@ -73,6 +73,10 @@ struct SessionOptions {
     // A system tray (trayer, an XEmbed tray at the screen's top right), running before the
     // program starts, so that the program places its status item there.
     bool systemTray = false;
+    // A desktop that registers no application for web pages, folders or files: its xdg-open
+    // finds nothing to open them with and says so, as on a desktop without a browser or a file
+    // manager. (The machine's own xdg-open may hand them to a helper that shows a box of its own.)
+    bool nothingOpens = false;
 };
 
 class Session {
