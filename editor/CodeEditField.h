@@ -548,9 +548,10 @@ protected:
     // Dims the text area but for the MouseOverBlock rectangle.
     void paintMouseOverBlock(toolkit::Graphics &g);
     // The coloured ranges of one drawn line: host ranges, coloured words, the selection, the
-    // matching bracket; later ones over earlier ones.
+    // matching bracket; later ones over earlier ones. Without the focus the ranges that lose
+    // their colour then take `unfocused` (EditFieldGlobals::UnfocusedSelectionColor).
     void paintLineRanges(toolkit::Graphics &g, LineIndex index, const TextLine &line, qint64 top,
-                         const CharSelection &selection);
+                         const CharSelection &selection, QRgb unfocused);
     // A small picture whose graphics measure text in the field's font (plain style).
     [[nodiscard]] toolkit::Picture &tmpPicture();
 
