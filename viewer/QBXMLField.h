@@ -146,7 +146,8 @@ private:
     // The text as it stands is the clip's: the undo history's clean point moves here and the
     // pane's mark of unwritten text goes.
     void heldByClip();
-    // Selects a match found by a find (revealing a folded line) and answers the selection start.
+    // Selects a match found by a find (revealing a folded line), scrolls it wholly into view
+    // (ViewToCharRange) and answers the selection start.
     TextPos selectMatch(TextPos start, TextPos length, bool redraw);
 
     std::unique_ptr<Loading> m_loading;      // the load under way; null when none

@@ -250,7 +250,8 @@ bool near(const QColor &a, const QColor &b, int tolerance = 8)
 // says it puts them (the row's top and bottom pixels hold the band's frame lines: left out).
 struct MatchOnScreen {
     QJsonObject selection;
-    QRect rect;        // the selection's row, between its ends
+    QRect row;         // the selection's first row, between its ends (its first 40 points when it goes on)
+    QRect rect;        // the part of it on the screen
     QColor fill;
     QColor band;
     QColor background;
@@ -293,7 +294,8 @@ protected:
             return m;
         // Of a selection longer than the view, the part on the screen.
         const WidgetInfo field = session().widget(kField);
-        m.rect = QRect(left, top, right - left, pitch).intersected(field.rect);
+        m.row = QRect(left, top, right - left, pitch);
+        m.rect = m.row.intersected(field.rect);
         if (m.rect.width() < 4)
             return m;
         m.fill = commonest(session().grab(m.rect.adjusted(1, 1, -1, -1)));
@@ -334,6 +336,38 @@ protected:
             10s, what);
         EXPECT_TRUE(shown) << "fill " << m.fill.name().toStdString() << ", band " << m.band.name().toStdString();
         return m;
+    }
+
+    // Whether the selection's first row lies wholly in the XML area, and the screen shows the
+    // selection's colour down to its bottom there.
+    ::testing::AssertionResult whollyShown(const MatchOnScreen &m)
+    {
+        const WidgetInfo field = session().widget(kField);
+        if (!field.rect.contains(m.row))
+            return ::testing::AssertionFailure() << "the row " << m.row.y() << " to " << m.row.bottom() << " of the XML area "
+                                                 << field.rect.y() << " to " << field.rect.bottom();
+        const int pitch = m.row.height();
+        const QColor lowerHalf = commonest(session().grab(QRect(m.row.x() + 1, m.row.y() + pitch / 2, m.row.width() - 2, pitch / 2 - 1)));
+        if (lowerHalf != m.fill)
+            return ::testing::AssertionFailure() << "the row's lower half shows " << lowerHalf.name().toStdString();
+        return ::testing::AssertionSuccess();
+    }
+
+    // Starts the program on the script clip in the XML view and folds the block that starts on
+    // line 4 (a step and its text: three lines) by a click on its marker at the gutter's right
+    // edge.
+    ::testing::AssertionResult startWithABlockFolded()
+    {
+        const WidgetInfo field = startInXmlView(scriptClip(QStringLiteral("scripts.xmsc"), kScripts, QStringLiteral("XMSC")));
+        if (!field.found)
+            return ::testing::AssertionFailure() << field.error.toStdString();
+        const int textLeft = session().textSelection(kField).value(QStringLiteral("textLeft")).toInt();
+        x().clickAt(QPoint(textLeft - 5, field.rect.y() + 3 * kLineHeight + kLineHeight / 2));
+        const auto folded = waitFor([&] { return session().textSelection(kField).value(QStringLiteral("hiddenLines")).toInt() == 2; },
+                                    5s, QStringLiteral("the block folded"));
+        // The pointer off the gutter, where it lights the block it is over.
+        x().moveTo(session().widget(QStringLiteral("infoHeader")).rect.center());
+        return folded;
     }
 
     static std::string colours(const MatchOnScreen &m)
@@ -420,6 +454,7 @@ TEST_F(SourceViewFind, TheLineOfASymbolChosenFromThePopUpStandsOut)
     m = waitForMatchOnScreen(QStringLiteral("the match after the symbol on the screen"));
     EXPECT_GE(m.againstBand, 1.5) << colours(m);
     EXPECT_GE(m.againstBackground, 1.5) << colours(m);
+    EXPECT_TRUE(whollyShown(m)) << colours(m);
 }
 
 // The colours a user sets in the preferences: a white background with a pale blue caret line.
@@ -442,5 +477,66 @@ TEST_F(SourceViewFind, TheMatchStandsOutOnTheColoursOfTheUsersPreferences)
     session().saveScreen(QStringLiteral("light"));
 }
 
+
+// Find scrolls sideways to a match that lies past the view's right edge, and shows it whole
+// with a margin.
+TEST_F(SourceViewFind, FindScrollsSidewaysToItsMatch)
+{
+    QB_REQUIRE_CORPUS();
+    const WidgetInfo field = startInXmlView(scriptClip(QStringLiteral("long.xmss"), kLongScript));
+    ASSERT_TRUE(field.found) << field.error.toStdString();
+    typeIntoFindBar(QStringLiteral("fmIDE"));
+    x().key(QStringLiteral("Return"));
+    ASSERT_TRUE(waitFor([&] { return session().textSelection(kField).value(QStringLiteral("startLine")).toInt() == 6; }, 10s,
+                        QStringLiteral("the match on line 7")));
+    // The next one: at column 67 of line 11, past the right edge of the view.
+    x().key(QStringLiteral("Return"));
+    ASSERT_TRUE(waitFor([&] { return session().textSelection(kField).value(QStringLiteral("startLine")).toInt() == 10; }, 10s,
+                        QStringLiteral("the match on line 11")));
+    const MatchOnScreen m = waitForMatchOnScreen(QStringLiteral("the match on line 11 on the screen"));
+    const int textLeft = m.selection.value(QStringLiteral("textLeft")).toInt();
+    const int endX = m.selection.value(QStringLiteral("endX")).toInt();
+    EXPECT_GE(m.row.left(), textLeft) << "its start in the view";
+    EXPECT_LE(endX, field.rect.right()) << "its end in the view";
+    EXPECT_GE(field.rect.right() - endX, 20) << "with a margin";
+    EXPECT_EQ(m.rect, m.row) << "all of it on the screen";
+    // Its last letter shows on the screen in the selection's colour.
+    EXPECT_EQ(commonest(session().grab(QRect(endX - 3, m.row.y() + 1, 2, m.row.height() - 2))), m.fill) << colours(m);
+    session().saveScreen(QStringLiteral("sideways"));
+}
+
+// A match far down lands wholly in the view, with a block folded on the screen and the view
+// made lower by the find bar, not in the row cut off at its bottom or below it.
+TEST_F(SourceViewFind, FindShowsItsMatchsLineWholeWithABlockFoldedAbove)
+{
+    QB_REQUIRE_CORPUS();
+    ASSERT_TRUE(startWithABlockFolded());
+    typeIntoFindBar(QStringLiteral("DEBUGGING"));
+    x().key(QStringLiteral("Return"));
+    ASSERT_TRUE(waitFor([&] { return session().textSelection(kField).value(QStringLiteral("startLine")).toInt() > 1000; }, 10s,
+                        QStringLiteral("the match far down")));
+    const MatchOnScreen m = waitForMatchOnScreen(QStringLiteral("the match on the screen"));
+    EXPECT_TRUE(whollyShown(m)) << colours(m);
+    session().saveScreen(QStringLiteral("found"));
+}
+
+// Go to Line with a block folded on the screen: the line lands wholly in the view.
+TEST_F(SourceViewFind, GoToLineShowsTheLineWholeWithABlockFoldedAbove)
+{
+    QB_REQUIRE_CORPUS();
+    ASSERT_TRUE(startWithABlockFolded());
+
+    ASSERT_TRUE(x().key(QStringLiteral("ctrl+shift+l")));
+    ASSERT_TRUE(waitFor([&] { return session().focusWidget().value(QStringLiteral("objectName")).toString()
+                                     == QLatin1String("LineField"); },
+                        5s, QStringLiteral("the line number field")));
+    ASSERT_TRUE(session().typeIntoFocus(QStringLiteral("700")));
+    ASSERT_TRUE(x().key(QStringLiteral("Return")));
+    ASSERT_TRUE(waitFor([&] { return session().textSelection(kField).value(QStringLiteral("startLine")).toInt() == 699; }, 10s,
+                        QStringLiteral("line 700 selected")));
+    const MatchOnScreen m = waitForMatchOnScreen(QStringLiteral("line 700 on the screen"));
+    EXPECT_TRUE(whollyShown(m)) << colours(m);
+    session().saveScreen(QStringLiteral("line"));
+}
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "e2eprobe/TestProbe.h"
 
 #include "editor/CodeEditField.h"
+#include "editor/LineManager.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -300,7 +301,8 @@ public slots:
                                 {QStringLiteral("endX"), endPoint.x()},
                                 {QStringLiteral("endTop"), endPoint.y()},
                                 {QStringLiteral("pitch"), double(pitch)},
-                                {QStringLiteral("textLeft"), textLeft.x()}});
+                                {QStringLiteral("textLeft"), textLeft.x()},
+                                {QStringLiteral("hiddenLines"), double(field->lines().invisibleLines())}});
     }
 
     Q_SCRIPTABLE QString focusWidget()
