@@ -265,7 +265,7 @@ public:
     // The offset on the line nearest to x (points from the start of the line's text, visual
     // indentation included); never past the line's delimiter.
     [[nodiscard]] TextPos offsetForXPos(const TextLinePtr &line, qint64 x);
-    [[nodiscard]] float XposForOffset(const TextLinePtr &line, TextPos offset);
+    [[nodiscard]] double XposForOffset(const TextLinePtr &line, TextPos offset);
     // The point of the offset's caret: x of the caret, y of the bottom of its row. A missing line
     // leaves x and y as they were.
     void XYAtCharPos(TextPos offset, LineIndex line, qint64 &x, qint64 &y);

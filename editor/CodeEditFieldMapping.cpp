@@ -64,11 +64,11 @@ TextPos CodeEditField::offsetForXPos(const TextLinePtr &line, qint64 x)
     return line->Offset() + std::min(result, line->Length() - line->delimiterLength());
 }
 
-float CodeEditField::XposForOffset(const TextLinePtr &line, TextPos offset)
+double CodeEditField::XposForOffset(const TextLinePtr &line, TextPos offset)
 {
-    const float width =
+    const double width =
         line->TextWidth(TextStorage(), tmpPicture().graphics(), mDisplayInvisibleCharacters, offset - line->Offset());
-    return width + float(line->VisualIndent(mIndentVisually));
+    return width + double(line->VisualIndent(mIndentVisually));
 }
 
 void CodeEditField::XYAtCharPos(TextPos offset, LineIndex line, qint64 &x, qint64 &y)

@@ -539,4 +539,43 @@ TEST_F(SourceViewFind, GoToLineShowsTheLineWholeWithABlockFoldedAbove)
     session().saveScreen(QStringLiteral("line"));
 }
 
+// A step whose text is one line of 5,000,000 characters (data written as text, no blank in it):
+// the view shows its text after its tag, and around the match that Find puts the caret on in the
+// middle of it.
+TEST_F(SourceViewFind, ALineOfFiveMillionCharactersShowsItsTextAtTheStartAndAtTheMatch)
+{
+    QByteArray text(5'000'000, 'x');
+    text.replace(2'500'000, 6, "MARKER");
+    const QByteArray xml = "<fmxmlsnippet type=\"FMObjectList\"><Step enable=\"True\" id=\"89\" name=\"# (comment)\"><Text>"
+                         + text + "</Text></Step></fmxmlsnippet>";
+    const WidgetInfo field = startInXmlView(session().writeClipFile(QStringLiteral("Documents/long.xmss"), xml, QStringLiteral("XMSS")));
+    ASSERT_TRUE(field.found) << field.error.toStdString();
+    const QColor textColour(Qt::white);
+
+    // Line 4, "<Text>" and the text after it: letters in the text's colour right of the tag.
+    const QRect line4 = lineBand(field, 4);
+    const QRect afterTag(field.rect.x() + field.rect.width() / 2, line4.y(), field.rect.width() / 2 - 4, line4.height());
+    EXPECT_TRUE(waitFor([&] { return session().containsColour(afterTag, textColour, 60); }, 10s,
+                        QStringLiteral("the text after the tag on the screen")));
+    session().saveScreen(QStringLiteral("start"));
+
+    typeIntoFindBar(QStringLiteral("MARKER"));
+    x().key(QStringLiteral("Return"));
+    ASSERT_TRUE(waitFor([&] { return session().textSelection(kField).value(QStringLiteral("text")).toString()
+                                     .compare(QLatin1String("MARKER"), Qt::CaseInsensitive) == 0; },
+                        20s, QStringLiteral("the match in the middle of the line")));
+    const MatchOnScreen m = waitForMatchOnScreen(QStringLiteral("the match on the screen"));
+    EXPECT_EQ(m.rect, m.row) << "all of it on the screen";
+    const WidgetInfo shown = session().widget(kField);
+    const int textLeft = m.selection.value(QStringLiteral("textLeft")).toInt();
+    const QRect before(textLeft + 2, m.row.y() + 1, m.row.left() - textLeft - 4, m.row.height() - 2);
+    const QRect after(m.row.right() + 2, m.row.y() + 1, shown.rect.right() - m.row.right() - 4, m.row.height() - 2);
+    ASSERT_GT(before.width(), 20);
+    ASSERT_GT(after.width(), 20);
+    EXPECT_TRUE(session().containsColour(before, textColour, 60)) << "the text before the match";
+    EXPECT_TRUE(session().containsColour(after, textColour, 60)) << "the text after the match";
+    EXPECT_TRUE(session().containsColour(m.rect.adjusted(1, 1, -1, -1), textColour, 60)) << "the match's letters";
+    session().saveScreen(QStringLiteral("match"));
+}
+
 } // namespace

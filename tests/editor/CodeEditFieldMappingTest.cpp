@@ -250,8 +250,9 @@ TEST_F(FieldTest, AFoundRangeIsScrolledWhollyIntoView)
         EXPECT_GE(xs, left) << "its start in view";
         if (xe - xs <= right - left) {
             EXPECT_LE(xe, right) << "its end in view";
-            if (c.scrolls && xe - xs <= (right - left) / 2)
+            if (c.scrolls && xe - xs <= (right - left) / 2) {
                 EXPECT_GE(right - xe, 40) << "with a margin";
+            }
         }
     }
 
