@@ -578,4 +578,55 @@ TEST_F(SourceViewFind, ALineOfFiveMillionCharactersShowsItsTextAtTheStartAndAtTh
     session().saveScreen(QStringLiteral("match"));
 }
 
+// The title the window manager shows (_NET_WM_NAME) follows the text back to the one saved: a
+// typed word sets its "*", Undo back to the saved text takes it back, Redo sets it again; and
+// back at the saved text, quitting asks nothing.
+TEST_F(SourceView, TheTitlesChangedMarkGoesWithAnUndoBackToTheSavedText)
+{
+    QB_REQUIRE_CORPUS();
+    const QString clip = scriptClip(QStringLiteral("steps.xmss"), "DanShockley__FmClipTools/Snippets__Steps__steps - parameterHeader.xml");
+    const WidgetInfo field = startInXmlView(clip);
+    ASSERT_TRUE(field.found) << field.error.toStdString();
+    const auto title = [&] {
+        for (const XClient &c : x().clients()) {
+            if (c.id == field.window)
+                return c.title;
+        }
+        return QString();
+    };
+    const auto titleIs = [&](const QString &expected, const QString &what) {
+        return waitFor([&] { return title() == expected; }, 5s, what + QStringLiteral(" (the title: ") + title() + u')');
+    };
+    ASSERT_TRUE(titleIs(QStringLiteral("Quillbox"), QStringLiteral("the title of the clip opened")));
+
+    // The caret at the end of line 4's text (a comment's, before its "</Text>"), a letter typed.
+    x().clickAt(QPoint(field.rect.right() - 40, lineBand(field, 4).center().y()));
+    ASSERT_TRUE(waitFor([&] { return session().focusWidget().value(QStringLiteral("className")).toString()
+                                     == QLatin1String("QBXMLField"); },
+                        5s, QStringLiteral("the keyboard focus in the XML area")));
+    for (int i = 0; i < 7; ++i)
+        ASSERT_TRUE(x().key(QStringLiteral("Left")));
+    x().type(QStringLiteral("Z"));
+    EXPECT_TRUE(titleIs(QStringLiteral("Quillbox*"), QStringLiteral("the changed mark after typing")));
+    x().key(QStringLiteral("ctrl+z"));
+    EXPECT_TRUE(titleIs(QStringLiteral("Quillbox"), QStringLiteral("no changed mark after the Undo")));
+    x().key(QStringLiteral("ctrl+shift+z"));
+    EXPECT_TRUE(titleIs(QStringLiteral("Quillbox*"), QStringLiteral("the changed mark after the Redo")));
+
+    // Saved with the word; another typed and undone: back at the text saved.
+    x().key(QStringLiteral("ctrl+s"));
+    ASSERT_TRUE(waitFor([&] { return qbtest::readFile(clip).contains("Z</Text>"); }, 10s, QStringLiteral("the clip saved")));
+    EXPECT_TRUE(titleIs(QStringLiteral("Quillbox"), QStringLiteral("no changed mark after the save")));
+    x().type(QStringLiteral("Q"));
+    EXPECT_TRUE(titleIs(QStringLiteral("Quillbox*"), QStringLiteral("the changed mark after typing again")));
+    x().key(QStringLiteral("ctrl+z"));
+    EXPECT_TRUE(titleIs(QStringLiteral("Quillbox"), QStringLiteral("no changed mark back at the text saved")));
+
+    // Nothing to save: the program quits without asking.
+    EXPECT_TRUE(session().quit());
+    EXPECT_TRUE(session().checkExit());
+    EXPECT_TRUE(qbtest::readFile(clip).contains("Z</Text>")) << "the file as saved";
+    EXPECT_FALSE(qbtest::readFile(clip).contains("QZ") || qbtest::readFile(clip).contains("ZQ")) << "the file as saved";
+}
+
 } // namespace
