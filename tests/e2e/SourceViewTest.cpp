@@ -60,6 +60,23 @@ protected:
         return field;
     }
 
+    // Line 4 of the script-step clip is its first comment's text element: the caret at its end
+    // (a click there), then before its "</Text>".
+    ::testing::AssertionResult caretBeforeTheFirstCommentsEnd(const WidgetInfo &field)
+    {
+        x().clickAt(QPoint(field.rect.right() - 40, lineBand(field, 4).center().y()));
+        const auto focused = waitFor([&] { return session().focusWidget().value(QStringLiteral("className")).toString()
+                                                  == QLatin1String("QBXMLField"); },
+                                     5s, QStringLiteral("the keyboard focus in the XML area"));
+        if (!focused)
+            return focused;
+        for (int i = 0; i < 7; ++i) {
+            if (!x().key(QStringLiteral("Left")))
+                return ::testing::AssertionFailure() << "no Left key";
+        }
+        return ::testing::AssertionSuccess();
+    }
+
     // The line's band across the XML area (line 1 at its top).
     static QRect lineBand(const WidgetInfo &field, int line)
     {
@@ -178,13 +195,7 @@ TEST_F(SourceView, AnEditSavedIntoItsClipFileWritesThePlainTextOfTheEdit)
     const WidgetInfo field = startInXmlView(clip);
     ASSERT_TRUE(field.found) << field.error.toStdString();
 
-    // Line 4 is the first comment's text element: the caret at its end, then before "</Text>".
-    x().clickAt(QPoint(field.rect.right() - 40, lineBand(field, 4).center().y()));
-    ASSERT_TRUE(waitFor([&] { return session().focusWidget().value(QStringLiteral("className")).toString()
-                                     == QLatin1String("QBXMLField"); },
-                        5s, QStringLiteral("the keyboard focus in the XML area")));
-    for (int i = 0; i < 7; ++i)
-        ASSERT_TRUE(x().key(QStringLiteral("Left")));
+    ASSERT_TRUE(caretBeforeTheFirstCommentsEnd(field));
     x().type(QStringLiteral(" ZEBRA"));
     x().key(QStringLiteral("ctrl+s"));
     ASSERT_TRUE(waitFor([&] { return qbtest::readFile(clip).contains("special. ZEBRA</Text>"); }, 10s,
@@ -599,13 +610,7 @@ TEST_F(SourceView, TheTitlesChangedMarkGoesWithAnUndoBackToTheSavedText)
     };
     ASSERT_TRUE(titleIs(QStringLiteral("Quillbox"), QStringLiteral("the title of the clip opened")));
 
-    // The caret at the end of line 4's text (a comment's, before its "</Text>"), a letter typed.
-    x().clickAt(QPoint(field.rect.right() - 40, lineBand(field, 4).center().y()));
-    ASSERT_TRUE(waitFor([&] { return session().focusWidget().value(QStringLiteral("className")).toString()
-                                     == QLatin1String("QBXMLField"); },
-                        5s, QStringLiteral("the keyboard focus in the XML area")));
-    for (int i = 0; i < 7; ++i)
-        ASSERT_TRUE(x().key(QStringLiteral("Left")));
+    ASSERT_TRUE(caretBeforeTheFirstCommentsEnd(field));
     x().type(QStringLiteral("Z"));
     EXPECT_TRUE(titleIs(QStringLiteral("Quillbox*"), QStringLiteral("the changed mark after typing")));
     x().key(QStringLiteral("ctrl+z"));
