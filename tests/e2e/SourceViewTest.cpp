@@ -507,6 +507,7 @@ TEST_F(SourceViewFind, FindScrollsSidewaysToItsMatch)
     const MatchOnScreen m = waitForMatchOnScreen(QStringLiteral("the match on line 11 on the screen"));
     const int textLeft = m.selection.value(QStringLiteral("textLeft")).toInt();
     const int endX = m.selection.value(QStringLiteral("endX")).toInt();
+    EXPECT_GT(m.selection.value(QStringLiteral("scrollX")).toInt(), 0) << "scrolled sideways";
     EXPECT_GE(m.row.left(), textLeft) << "its start in the view";
     EXPECT_LE(endX, field.rect.right()) << "its end in the view";
     EXPECT_GE(field.rect.right() - endX, 20) << "with a margin";
@@ -514,6 +515,25 @@ TEST_F(SourceViewFind, FindScrollsSidewaysToItsMatch)
     // Its last letter shows on the screen in the selection's colour.
     EXPECT_EQ(commonest(session().grab(QRect(endX - 3, m.row.y() + 1, 2, m.row.height() - 2))), m.fill) << colours(m);
     session().saveScreen(QStringLiteral("sideways"));
+
+    // A match at the end of a line of over 200 characters, farther right than any view is wide.
+    ASSERT_TRUE(session().clickWidget(QStringLiteral("findArea")));
+    ASSERT_TRUE(waitFor([&] { return session().focusWidget().value(QStringLiteral("objectName")).toString()
+                                     == QLatin1String("findArea"); },
+                        5s, QStringLiteral("the keyboard focus in the find field")));
+    ASSERT_TRUE(x().key(QStringLiteral("End")));
+    for (int i = 0; i < 5; ++i) // "fmIDE"
+        ASSERT_TRUE(x().key(QStringLiteral("BackSpace")));
+    x().type(QStringLiteral("added link to raw file"));
+    x().key(QStringLiteral("Return"));
+    ASSERT_TRUE(waitFor([&] { return session().textSelection(kField).value(QStringLiteral("text")).toString()
+                                     == QLatin1String("added link to raw file"); },
+                        10s, QStringLiteral("the match at the end of the long line")));
+    const MatchOnScreen far = waitForMatchOnScreen(QStringLiteral("that match on the screen"));
+    EXPECT_GT(far.selection.value(QStringLiteral("scrollX")).toInt(), field.rect.width()) << "scrolled by more than a view";
+    EXPECT_GE(far.row.left(), textLeft) << "its start in the view";
+    EXPECT_LE(far.selection.value(QStringLiteral("endX")).toInt(), field.rect.right()) << "its end in the view";
+    EXPECT_EQ(far.rect, far.row) << "all of it on the screen";
 }
 
 // A match far down lands wholly in the view, with a block folded on the screen and the view

@@ -302,7 +302,8 @@ public slots:
                                 {QStringLiteral("endTop"), endPoint.y()},
                                 {QStringLiteral("pitch"), double(pitch)},
                                 {QStringLiteral("textLeft"), textLeft.x()},
-                                {QStringLiteral("hiddenLines"), double(field->lines().invisibleLines())}});
+                                {QStringLiteral("hiddenLines"), double(field->lines().invisibleLines())},
+                                {QStringLiteral("scrollX"), double(field->ScrollPositionX())}});
     }
 
     Q_SCRIPTABLE QString focusWidget()

@@ -184,7 +184,8 @@ public:
     // where the field puts it: the lines of its ends (startLine, endLine, from 0), on the screen
     // the left x and the row's top of its start (startX, startTop) and of its end (endX,
     // endTop), the row's height (pitch) and the x at which the text area begins (textLeft); and
-    // how many lines folded blocks hide (hiddenLines).
+    // how many lines folded blocks hide (hiddenLines) and how far the view is scrolled sideways
+    // (scrollX, in points).
     QJsonObject textSelection(const QString &path);
     // Replaces the text of the focused line edit by typing it (Ctrl+A first), and types again
     // while the field, which may fill itself meanwhile (a file dialog reading its folder), does
