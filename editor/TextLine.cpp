@@ -586,40 +586,43 @@ void TextLine::ParseLine(const GapBuffer &buffer, QRgb textColor)
     // characters are read a slice at a time: a line of millions of them is not copied whole
     // (with the pages it touches) on every edit in it.
     constexpr TextPos kSlice = 1 << 16;
-    thread_local std::u32string slice;
-    TextPos sliceStart = 0;
-    TextPos sliceEnd = 0;
-    const auto at = [&](TextPos m) {
-        if (m < sliceStart || m >= sliceEnd) {
-            sliceStart = m;
-            sliceEnd = std::min(n, m + kSlice);
-            slice = buffer.getCodePoints(Offset() + sliceStart, sliceEnd - sliceStart);
-            sliceEnd = sliceStart + TextPos(slice.size());
-        }
-        return slice[size_t(m - sliceStart)];
-    };
+    std::u32string slice;
     TextPos p = 0;
-    for (TextPos m = 0; m < n; ++m) {
-        const char32_t c = at(m);
-        qint64 type;
-        TextPos len = 1;
-        if (c == U' ') {
-            type = Space;
-        } else if (c == U'\t') {
-            type = Tab;
-        } else if (c == U'\n') {
-            type = LineBreak;
-        } else if (c == U'\r') {
-            type = LineBreak;
-            if (m + 1 < n && at(m + 1) == U'\n')
-                len = 2;
-        } else {
-            continue;
+    TextPos base = 0;
+    while (base < n) {
+        slice = buffer.getCodePoints(Offset() + base, std::min(n - base, kSlice));
+        if (slice.empty())
+            break;
+        const char32_t *chars = slice.data();
+        const TextPos end = base + TextPos(slice.size());
+        for (TextPos m = base; m < end; ++m) {
+            const char32_t c = chars[m - base];
+            if (c > U' ')
+                continue; // every separator lies at or below the space
+            qint64 type;
+            TextPos len = 1;
+            if (c == U' ') {
+                type = Space;
+            } else if (c == U'\t') {
+                type = Tab;
+            } else if (c == U'\n') {
+                type = LineBreak;
+            } else if (c == U'\r') {
+                type = LineBreak;
+                if (m + 1 < n) {
+                    const char32_t next = m + 1 < end ? chars[m + 1 - base] : buffer.getCodePoints(Offset() + m + 1, 1).front();
+                    if (next == U'\n')
+                        len = 2;
+                }
+            } else {
+                continue;
+            }
+            addWord(word(p, m - p, Text));
+            addWord(word(m, len, type));
+            m += len - 1;
+            p = m + 1;
         }
-        addWord(word(p, m - p, Text));
-        addWord(word(m, len, type));
-        m += len - 1;
-        p = m + 1;
+        base = std::max(end, p); // past an LF that ended the slice's last CR
     }
     if (p < n)
         addWord(word(p, n - p, Text));

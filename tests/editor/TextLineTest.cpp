@@ -76,6 +76,11 @@ TEST(TextLine, ParseLineCutsAtBlanksAndLineBreaks)
          piecesOf(0, 65535) + QList<Word>{{65535, 1, 1}, {65536, 1, 0}}},
         {"a word longer than 65,535 characters", QStringLiteral("x ") + QString(70000, QLatin1Char('a')),
          QList<Word>{{0, 1, 0}, {1, 1, 1}} + piecesOf(2, 70000)},
+        // The line is read 65,536 characters at a time.
+        {"a CR LF across a slice's end", QString(65535, QLatin1Char('a')) + QStringLiteral("\r\n"),
+         piecesOf(0, 65535) + QList<Word>{{65535, 2, 3}}},
+        {"a blank after a slice's end", QString(65536, QLatin1Char('a')) + QStringLiteral(" b"),
+         piecesOf(0, 65536) + QList<Word>{{65536, 1, 1}, {65537, 1, 0}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
