@@ -151,6 +151,10 @@ int main(int argc, char **argv)
     // The debug window's Show and Hide buttons: the occurrence selector through its accessor.
     services.showOccurrenceSelector = [] { vexWindow::instance().Show(); };
     services.hideOccurrenceSelector = [] { vexWindow::instance().Hide(); };
+    services.occurrenceSelectorShown = [] {
+        const vexWindow *selector = vexWindow::existing();
+        return selector && selector->isVisible();
+    };
 
     fontConfiguration.wait();
     return _Main(std::move(services));

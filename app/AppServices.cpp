@@ -113,6 +113,7 @@ AppServices::AppServices()
     showDebugWindow = [] {};
     showOccurrenceSelector = [] {}; // no occurrence selector yet
     hideOccurrenceSelector = [] {};
+    occurrenceSelectorShown = [] { return false; };
     showObjectViewer = [] {};
     showPreferencesWindow = [] {};
     updateHistoryCheckbox = [] {}; // no preferences window yet

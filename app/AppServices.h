@@ -103,6 +103,7 @@ struct AppServices {
     // hidden (the debug window's Show and Hide buttons).
     std::function<void()> showOccurrenceSelector;
     std::function<void()> hideOccurrenceSelector;
+    std::function<bool()> occurrenceSelectorShown; // whether one exists and is visible
     // The live-object viewer (the Debug menu's "Show Debug Window"), made when none is open.
     std::function<void()> showObjectViewer;
     std::function<void()> showPreferencesWindow;

@@ -319,10 +319,8 @@ preferencesDatabase::preferencesDatabase(const QString &brandFolderName, const Q
     m_filePath = m_folderPath + QLatin1Char('/') + m_prefsDBName;
     openDatabaseFile();
     // The folder holds the user's private data: its owner's alone, the database made just now
-    // included, and a folder that an earlier version left open to others tightened. A save that
-    // was killed mid-write left its temporary file here.
+    // included, and a folder that an earlier version left open to others tightened.
     (void)toolkit::FileSystemSteps::makePrivate(m_folderPath);
-    toolkit::FileSystemSteps::removeLeftoverTemporaries(m_folderPath);
 }
 
 preferencesDatabase::~preferencesDatabase() = default;

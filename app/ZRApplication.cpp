@@ -6,6 +6,7 @@
 #include "strings/LocStrings.h"
 #include "strings/QBXLAT.h"
 #include "strings/dataSourceClass.h"
+#include "toolkit/MadeFile.h"
 #include "ui/UIMsgBox.h"
 
 #include <QCoreApplication>
@@ -104,6 +105,9 @@ void ZRApplication::Event_Open()
     errorLog::newSession();
     errorLog::Log(errorLog::kLevelOpenClose, QStringLiteral("Opening ") + name + QStringLiteral(" (") + versionText()
                                                  + QStringLiteral(")"));
+    // A run that was killed or crashed may have left temporary files (a save's partial file, a
+    // clip handed to the external editor): the record of what the program made names them.
+    toolkit::MadeFile::sweep();
     Prefs::LoadPrefs(brandName, name, previousApplicationName, defaultPrefs);
     Open();
 }

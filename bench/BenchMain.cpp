@@ -4,11 +4,17 @@
 #include "toolkit/Memory.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 int main(int argc, char **argv)
 {
     toolkit::keepFreedMemoryForReuse();
+    // The state the program keeps of itself (its log, its record of the temporary files it makes
+    // while a clip is saved) in a folder of the run's own, never in the home of whoever runs it.
+    QTemporaryDir state;
+    if (state.isValid())
+        qputenv("XDG_STATE_HOME", state.path().toUtf8());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

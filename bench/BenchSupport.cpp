@@ -7,9 +7,7 @@
 #include "clips/QBHistoryClip.h"
 #include "editor/CodeEditField.h"
 #include "editor/HighlightDefinition.h"
-#include "steps/QBScriptStepRenderer.h"
 #include "stores/QBHistory.h"
-#include "strings/QBXLAT.h"
 #include "viewer/QBColorSyntax.h"
 
 #include <QDir>
@@ -76,12 +74,13 @@ pid_t spawnQuietly(const QStringList &arguments, char *const environment[])
     return spawned == 0 ? pid : 0;
 }
 
-ProcessRun runProcess(const QStringList &arguments)
+namespace {
+
+// The run of a program started at the timer's start: its wall-clock time to its exit and its
+// peak while it ran.
+ProcessRun waitForProcess(pid_t pid, const QElapsedTimer &timer)
 {
     ProcessRun run;
-    QElapsedTimer timer;
-    timer.start();
-    const pid_t pid = spawnQuietly(arguments);
     if (pid <= 0)
         return run;
     // The peak is read from the running program (its own high-water mark since its exec):
@@ -100,6 +99,29 @@ ProcessRun runProcess(const QStringList &arguments)
     run.seconds = double(timer.nsecsElapsed()) / 1e9;
     run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return run;
+}
+
+} // namespace
+
+ProcessRun runProcess(const QStringList &arguments)
+{
+    QElapsedTimer timer;
+    timer.start();
+    return waitForProcess(spawnQuietly(arguments), timer);
+}
+
+ProcessRun runProcess(const QStringList &arguments, const cpu_set_t &cores)
+{
+    cpu_set_t own;
+    CPU_ZERO(&own);
+    const bool pinned = sched_getaffinity(0, sizeof own, &own) == 0 && sched_setaffinity(0, sizeof cores, &cores) == 0;
+    // The child takes this thread's cores as it is made; the thread has its own back at once.
+    QElapsedTimer timer;
+    timer.start();
+    const pid_t pid = spawnQuietly(arguments);
+    if (pinned)
+        sched_setaffinity(0, sizeof own, &own);
+    return waitForProcess(pid, timer);
 }
 
 long processPeakKilobytes(const QStringList &arguments)
@@ -134,7 +156,7 @@ long addedPeakKilobytes(const std::function<void()> &work)
 bool PairedReference::runReference(benchmark::State &state, ProcessRun &run)
 {
     state.PauseTiming();
-    run = runProcess(m_arguments);
+    run = m_cores ? runProcess(m_arguments, *m_cores) : runProcess(m_arguments);
     state.ResumeTiming();
     if (!run.ok) {
         state.SkipWithError(QStringLiteral("%1 did not run").arg(m_arguments.value(0)).toStdString().c_str());
@@ -161,10 +183,15 @@ bool PairedReference::iterateInTurn(benchmark::State &state, const std::function
 {
     const bool workFirst = m_pairs.ratios.size() % 2 == 1;
     const double ownFirst = workFirst ? work() : 0;
+    // A work that failed has marked the benchmark as skipped: its timing may not be touched again.
+    if (state.error_occurred())
+        return false;
     ProcessRun run;
     if (!runReference(state, run))
         return false;
     const double own = workFirst ? ownFirst : work();
+    if (state.error_occurred())
+        return false;
     m_own += own;
     if (run.seconds > 0)
         m_pairs.ratios.push_back(own / run.seconds);
@@ -209,6 +236,11 @@ bool measuredInProcessOfItsOwn(benchmark::State &state, const QString &filter)
             if (field.value().isDouble() && !kOwnFields.contains(field.key()))
                 state.counters[field.key().toStdString()] = field.value().toDouble();
         }
+        // The run's time is this run's too, for a benchmark timed by hand.
+        const QString unit = result.value(QStringLiteral("time_unit")).toString();
+        const double perSecond = unit == QLatin1String("ns") ? 1e9 : unit == QLatin1String("us") ? 1e6
+                                 : unit == QLatin1String("ms") ? 1e3 : 1.0;
+        state.SetIterationTime(result.value(QStringLiteral("real_time")).toDouble() / perSecond);
         const QString label = result.value(QStringLiteral("label")).toString();
         state.SetLabel((label.isEmpty() ? QStringLiteral("measured in a process of its own")
                                         : label + QStringLiteral(" (measured in a process of its own)"))
@@ -295,28 +327,6 @@ void enterBenchHome(const BenchHome &home)
     qputenv("HOME", path);
     home.useAsDataHome();
     Prefs::LoadPrefs("Orvenna", "Quillbox 6", "Quillbox 5", std::make_shared<QBDefaultPrefs>());
-}
-
-void ensureStepWorld()
-{
-    static std::unique_ptr<BenchHome> home;
-    if (home)
-        return;
-    home = std::make_unique<BenchHome>();
-    if (!QBXLAT::QBXLATInstance() || !Prefs::prefsInitialized())
-        home->useAsDataHome();
-    setUpStepWorld();
-}
-
-void setUpStepWorld()
-{
-    if (!QBXLAT::QBXLATInstance()) {
-        QBXLAT::setLanguageSource([] { return QStringLiteral("en"); });
-        QBXLAT::initialize();
-    }
-    if (!Prefs::prefsInitialized())
-        Prefs::LoadPrefs("Orvenna", "Quillbox 6", "Quillbox 5", std::make_shared<QBDefaultPrefs>());
-    QBScriptStepRenderer::install();
 }
 
 QString writeBenchFile(const QString &name, const QByteArray &bytes)

@@ -1,7 +1,7 @@
 // Helpers shared by the benchmark files.
 #pragma once
 
-#include "toolkit/MessageBoxService.h"
+#include "StepWorld.h"
 
 class CodeEditField;
 
@@ -15,22 +15,13 @@ class CodeEditField;
 #include <benchmark/benchmark.h>
 
 #include <functional>
+#include <optional>
+#include <sched.h>
 #include <sys/types.h>
 
 #include <memory>
 #include <string>
 #include <vector>
-
-// A home of a benchmark's own: a new temporary folder, kept while the object lives, and the
-// message-box double installed for as long, so nothing may wait for a click.
-struct BenchHome {
-    QTemporaryDir dir;
-    std::unique_ptr<toolkit::MessageBoxServiceDouble::Guard> boxes = toolkit::MessageBoxServiceDouble::installNew();
-
-    [[nodiscard]] QString path() const { return dir.path(); }
-    // Points XDG_DATA_HOME at the folder, so the stores and the strings database live there.
-    void useAsDataHome() const { qputenv("XDG_DATA_HOME", dir.path().toUtf8()); }
-};
 
 // Makes the home the one of the stores and the preferences from here on, as a start in it would:
 // the history store closed (it reopens there on its next use) and the preferences read from
@@ -139,6 +130,9 @@ struct ProcessRun {
     long peakKilobytes = 0; // the program's peak resident size (its high-water mark, read while it runs)
 };
 ProcessRun runProcess(const QStringList &arguments);
+// The same with the program on the cores given (this thread takes them while it starts it, and
+// the program keeps them).
+ProcessRun runProcess(const QStringList &arguments, const cpu_set_t &cores);
 
 // The peak resident size of a program's whole run, exact: the program is started by
 // /usr/bin/time, a small process of its own, and its peak is the one the system keeps for it
@@ -179,6 +173,8 @@ struct PairRatios {
 class PairedReference {
 public:
     explicit PairedReference(QStringList arguments) : m_arguments(std::move(arguments)) {}
+    // The reference runs on these cores (every core the benchmark may use by default).
+    void setCores(const cpu_set_t &cores) { m_cores = cores; }
     // False, with the benchmark marked as skipped, when the reference did not run.
     bool iterate(benchmark::State &state, const std::function<void()> &work);
     // One pair: the reference and the work one right after the other, the reference first in
@@ -193,6 +189,7 @@ public:
 
 private:
     QStringList m_arguments;
+    std::optional<cpu_set_t> m_cores;
     double m_reference = 0; // seconds, summed
     double m_own = 0;
     int m_runs = 0;
@@ -238,13 +235,6 @@ const QString &sourceViewDefinition();
 // indentation kept for the whole text, folding, "Monaco" 12, line numbers), opened, width x
 // height, repaints let through; no text yet.
 std::unique_ptr<CodeEditField> xmlViewField(int width, int height);
-
-// The world the step renderer needs, set up once per run: the FileMaker strings (English), the
-// preferences with their defaults, and the renderer plugged into the step objects.
-void ensureStepWorld();
-// The same world in the data home already set (XDG_DATA_HOME), where a strings database made
-// before is opened as the program opens its own; for the programs the benchmarks run.
-void setUpStepWorld();
 
 // The FileMaker corpus folder (QB_CORPUS_DIR, or the shared corpus beside the sources); empty
 // when it is not there.

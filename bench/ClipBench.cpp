@@ -233,15 +233,16 @@ private:
 // anchor first, so that both see the same load, and the pairs run back to back;
 // x_xmllint_sqlite3 is the median of the pairs' ratios, with _min and _max (goal: at most 1.5,
 // goal_time, goal_met), and x_xmllint the median against xmllint alone; sqlite3_ms and xmllint_ms are the anchor's means.
-// x_xmllint_peak is the road's whole peak resident size as a multiple of xmllint's (goal: at
-// most 1.3, goal_peak); road_peak_MB and xmllint_peak_MB are the two peaks. The road is the
+// x_xmllint_peak is the road's whole peak resident size as a multiple of xmllint's;
+// road_peak_MB and xmllint_peak_MB are the two peaks. The road is the
 // recorder's when the analysis ends while the snapshot waits for the poll timer's hand-over
 // tick: one insert with the text. x_xmllint_sqlite3_text_after (text_after_ms) is the
 // recorder's other order, for an analysis that outlasts that wait: the insert at the tick,
 // then the text stored into the row when the analysis ends. Each side's row leaves its file
 // again outside the clock. The road the goals were set for is the one without the history
 // (parse, classify, analyse and render): x_xmllint_nosave and x_xmllint_peak_nosave are its
-// time and peak as multiples of xmllint's (nosave_ms, nosave_peak_MB). These other roads run
+// time and peak as multiples of xmllint's (nosave_ms, nosave_peak_MB); the peak's goal is at
+// most 1.3 (goal_peak, goal_peak_met). These other roads run
 // after all the pairs, in five rounds, each beside an anchor run of its own (medians again).
 // Warm against warm, in this process, in the same rounds: the road (warm_ms) beside libxml2
 // parsing the same bytes (libxml2_ms), each on memory its earlier rounds mapped (the road's
@@ -377,8 +378,11 @@ void BM_RecordScriptClip(benchmark::State &state)
     state.counters["goal_peak"] = 1.3;
     const long noSavePeak = processPeakKilobytes(roadWithoutSave);
     state.counters["nosave_peak_MB"] = double(noSavePeak) / 1024.0;
-    if (xmllintPeak > 0)
+    if (xmllintPeak > 0) {
         state.counters["x_xmllint_peak_nosave"] = double(noSavePeak) / double(xmllintPeak);
+        // The peak's goal is the road's without the history, as the time's was set for it.
+        state.counters["goal_peak_met"] = double(noSavePeak) / double(xmllintPeak) <= 1.3 ? 1 : 0;
+    }
     state.counters["warm_ms"] = 1000.0 * warmSeconds / kOtherRounds;
     state.counters["libxml2_ms"] = 1000.0 * parseSeconds / kOtherRounds;
     state.counters["x_libxml2"] = warmSeconds / parseSeconds;

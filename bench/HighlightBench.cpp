@@ -1,9 +1,11 @@
 // Syntax highlighting on the big clip: the highlighter colours every line of the ~10 MB script
 // document with the source view's definition; the same with the real thread and its scheduler;
-// each beside QScintilla's XML lexer colouring the same text in the same iteration (when
-// Debian's QScintilla is installed), reporting x_qscintilla (ours over the lexer, from the sums
-// of wall time), x_qscintilla_cpu (the same by processor time) and goal_met (within 0.8). Also a clip with one 1 MB line (a theme's preview picture),
-// reporting the longest single step between two yields, and reading the definition from its XML.
+// each beside QScintilla's XML lexer colouring the same text, in pairs in turn (when Debian's
+// QScintilla is installed), reporting x_qscintilla (ours over the lexer: the median of the pairs'
+// ratios of wall time, with _min, _max and _sums), x_qscintilla_cpu (the sums by processor time)
+// and goal_met (the median within 0.8). Also a clip with one 1 MB line (a theme's preview
+// picture), reporting the longest single step between two yields, and reading the definition
+// from its XML.
 #include "BenchSupport.h"
 #include "editor/GapBuffer.h"
 #include "editor/HighlightDefinition.h"
@@ -115,33 +117,57 @@ public:
         m_editor->setLexer(nullptr);
 #endif
     }
-    // Times the work and the lexer colouring the whole text anew in turn each iteration, by the
-    // wall clock (the work's time is the iteration's) and by this thread's processor time (the
-    // same work less what other processes of a shared machine took from it), and reports the
-    // ratios: x_qscintilla (wall) and x_qscintilla_cpu.
-    void iterate(benchmark::State &state, const std::function<void()> &work)
+    // The benchmark's one iteration: kPairs pairs, each the work and the lexer colouring the
+    // whole text anew one right after the other, in turn the lexer first and the work first, so
+    // that neither always runs on what the other left in the caches. Both are timed by the wall
+    // clock and by this thread's processor time (the same work less what other processes of a
+    // shared machine took from it). Reports x_qscintilla, the median of the pairs' ratios (wall),
+    // with x_qscintilla_min, _max and _sums (the ratio of the sums), x_qscintilla_cpu (of the
+    // sums), and goal_met on the median; the benchmark's time is the work's mean.
+    static constexpr int kPairs = 11;
+    void pairs(benchmark::State &state, const std::function<void()> &work)
     {
         Times own;
         Times lexer;
+        PairRatios ratios;
         for (auto _ : state) {
-#ifdef QB_HAVE_QSCINTILLA
-            lexer.add([this] {
-                m_editor->SendScintilla(QsciScintillaBase::SCI_CLEARDOCUMENTSTYLE);
-                m_editor->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0, -1);
-                benchmark::DoNotOptimize(m_editor->SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED));
-            });
-#endif
-            state.SetIterationTime(own.add(work));
+            for (int pair = 0; pair < kPairs; ++pair) {
+                const bool workFirst = pair % 2 == 1;
+                const double ownFirst = workFirst ? own.add(work) : 0;
+                const double lexed = colourWithLexer(lexer);
+                const double ours = workFirst ? ownFirst : own.add(work);
+                if (lexed > 0)
+                    ratios.ratios.push_back(ours / lexed);
+            }
+            state.SetIterationTime(own.wall / kPairs);
         }
+        state.counters["pairs"] = kPairs;
         if (lexer.wall > 0) {
-            state.counters["qscintilla_ms"] = 1000 * lexer.wall / double(state.iterations());
-            state.counters["x_qscintilla"] = own.wall / lexer.wall;
+            state.counters["qscintilla_ms"] = 1000 * lexer.wall / kPairs;
+            ratios.report(state, "x_qscintilla");
+            state.counters["x_qscintilla_sums"] = own.wall / lexer.wall;
             state.counters["x_qscintilla_cpu"] = own.cpu / lexer.cpu;
-            state.counters["goal_met"] = own.wall / lexer.wall <= kGoalOverLexer ? 1 : 0;
+            state.counters["goal"] = kGoalOverLexer;
+            state.counters["goal_met"] = medianOf(ratios.ratios) <= kGoalOverLexer ? 1 : 0;
         }
     }
 
 private:
+    struct Times;
+    // The lexer colouring the whole text anew; its wall time, 0 without QScintilla.
+    double colourWithLexer(Times &lexer)
+    {
+#ifdef QB_HAVE_QSCINTILLA
+        return lexer.add([this] {
+            m_editor->SendScintilla(QsciScintillaBase::SCI_CLEARDOCUMENTSTYLE);
+            m_editor->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0, -1);
+            benchmark::DoNotOptimize(m_editor->SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED));
+        });
+#else
+        (void)lexer;
+        return 0;
+#endif
+    }
     struct Times {
         double wall = 0; // seconds, summed
         double cpu = 0;
@@ -170,24 +196,33 @@ private:
 #endif
 };
 
+// Each measured in a process of its own (measuredInProcessOfItsOwn): run after the benchmarks
+// that show the main window and list a history of 100,000 clips, the colouring's many small
+// blocks came from a heap those left fragmented and its turns shared the event loop with their
+// windows, and the same colouring measured 0.80 of the lexer instead of 0.67 alone.
 void BM_HighlightScriptDocument(benchmark::State &state)
 {
+    if (measuredInProcessOfItsOwn(state, QStringLiteral("BM_HighlightScriptDocument/")))
+        return;
     auto field = std::make_shared<BenchField>(scriptText());
     DirectHighlighter highlighter(field, loadDefinition());
     LexerReference lexer;
     // The line objects are made on the first run, as they are when the clip is first shown;
     // the runs measured colour the whole text again, as a new definition or colours do.
+    QElapsedTimer first;
+    first.start();
     field->changed.AddRange(0, field->lines.Count());
     highlighter.runNow();
-    lexer.iterate(state, [&] {
+    state.counters["first_ms"] = double(first.nsecsElapsed()) / 1e6;
+    lexer.pairs(state, [&] {
         field->changed.AddRange(0, field->lines.Count());
         highlighter.runNow();
     });
     state.counters["lines"] = double(field->lines.Count());
-    state.SetBytesProcessed(state.iterations() * scriptDocument().size());
+    state.SetBytesProcessed(state.iterations() * LexerReference::kPairs * scriptDocument().size());
     MessageCenter::resetForTesting();
 }
-BENCHMARK(BM_HighlightScriptDocument)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_HighlightScriptDocument)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The lines alone, each from the context the line before ends in: the definition's work without
 // the thread's bookkeeping (changed-line list, lines lock, messages).
@@ -207,22 +242,31 @@ void BM_HighlightScriptLinesOnly(benchmark::State &state)
 }
 BENCHMARK(BM_HighlightScriptLinesOnly)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// The same through the real thread: fibers, the scheduler's turns and the event loop.
+// The same through the real thread: fibers, the scheduler's turns and the event loop. The clock
+// runs from the colouring's start (Run) until the thread has ended; the first run, which makes
+// the line objects as the clip's first showing does, is first_ms and outside the pairs.
 void BM_HighlightScriptDocumentThread(benchmark::State &state)
 {
+    if (measuredInProcessOfItsOwn(state, QStringLiteral("BM_HighlightScriptDocumentThread")))
+        return;
     auto field = std::make_shared<BenchField>(scriptText());
     LineHighlighter highlighter(field, loadDefinition());
     LexerReference lexer;
-    lexer.iterate(state, [&] {
+    const auto colour = [&] {
         field->changed.AddRange(0, field->lines.Count());
         highlighter.Run();
         while (highlighter.isRunning())
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    });
-    state.SetBytesProcessed(state.iterations() * scriptDocument().size());
+    };
+    QElapsedTimer first;
+    first.start();
+    colour();
+    state.counters["first_ms"] = double(first.nsecsElapsed()) / 1e6;
+    lexer.pairs(state, colour);
+    state.SetBytesProcessed(state.iterations() * LexerReference::kPairs * scriptDocument().size());
     MessageCenter::resetForTesting();
 }
-BENCHMARK(BM_HighlightScriptDocumentThread)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_HighlightScriptDocumentThread)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A theme clip whose preview picture is one line of 1 MB of base64 between short lines.
 QString longLineClip()

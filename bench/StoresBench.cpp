@@ -6,22 +6,28 @@
 // by iteration, like with like (see listRows):
 //   x_sqlite3      quillbox_history_list (the store's list as a program of its own) against the
 //                  sqlite3 program printing the same columns of the same rows from the same
-//                  file, whole process against whole process (start, open, list, exit);
+//                  file, whole process against whole process (start, open, list, exit): the
+//                  clock runs from the program's start to its exit. Each iteration is one pair,
+//                  in turn the program first and sqlite3 first, both on the same two cores
+//                  with this process's threads off them; x_sqlite3 is the median of the pairs'
+//                  ratios (with x_sqlite3_min, _max and _sums);
 //   x_sqlite3_api  the list made and freed in this process on a warm store against sqlite3's C
 //                  API stepping the same statement in this process, on a warm connection of its
 //                  own, reading each column's text as the program does to print it: warm
 //                  against warm, the price of the rows themselves.
 // Goal (the "goal" counter, goal_met): each list's process at most 1.2 times the sqlite3
-// program. bytes_per_row is what a listed row keeps on the heap while the list stands (malloc's
-// bytes in use) and page_faults the pages a warm list touches afresh: figures that do not depend
+// program. bytes_per_row is what a listed row keeps while the list stands (malloc's bytes in
+// use and the huge blocks it holds) and page_faults the pages a warm list touches afresh: figures that do not depend
 // on the machine's load. The warm list of all clips is measured again right after an idle spell
 // gave the freed memory back ("afterIdle"): every page of the rows is then touched afresh, as
 // the sqlite3 program's are.
 #include "BenchSupport.h"
+#include "ProgramRun.h"
 #include "clips/QBHistoryClip.h"
 #include "stores/ClipStoreRegistration.h"
 #include "stores/QBHistory.h"
 #include "toolkit/Database.h"
+#include "toolkit/HugeBlocks.h"
 #include "toolkit/Memory.h"
 
 #include <QDir>
@@ -94,12 +100,18 @@ const char kListColumns[] = "SELECT class, timestamp, window, comment, version, 
                             "author, name, _K1_ID from cliphistory ";
 const char kListOrder[] = " order by _K1_ID desc";
 
-// The heap bytes the rows of a list keep while it stands, per row.
+// The bytes the rows of a list keep while it stands, per row: on the heap and in the huge
+// blocks a long list's rows lie in.
+std::size_t bytesInUse()
+{
+    return toolkit::heapSample().inUse + toolkit::hugeBlocksInUse() * toolkit::kHugeBlockBytes;
+}
+
 double heapBytesPerRow(const UIListBoxSourcePtr &row, const toolkit::DictionaryPtr &search)
 {
-    const std::size_t before = toolkit::heapSample().inUse;
+    const std::size_t before = bytesInUse();
     const QList<UIListBoxSourcePtr> list = QBHistory::getClips(row, search);
-    const std::size_t after = toolkit::heapSample().inUse;
+    const std::size_t after = bytesInUse();
     return list.isEmpty() || after < before ? 0.0 : double(after - before) / double(list.size());
 }
 
@@ -119,7 +131,7 @@ enum class Heap { Warm, AfterIdle };
 //   whole process against whole process: quillbox_history_list (start, open the history, make
 //   the folder's list through the store, free it, end; `program` are its arguments) is the
 //   benchmark's time, beside the sqlite3 program printing the same columns of the same rows
-//   (the condition written out): x_sqlite3, with its goal and goal_met;
+//   (the condition written out), in pairs in turn: x_sqlite3, with its goal and goal_met;
 //   warm against warm, in this process: the list made and freed through the store (warm_ms)
 //   beside sqlite3's C API stepping the same statement on a connection of its own
 //   (sqlite3_api_ms): x_sqlite3_api.
@@ -141,10 +153,17 @@ void listRows(benchmark::State &state, const QString &condition, const QStringLi
     qint64 rows = 0;
     long faults = 0;
     double warmSeconds = 0;
+    // Both programs on the same two cores, and every thread of this process (those earlier
+    // benchmarks left too) off them: what ran before in a whole run does not share them.
+    const cpu_set_t cores = benchmarkCores();
+    const ThreadsOffCores offCores(cores);
+    sqlite3.setCores(cores);
     for (auto _ : state) {
-        const bool ran = sqlite3.iterate(state, [&] {
-            if (!runProcess(own).ok)
+        const bool ran = sqlite3.iterateInTurn(state, [&] {
+            const ProcessRun run = runProcess(own, cores);
+            if (!run.ok)
                 state.SkipWithError("quillbox_history_list did not run");
+            return run.seconds;
         });
         if (!ran)
             return;

@@ -413,11 +413,15 @@ void QBBrowserListBox::deselectAll()
 
 void QBBrowserListBox::Event_EnableMenuItems()
 {
-    const bool one = GetSelectedSourceUbound() == 0;
+    // Reveal and Delete act on a folder of the clips folder: a history or snippets row has no
+    // file of its own, and on one they did nothing.
+    const UIListBoxSourceArray &selected = GetSelectedSource();
+    const bool oneFile = selected.size() == 1 && selected.first()
+        && !itemOf(selected.first(), QStringLiteral("TrueItem")).isNull();
     if (toolkit::MenuItem *reveal = FileReveal())
-        reveal->setEnabled(one);
+        reveal->setEnabled(oneFile);
     if (toolkit::MenuItem *remove = FileDelete())
-        remove->setEnabled(one);
+        remove->setEnabled(oneFile);
 }
 
 bool QBBrowserListBox::_FileDelete_Action()

@@ -16,9 +16,11 @@ void ControllerTimer::Event_Action()
             handler(clip);
     } else if (nextAction == kSet) {
         nextAction = kNone;
-        if (autopaste && state)
-            FileMakerLink::instance().autoPaste(flavor);
+        const bool nothingPasted = autopaste && state && !FileMakerLink::instance().autoPaste(flavor);
+        const std::function<void()> told = nothingPasted ? nothingPastedHandler : nullptr;
         if (const handleSetDelegate handler = setHandler)
             handler(state, flavor);
+        if (told)
+            told();
     }
 }

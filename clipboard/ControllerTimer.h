@@ -33,6 +33,7 @@ public:
     using toolkit::Timer::Timer;
 
     bool autopaste = false;            // the controller's autopaste at the last write result
+    std::function<void()> nothingPastedHandler; // the controller's, at the last write result
     std::shared_ptr<QBGetClip> clip;   // the clip of a pending get
     QString flavor;                    // the clip type of the last write result
     handleGetDelegate getHandler;      // the receiver of a pending get

@@ -172,6 +172,7 @@ void GetSetController::HandleSetClipBoard(bool ok, const QString &flavour)
     handleTimer->flavor = flavour;
     handleTimer->state = ok;
     handleTimer->autopaste = autopaste;
+    handleTimer->nothingPastedHandler = nothingPastedHandler;
     handleTimer->nextAction = ControllerTimer::kSet; // last: the tick takes the values above
     handleTimer->post();
 }

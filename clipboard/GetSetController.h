@@ -53,6 +53,10 @@ public:
     ~GetSetController() override;
 
     bool autopaste = false;                                  // paste into FileMaker after a good write
+    // Told when a good write was to be pasted and no FileMaker took it (the main window's Copy and
+    // Paste into FileMaker says so; the tray's clip items, which paste only where FileMaker is,
+    // leave it empty).
+    std::function<void()> nothingPastedHandler;
     clipDelegate clipGettedHandler;                          // called by no operation
     clipDelegate clipSettedHandler;                          // hears each clip that set(clip) writes
     handleGetDelegate getHandler;                            // receives the clip that get() hands out

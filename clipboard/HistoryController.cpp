@@ -11,6 +11,7 @@
 #include "stores/ClipStoreRegistration.h"
 #include "stores/QBHistory.h"
 #include "strings/LocStrings.h"
+#include "toolkit/Application.h"
 
 #include <utility>
 
@@ -285,10 +286,13 @@ QBHistoryClipPtr HistoryController::alreadyRecorded(const QBHistoryClip &clip)
     if (newest <= 0)
         return nullptr;
     QBHistoryClipPtr stored = QBHistory::getClipAsHistoryClip(newest);
-    if (!stored || stored->clipClass() != clip.clipClass()
-        || stored->clipBoardAsClipBoardString() != clip.clipBoardAsClipBoardString())
+    if (!stored)
         return nullptr;
-    return stored;
+    if (stored->clipClass() == clip.clipClass() && stored->clipBoardAsClipBoardString() == clip.clipBoardAsClipBoardString())
+        return stored;
+    // Edited in place since (a function renamed in the Clip view and saved): the pasteboard still
+    // holds the clip as it was recorded, which is no new copy either.
+    return QBHistory::newestRowWasRecordedAs(clip.clipClass(), clip.clipBoardAsClipBoardUtf8()) ? stored : nullptr;
 }
 
 HistoryController::PreparedClip HistoryController::makeClip(const QBClipBoardObjectPtr &snapshot, bool analyse)
@@ -353,8 +357,13 @@ void HistoryController::storeFinishedTexts()
 
 void HistoryController::lastHistoryClipIsUpdated()
 {
-    if (historyClip)
-        QBNotification::postNotification(QBNotification::kQBClipboardChanged, historyClip->clipClass());
+    if (!historyClip)
+        return;
+    QBNotification::postNotification(QBNotification::kQBClipboardChanged, historyClip->clipClass());
+    // Get and Paste are enabled by the recorder's last clip: a copy made while Quillbox stays in
+    // front (FileMaker beside it, a copy by xclip) brings no activation nor key to the window, so
+    // without this pass its Get stayed greyed until the next shortcut.
+    toolkit::Application::refreshMenuItemsLater();
 }
 
 std::shared_ptr<QBHistoryClip> HistoryController::getLastHistoryInstance() const

@@ -21,7 +21,8 @@
 //      clipSavedHandler(false, flavour) follows the earlier true. With recording off the copy is
 //      kept and nothing is reported;
 //      The first clip taken after the start that equals the newest history row (same class and
-//      XML: the pasteboard still holds it from before a restart) is not saved again; that row
+//      XML: the pasteboard still holds it from before a restart), or equals what that row held
+//      when it was recorded before an edit in place changed it, is not saved again; that row
 //      becomes the last recorded clip;
 //   5. the clip becomes the last clip, and the bus notification "QBClipboardChanged" with its
 //      class code is posted (synchronously) whether or not it was saved.
@@ -139,8 +140,9 @@ private:
     // The commit of a recorded clip's row failed after the row was reported (the row is gone):
     // the clip is kept unsaved, the user and clipSavedHandler (false) are told.
     void commitFailed(QBHistoryClip &clip, const QString &why);
-    // The newest row of the history when it holds the clip (class and XML), else none: the
-    // first clip after the start may still be on the pasteboard from before a restart.
+    // The newest row of the history when it holds the clip (class and XML), or held it when it
+    // was recorded, else none: the first clip after the start may still be on the pasteboard
+    // from before a restart.
     [[nodiscard]] QBHistoryClipPtr alreadyRecorded(const QBHistoryClip &clip);
 
     static std::unique_ptr<HistoryController> HistoryControllerInstance;

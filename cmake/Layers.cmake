@@ -17,6 +17,13 @@ target_link_libraries(quillbox_pdf PRIVATE Qt6::Gui PkgConfig::POPPLER_QT6)
 set_target_properties(quillbox_pdf PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
                       CXX_VISIBILITY_PRESET hidden)
 add_dependencies(qb_platform quillbox_pdf)
+# Installed, the module lives in a folder of the program's own under the library folder
+# (cmake/Install.cmake); the program finds it there by the way from its own folder, so an
+# installation works under any prefix, and the build folder's program still finds it beside it.
+set(QB_PDF_MODULE_INSTALL_DIR "${CMAKE_INSTALL_LIBDIR}/quillbox")
+file(RELATIVE_PATH qb_pdf_module_from_program "${CMAKE_INSTALL_FULL_BINDIR}"
+     "${CMAKE_INSTALL_FULL_LIBDIR}/quillbox")
+target_compile_definitions(qb_platform PRIVATE QB_PDF_MODULE_FROM_PROGRAM="${qb_pdf_module_from_program}")
 qb_library(strings DEPS qb_toolkit)
 # The UI library needs no part of the application shell, which shows its boxes through it.
 qb_library(ui DEPS qb_platform qb_strings)
@@ -173,6 +180,12 @@ if(e2e_srcs)
                                   ENVIRONMENT "QB_CORPUS_DIR=${CMAKE_CURRENT_SOURCE_DIR}/../shared/corpus")
 endif()
 
+# The README's picture of the main window, made on a desktop of the end-to-end harness when asked
+# for: `cmake --build build --target quillbox_screenshot && build/quillbox_screenshot docs/main-window.png`.
+add_executable(quillbox_screenshot EXCLUDE_FROM_ALL tools/screenshot/MainWindowScreenshot.cpp)
+target_link_libraries(quillbox_screenshot PRIVATE qb_testsupport qb_e2e Qt6::Gui)
+add_dependencies(quillbox_screenshot quillbox_e2e quillbox_e2e_filemaker)
+
 if(QB_BUILD_BENCH)
   find_package(benchmark QUIET)
   file(GLOB bench_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*.cpp)
@@ -200,10 +213,13 @@ if(QB_BUILD_BENCH)
       target_compile_definitions(quillbox_bench PRIVATE QB_HAVE_QSCINTILLA)
     endif()
     # The recorder's road as a program of its own, which the benchmarks run as a whole process
-    # beside xmllint.
-    add_executable(quillbox_record_road bench/road/RecordRoad.cpp bench/BenchSupport.cpp)
+    # beside xmllint. It links what the road needs and no more: none of the benchmarks' own
+    # helpers (their editor fields and the benchmark library), and of the libraries only those
+    # the road calls, so its peak is the road's memory, not that of libraries it never uses.
+    add_executable(quillbox_record_road bench/road/RecordRoad.cpp bench/StepWorld.cpp)
     target_include_directories(quillbox_record_road PRIVATE ${CMAKE_SOURCE_DIR}/bench)
-    target_link_libraries(quillbox_record_road PRIVATE qb_all benchmark::benchmark)
+    target_link_libraries(quillbox_record_road PRIVATE qb_all)
+    target_link_options(quillbox_record_road PRIVATE -Wl,--as-needed -Wl,-O1)
     add_dependencies(quillbox_bench quillbox_record_road)
     target_compile_definitions(quillbox_bench PRIVATE QB_RECORD_ROAD="$<TARGET_FILE:quillbox_record_road>")
     # One list of the history store as a program of its own, which the store benchmarks run as a

@@ -564,6 +564,8 @@ void CodeEditField::checkInvariants()
         fail(QStringLiteral("caret %1 outside the text of %2").arg(mCaretPos).arg(length));
     if (mLines && mLines->Count() > 0 && mCaretline != mLines->getLineNumberForOffset(mCaretPos, 0))
         fail(QStringLiteral("caret line %1 does not hold the caret at %2").arg(mCaretline).arg(mCaretPos));
+    if (mSelLength == 0 && betweenCrAndLf(mCaretPos))
+        fail(QStringLiteral("caret %1 between a CR and its LF").arg(mCaretPos));
     if (mscrollPosition < 0 || mScrollPositionX < 0)
         fail(QStringLiteral("negative scroll position"));
 }

@@ -529,7 +529,8 @@ public:
     void receiveMessage(Message &message) override;
 
     // Throws std::logic_error naming the first broken rule of the field's state (selection and
-    // caret inside the text, caret line holding the caret, scroll inside its range).
+    // caret inside the text, caret line holding the caret, no caret between a CR and its LF,
+    // scroll inside its range).
     void checkInvariants();
 
 protected:
@@ -698,6 +699,8 @@ private:
     void handleLinesChanged(LineIndex first, LineIndex count);
     void setSelectionAfterReplace(TextPos offset, TextPos oldLength, TextPos newLength, bool keepSelection);
     [[nodiscard]] TextLinePtr lineAt(LineIndex index);
+    // Whether the offset lies between the CR and the LF of a CR LF.
+    [[nodiscard]] bool betweenCrAndLf(TextPos offset);
     [[nodiscard]] LineIndex firstShownLine();
     void redrawThreadSafe();
     // Starts the one-shot timer that carries the highlighter fiber's repaint requests.

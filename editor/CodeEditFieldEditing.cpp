@@ -213,8 +213,10 @@ void CodeEditField::private_remove(TextPos offset, TextPos length, bool moveCare
                                                     removed, attributes, CaretPos(), CurrentEventID));
     lines().remove(offset, length);
     edit.finish();
-    if (moveCaretBack)
-        changeSelection(SelStart() - length, 0, false);
+    // A forward delete leaves the caret's offset as it was, but not its line (the lines before it
+    // may have joined), nor always its place outside a CR LF (a CR before it and an LF after it
+    // may have become one).
+    changeSelection(moveCaretBack ? SelStart() - length : SelStart(), moveCaretBack ? 0 : SelLength(), false);
     Highlight();
     HandleTextChanged();
 }

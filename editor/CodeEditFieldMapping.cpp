@@ -235,9 +235,20 @@ void CodeEditField::setCaretPos(TextPos offset)
         changeSelection(offset, 0, false);
 }
 
+bool CodeEditField::betweenCrAndLf(TextPos offset)
+{
+    if (!mLines || mLines->Count() == 0 || offset <= 0 || offset >= TextLength())
+        return false;
+    const TextLinePtr line = lineAt(mLines->getLineNumberForOffset(offset, 0));
+    return line && offset > line->Offset() + line->Length() - line->delimiterLength();
+}
+
 void CodeEditField::changeSelection(TextPos start, TextPos length, bool flag)
 {
-    if (start == mSelStart && length == mSelLength) {
+    // The offsets in force are taken again when an edit beside the caret made a CR before it and
+    // an LF after it one line end (a forward delete of the CR of a CR LF that follows a CR):
+    // the caret leaves the line end below.
+    if (start == mSelStart && length == mSelLength && start + length <= TextLength() && !betweenCrAndLf(start)) {
         // The same offsets, but an edit before them may have moved the lines: the caret's line
         // follows the caret.
         if (mLines && mLines->Count() > 0) {
@@ -296,9 +307,10 @@ void CodeEditField::changeSelection(TextPos start, TextPos length, bool flag)
         }
     }
 
-    // Never between the two characters of a CR LF.
+    // Never between the two characters of a CR LF: a caret moved forward (or left where it was,
+    // after the text before it) goes past them, one moved back before them.
     if (line && s > line->Offset() + line->Length() - line->delimiterLength()) {
-        s = s > mSelStart ? line->Offset() + line->Length() : line->Offset() + line->Length() - line->delimiterLength();
+        s = s >= mSelStart ? line->Offset() + line->Length() : line->Offset() + line->Length() - line->delimiterLength();
         n = std::min(n, textLength - s);
         L = table.getLineNumberForOffset(s, 0);
         line = lineAt(L);

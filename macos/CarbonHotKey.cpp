@@ -65,7 +65,9 @@ void CarbonHotKey::registerKey(int keyCode, int modifiers, quint32 signature, Ho
     m_keyCode = keyCode;
     m_modifiers = modifiers;
     m_signature = signature;
-    m_registered = platform::GlobalHotKeys::instance().addKey(keyCode, modifiers, signature, id);
+    platform::GlobalHotKeys &keys = platform::GlobalHotKeys::instance();
+    m_registered = keys.addKey(keyCode, modifiers, signature, id);
+    m_taken = !m_registered && keys.lastRefusal() == platform::GlobalHotKeys::Refusal::Taken;
     // A combination the system refused takes no id and no place in the registry.
     if (!m_registered)
         return;

@@ -11,7 +11,8 @@
 // no id is taken, no handler is kept, nothing registers, nothing is reported. A combination the
 // platform refuses (another program holds it, no X11 display) leaves lastID and the registry as
 // they were: the hot key has no id (-1) and isRegistered() answers false, which is how its
-// creator learns of the refusal; nothing is reported.
+// creator learns of the refusal; takenElsewhere() says whether another program holds the
+// combination (the status-bar menu tells the user which key that is).
 //
 // The key-name table (keycodes) maps every name of key codes 0 to 127 on the current layout to
 // its code (a later code of the same name wins; names compare without regard to case). It is
@@ -55,6 +56,7 @@ public:
     [[nodiscard]] int modifiers() const { return m_modifiers; }
     // Whether the platform took the combination.
     [[nodiscard]] bool isRegistered() const { return m_registered; }
+    [[nodiscard]] bool takenElsewhere() const override { return m_taken; }
 
     // Unregisters the combination from the platform (the registry entry stays; see
     // CarbonAppEvents::removeHotKey).
@@ -88,4 +90,5 @@ private:
     int m_keyCode = -1;
     int m_modifiers = 0;
     bool m_registered = false;
+    bool m_taken = false; // refused: another program holds the combination
 };

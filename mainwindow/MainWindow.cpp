@@ -11,6 +11,7 @@
 #include "toolkit/Appearance.h"
 #include "toolkit/Application.h"
 #include "toolkit/MenuHandlers.h"
+#include "toolkit/MessageBoxService.h"
 #include "ui/CanvasSmartSplitterDebugger.h"
 #include "ui/ExtendWindow.h"
 #include "ui/NSToolbarSearchField.h"
@@ -18,6 +19,10 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 
 #include <algorithm>
 
@@ -218,6 +223,16 @@ void MainWindow::Event_Open()
     WindowGetSetController = std::make_shared<GetSetController>();
     WindowGetSetController->getHandler = [this](const std::shared_ptr<QBClip> &clip) { HandleGet(clip); };
     WindowGetSetController->setHandler = [this](bool success, const QString &flavour) { HandleSet(success, flavour); };
+    // Copy and Paste into FileMaker with no FileMaker: the copy is made, and the user hears why
+    // nothing was pasted (it used to end there without a word).
+    WindowGetSetController->nothingPastedHandler = [] {
+        toolkit::MessageBoxRequest box;
+        box.icon = toolkit::MessageBoxIcon::Note;
+        box.message = kNothingPastedMessage;
+        box.explanation = QStringLiteral("Start FileMaker, open the window the clip belongs in and paste it there, or "
+                                         "choose Copy and Paste into FileMaker again.");
+        (void)toolkit::MessageBoxService::instance().show(box);
+    };
     WindowGetSetController->updateHistoryBadgesHandler = [this](bool reload) { updateHistoryBadges(reload); };
     WindowGetSetController->clipSettedHandler = [](const std::shared_ptr<QBClip> &clip) { HistoryController::setLastHistoryClip(clip); };
 
@@ -321,6 +336,8 @@ void MainWindow::RestoreWindowPosition()
 
 void MainWindow::SmartSplitterBrowser_Moved(qint64 distance)
 {
+    if (!m_layingOutPanes && distance != 0)
+        m_browserCollapsedForWidth = false; // the user's own move or toggle (a re-layout moves nothing)
     const qint64 position = m_splitterBrowser->position();
     const bool collapsed = position == m_splitterBrowser->MinLimit;
     Prefs::SetPref(QStringLiteral("MainWindow_Splitter_Browser_Collapsed"), collapsed);
@@ -428,21 +445,49 @@ void MainWindow::keepPanesVisible()
     // setVisible comes back here then.
     if (!isVisible() || !m_splitterBrowser || !m_splitterList || !m_viewer)
         return;
-    // What lies left of the inspector (or of the content's edge while it is hidden).
+    // What lies left of the inspector (or of the content's edge while it is hidden), with the
+    // window's own layout brought up to date first: after a frame was restored the content kept
+    // its former width until the next layout pass, and the panes were pushed for a narrower window.
     const QWidget *content = m_viewer->parentWidget();
     if (!content)
         return;
+    if (QLayout *windowLayout = layout())
+        windowLayout->activate();
     const qint64 right = content->width() - (m_inspector && !m_inspector->isHidden() ? kInspectorWidth : 0);
     const qint64 listMost = right - kMinViewerWidth - 1; // the list splitter is 1 point wide
+    m_layingOutPanes = true;
+    if (m_browserCollapsedForWidth) {
+        // Wide enough again for the browser at its width and the list at its least width.
+        const qint64 expanded = pref("MainWindow_Splitter_Browser_Position").toLongLong();
+        if (expanded > m_splitterBrowser->MinLimit && expanded + m_splitterList->MinLimitOffset <= listMost) {
+            const qint64 listWidth = m_splitterList->position() - m_splitterBrowser->position();
+            m_splitterBrowser->setPosition(expanded);
+            m_splitterList->setPosition(std::min(expanded + listWidth, listMost));
+            m_browserCollapsedForWidth = false;
+        }
+    }
     if (m_splitterList->position() > listMost) {
-        // The list yields down to its least width, then the browser (a collapsed one stays so).
+        // The list yields down to its least width, then the browser down to its own; where that
+        // is still too wide (the smallest window with the inspector shown) the browser collapses,
+        // as a drag to the left would collapse it, and View > Show Browser List brings it back.
+        // (With the browser kept at its least width, the viewer of a 700-point window beside the
+        // inspector was 150 points wide: too narrow for its header and views.)
         const qint64 browserLeast = m_splitterBrowser->MinLimit + m_splitterBrowser->MinLimitOffset;
-        const qint64 browserMost = std::max(browserLeast, listMost - m_splitterList->MinLimitOffset);
-        if (m_splitterBrowser->position() > browserMost)
+        const qint64 browserMost = listMost - m_splitterList->MinLimitOffset;
+        if (browserMost < browserLeast) {
+            if (m_splitterBrowser->position() != m_splitterBrowser->MinLimit) {
+                m_splitterBrowser->setPosition(m_splitterBrowser->MinLimit);
+                m_browserCollapsedForWidth = true;
+            }
+        } else if (m_splitterBrowser->position() > browserMost)
             m_splitterBrowser->setPosition(browserMost);
         m_splitterList->setPosition(listMost);
     }
-    // The viewer fills what the list leaves, whatever a narrower window did to it before.
+    m_layingOutPanes = false;
+    // The list lies between the splitters and the viewer fills what the list leaves, whatever a
+    // narrower window did to them before (a pane whose edge had left its splitter stayed behind).
+    m_clipList->setLeft(int(m_splitterBrowser->position()));
+    m_clipList->setWidth(int(std::max<qint64>(m_splitterList->position() - m_splitterBrowser->position(), 0)));
     const qint64 viewerLeft = m_splitterList->position() + 1;
     m_viewer->setLeft(int(viewerLeft));
     m_viewer->setWidth(int(std::max<qint64>(right - viewerLeft, 0)));
@@ -451,6 +496,24 @@ void MainWindow::keepPanesVisible()
 void MainWindow::Event_EnableMenuItems()
 {
     const bool visible = isVisible();
+    // Items that only a pane of the window acts on: the browser's New Folder, the lists' Reveal
+    // and Delete, the editor's and the object lists' Clear and Select All (and a text field's).
+    // Left to the menu bar they stayed enabled with the focus in another pane and did nothing:
+    // each stays enabled only while the focus is in a pane that has a handler for it, whose own
+    // pass, run after this one, then says whether it can act now.
+    QWidget *focus = focusWidget();
+    const bool textFocus = qobject_cast<QLineEdit *>(focus) || qobject_cast<QTextEdit *>(focus)
+        || qobject_cast<QPlainTextEdit *>(focus);
+    for (const char *name : {"FileNewFolder", "FileReveal", "FileDelete", "EditClear", "EditSelectAll"}) {
+        toolkit::MenuItem *item = MenuBarItem(QLatin1String(name));
+        if (!item)
+            continue;
+        bool handled = textFocus && QLatin1String(name).startsWith(QLatin1String("Edit"));
+        for (QWidget *level = focus; level && level != this && !handled; level = level->parentWidget())
+            handled = bool(toolkit::MenuHandlers::handler(level, QLatin1String(name)));
+        if (!handled)
+            item->setEnabled(false);
+    }
     m_viewer->EnableMenuItems();
     // The viewer enables Get, Copy and the toolbar's Get segment; off the focus chain (a list or
     // the browser has the focus) its pass runs from here.

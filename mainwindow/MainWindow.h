@@ -4,7 +4,8 @@
 // Content (1040 x 700 points at creation, minimum 700 x 140), left to right: the source browser
 // (0..175), SmartSplitterBrowser (1 point at 175), the clip list (175..445), SmartSplitterList
 // (1 point at 445, painted 7F7F7F), the clip viewer (446..770, all edges anchored; never
-// narrower than kMinViewerWidth: a narrow window moves the splitters left) and the
+// narrower than kMinViewerWidth: a narrow window moves the splitters left, and collapses the
+// browser where the list and the browser at their least widths leave too little) and the
 // inspector (270 points at the right edge, shown or hidden whole: hidden, the viewer covers its
 // place). The toolbar sits above the content; the search-scope bar lies across the top of the
 // content while a search of two or more characters runs, and the six controls below it move
@@ -50,8 +51,13 @@ public:
     static constexpr int kDesignWidth = 1040;
     static constexpr int kDesignHeight = 700;
     static constexpr int kInspectorWidth = 270;
+    static inline const QString kNothingPastedMessage =
+        QStringLiteral("The clip is on the clipboard, but no FileMaker was found to paste it into.");
     static constexpr int kSearchBarHeight = 25;
-    static constexpr int kMinViewerWidth = 150; // the viewer's least width, however small the window
+    // The viewer's least width, down to the smallest window with the inspector shown: the list
+    // and then the browser yield to it, the browser by collapsing. Room for the header's name and
+    // date and for a structured view's list beside its details.
+    static constexpr int kMinViewerWidth = 300;
 
     // The single main window, made (and shown) on first use.
     static MainWindow &instance();
@@ -163,4 +169,8 @@ private:
     QBClipViewerPane *m_viewer = nullptr;
     QBInspectorPane *m_inspector = nullptr;
     bool m_firstFrame = false; // no frame was stored before this run
+    // The browser collapsed to give a narrow window's viewer its least width: it comes back when
+    // the window is wide enough again, unless the user moved or toggled it meanwhile.
+    bool m_browserCollapsedForWidth = false;
+    bool m_layingOutPanes = false; // keepPanesVisible moves the splitters
 };

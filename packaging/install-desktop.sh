@@ -1,13 +1,14 @@
 #!/bin/sh
 # Registers Quillbox's clip files with the desktop for the current user: the shared-mime-info
-# package that names the clip file extensions, and the desktop entry that opens them with the
-# given Quillbox program. The desktop's databases are refreshed when their tools are installed.
+# package that names the clip file extensions, the desktop entry that opens them with the given
+# Quillbox program, and the icons of both. The desktop's databases are refreshed when their tools
+# are installed. (`cmake --install` installs the same files under a prefix: cmake/Install.cmake.)
 #
 #   packaging/install-desktop.sh <path-to-quillbox>
 #
-# Files go to $XDG_DATA_HOME (default ~/.local/share): mime/packages/quillbox-clips.xml and
-# applications/quillbox.desktop. Each is written beside its place first and then moved there, so
-# an interrupted run never leaves half a file.
+# Files go to $XDG_DATA_HOME (default ~/.local/share): mime/packages/quillbox-clips.xml,
+# applications/quillbox.desktop and icons/hicolor/<size>/{apps,mimetypes}/*.png. Each is written
+# beside its place first and then moved there, so an interrupted run never leaves half a file.
 set -eu
 
 if [ $# -ne 1 ] || [ -z "$1" ]; then
@@ -40,6 +41,14 @@ while IFS= read -r line || [ -n "$line" ]; do
     esac
 done < "$here/quillbox.desktop" > "$entry_tmp"
 mv -f -- "$entry_tmp" "$apps_dir/quillbox.desktop"
+
+# The icons, as they are.
+(CDPATH='' cd -- "$here/icons" && find hicolor -type f -name '*.png') | while IFS= read -r icon; do
+    folder="$data/icons/$(dirname -- "$icon")"
+    mkdir -p "$folder"
+    cp -- "$here/icons/$icon" "$folder/.$(basename -- "$icon").$$"
+    mv -f -- "$folder/.$(basename -- "$icon").$$" "$data/icons/$icon"
+done
 
 if command -v update-mime-database >/dev/null 2>&1; then
     update-mime-database "$mime_dir" >/dev/null 2>&1 || echo "update-mime-database failed; the clip file types are known after the next login." >&2

@@ -221,6 +221,10 @@ void vexWindow::Event_Open()
     // Registered from the opening on, so the window follows FileMaker by itself.
     observer.NotificationCenterDelegate = [this](const platform::Notification &n) { GotNotification(n); };
     QBNotification::addObserver(&observer);
+    // What the plug-in reported before the window opened (its tables are in the cache): opened
+    // from the debug window beside Manage Database, the list stayed empty until the next report.
+    if (currentApp())
+        UpdateWindow(QString());
 }
 
 bool vexWindow::Event_CancelClose(bool appQuitting)

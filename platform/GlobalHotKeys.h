@@ -41,6 +41,12 @@ public:
     // and punctuation); empty for a code without a key.
     [[nodiscard]] virtual QString displayNameForKeyCode(int keyCode) = 0;
 
+    // Why the last addKey answered false: Taken when another program holds the combination (a
+    // desktop's own "show desktop" key), Unavailable when there is no display for global keys or
+    // the code has no key; None after a registration that succeeded.
+    enum class Refusal { None, Unavailable, Taken };
+    [[nodiscard]] Refusal lastRefusal() const { return m_lastRefusal; }
+
     // The receiver of every release; empty: releases are dropped.
     void setReleasedHandler(ReleasedHandler handler) { m_released = std::move(handler); }
 
@@ -50,6 +56,7 @@ public:
     static std::shared_ptr<GlobalHotKeys> install(std::shared_ptr<GlobalHotKeys> service);
 
 protected:
+    void setLastRefusal(Refusal refusal) { m_lastRefusal = refusal; }
     void raiseReleased(quint32 signature, qint64 id)
     {
         if (const ReleasedHandler handler = m_released)
@@ -58,6 +65,7 @@ protected:
 
 private:
     ReleasedHandler m_released;
+    Refusal m_lastRefusal = Refusal::None;
 };
 
 } // namespace platform

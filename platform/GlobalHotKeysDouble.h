@@ -8,6 +8,7 @@
 #include "toolkit/InstalledService.h"
 
 #include <QHash>
+#include <QSet>
 #include <map>
 
 namespace platform {
@@ -25,9 +26,16 @@ public:
 
     bool addKey(int keyCode, int modifiers, quint32 signature, qint64 id) override
     {
-        if (refuse || !keyNames.contains(keyCode))
+        if (refuse || !keyNames.contains(keyCode)) {
+            setLastRefusal(Refusal::Unavailable);
             return false;
+        }
+        if (taken.contains(keyCode)) {
+            setLastRefusal(Refusal::Taken);
+            return false;
+        }
         registrations[id] = Registration{keyCode, modifiers, signature};
+        setLastRefusal(Refusal::None);
         return true;
     }
     void removeKey(qint64 id) override { registrations.erase(id); }
@@ -55,6 +63,7 @@ public:
     std::map<qint64, Registration> registrations; // by id
     QHash<int, QString> keyNames;                 // key code -> name
     bool refuse = false;                          // true: every registration fails
+    QSet<int> taken;                              // key codes another program holds
 
     // Installs a fresh double for the life of the returned guard.
     using Guard = toolkit::InstalledDouble<GlobalHotKeysDouble, GlobalHotKeys>;

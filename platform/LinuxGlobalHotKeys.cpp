@@ -22,6 +22,7 @@ quint16 LinuxGlobalHotKeys::x11Modifiers(int carbonModifiers)
 
 bool LinuxGlobalHotKeys::addKey(int keyCode, int modifiers, quint32 signature, qint64 id)
 {
+    setLastRefusal(Refusal::Unavailable);
     if (!X11Desktop::available()) {
         if (!m_toldNoDisplay) {
             qInfo("Global hot keys need an X11 display; none is registered.");
@@ -35,9 +36,14 @@ bool LinuxGlobalHotKeys::addKey(int keyCode, int modifiers, quint32 signature, q
     }
     removeKey(id);
     const quint16 mask = x11Modifiers(modifiers);
-    if (!X11Desktop::grabKey(keyCode, mask))
+    if (!X11Desktop::grabKey(keyCode, mask)) {
+        // The server refused the grab (BadAccess): another client holds the combination.
+        if (keyCode >= 0 && keyCode <= 255)
+            setLastRefusal(Refusal::Taken);
         return false;
+    }
     m_registrations[id] = Registration{keyCode, mask, signature};
+    setLastRefusal(Refusal::None);
     return true;
 }
 

@@ -28,13 +28,39 @@ std::string programFolder()
     return exe.substr(0, exe.rfind('/'));
 }
 
+// QB_PDF_MODULE_FROM_PROGRAM: where the installed program keeps the reader, from the program's
+// folder ("../lib/quillbox" for a program in bin/); the build sets it from its install folders.
+#ifndef QB_PDF_MODULE_FROM_PROGRAM
+#error "QB_PDF_MODULE_FROM_PROGRAM is set by the build (cmake/Layers.cmake)"
+#endif
+
+// The reader's file: beside the program, as the build folder has it, else where an installed
+// program has it. Empty when neither holds it.
+std::string moduleFile()
+{
+    const std::string folder = programFolder();
+    if (folder.empty())
+        return {};
+    for (const std::string &file : {folder + '/' + PdfModule::kFileName,
+                                    folder + '/' + QB_PDF_MODULE_FROM_PROGRAM + '/' + PdfModule::kFileName}) {
+        if (::access(file.c_str(), F_OK) == 0)
+            return file;
+    }
+    return {};
+}
+
 // The PDF reader module, loaded at the first call; null (said once on the log) when it cannot be.
 const PdfModule *module()
 {
     static std::once_flag once;
     static const PdfModule *loaded = nullptr;
     std::call_once(once, [] {
-        const std::string file = programFolder() + '/' + PdfModule::kFileName;
+        const std::string file = moduleFile();
+        if (file.empty()) {
+            qWarning().noquote() << "PDF previews are off:" << PdfModule::kFileName << "is neither beside the program nor in"
+                                 << QString::fromStdString(programFolder() + '/' + QB_PDF_MODULE_FROM_PROGRAM);
+            return;
+        }
         void *library = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!library) {
             qWarning().noquote() << "PDF previews are off: the PDF reader could not be loaded:" << ::dlerror();

@@ -1,7 +1,8 @@
 // PdfModule: what the PDF reader module offers the program. Poppler and the sixty libraries under
 // it take longer to load than the rest of the program's libraries together, and only layout
-// previews need them, so they live in a module of their own (libquillbox_pdf.so, beside the
-// program) that PdfDocument loads when the first PDF comes.
+// previews need them, so they live in a module of their own (libquillbox_pdf.so: beside the
+// program in the build folder, in lib/quillbox/ beside bin/ when installed) that PdfDocument
+// loads when the first PDF comes.
 //
 // The module answers quillbox_pdf_module() with this table. A document is an opaque handle:
 // open answers null for bytes that are no readable PDF (damaged, locked by a password); page

@@ -13,6 +13,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -308,7 +309,13 @@ bool X11Desktop::activateWindowOf(qint64 pid)
     if (!c || pid <= 0)
         return false;
     const xcb_window_t root = rootWindow(c);
-    const QList<quint32> clients = property32(c, root, atom(c, "_NET_CLIENT_LIST"), XCB_ATOM_WINDOW);
+    // The application's top-most window, as activating an application brings its front window:
+    // the first one mapped (FileMaker's document window) took the keyboard from Manage Database
+    // open in front of it, and a name typed for Manage Database went into the document.
+    QList<quint32> clients = property32(c, root, atom(c, "_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW);
+    std::reverse(clients.begin(), clients.end()); // the stacking list runs from the bottom up
+    if (clients.isEmpty())
+        clients = property32(c, root, atom(c, "_NET_CLIENT_LIST"), XCB_ATOM_WINDOW);
     for (const quint32 window : clients) {
         if (pidOfWindow(c, window) != pid)
             continue;

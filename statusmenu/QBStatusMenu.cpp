@@ -1,5 +1,6 @@
 #include "statusmenu/QBStatusMenu.h"
 
+#include "app/Debugger.h"
 #include "app/Prefs.h"
 #include "app/QBApplication.h"
 #include "app/QBMessaging.h"
@@ -18,6 +19,8 @@
 #include "statusmenu/QBStatusSubmenus.h"
 #include "stores/QBHistory.h"
 #include "strings/LocStrings.h"
+#include "toolkit/MessageBoxService.h"
+#include "toolkit/Timer.h"
 #include "ui/UITheme.h"
 
 #include <QPainter>
@@ -30,6 +33,13 @@ static void initStatusMenuResources()
 }
 
 namespace {
+
+// A hot key of the menu in the program's words: its modifiers (Control and Option, X11's Alt) and
+// its letter.
+QString hotKeyName(const QString &letter)
+{
+    return QStringLiteral("Ctrl+Alt+") + letter.toUpper();
+}
 
 bool prefBool(const QString &key)
 {
@@ -122,7 +132,39 @@ void QBStatusMenu::appendCommand(const QString &title, qint64 tag, const QString
             (self->*command)(&chosen);
     }, enabled);
     item->addHotKey(letter, kKeyEquivalentMask, kHotKeyModifiers, kHotKeySignature);
+    if (item->hotKeyTakenElsewhere())
+        m_takenHotKeys.append(QStringLiteral("%1 (%2)").arg(hotKeyName(letter), title));
     appendMenu(std::move(item));
+}
+
+void QBStatusMenu::tellTakenHotKeys()
+{
+    // Told once for each key: a menu built again meets the same keys taken.
+    QStringList keys;
+    for (const QString &key : std::as_const(m_takenHotKeys)) {
+        Debugger::SUPERLOG(QStringLiteral("The global hot key %1 is not registered: another program holds it.").arg(key));
+        if (!m_toldHotKeys.contains(key)) {
+            m_toldHotKeys.insert(key);
+            keys.append(key);
+        }
+    }
+    m_takenHotKeys.clear();
+    if (keys.isEmpty())
+        return;
+    // Under xfwm4 Ctrl+Alt+D is the desktop's "show desktop": pressed for the debug window, every
+    // window vanished and nothing said why. Said after the start, when the windows stand.
+    toolkit::MessageBoxRequest box;
+    box.icon = toolkit::MessageBoxIcon::Caution;
+    box.message = keys.size() == 1 ? QStringLiteral("Another program holds the hot key %1.").arg(keys.first())
+                                   : QStringLiteral("Another program holds these hot keys: %1.").arg(keys.join(QStringLiteral(", ")));
+    box.explanation = (keys.size() == 1 ? QStringLiteral("The desktop or another program uses the key for itself, so it does "
+                                                         "nothing in Quillbox.")
+                                        : QStringLiteral("The desktop or another program uses the keys for itself, so they do "
+                                                         "nothing in Quillbox."))
+        + (statusMenu && statusMenu->isPlaced()
+               ? QStringLiteral(" The commands stay in the menu of Quillbox's icon in the system tray.")
+               : QString());
+    toolkit::Timer::callLater(0, [box] { (void)toolkit::MessageBoxService::instance().show(box); });
 }
 
 void QBStatusMenu::BuildMenu()
@@ -166,6 +208,7 @@ void QBStatusMenu::BuildMenu()
     appendCommand(QStringLiteral("Show Debug Window"), kTagDebugWindow, QStringLiteral("d"),
                   &QBStatusMenu::OpenDebugWindow, true);
     appendSeparator();
+    tellTakenHotKeys();
 
     auto snippets = std::make_shared<QBSnippetsStatusMenu>();
     snippets->buildMenu();

@@ -57,6 +57,7 @@
 #include "clips/QBClip.h"
 
 #include <QImage>
+#include <QSet>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -140,6 +141,8 @@ private:
     void GotNotification(const platform::Notification &notification);
     void appendCommand(const QString &title, qint64 tag, const QString &letter,
                        void (QBStatusMenu::*command)(UIStatusMenuItem *), bool enabled);
+    // Logs each hot key that another program holds and tells the user once, naming the keys.
+    void tellTakenHotKeys();
     // Presses FileMaker's Copy when the current FileMaker is in front; false otherwise.
     [[nodiscard]] bool pressFileMakerCopy();
     void copyWaitOver();
@@ -159,4 +162,6 @@ private:
     toolkit::Timer m_recordGiveUp;    // single shot: the one-shot recording's time limit
     bool m_saveNextClip = false;      // saving: the next last clip of the recorder is saved
     QString m_recordFlavour;          // the flavour the reader reported for the recording
+    QStringList m_takenHotKeys;       // "Ctrl+Alt+D (Show Debug Window)": held by another program
+    QSet<QString> m_toldHotKeys;      // those the user was told of
 };

@@ -1,7 +1,9 @@
 #include "stores/QBDataSource.h"
 
 #include "app/Debugger.h"
+#include "toolkit/HugeBlocks.h"
 #include "strings/LocStrings.h"
+#include "toolkit/MessageBoxService.h"
 #include "toolkit/RuntimeException.h"
 #include "toolkit/SpecialFolder.h"
 
@@ -9,7 +11,11 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <new>
+#include <sqlite3.h>
 
 QBDataSource::QBDataSource(const QString &name, qint64 version, const QString &type, const QString &sql)
     : dataSourceClass(kBrandFolder, kProductFolder, name, version, type, sql, locQBHistTexts())
@@ -233,19 +239,34 @@ const QString *QBDataSource::ClipListForm::repeated(Repeated column, QByteArrayV
     return text;
 }
 
+QBDataSource::ClipListForm::~ClipListForm()
+{
+    for (char *block : m_hugeBlocks)
+        toolkit::giveHugeBlock(block);
+}
+
 char *QBDataSource::ClipListForm::room(qsizetype size)
 {
     if (size > kBlockSize / 4) {
         // A block of its own; the room left in the last block stays in use.
         m_blocks.push_back(std::make_unique_for_overwrite<char[]>(size_t(size)));
+        m_blockBytes += size;
         return m_blocks.back().get();
     }
     if (size > m_left) {
-        const qsizetype block = qMax(m_nextBlock, size);
-        m_blocks.push_back(std::make_unique_for_overwrite<char[]>(size_t(block)));
-        m_next = m_blocks.back().get();
-        m_left = block;
-        m_nextBlock = qMin(2 * m_nextBlock, kBlockSize);
+        char *huge = m_blockBytes >= kHugeTextsAfter ? toolkit::takeHugeBlock() : nullptr;
+        if (huge) {
+            m_hugeBlocks.push_back(huge);
+            m_next = huge;
+            m_left = qsizetype(toolkit::kHugeBlockBytes);
+        } else {
+            const qsizetype block = qMax(m_nextBlock, size);
+            m_blocks.push_back(std::make_unique_for_overwrite<char[]>(size_t(block)));
+            m_blockBytes += block;
+            m_next = m_blocks.back().get();
+            m_left = block;
+            m_nextBlock = qMin(2 * m_nextBlock, kBlockSize);
+        }
     }
     char *at = m_next;
     m_next += size;
@@ -276,11 +297,12 @@ void QBDataSource::ClipListForm::setTexts(ClipRowFields &row, const ClipRowTexts
 namespace {
 
 // A row's details as a deferred dictionary: the fields until something reads them. Told from
-// other dictionaries by its filler, which only it has.
+// other dictionaries by its filler, which only it has. It lies in a ClipRowMaker's block,
+// which holds the form (with the texts the fields point to) as long as the details live.
 class ClipRowDetails final : public toolkit::Dictionary {
 public:
-    ClipRowDetails(std::shared_ptr<QBDataSource::ClipListForm> form, QBDataSource::ClipRowFields &&row)
-        : Dictionary(&ClipRowDetails::make), m_form(std::move(form)), m_row(row)
+    ClipRowDetails(QBDataSource::ClipListForm *form, QBDataSource::ClipRowFields &&row)
+        : Dictionary(&ClipRowDetails::make), m_form(form), m_row(row)
     {
     }
     ClipRowDetails(const ClipRowDetails &) = delete;
@@ -300,20 +322,21 @@ public:
         if (!date.isValid())
             return {};
         // Another form reads as dateTimeFromSql reads it, in local time.
-        return m_row.otherForm() ? QDateTime(date, m_row.time(), Qt::LocalTime) : m_form->times.at(date, m_row.time());
+        return m_row.otherForm() ? QDateTime(date, m_row.time(), Qt::LocalTime)
+                                 : m_form->times.at(date, m_row.time());
     }
 
 private:
     static void make(Dictionary &self)
     {
         auto &details = static_cast<ClipRowDetails &>(self);
-        QBDataSource::ClipListForm &form = *details.m_form;
+        const QBDataSource::ClipListForm &form = *details.m_form;
         self = form.keys.withValues(form.values(details.m_row, details.when()));
         details.m_row = {}; // the dictionary holds what it needs now
-        details.m_form.reset();
+        details.m_form = nullptr;
     }
 
-    std::shared_ptr<QBDataSource::ClipListForm> m_form; // holds the texts m_row points to
+    QBDataSource::ClipListForm *m_form; // holds the texts m_row points to
     QBDataSource::ClipRowFields m_row;
 };
 
@@ -330,10 +353,117 @@ QBDataSource::clipListForm(std::initializer_list<const char *> keys,
     return form;
 }
 
-toolkit::DictionaryPtr QBDataSource::clipRowDetails(const std::shared_ptr<ClipListForm> &form, ClipRowFields &&row)
+// A block's rows and details lie side by side, a slot a row, the row first.
+namespace {
+
+constexpr std::size_t roundUp(std::size_t bytes, std::size_t to)
 {
-    // One block for the details and their count of owners.
-    return std::make_shared<ClipRowDetails>(form, std::move(row));
+    return (bytes + to - 1) / to * to;
+}
+constexpr std::size_t kSlotAlign = std::max(alignof(UIListBoxSource), alignof(ClipRowDetails));
+constexpr std::size_t kDetailsAt = roundUp(sizeof(UIListBoxSource), alignof(ClipRowDetails));
+constexpr std::size_t kSlotBytes = roundUp(kDetailsAt + sizeof(ClipRowDetails), kSlotAlign);
+static_assert(kSlotAlign <= alignof(std::max_align_t), "a block from malloc or a mapping holds slots aligned");
+// The rows of the blocks from malloc, from the first to the last before the huge blocks: a list
+// of a screen's rows takes one small block, a list of thousands a few before its huge ones.
+constexpr qsizetype kFirstBlockRows = 16;
+constexpr qsizetype kLastMallocBlockRows = 1024;
+constexpr qsizetype kHugeBlockRows = qsizetype(toolkit::kHugeBlockBytes / kSlotBytes);
+
+} // namespace
+
+struct QBDataSource::ClipRowMaker::Block {
+    std::shared_ptr<ClipListForm> form;
+    char *memory = nullptr;
+    qsizetype capacity = 0;
+    qsizetype made = 0; // slots with a row and its details
+    bool huge = false;
+
+    Block(std::shared_ptr<ClipListForm> listForm, qsizetype rows) : form(std::move(listForm))
+    {
+        if (rows >= kHugeBlockRows)
+            memory = toolkit::takeHugeBlock();
+        huge = memory != nullptr;
+        capacity = huge ? kHugeBlockRows : std::min(rows, kLastMallocBlockRows);
+        if (!memory)
+            memory = static_cast<char *>(::operator new(std::size_t(capacity) * kSlotBytes));
+    }
+    ~Block()
+    {
+        for (qsizetype i = 0; i < made; ++i)
+            details(i)->~ClipRowDetails();
+        if (huge)
+            toolkit::giveHugeBlock(memory);
+        else
+            ::operator delete(memory);
+    }
+    Block(const Block &) = delete;
+    Block &operator=(const Block &) = delete;
+    [[nodiscard]] UIListBoxSource *row(qsizetype i) const
+    {
+        return reinterpret_cast<UIListBoxSource *>(memory + std::size_t(i) * kSlotBytes);
+    }
+    [[nodiscard]] ClipRowDetails *details(qsizetype i) const
+    {
+        return reinterpret_cast<ClipRowDetails *>(memory + std::size_t(i) * kSlotBytes + kDetailsAt);
+    }
+};
+
+struct QBDataSource::ClipRowMaker::BlockRows {
+    std::shared_ptr<Block> block;
+
+    explicit BlockRows(std::shared_ptr<Block> rowsBlock) : block(std::move(rowsBlock)) {}
+    ~BlockRows()
+    {
+        for (qsizetype i = 0; i < block->made; ++i)
+            block->row(i)->~UIListBoxSource(); // each lets its details' block go
+    }
+    BlockRows(const BlockRows &) = delete;
+    BlockRows &operator=(const BlockRows &) = delete;
+};
+
+QBDataSource::ClipRowMaker::ClipRowMaker(std::shared_ptr<ClipListForm> form)
+    : m_form(std::move(form)), m_nextRows(kFirstBlockRows)
+{
+}
+
+QBDataSource::ClipRowMaker::~ClipRowMaker() = default;
+
+void QBDataSource::ClipRowMaker::startBlock()
+{
+    m_rows.reset();
+    m_block = std::make_shared<Block>(m_form, m_nextRows);
+    m_rows = std::make_shared<BlockRows>(m_block);
+    m_nextRows = m_block->huge ? kHugeBlockRows : (m_nextRows >= kLastMallocBlockRows ? kHugeBlockRows : 4 * m_nextRows);
+}
+
+QBDataSource::ClipRowMaker::Place QBDataSource::ClipRowMaker::place() const
+{
+    return Place{m_block, m_rows, m_nextRows};
+}
+
+void QBDataSource::ClipRowMaker::resume(const Place &place)
+{
+    std::shared_ptr<Block> block = place.block.lock();
+    std::shared_ptr<BlockRows> rows = place.rows.lock();
+    if (!block || !rows || rows->block != block || block->form != m_form)
+        return;
+    m_block = std::move(block);
+    m_rows = std::move(rows);
+    m_nextRows = place.nextRows;
+}
+
+UIListBoxSourcePtr QBDataSource::ClipRowMaker::make(const QString &title, int type, ClipRowFields &&fields)
+{
+    if (!m_block || m_block->made == m_block->capacity)
+        startBlock();
+    const qsizetype i = m_block->made;
+    UIListBoxSource *row = new (m_block->row(i)) UIListBoxSource(title, type);
+    ClipRowDetails *details = new (m_block->details(i)) ClipRowDetails(m_form.get(), std::move(fields));
+    ++m_block->made;
+    // Both share the counts of their block: no allocation of their own.
+    row->extendedInfo = toolkit::DictionaryPtr(m_block, details);
+    return UIListBoxSourcePtr(m_rows, row);
 }
 
 const QBDataSource::ClipRowFields *QBDataSource::pendingClipRow(const toolkit::DictionaryPtr &details, QDateTime *when)
@@ -504,8 +634,77 @@ bool QBDataSource::commitHeld(QString *why)
     return false;
 }
 
+namespace {
+
+// The new file refused the row itself (a constraint such as an id taken twice, a value it cannot
+// hold), not the copy as a whole (a full disk, a file it cannot write).
+bool refusedRow(int code)
+{
+    const int primary = code & 0xff;
+    return primary == SQLITE_CONSTRAINT || primary == SQLITE_MISMATCH || primary == SQLITE_TOOBIG;
+}
+
+// Which row of an old table it was, for the user: its id and its name, else its type and time.
+QString describeRow(const QBDataSource::ImportTally &tally, const toolkit::Statement &row,
+                    const QBDataSource::ColumnIndex &column)
+{
+    QString text = tally.rowName + u' ' + QString::number(row.integer(column("_K1_ID")));
+    const QString name = row.text(column("name"));
+    if (!name.isEmpty())
+        return text + QStringLiteral(" \u201C%1\u201D").arg(name.left(80));
+    QStringList details;
+    for (const char *detail : {"class", "timestamp"}) {
+        if (const QString value = row.text(column(detail)); !value.isEmpty())
+            details << value.left(40);
+    }
+    return details.isEmpty() ? text : text + QStringLiteral(" (%1)").arg(details.join(QStringLiteral(", ")));
+}
+
+// Why the new file refused a row, in the user's words where SQLite's are about its id.
+QString refusalReason(const QBDataSource::ImportTally &tally, const QString &error)
+{
+    if (error.startsWith(QLatin1String("UNIQUE constraint failed")) && error.endsWith(QLatin1String("._K1_ID")))
+        return QStringLiteral("an earlier %1 has the same id").arg(tally.rowName);
+    return error;
+}
+
+// What the user is told of an import that did not take everything; empty when it did.
+QString leftOutText(const QList<QBDataSource::ImportTally> &tallies, const QString &stopped, const QString &source)
+{
+    constexpr int kRowsNamed = 10;
+    QStringList counts;
+    QStringList rows;
+    int refused = 0;
+    for (const QBDataSource::ImportTally &tally : tallies) {
+        // A copy that stopped early does not know how many rows it did not reach.
+        const int all = tally.copied + int(tally.refused.size());
+        if (stopped.isEmpty())
+            counts << QStringLiteral("%1 of %2 %3").arg(tally.copied).arg(all).arg(all == 1 ? tally.rowName : tally.rowsName);
+        else
+            counts << QStringLiteral("%1 %2").arg(tally.copied).arg(tally.copied == 1 ? tally.rowName : tally.rowsName);
+        for (const QString &row : tally.refused) {
+            if (refused++ < kRowsNamed)
+                rows << QStringLiteral("\u2022 ") + row;
+        }
+    }
+    if (refused == 0 && stopped.isEmpty())
+        return {};
+    QString text = QStringLiteral("Taken over: %1.").arg(counts.join(QStringLiteral(", ")));
+    if (refused > 0) {
+        text += QStringLiteral("\n\nLeft out, because this version's file refused them:\n") + rows.join(u'\n');
+        if (refused > kRowsNamed)
+            text += QStringLiteral("\n\u2026 and %1 more (the log lists them all).").arg(refused - kRowsNamed);
+    }
+    if (!stopped.isEmpty())
+        text += QStringLiteral("\n\nThe import stopped before the end: %1").arg(stopped);
+    return text + QStringLiteral("\n\nEverything is still in the file \u201C%1\u201D of %2, which was only read, not changed.")
+                      .arg(QDir::toNativeSeparators(source), QBDataSource::kPreviousProductFolder);
+}
+
+} // namespace
+
 bool QBDataSource::importPreviousVersion(const QString &fileName, const QString &className,
-                                         const std::function<bool(toolkit::Database &old)> &copy)
+                                         const std::function<bool(toolkit::Database &old, QList<ImportTally> &tallies)> &copy)
 {
     const toolkit::FolderItem source = previousVersionFile(fileName);
     if (source.isNull() || !source.exists() || source.isFolder())
@@ -514,36 +713,58 @@ bool QBDataSource::importPreviousVersion(const QString &fileName, const QString 
     if (!old.open(source.nativePath(), /*readOnly=*/true))
         return false;
 
-    const auto logFailure = [&](const QString &why) {
-        Debugger::SUPERLOG(className + QStringLiteral(": the import of ") + source.nativePath()
-                           + QStringLiteral(" failed and was undone: ") + why);
-    };
+    QList<ImportTally> tallies;
+    QString stopped; // why the copy ended before its end
+    bool done = false;
     try {
         toolkit::Transaction transaction(db);
         if (!transaction.isActive()) {
-            logFailure(db.error());
-            return false;
+            stopped = db.error();
+        } else {
+            const bool ranToItsEnd = copy(old, tallies);
+            if (!ranToItsEnd)
+                // The failing connection's message: the new file's when it could not write, else
+                // the old file's.
+                stopped = db.hasError() ? db.error() : old.error();
+            // What was taken before a failure stays: the copy is not tried again at the next
+            // start. SQLite ends the transaction itself after some failed writes (a full disk),
+            // and a commit that fails is rolled back: nothing is kept then.
+            if (!db.inTransaction() || !transaction.commit()) {
+                if (stopped.isEmpty())
+                    stopped = db.error();
+                for (ImportTally &tally : tallies)
+                    tally.copied = 0;
+            }
+            done = ranToItsEnd && stopped.isEmpty();
         }
-        if (!copy(old)) {
-            // The failing connection's message: the new file's when it refused a row, else the
-            // old file's.
-            logFailure(db.hasError() ? db.error() : old.error());
-            return false; // the transaction rolls back
-        }
-        if (!transaction.commit()) {
-            logFailure(db.error());
-            return false;
-        }
-        return true;
     } catch (const toolkit::RuntimeException &e) {
         Debugger::SUPERLOG(e, className, QStringLiteral("UpgradeDatabase"));
-        return false;
+        stopped = e.message();
+        for (ImportTally &tally : tallies)
+            tally.copied = 0; // the transaction was rolled back as the failure left it
     }
+
+    const QString leftOut = leftOutText(tallies, stopped, source.displayPath());
+    if (leftOut.isEmpty())
+        return done;
+    QStringList refused;
+    for (const ImportTally &tally : std::as_const(tallies))
+        refused << tally.refused;
+    Debugger::SUPERLOG(QStringLiteral("%1: the import of %2 did not take everything. %3")
+                           .arg(className, source.nativePath(), QString(leftOut).replace(u'\n', u' ')));
+    if (!refused.isEmpty())
+        Debugger::SUPERLOG(QStringLiteral("%1: every row left out: %2").arg(className, refused.join(QStringLiteral("; "))));
+    toolkit::MessageBoxRequest request;
+    request.icon = toolkit::MessageBoxIcon::Caution;
+    request.message = QStringLiteral("Not all of your %1 %2 could be taken over.").arg(kPreviousProductFolder, storeName());
+    request.explanation = leftOut;
+    toolkit::MessageBoxService::instance().show(request);
+    return done;
 }
 
 bool QBDataSource::copyRowsFrom(toolkit::Database &old, const QString &table,
                                 std::initializer_list<const char *> integerColumns,
-                                std::initializer_list<const char *> textColumns)
+                                std::initializer_list<const char *> textColumns, bool timeStamp, ImportTally &tally)
 {
     toolkit::Statement rows = old.prepare(QStringLiteral("SELECT * FROM ") + table);
     if (!rows.isValid())
@@ -553,7 +774,8 @@ bool QBDataSource::copyRowsFrom(toolkit::Database &old, const QString &table,
     for (const auto &group : {integerColumns, textColumns})
         for (const char *name : group)
             names << QString::fromLatin1(name);
-    names << QStringLiteral("timestamp");
+    if (timeStamp)
+        names << QStringLiteral("timestamp");
     for (qsizetype i = 0; i < names.size(); ++i)
         marks << QStringLiteral("?");
     toolkit::Statement insert = db.prepare(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (")
@@ -569,13 +791,21 @@ bool QBDataSource::copyRowsFrom(toolkit::Database &old, const QString &table,
             insert.bindInt(parameter++, rows.integer(column(name)));
         for (const char *name : textColumns)
             insert.bindText(parameter++, columnText(rows.value(column(name))));
-        // A time that cannot be read becomes the time of the import; the row is kept.
-        QDateTime stamp = dateTimeFromSql(rows.text(cTime));
-        if (!stamp.isValid())
-            stamp = QDateTime::currentDateTime();
-        insert.bindText(parameter, sqlDateTime(stamp));
-        if (!insert.exec())
+        if (timeStamp) {
+            // A time that cannot be read becomes the time of the import; the row is kept.
+            QDateTime stamp = dateTimeFromSql(rows.text(cTime));
+            if (!stamp.isValid())
+                stamp = QDateTime::currentDateTime();
+            insert.bindText(parameter, sqlDateTime(stamp));
+        }
+        if (insert.exec()) {
+            ++tally.copied;
+        } else if (refusedRow(db.errorCode())) {
+            // This row alone is left out; the copy goes on with the next one.
+            tally.refused << describeRow(tally, rows, column) + QStringLiteral(": ") + refusalReason(tally, db.error());
+        } else {
             return false;
+        }
         insert.reset();
     }
     return !rows.hasError();

@@ -35,6 +35,7 @@
 #include "toolkit/Dictionary.h"
 #include "toolkit/FolderItem.h"
 #include "toolkit/RuntimeException.h"
+#include "ui/UIListBoxSource.h"
 
 #include <QDateTime>
 #include <QByteArray>
@@ -78,6 +79,14 @@ public:
         QHash<QString, int> m_at;
     };
 
+    // The rows of one table of the one-time import (importPreviousVersion): how many the new file took, and each row it
+    // refused (which row, and SQLite's reason).
+    struct ImportTally {
+        QString rowName;  // "snippet", "folder", "clip": what one row is called in the message
+        QString rowsName; // the same, of several rows
+        int copied = 0;
+        QStringList refused;
+    };
     // Stores the four values (argument order of the original constructor: name, version, mode,
     // populate script); nothing is opened until start().
     QBDataSource(const QString &name, qint64 version, const QString &type, const QString &sql);
@@ -167,6 +176,11 @@ public:
         QByteArrayView classCode, version, window, name, comment, plainText, author;
     };
     struct ClipListForm {
+        ClipListForm() = default;
+        ~ClipListForm(); // gives its huge blocks back
+        ClipListForm(const ClipListForm &) = delete;
+        ClipListForm &operator=(const ClipListForm &) = delete;
+
         toolkit::Dictionary keys; // the keys of every row, in order, without values
         // The values of a row in the order of the keys; `when` is its time stamp.
         QList<QVariant> (*values)(const ClipRowFields &row, const QDateTime &when) = nullptr;
@@ -184,14 +198,18 @@ public:
         enum Repeated { ClassCodes, Versions, Windows, Names, RepeatedColumns };
         const QString *repeated(Repeated column, QByteArrayView utf8);
         // Room for `size` bytes in the blocks; a large text gets a block of its own. The blocks
-        // grow from kFirstBlock to kBlockSize, so a short list keeps a small one.
+        // grow from kFirstBlock to kBlockSize, so a short list keeps a small one; once they hold
+        // kHugeTextsAfter, a long list's texts go on in huge blocks (toolkit/HugeBlocks).
         char *room(qsizetype size);
         static constexpr int kSharedLimit = 256;
         static constexpr qsizetype kFirstBlock = 2 * 1024;
         static constexpr qsizetype kBlockSize = 64 * 1024;
+        static constexpr qsizetype kHugeTextsAfter = 1024 * 1024;
         std::deque<QString> m_repeated;                   // never moves a text once held
         QHash<QByteArray, const QString *> m_repeatedAt[RepeatedColumns]; // text's UTF-8 -> where it is held
         std::vector<std::unique_ptr<char[]>> m_blocks;    // the rows' own texts
+        std::vector<char *> m_hugeBlocks;                 // the same, in huge blocks
+        qsizetype m_blockBytes = 0;                       // the bytes of m_blocks
         char *m_next = nullptr;                           // the free room of the last block
         qsizetype m_left = 0;
         qsizetype m_nextBlock = kFirstBlock; // the size of the next block
@@ -200,9 +218,42 @@ public:
     [[nodiscard]] static std::shared_ptr<ClipListForm>
     clipListForm(std::initializer_list<const char *> keys,
                  QList<QVariant> (*values)(const ClipRowFields &row, const QDateTime &when));
-    // A row's details: a dictionary whose entries are made from row by form when first read.
-    [[nodiscard]] static toolkit::DictionaryPtr clipRowDetails(const std::shared_ptr<ClipListForm> &form,
-                                                              ClipRowFields &&row);
+    // Makes the rows of one clip list, each with its details: a dictionary whose entries are
+    // made from the row's fields by the form when first read. The rows and their details lie
+    // in blocks of many rows, not in two allocations a row: a long list's in 2 MB blocks on
+    // huge pages (toolkit/HugeBlocks), which the system maps with one fault each instead of
+    // 512. A block's memory goes with the last of its rows and details (a row kept after its
+    // list keeps its block and the list's texts).
+    class ClipRowMaker {
+    public:
+        explicit ClipRowMaker(std::shared_ptr<ClipListForm> form);
+        ~ClipRowMaker();
+        ClipRowMaker(const ClipRowMaker &) = delete;
+        ClipRowMaker &operator=(const ClipRowMaker &) = delete;
+        // A new row (UIListBoxSource(title, type)) whose extendedInfo is the details of fields.
+        [[nodiscard]] UIListBoxSourcePtr make(const QString &title, int type, ClipRowFields &&fields);
+
+        struct Block;     // the memory, the form and the details of a block's rows
+        struct BlockRows; // the rows themselves, which hold the block
+        // Where the next row would go, held without keeping anything: a list read a page at a
+        // time (500 rows) goes on in the last page's block while its rows stand, so that its
+        // pages fill their blocks as one list of that length does.
+        struct Place {
+            std::weak_ptr<Block> block;
+            std::weak_ptr<BlockRows> rows;
+            qsizetype nextRows = 0;
+        };
+        [[nodiscard]] Place place() const;
+        // Goes on where place was, when that block is still there, of this maker's form.
+        void resume(const Place &place);
+
+    private:
+        void startBlock();
+        std::shared_ptr<ClipListForm> m_form;
+        std::shared_ptr<Block> m_block;
+        std::shared_ptr<BlockRows> m_rows;
+        qsizetype m_nextRows; // the rows of the next block while it comes from malloc
+    };
     // The fields of such details while their entries are not made yet, else null (for any other
     // dictionary too): a list draws its rows from them without making every row's dictionary.
     // `when` receives the time stamp the details would hold.
@@ -313,19 +364,24 @@ protected:
     bool commitHeld(QString *why = nullptr);
 
     // The one-time import of UpgradeDatabase: opens the previous version's file read only (it is
-    // never changed), and runs copy(old) inside one transaction on db. copy answers false on a
-    // failure (db or old holds the error), or raises. A failure of any kind rolls the whole
-    // import back and writes it to the log (Debugger::SUPERLOG) under className; the new file
-    // then keeps its empty tables. A missing file, or one that cannot be opened, imports
-    // nothing and reports nothing. Answers true when rows were copied and committed.
+    // never changed), and runs copy(old, tallies) inside one transaction on db; copy adds a tally
+    // per table and answers false when a failure ended it early (db or old holds the error), or
+    // raises. A row that the new file refuses (its id taken twice, a value it cannot hold) is left
+    // out alone and the copy goes on; the rows taken are committed, also those taken before a
+    // failure that ended the copy. When anything was left out, the user is told which rows and
+    // that the old file still holds them, and the log lists every row left out (className
+    // names the store there). A missing file, or one that cannot be opened, imports nothing and
+    // reports nothing. Answers true when the copy ran to its end and was committed.
     bool importPreviousVersion(const QString &fileName, const QString &className,
-                               const std::function<bool(toolkit::Database &old)> &copy);
+                               const std::function<bool(toolkit::Database &old, QList<ImportTally> &tallies)> &copy);
     // For copy: every row of table in old into table of this store, with integerColumns, then
-    // textColumns (a column the old table lacks reads as NULL: 0, or ""), then the time stamp
-    // (one that cannot be read becomes the time of the import; the row is kept). True when old
-    // has no such table; false when a row was refused or the old file could not be read.
+    // textColumns (a column the old table lacks reads as NULL: 0, or ""), then, with timeStamp,
+    // the time stamp (one that cannot be read becomes the time of the import; the row is kept).
+    // Each row is counted in tally, a refused one left out. True when old has no such table;
+    // false when a failure other than a refused row ended the copy (the old file could not be
+    // read, the new one written).
     bool copyRowsFrom(toolkit::Database &old, const QString &table, std::initializer_list<const char *> integerColumns,
-                      std::initializer_list<const char *> textColumns);
+                      std::initializer_list<const char *> textColumns, bool timeStamp, ImportTally &tally);
 
     // The locQBHist texts of the start sequence.
     [[nodiscard]] static Texts locQBHistTexts();

@@ -372,6 +372,7 @@ QList<UIListBoxSourcePtr> QBHistory::getClipsAsUIListBoxSource(const QString &st
     };
     // A first page reads the zone afresh (it may have changed since the last list).
     std::shared_ptr<ClipListForm> form = nextPage ? m_pageForm.lock() : nullptr;
+    const bool goesOn = form != nullptr;
     if (!form) {
         form = clipListForm({"id", "class", "flag", "unread", "timestamp", "comment", "version", "window",
                              "tooltip", "info", "name"},
@@ -380,6 +381,9 @@ QList<UIListBoxSourcePtr> QBHistory::getClipsAsUIListBoxSource(const QString &st
     }
 
     QHash<QString, QString> classNames; // an unnamed clip's title: its kind's name
+    ClipRowMaker maker(form);
+    if (goesOn)
+        maker.resume(m_pagePlace);
     while (query.next()) {
         ClipRowFields fields;
         fields.id = query.integer(cId);
@@ -396,10 +400,9 @@ QList<UIListBoxSourcePtr> QBHistory::getClipsAsUIListBoxSource(const QString &st
         fields.unread = query.integer(cUnread) == 1;
         // An unreadable time gives an invalid date rather than losing the whole list.
         fields.readTime(query.utf8(cTime));
-        auto row = std::make_shared<UIListBoxSource>(*title, 2);
-        row->extendedInfo = clipRowDetails(form, std::move(fields));
-        rows.append(std::move(row));
+        rows.append(maker.make(*title, 2, std::move(fields)));
     }
+    m_pagePlace = maker.place();
     return rows;
 }
 
@@ -408,9 +411,11 @@ QList<UIListBoxSourcePtr> QBHistory::getClipsAsUIListBoxSource(const QString &st
 
 void QBHistory::UpgradeDatabase()
 {
-    importPreviousVersion(kFileName, QStringLiteral("QBHistory"), [this](toolkit::Database &old) {
+    importPreviousVersion(kFileName, QStringLiteral("QBHistory"), [this](toolkit::Database &old, QList<ImportTally> &tallies) {
+        tallies.append({QStringLiteral("clip"), QStringLiteral("clips"), 0, {}});
         return copyRowsFrom(old, QStringLiteral("cliphistory"), {"_K1_ID", "flag", "unread"},
                             {"preview", "window", "class", "data", "comment", "version", "clipboardAsText",
-                             "listprefs", "author"});
+                             "listprefs", "author"},
+                            true, tallies.last());
     });
 }

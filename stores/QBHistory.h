@@ -57,6 +57,12 @@ public:
     // A new clip loaded from the row; never null: for an id without a row, a new empty clip
     // whose id is the id asked for.
     static QBHistoryClipPtr getClipAsHistoryClip(qint64 id);
+    // Whether the newest row held this clip (class and XML as UTF-8) when it was recorded, before
+    // an edit in place (save) changed it. The first clip after a start may be the pasteboard's,
+    // still there from before a restart; an edit of the newest row must not make it look new.
+    // What the row held is kept in a file beside the history's ("<file>-as-recorded") by the
+    // first edit in place of the newest row.
+    [[nodiscard]] static bool newestRowWasRecordedAs(const QString &classCode, QByteArrayView xmlUtf8);
     // The id of the newest clip, and of the oldest; 0 while the history is empty.
     [[nodiscard]] static qint64 newestClipId();
     [[nodiscard]] static qint64 oldestClipId();
@@ -163,8 +169,8 @@ public:
     [[nodiscard]] toolkit::Dictionary GetTableDefinition() override;
     // Imports the previous major version's history (Orvenna/Quillbox 5/QuillboxClipDB) once,
     // into the file just created: every row with its id, marks, preview, window, time stamp,
-    // class, data, comment, version, plain text, list settings and author; no name. In one
-    // transaction: on a failure nothing is imported and the failure is logged.
+    // class, data, comment, version, plain text, list settings and author; no name. A row the
+    // new file refuses is left out alone, and the user is told which (importPreviousVersion).
     void UpgradeDatabase() override;
     [[nodiscard]] QString storeName() const override { return QStringLiteral("history"); }
 
@@ -176,13 +182,20 @@ private:
 
     qint64 saveClip(const QBHistoryClip *clip, bool metadataOnly);
     QBHistoryClipPtr getClip(qint64 id);
+    // Before an edit in place of the row id: when it is the newest row, what it holds (as it was
+    // recorded, unless an earlier edit kept that already) goes into asRecordedFile().
+    void keepAsRecorded(qint64 id);
+    [[nodiscard]] toolkit::FolderItem asRecordedFile() const;
+    // The row's time stamp as stored (written once, when the row was made); empty for no row.
+    [[nodiscard]] QByteArray rowStamp(qint64 id);
     bool deleteClip(const QBHistoryClip *clip);
     bool ExecuteMarkAsFavorite(const QBHistoryClip *clip, bool favourite);
     bool ExecuteMarkAsUnread(const QBHistoryClip *clip, bool unread);
     void ExecuteMarkAsUnreadAll();
     qint64 getCountUnread(const UIListBoxSourcePtr &row);
     // A later page of a list (nextPage) shares the form of the page before while that page's
-    // rows stand: one cache of the local zone's offsets serves every page of the list.
+    // rows stand: one cache of the local zone's offsets serves every page of the list, and its
+    // rows go on in the blocks of the page before (ClipRowMaker::Place).
     QList<UIListBoxSourcePtr> getClipsAsUIListBoxSource(const QString &statement, const QVariantList &values,
                                                         bool nextPage = false);
     // The page statement of getClipsPage and getClipsAbove over the condition (and its values).
@@ -194,6 +207,7 @@ private:
     bool setColumn(const char *column, qint64 id, const QVariant &value);
 
     std::weak_ptr<ClipListForm> m_pageForm; // the form of the last page read
+    ClipRowMaker::Place m_pagePlace;        // where its rows' blocks go on
     static qint64 s_rowChanges;     // for rowChanges
     static qint64 s_rowsUndone;     // for rowsUndone
     static qint64 s_wholeClipLoads; // getClipAsHistoryClip calls, for wholeClipLoads

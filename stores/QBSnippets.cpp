@@ -151,6 +151,7 @@ QList<UIListBoxSourcePtr> QBSnippets::getClipsAsUIListBoxSource(const QString &s
     const auto form = clipListForm(
         {"id", "class", "timestamp", "comment", "version", "window", "name", "tooltip", "info", "author"}, rowValues);
 
+    ClipRowMaker maker(form);
     while (query.next()) {
         ClipRowFields fields;
         fields.id = query.integer(cId);
@@ -158,9 +159,8 @@ QList<UIListBoxSourcePtr> QBSnippets::getClipsAsUIListBoxSource(const QString &s
                                 query.utf8(cComment), query.utf8(cText), query.utf8(cAuthor)});
         // An unreadable time gives an invalid date rather than losing the whole list.
         fields.readTime(query.utf8(cTime));
-        auto row = std::make_shared<UIListBoxSource>(fields.name(), 2);
-        row->extendedInfo = clipRowDetails(form, std::move(fields));
-        rows.append(std::move(row));
+        const QString &title = fields.name();
+        rows.append(maker.make(title, 2, std::move(fields)));
     }
     return rows;
 }
@@ -246,27 +246,16 @@ QList<UIListBoxSourcePtr> QBSnippets::getFoldersAsUIListBoxSource(const QString 
 
 void QBSnippets::UpgradeDatabase()
 {
-    importPreviousVersion(kFileName, QStringLiteral("QBSnippets"), [this](toolkit::Database &old) {
+    importPreviousVersion(kFileName, QStringLiteral("QBSnippets"), [this](toolkit::Database &old, QList<ImportTally> &tallies) {
         // Folders first, with their ids, so every snippet keeps its folder.
-        if (toolkit::Statement folders = old.prepare(QStringLiteral("SELECT _K1_ID, name FROM folders"));
-            folders.isValid()) {
-            toolkit::Statement insert = db.prepare(QStringLiteral("INSERT INTO folders (_K1_ID, name) VALUES (?, ?)"));
-            if (!insert.isValid())
-                return false;
-            while (folders.next()) {
-                insert.bindInt(1, folders.integer(0));
-                insert.bindText(2, columnText(folders.value(1)));
-                if (!insert.exec())
-                    return false;
-                insert.reset();
-            }
-            if (folders.hasError())
-                return false;
-        }
-
+        tallies.append({QStringLiteral("folder"), QStringLiteral("folders"), 0, {}});
+        if (!copyRowsFrom(old, QStringLiteral("folders"), {"_K1_ID"}, {"name"}, false, tallies.last()))
+            return false;
         // NULL folder ids read as 0: the top level.
+        tallies.append({QStringLiteral("snippet"), QStringLiteral("snippets"), 0, {}});
         return copyRowsFrom(old, QStringLiteral("snippets"), {"_K1_ID", "_K2_FOLDERID"},
                             {"name", "preview", "window", "class", "data", "comment", "version", "clipboardAsText",
-                             "listprefs"});
+                             "listprefs"},
+                            true, tallies.last());
     });
 }

@@ -85,8 +85,8 @@ public:
     // Imports the previous major version's library (Orvenna/Quillbox 5/snippetsDB) once, into
     // the file just created: every folder with its id and name, then every snippet with its id,
     // folder id (NULL becomes 0), name, preview, window, time stamp, class, data, comment,
-    // version, plain text and list settings; no author. In one transaction: on a failure
-    // nothing is imported and the failure is logged.
+    // version, plain text and list settings; no author. A row the new file refuses is left out
+    // alone, and the user is told which (importPreviousVersion).
     void UpgradeDatabase() override;
     [[nodiscard]] QString storeName() const override { return QStringLiteral("snippet library"); }
 

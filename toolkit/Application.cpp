@@ -520,3 +520,7 @@ bool Application::eventFilter(QObject *watched, QEvent *event)
 }
 
 } // namespace toolkit
+
+// The meta-object code of Application.h lies with the class, so that a program that uses one class of
+// the folder does not link every other class's code and libraries with it.
+#include "moc_Application.cpp"

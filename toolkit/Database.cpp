@@ -374,7 +374,7 @@ bool Database::openWithFlags(const QString &path, int flags)
     // Every connection is used by the main thread alone (the program's threads are fibers on
     // it), so SQLite's per-connection lock, taken on every step and column read, buys nothing:
     // a list of 100,000 rows would take it millions of times.
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags | SQLITE_OPEN_NOMUTEX, readInStretchesVfs());
     if (rc != SQLITE_OK) {
         m_errorCode = rc;
         m_error = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));

@@ -6,6 +6,9 @@
 // failure of the connection until the next call succeeds. A Database closes its connection in
 // its destructor; statements must not outlive it. A connection and its statements are used by
 // one thread at a time (SQLite's multi-thread mode: it takes no lock of its own for them).
+//
+// Files are opened through readInStretchesVfs (DatabaseReads.cpp): a statement that walks a
+// file page after page reads it in stretches of 256 KiB instead of one system call a page.
 #pragma once
 
 #include <QByteArray>
@@ -153,5 +156,11 @@ private:
     Database &m_db;
     bool m_active = false;
 };
+
+// The name of SQLite's VFS (registered at the first call) that every Database opens its files
+// with: the system's default one, but that a main database file walked page after page is
+// read in stretches while a shared lock keeps other connections from writing it; null when it
+// could not be registered (the default one serves then).
+[[nodiscard]] const char *readInStretchesVfs();
 
 } // namespace toolkit

@@ -55,8 +55,11 @@ public:
     // without looking any key up or copying values twice; the keys and their index are shared
     // until one side changes them. Raises OutOfBoundsException unless values has count() entries.
     [[nodiscard]] Dictionary withValues(QList<QVariant> values) const;
-    // The value at a position (0 to count() - 1).
-    [[nodiscard]] const QVariant &valueAt(int index) const { filled(); return m_values.at(index); }
+    // The value at a position (0 to count() - 1). Of a temporary dictionary (a preference read
+    // and converted on the spot) it comes as a copy: a reference into the dictionary would be
+    // left dangling at the end of the statement.
+    [[nodiscard]] const QVariant &valueAt(int index) const & { filled(); return m_values.at(index); }
+    [[nodiscard]] QVariant valueAt(int index) const && { filled(); return m_values.at(index); }
     // The position of key, or -1 when absent.
     [[nodiscard]] int indexOfKey(const QVariant &key) const { return indexOf(key); }
     // Removes key; absent keys are ignored. Returns whether something was removed.
@@ -64,7 +67,11 @@ public:
     void clear();
 
     [[nodiscard]] QVariant key(int index) const { filled(); return m_keys.at(index); }
-    [[nodiscard]] const QList<QVariant> &keys() const { filled(); return m_keys; }
+    // The keys in order; of a temporary dictionary as a list of their own (shared, not copied),
+    // so that `for (const QVariant &key : Prefs::GetPref(...).value<Dictionary>().keys())` reads
+    // keys that are still there.
+    [[nodiscard]] const QList<QVariant> &keys() const & { filled(); return m_keys; }
+    [[nodiscard]] QList<QVariant> keys() const && { filled(); return m_keys; }
     [[nodiscard]] QList<QVariant> values() const { filled(); return m_values; }
 
     bool operator==(const Dictionary &other) const; // same keys (matching), same order, equal values

@@ -1,16 +1,14 @@
 #include "toolkit/FileSystemSteps.h"
 
 #include "toolkit/FolderItem.h"
+#include "toolkit/MadeFile.h"
 
 #include <QByteArray>
 #include <QDir>
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
 #include <stdio.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <memory>
 #include <stdlib.h>
@@ -290,13 +288,13 @@ qint64 FileSystemSteps::replaceContents(const QString &path, const QByteArray &c
     }
     const FolderItem target(destination);
     const bool existed = ::stat(encoded(destination).constData(), &st) == 0;
-    removeLeftoverTemporaries(target.parent().nativePath());
-    QByteArray temporary = target.parent().encodedPath() + "/." + encoded(target.name()).left(200) + ".XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
-        return errorCode(errno);
-    // Held while the file is written, so that another save's sweep tells it from a leftover.
-    ::flock(fd, LOCK_EX | LOCK_NB);
+    // What saves killed mid-write left, in this folder or another: the record knows them.
+    MadeFile::sweep();
+    int error = 0;
+    MadeFile temporary = MadeFile::create(target.parent().encodedPath(),
+                                          '.' + encoded(target.name()).left(200) + ".quillbox-", {}, &error);
+    if (!temporary.isValid())
+        return errorCode(error);
     // The replaced file's permissions, else those a new file gets under the umask.
     mode_t mode = st.st_mode & 07777;
     if (!existed) {
@@ -304,51 +302,17 @@ qint64 FileSystemSteps::replaceContents(const QString &path, const QByteArray &c
         ::umask(mask);
         mode = 0666 & ~mask;
     }
-    int error = writeAll(fd, contents.constData(), contents.size());
-    if (!error && ::fchmod(fd, mode) != 0)
+    error = temporary.write(contents);
+    if (!error && ::fchmod(temporary.fd(), mode) != 0)
         error = errno;
-    if (!error && ::fsync(fd) != 0)
+    if (!error && ::fsync(temporary.fd()) != 0)
         error = errno;
-    if (::close(fd) != 0 && !error)
-        error = errno;
-    if (!error && ::rename(temporary.constData(), encoded(destination).constData()) != 0)
-        error = errno;
-    if (error)
-        ::unlink(temporary.constData());
+    if (const int closeError = temporary.closeFile(); closeError && !error)
+        error = closeError;
+    if (!error)
+        error = temporary.renameOnto(encoded(destination));
+    // A failed write's temporary file goes with its MadeFile.
     return errorCode(error);
-}
-
-int FileSystemSteps::removeLeftoverTemporaries(const QString &folder)
-{
-    const QStringList names = entryNames(folder);
-    const QByteArray folderPath = encoded(folder);
-    int removed = 0;
-    for (const QString &name : names) {
-        // ".<name>.XXXXXX": mkostemp's six letters and digits after the name of the file saved.
-        const QByteArray bytes = encoded(name);
-        if (bytes.size() < 9 || bytes.at(0) != '.' || bytes.at(bytes.size() - 7) != '.')
-            continue;
-        const QByteArray suffix = bytes.right(6);
-        if (!std::all_of(suffix.begin(), suffix.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
-            continue;
-        // The file it was written for is there (the rename that would have replaced it never
-        // came): a hidden file of another kind that merely looks alike has no such neighbour.
-        const QByteArray savedName = bytes.mid(1, bytes.size() - 8);
-        struct stat saved{};
-        if (savedName.size() < 200 && (::lstat((folderPath + '/' + savedName).constData(), &saved) != 0 || S_ISDIR(saved.st_mode)))
-            continue;
-        const QByteArray path = folderPath + '/' + bytes;
-        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-        if (fd < 0)
-            continue;
-        struct stat st{};
-        // Ours, a plain file, and not being written now (a writer holds its lock).
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()
-            && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(path.constData()) == 0)
-            ++removed;
-        ::close(fd);
-    }
-    return removed;
 }
 
 namespace {
@@ -361,7 +325,9 @@ int makePrivateEntry(const QByteArray &path, bool top)
     if (S_ISLNK(st.st_mode) || st.st_uid != ::geteuid())
         return 0;
     if (S_ISDIR(st.st_mode)) {
-        if ((st.st_mode & 0777) != 0700 && ::chmod(path.constData(), 0700) != 0)
+        // Group and other lose their permissions; the owner keeps his own (a folder he made read
+        // only stays read only).
+        if ((st.st_mode & 077) != 0 && ::chmod(path.constData(), st.st_mode & 07700) != 0)
             return errno;
         QStringList names;
         if (!FolderItem::readEntryNames(FolderItem::decodeName(path), names))

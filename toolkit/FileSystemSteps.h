@@ -42,14 +42,14 @@ public:
     // Writes contents to a temporary file beside path that then replaces path in one rename, so
     // the file is whole or as it was; the exception to the promise above, for saving a file over
     // itself. A replaced file keeps its permissions; a link is written through to its target.
+    // The temporary file (".<name>.quillbox-XXXXXX") is a MadeFile: a save killed mid-write
+    // leaves it in the program's record, and the next save or start removes it. Each save first
+    // removes what the record lists of runs that ended so (MadeFile::sweep).
     [[nodiscard]] static qint64 replaceContents(const QString &path, const QByteArray &contents);
-    // The temporary files that replaceContents() left in folder when it was killed mid-write
-    // (".<name>.XXXXXX" beside a file <name> of the folder, ours, and not being written: the
-    // writer holds a lock on it) are removed; answers how many.
-    static int removeLeftoverTemporaries(const QString &folder);
     // Makes a folder of private data its owner's alone: created (with its parents) when missing,
-    // then the folder and every folder inside it 0700, every file inside it without group and
-    // other permissions (0600 for a plain file). Links are left as they are.
+    // then the folder, every folder inside it and every file inside it without group and other
+    // permissions (a new folder is 0700). The owner's own permissions are kept: a folder or file
+    // made read only stays read only. Links are left as they are.
     [[nodiscard]] static qint64 makePrivate(const QString &folder);
     // Removes a file, link, or folder with everything inside it; links are removed, not followed.
     [[nodiscard]] static qint64 removeTree(const QString &path);

@@ -1,4 +1,5 @@
 #include "Memory.h"
+#include "HugeBlocks.h"
 #include "XmlArena.h"
 
 #include <QAbstractEventDispatcher>
@@ -48,9 +49,10 @@ bool IdleTrimmer::sample(const Sample &now)
 
 IdleTrimmer::Sample heapSample()
 {
-    // Every arena, the threads' ones included; the blocks parsed documents left count as free.
+    // Every arena, the threads' ones included; the blocks parsed documents and long lists left
+    // count as free.
     const struct mallinfo2 info = mallinfo2();
-    const std::size_t spare = detail::spareXmlBlockCount() * detail::XmlArena::kLargeBlockBytes;
+    const std::size_t spare = (detail::spareXmlBlockCount() + spareHugeBlockCount()) * kHugeBlockBytes;
     return IdleTrimmer::Sample{info.uordblks + info.hblkhd, info.fordblks + spare};
 }
 
@@ -127,6 +129,7 @@ void trimHeap()
     markEmptyHeapStretches();
 #endif
     detail::releaseSpareXmlBlocks();
+    releaseSpareHugeBlocks();
 }
 
 std::size_t residentBytes()

@@ -54,7 +54,7 @@ private:
 [[nodiscard]] IdleTrimmer::Sample heapSample();
 // Gives the heap's free pages back to the system (they stay part of the heap, unmapped; each
 // 2 MB stretch left wholly empty is marked for a huge page when it is used again), and the large
-// blocks that parsed documents left for the next one.
+// blocks that parsed documents and long lists left for the next one (toolkit/HugeBlocks).
 void trimHeap();
 // The process's resident size in bytes (0 when it cannot be read).
 [[nodiscard]] std::size_t residentBytes();

@@ -306,3 +306,7 @@ MenuItem::PopupPresenter MenuItem::setPopupPresenter(PopupPresenter presenter)
 }
 
 } // namespace toolkit
+
+// The meta-object code of MenuItem.h lies with the class, so that a program that uses one class of
+// the folder does not link every other class's code and libraries with it.
+#include "moc_MenuItem.cpp"

@@ -168,3 +168,7 @@ void Timer::handleException(std::exception_ptr e)
 }
 
 } // namespace toolkit
+
+// The meta-object code of Timer.h lies with the class, so that a program that uses one class of
+// the folder does not link every other class's code and libraries with it.
+#include "moc_Timer.cpp"

@@ -1,4 +1,5 @@
 #include "XmlArena.h"
+#include "HugeBlocks.h"
 
 #include <libxml/tree.h>
 #include <libxml/xmlmemory.h>
@@ -118,6 +119,7 @@ private:
     std::atomic<Bits *> m_top[kHighCount] = {};
 };
 static_assert((std::size_t(1) << 21) == XmlArena::kLargeBlockBytes);
+static_assert(XmlArena::kLargeBlockBytes == kHugeBlockBytes);
 // Packed untagged, nodes and attributes stay 8-byte aligned; a realloc copies at most a node.
 static_assert(sizeof(xmlNode) == XmlArena::kLargestNodeBytes && sizeof(xmlAttr) <= sizeof(xmlNode));
 static_assert(sizeof(xmlNode) % 8 == 0 && sizeof(xmlAttr) % 8 == 0);
@@ -283,27 +285,14 @@ public:
     }
 
 private:
-    // A mapping aligned to its own size, so that it can be one huge page: twice the size is
-    // mapped and the ends outside the aligned block are unmapped again.
+    // One huge block (toolkit/HugeBlocks), marked as the arena's for the frees.
     static char *mapBlock()
     {
-        constexpr std::size_t size = XmlArena::kLargeBlockBytes;
-        void *mapped = mmap(nullptr, 2 * size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (mapped == MAP_FAILED)
-            return nullptr;
-        const auto start = reinterpret_cast<std::uintptr_t>(mapped);
-        const std::uintptr_t aligned = (start + size - 1) & ~std::uintptr_t(size - 1);
-        if (aligned > start)
-            munmap(mapped, aligned - start);
-        if (const std::uintptr_t tail = start + 2 * size - (aligned + size))
-            munmap(reinterpret_cast<void *>(aligned + size), tail);
-        auto *block = reinterpret_cast<char *>(aligned);
-        if (kUntaggedLargeBlocks && !g_largeBlocks.mark(block, true)) {
-            munmap(block, size);
+        char *block = mapHugeBlock();
+        if (block && kUntaggedLargeBlocks && !g_largeBlocks.mark(block, true)) {
+            munmap(block, XmlArena::kLargeBlockBytes);
             return nullptr;
         }
-        // Where the system gives no huge pages, this fails and the block is mapped page by page.
-        madvise(block, size, MADV_HUGEPAGE);
         return block;
     }
 

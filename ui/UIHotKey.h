@@ -26,6 +26,8 @@ public:
 
     // The id the service gave the hot key; -1 for one that registered nothing.
     [[nodiscard]] virtual qint64 HotKeyID() const = 0;
+    // Whether it registered nothing because another program holds the combination.
+    [[nodiscard]] virtual bool takenElsewhere() const { return false; }
 
     [[nodiscard]] static std::shared_ptr<UIHotKey> make(int keyCode, const QString &keyName, int modifiers,
                                                         const QString &signature, ReleasedDelegate handler,

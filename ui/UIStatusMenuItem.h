@@ -42,6 +42,8 @@ public:
                            const QString &signature);
 
     [[nodiscard]] std::shared_ptr<UIHotKey> hotkey() const { return m_hotkey; }
+    // Whether the newest hot key registered nothing because another program holds it.
+    [[nodiscard]] bool hotKeyTakenElsewhere() const { return m_hotkey && m_hotkey->takenElsewhere(); }
 
 protected:
     void Event_Action() override;

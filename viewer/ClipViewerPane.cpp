@@ -19,7 +19,14 @@
 #include "viewer/QBClipInfoHeader.h"
 #include "viewer/QBClipInfoHeaderBar.h"
 #include "viewer/QBClipSearchHeader.h"
+#include "viewer/QBObjectListbox.h"
 #include "viewer/XMLContainer.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTextCursor>
 
 #include <algorithm>
 
@@ -96,6 +103,59 @@ bool holds(const QList<qsizetype> &sorted, qsizetype value)
 {
     return std::binary_search(sorted.cbegin(), sorted.cend(), value);
 }
+
+// The keyboard focus inside a view, with the caret and the selection of the text field that
+// holds it: taken before the view is drawn again after a save, given back after. The value-list
+// view hides the selected row's editor while it loads its rows again, and Qt hands the focus of
+// a hidden field to the next in the window (the sidebar), where the keys typed next went.
+class KeptFocus {
+public:
+    explicit KeptFocus(const QWidget *view)
+    {
+        QWidget *focused = QApplication::focusWidget();
+        if (!view || !focused || !view->isAncestorOf(focused))
+            return;
+        m_widget = focused;
+        if (const auto *line = qobject_cast<QLineEdit *>(focused)) {
+            m_text = line->text();
+            m_caret = line->cursorPosition();
+            m_anchor = m_caret;
+            if (line->hasSelectedText())
+                m_anchor = line->selectionStart() == m_caret ? line->selectionEnd() : line->selectionStart();
+        } else if (const auto *area = qobject_cast<QPlainTextEdit *>(focused)) {
+            m_text = area->toPlainText();
+            m_caret = area->textCursor().position();
+            m_anchor = area->textCursor().anchor();
+        }
+    }
+
+    // Gives the focus back when it left the field meanwhile, and the field's caret and selection
+    // with it while the field shows the same text; a field hidden or disabled by the new drawing
+    // (another row selected) is left alone.
+    void restore() const
+    {
+        if (!m_widget || QApplication::focusWidget() == m_widget || !m_widget->isVisible() || !m_widget->isEnabled())
+            return;
+        m_widget->setFocus(Qt::OtherFocusReason);
+        if (auto *line = qobject_cast<QLineEdit *>(m_widget.data()); line && line->text() == m_text) {
+            if (m_anchor == m_caret)
+                line->setCursorPosition(m_caret);
+            else
+                line->setSelection(m_anchor, m_caret - m_anchor);
+        } else if (auto *area = qobject_cast<QPlainTextEdit *>(m_widget.data()); area && area->toPlainText() == m_text) {
+            QTextCursor cursor(area->document());
+            cursor.setPosition(m_anchor);
+            cursor.setPosition(m_caret, QTextCursor::KeepAnchor);
+            area->setTextCursor(cursor);
+        }
+    }
+
+private:
+    QPointer<QWidget> m_widget;
+    QString m_text;
+    int m_caret = 0;
+    int m_anchor = 0;
+};
 
 } // namespace
 
@@ -385,9 +445,12 @@ void ClipViewerPane::updateObjectsTimer_Action()
     // Off first: a render that fails must not come back every 50 ms.
     m_timer->setMode(toolkit::Timer::Mode::Off);
     const bool keepSelection = std::exchange(m_renderKeepsSelection, false);
+    // Drawn again after a save: the keys typed next go on into the field the user was typing in.
+    const KeptFocus focus(keepSelection && m_viewMode == ClipView ? current() : nullptr);
     if (m_viewMode == ClipView)
         Render(ClipView, keepSelection);
     selectPlaceInClipView();
+    focus.restore();
     m_replacedObjects.clear();
 }
 
@@ -400,6 +463,13 @@ void ClipViewerPane::Render(int mode, bool keepSelection)
     if (mode == ClipView) {
         if (const std::optional<Slot> slot = slotOfType(m_clip->clipType())) {
             madeViewer(*slot).Render(this, keepSelection);
+            // Drawn before the drawing that follows the analysis (the user switched to the clip
+            // view at once, while the analysis ran or before the timer saw it end), the view
+            // shows the objects made so far and takes clicks and keys at once: that drawing then
+            // keeps what the user did meanwhile and only adds the rest of the rows, instead of
+            // starting again at row 0 under the user's keys.
+            if (m_timer->mode() != toolkit::Timer::Mode::Off)
+                m_renderKeepsSelection = true;
             return;
         }
     }
@@ -476,11 +546,17 @@ void ClipViewerPane::switchView(int mode)
 
 toolkit::Listbox *ClipViewerPane::shownObjectList() const
 {
-    if (!m_clip || m_viewMode != ClipView || !m_clip->isFinished)
+    if (!m_clip || m_viewMode != ClipView)
         return nullptr;
     const std::optional<Slot> slot = slotOfType(m_clip->clipType());
     QBClipTypeViewer *shown = slot ? viewer(*slot) : nullptr;
-    return shown ? shown->objectList() : nullptr;
+    toolkit::Listbox *list = shown ? shown->objectList() : nullptr;
+    if (m_clip->isFinished || !list)
+        return list;
+    // While the analysis runs, only rows drawn from the objects it has made so far stand for
+    // the clip's objects (rows left from before it may stand for others).
+    const auto *objectRows = dynamic_cast<const QBObjectListbox *>(list);
+    return objectRows && objectRows->rowsShowFirstOf(m_clip->clipObjects) ? list : nullptr;
 }
 
 QList<qsizetype> ClipViewerPane::selectedElements() const

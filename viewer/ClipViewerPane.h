@@ -19,7 +19,10 @@
 // Loading (LoadClip): the ask-to-save rule first (a refusal changes nothing); then the clip left
 // refreshes its navigation entry, the new one is appended when asked, gets HandleSetDirty as its
 // dirty handler and its analysis is started; the source view renders at once, the clip view once
-// the analysis has ended (the timer polls the clip every 50 ms and stops then).
+// the analysis has ended (the timer polls the clip every 50 ms and stops then). A clip view drawn
+// while the analysis runs (a switch of view meanwhile) shows the objects made so far and takes
+// the user's clicks and keys; the drawing at the analysis's end then keeps the selection, the
+// current row and the scroll position and adds the rows of the objects made since.
 //
 // Change flags: isDirtySourceView is set by the source view's edits; writing the view's text
 // into the clip (switching to the clip view, copying, saving) clears it only when the clip took
@@ -37,8 +40,8 @@
 // on the pane shows a file clip bound to that file. Either way the clip view is drawn again,
 // keeping its selection, once the saved clip's new analysis has ended, so that the views edit
 // the objects the clip now holds. revertClip, for a changed clip, asks whether to throw the
-// changes away (kRevertMessage; Revert or Cancel) and then shows the clip as stored: a file
-// clip's file read again, a history or snippet clip's row read again.
+// changes away (kRevertMessage; Revert or Cancel, Cancel the default) and then shows the clip
+// as stored: a file clip's file read again, a history or snippet clip's row read again.
 // AskToSaveWhenChanged offers Save, Don't Save and Cancel for a changed clip.
 //
 // Menus: the pane binds its fifteen commands to its window when it opens, and the window runs
@@ -86,8 +89,11 @@ public:
     [[nodiscard]] int viewMode() const override { return m_viewMode; }
     [[nodiscard]] QWidget *currentViewer() const override;
     bool AskToSaveWhenChanged() override;
-    // At a quit that nobody watches: the changed clip written to a clip file of its own, beside
-    // its file (or in the clips folder for a clip without one), said in the log. Asks nothing.
+    // At a quit that nobody watches: the changed clip written to a new clip file of its own
+    // ("<name> (unsaved changes).<type>"), beside its file, else in the clips folder (for a clip
+    // without a file the only place), said in the log with the file's path. Source text that is
+    // no valid clip (typed up to an unfinished tag) is kept as typed in a new text file there,
+    // "<name> (unsaved text).xml". Never over a file that is there; asks nothing.
     void keepChangesUnattended();
     void Copy(bool autoPaste) override;
     void setInfoView(QBInspectorPane *inspector) override;
@@ -172,7 +178,8 @@ private:
     [[nodiscard]] toolkit::ContainerControl *current() const;
     // The view shown now, made when it is not yet.
     [[nodiscard]] toolkit::ContainerControl &madeCurrent();
-    // Starts the clip's analysis; the clip view is drawn anew (row 0 selected) when it ends.
+    // Starts the clip's analysis; the clip view is drawn anew (row 0 selected) when it ends,
+    // unless the view was drawn while it ran: then the drawing keeps the user's selection.
     void analyse();
     // Draws the clip view anew when the analysis running now has ended.
     void renderWhenAnalysed();
@@ -181,7 +188,8 @@ private:
     void loadSearchSettings();
 
     // -- the place a switch of view carries over (element numbers: ClipTools::VisitElements)
-    // The object list of the clip view shown, once the clip's analysis has ended; else none.
+    // The object list of the clip view shown, once the clip's analysis has ended, or while it
+    // runs when its rows were drawn from the objects made so far; else none.
     [[nodiscard]] toolkit::Listbox *shownObjectList() const;
     // The elements of the objects selected in the clip view shown, in order.
     [[nodiscard]] QList<qsizetype> selectedElements() const;
@@ -218,7 +226,9 @@ private:
     // -- state
     std::shared_ptr<QBClip> m_clip;
     int m_viewMode = XMLView;
-    bool m_renderKeepsSelection = false; // the next render after an analysis keeps the selection
+    // The render when the analysis ends keeps the selection: after a save, and when the clip
+    // view was drawn while the analysis ran. A new analysis clears it.
+    bool m_renderKeepsSelection = false;
     QList<qsizetype> m_placeForClipView;  // the elements the clip view's next drawing selects
     // The objects a save's new analysis replaces, kept alive until the view is drawn on the new
     // ones: an edit typed meanwhile still reaches the clip's XML through the editor's object.

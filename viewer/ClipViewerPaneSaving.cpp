@@ -18,6 +18,7 @@
 #include "strings/FileManagerLocalization.h"
 #include "strings/LocStrings.h"
 #include "toolkit/Application.h"
+#include "toolkit/FileSystemSteps.h"
 #include "toolkit/MessageBoxService.h"
 #include "ui/UIMsgBox.h"
 #include "viewer/QBClipInfoHeader.h"
@@ -140,6 +141,7 @@ void ClipViewerPane::revertClip()
     box.explanation = kRevertExplanation;
     box.actionButton = kRevertButton;
     box.cancelButton = QCoreApplication::translate("QPlatformTheme", "Cancel");
+    box.destructive = true; // Return keeps the changes: the revert cannot be undone
     if (toolkit::MessageBoxService::instance().show(box) != toolkit::MessageBoxAnswer::Action)
         return;
     // The changed clip is dropped as the stored one comes in: loading it has nothing to ask.
@@ -166,32 +168,117 @@ void ClipViewerPane::revertClip()
     }
 }
 
+namespace {
+
+// The start of a file name taken from a clip's name: what a folder can hold ("/" and control
+// characters become spaces), not hidden (no leading dot), short enough for the name's limit
+// once its tail is added. Empty when nothing is left.
+QString fileNameStartOf(const QString &clipName)
+{
+    QString name = clipName;
+    for (QChar &c : name) {
+        if (c == u'/' || c.category() == QChar::Other_Control)
+            c = u' ';
+    }
+    name = name.simplified();
+    while (name.startsWith(u'.'))
+        name.remove(0, 1);
+    return name.left(60).trimmed();
+}
+
+// Where the changes of the shown clip go at a quit that nobody watches, in the order tried:
+// beside its clip file, then the clips folder (for a clip without a file the only place). Their
+// file name starts with the clip file's name, else the clip's own name (a history row "Script
+// Steps"), then " (unsaved <what>)"; "Unsaved <what>" for a clip without a name.
+struct UnattendedPlaces {
+    QList<toolkit::FolderItem> folders;
+    QString stem;
+};
+
+UnattendedPlaces unattendedPlaces(const std::shared_ptr<QBClip> &clip, const QString &what)
+{
+    UnattendedPlaces places;
+    QString name;
+    const auto file = std::dynamic_pointer_cast<QBFileClip>(clip);
+    if (file && !file->theFile.isNull()) {
+        places.folders.append(file->theFile.parent());
+        name = FileManagerBase::getFileNameWithoutExtension(file->theFile.name());
+    } else {
+        name = fileNameStartOf(clip->name());
+    }
+    places.folders.append(qb::GetQuillboxFolderItem());
+    places.stem = name.isEmpty() ? QStringLiteral("Unsaved %1").arg(what) : name + QStringLiteral(" (unsaved %1)").arg(what);
+    return places;
+}
+
+// The folder ready for a new file: the clips folder, the program's own, is made when missing.
+bool usableFolder(const toolkit::FolderItem &folder)
+{
+    if (folder.isNull())
+        return false;
+    if (!folder.exists() && folder == qb::GetQuillboxFolderItem())
+        QDir().mkpath(folder.nativePath());
+    return folder.isFolder();
+}
+
+// Writes text, as a text editor shows it (LF line ends), into a new file of the folder named
+// stem.xml (stem 2.xml, ... when taken); never over a file that is there. Answers the file, null
+// when none could be written.
+toolkit::FolderItem writeNewTextFile(const toolkit::FolderItem &folder, const QString &stem, const QString &text)
+{
+    const QByteArray bytes = QBExternalEditor::withLineFeeds(text).toUtf8();
+    // A name found free may be taken before the file is made: the next free one is tried.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const toolkit::FolderItem file = FileManagerBase::getNextNewFolderItem(folder, stem, QStringLiteral("xml"), QString());
+        if (file.isNull())
+            return {};
+        if (toolkit::FileSystemSteps::createFileExclusively(file.nativePath(), bytes) == 0)
+            return file;
+        if (!file.exists())
+            return {}; // not a name taken meanwhile: the folder refuses the file
+    }
+    return {};
+}
+
+} // namespace
+
 void ClipViewerPane::keepChangesUnattended()
 {
     const Written w = writeSourceView();
-    if (!w.accepted || !m_clip->updateClip(true)) {
-        Debugger::SUPERLOG(QStringLiteral("Quit without a question: the changed clip was not kept, its XML is not valid."));
-        return;
+    const bool valid = w.accepted && m_clip->updateClip(true);
+    // Typing passes through text that is no XML at every unfinished tag: the clip cannot take
+    // it, so what was typed is kept as it stands, in a text file where the user finds it.
+    QBSourceView *view = XML_Viewer();
+    const QString text = valid ? QString() : !w.accepted && view ? view->shownText() : m_clip->clipBoardAsClipBoardString();
+    const UnattendedPlaces places = unattendedPlaces(m_clip, valid ? QStringLiteral("changes") : QStringLiteral("text"));
+    QStringList refused;
+    for (const toolkit::FolderItem &folder : places.folders) {
+        if (!usableFolder(folder)) {
+            refused.append(folder.nativePath());
+            continue;
+        }
+        toolkit::FolderItem kept;
+        if (valid) {
+            const std::shared_ptr<QBFileClip> copy = QBClipExtends::Copy(m_clip, kFileForm);
+            if (!copy)
+                return;
+            copy->theFile = FileManagerBase::getNextNewFolderItem(folder, places.stem, copy->clipClass().toLower(), QString());
+            if (!copy->theFile.isNull() && copy->saveClip(true))
+                kept = copy->theFile;
+        } else {
+            kept = writeNewTextFile(folder, places.stem, text);
+        }
+        if (!kept.isNull()) {
+            Debugger::SUPERLOG(valid ? QStringLiteral("Quit without a question: the changed clip was saved as %1.").arg(kept.nativePath())
+                                     : QStringLiteral("Quit without a question: the changed clip's XML is not valid; the text "
+                                                      "as typed was kept as %1.")
+                                           .arg(kept.nativePath()));
+            return;
+        }
+        refused.append(folder.nativePath());
     }
-    const std::shared_ptr<QBFileClip> copy = QBClipExtends::Copy(m_clip, kFileForm);
-    if (!copy)
-        return;
-    const auto file = std::dynamic_pointer_cast<QBFileClip>(m_clip);
-    const bool hasFile = file && !file->theFile.isNull();
-    const toolkit::FolderItem folder = hasFile ? file->theFile.parent() : qb::GetQuillboxFolderItem();
-    if (!hasFile && !folder.isNull() && !folder.exists())
-        QDir().mkpath(folder.nativePath()); // the clips folder is the program's own
-    const QString name = hasFile ? FileManagerBase::getFileNameWithoutExtension(file->theFile.name())
-                                       + QStringLiteral(" (unsaved changes)")
-                                 : QStringLiteral("Unsaved changes");
-    copy->theFile = folder.isNull() ? toolkit::FolderItem()
-                                    : FileManagerBase::getNextNewFolderItem(folder, name, copy->clipClass().toLower(), QString());
-    if (copy->theFile.isNull() || !copy->saveClip(true)) {
-        Debugger::SUPERLOG(QStringLiteral("Quit without a question: the changed clip could not be written to %1.")
-                               .arg(folder.nativePath()));
-        return;
-    }
-    Debugger::SUPERLOG(QStringLiteral("Quit without a question: the changed clip was saved as %1.").arg(copy->theFile.nativePath()));
+    Debugger::SUPERLOG(QStringLiteral("Quit without a question: the changed clip%1 could not be written to %2.")
+                           .arg(valid ? QString() : QStringLiteral("'s text (its XML is not valid)"), refused.join(QStringLiteral(", "))));
 }
 
 bool ClipViewerPane::AskToSaveWhenChanged()

@@ -5,15 +5,17 @@
 #include "platform/SyntheticInput.h"
 #include "platform/Workspace.h"
 #include "strings/LocStrings.h"
+#include "toolkit/FolderItem.h"
+#include "toolkit/MadeFile.h"
 #include "toolkit/MessageBoxService.h"
 #include "toolkit/Shell.h"
+#include "toolkit/SpecialFolder.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
-#include <QTemporaryFile>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -45,14 +47,15 @@ void showNotOpened(const QString &file)
     toolkit::MessageBoxService::instance().show(box);
 }
 
-// The temporary files handed out in this run; removed when the application quits.
-QStringList &madeFiles()
+// The temporary files handed out in this run, each held in the program's record of what it made
+// until the application quits: a run that is killed leaves them to the next start's sweep.
+std::vector<toolkit::MadeFile> &madeFiles()
 {
-    static QStringList files;
+    static std::vector<toolkit::MadeFile> files;
     return files;
 }
 
-void removeAtQuit(const QString &file)
+void removeAtQuit(toolkit::MadeFile file)
 {
     static QPointer<QCoreApplication> watched; // the application whose quit removes them
     QCoreApplication *app = QCoreApplication::instance();
@@ -60,26 +63,27 @@ void removeAtQuit(const QString &file)
         watched = app;
         QObject::connect(app, &QCoreApplication::aboutToQuit, app, &QBExternalEditor::removeTemporaryFiles);
     }
-    madeFiles().append(file);
+    madeFiles().push_back(std::move(file));
 }
 
-// A new temporary file holding the text; empty (and the reason in error) when it failed.
-QString writeTemporaryFile(const QString &text, QString &error)
+// A new temporary file holding the text; invalid (and the reason in error) when it failed.
+toolkit::MadeFile writeTemporaryFile(const QString &text, QString &error)
 {
-    QTemporaryFile file(QDir(QDir::tempPath()).filePath(QStringLiteral("Quillbox-XXXXXX.xml")));
-    file.setAutoRemove(false);
-    if (!file.open()) {
-        error = file.errorString();
-        return {};
-    }
-    const QByteArray bytes = QBExternalEditor::withLineFeeds(text).toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        error = file.errorString();
+    int failure = 0;
+    toolkit::MadeFile file = toolkit::MadeFile::create(toolkit::SpecialFolder::Temporary().encodedPath(),
+                                                       QByteArrayLiteral("Quillbox-"), QByteArrayLiteral(".xml"), &failure);
+    const auto failed = [&](int number) {
+        error = QString::fromLocal8Bit(std::strerror(number));
         file.remove();
-        return {};
-    }
-    file.close();
-    return QFileInfo(file.fileName()).absoluteFilePath();
+        return toolkit::MadeFile();
+    };
+    if (!file.isValid())
+        return failed(failure);
+    if (const int writeError = file.write(QBExternalEditor::withLineFeeds(text).toUtf8()))
+        return failed(writeError);
+    if (const int closeError = file.closeFile())
+        return failed(closeError);
+    return file;
 }
 
 } // namespace
@@ -105,13 +109,13 @@ QBExternalEditor::Result QBExternalEditor::OpenInExternalEditor(const QString &t
     }
 
     QString error;
-    const QString file = writeTemporaryFile(text, error);
-    if (file.isEmpty()) {
+    toolkit::MadeFile made = writeTemporaryFile(text, error);
+    if (!made.isValid()) {
         showNotWritten(error);
         return {Outcome::NotWritten, {}};
     }
-
-    removeAtQuit(file);
+    const QString file = toolkit::FolderItem::decodeName(made.path());
+    removeAtQuit(std::move(made));
 
     bool started = false;
     // The desktop's opener and launcher may start and then find no application: that, too,
@@ -133,12 +137,13 @@ QBExternalEditor::Result QBExternalEditor::OpenInExternalEditor(const QString &t
 
 QStringList QBExternalEditor::temporaryFiles()
 {
-    return madeFiles();
+    QStringList files;
+    for (const toolkit::MadeFile &made : madeFiles())
+        files.append(toolkit::FolderItem::decodeName(made.path()));
+    return files;
 }
 
 void QBExternalEditor::removeTemporaryFiles()
 {
-    for (const QString &file : std::as_const(madeFiles()))
-        QFile::remove(file);
-    madeFiles().clear();
+    madeFiles().clear(); // each MadeFile removes its file and its entry
 }

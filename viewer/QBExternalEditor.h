@@ -15,8 +15,9 @@
 //      default application (platform::Workspace).
 // A launch that fails (no editor, no default application, also when the desktop's opener only
 // finds that out after it started) says so in a box that names the temporary file, so the clip
-// can still be opened by hand. The temporary files are removed when
-// the application quits (removeTemporaryFiles). Main thread.
+// can still be opened by hand. The temporary files ("Quillbox-XXXXXX.xml" in the temporary
+// folder) are toolkit::MadeFiles: removed when the application quits (removeTemporaryFiles), and,
+// after a run that was killed, by the next start's sweep of the program's record. Main thread.
 #pragma once
 
 #include <QString>

@@ -278,6 +278,39 @@ void QBObjectListbox::reloadAfterReorder(const QList<qint64> &order, int positio
         setSelected(row, true);
 }
 
+// -- the objects the rows were loaded from
+
+void QBObjectListbox::LoadSource(const UIListBoxSourceArray &rows, bool keepState)
+{
+    m_loadedCount = 0; // rows of their own: the caller notes their objects, if it knows them
+    m_loadedFirst.reset();
+    m_loadedLast.reset();
+    UIListbox::LoadSource(rows, keepState);
+}
+
+void QBObjectListbox::noteRowsLoadedFrom(const QBClipObjectList &objects)
+{
+    m_loadedCount = objects.size();
+    m_loadedFirst = objects.isEmpty() ? nullptr : objects.first();
+    m_loadedLast = objects.isEmpty() ? nullptr : objects.last();
+}
+
+bool QBObjectListbox::rowsShowFirstOf(const QBClipObjectList &objects) const
+{
+    const qsizetype count = m_loadedCount;
+    return count > 0 && count == ListCount() && count == sourceArray.size() && count <= objects.size()
+        && m_loadedFirst.lock() == objects.first() && m_loadedLast.lock() == objects.at(count - 1);
+}
+
+void QBObjectListbox::appendSource(const UIListBoxSourceArray &rows)
+{
+    if (rows.isEmpty())
+        return;
+    sourceArray.append(rows);
+    UIListBoxSourceArray added = rows; // expandArray may sort what it is given; these are not sorted
+    expandArray(&added, 0, false);
+}
+
 // -- painting and focus
 
 bool QBObjectListbox::Event_CellBackgroundPaint(toolkit::Graphics &g, int row, int column)

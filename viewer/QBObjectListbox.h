@@ -16,6 +16,15 @@
 // stay selected, so a row never points at another object than the one it shows. A hierarchical
 // list declines every reorder.
 //
+// Rows drawn during an analysis: the pane draws the clip view while the clip's analysis still
+// makes its objects (a switch of view meanwhile), and again when the analysis has ended. The
+// list remembers which objects its rows were loaded from (the first and the last, weakly, and
+// their count), so that the second drawing can tell rows that already stand for the clip's first
+// objects (rowsShowFirstOf) and only add the rows of the objects made since (appendSource)
+// instead of loading every row again. The objects of a clip change only by an analysis, which
+// makes them all anew (another first object), and by a reorder, which loads the rows again; any
+// load but loadObjectRows's forgets the record.
+//
 // The lookups answer none (not an empty list) when nothing is selected or the pane, its clip or
 // its objects are missing. Main thread only.
 #pragma once
@@ -71,6 +80,19 @@ public:
     [[nodiscard]] static std::optional<QList<qint64>> reorderClipObjects(QBClip &clip, const QList<qint64> &rowIds,
                                                                          const QList<qint64> &movedIds, int position);
 
+    // -- the objects the rows were loaded from (see "Rows drawn during an analysis")
+    // Notes that the rows are now one per object of objects, in order (QBViewerControls::
+    // loadObjectRows and its appending call it after the rows are in).
+    void noteRowsLoadedFrom(const QBClipObjectList &objects);
+    // Whether the rows are still those noted, and the noted objects the first of objects (row i
+    // stands for objects[i] for every row); false once the rows were loaded otherwise.
+    [[nodiscard]] bool rowsShowFirstOf(const QBClipObjectList &objects) const;
+    // Adds rows after the last one; the rows there, their selection, the current row (and the
+    // start of a Shift selection from it) and the scroll position stay as they are.
+    void appendSource(const UIListBoxSourceArray &rows);
+    using UIListbox::LoadSource;
+    void LoadSource(const UIListBoxSourceArray &rows, bool keepState) override;
+
     QPointer<clipContainer> cParent; // the pane whose clip the rows show; set by the viewer's Render
     // The Paste item's enabled state while the list handles the menu (`focused` of the design;
     // renamed here beside the list box's keyboard-focus query). Nothing sets it.
@@ -92,4 +114,10 @@ protected:
     [[nodiscard]] QBClipObjectPtr rowObject(const UIListBoxSourcePtr &source) const;
     // The rows again in the clip's new order (ids renumbered), the moved rows selected.
     void reloadAfterReorder(const QList<qint64> &order, int position, int movedCount);
+
+private:
+    // The objects the rows were loaded from: weak, so that the list keeps no object alive.
+    std::weak_ptr<QBClipObject> m_loadedFirst;
+    std::weak_ptr<QBClipObject> m_loadedLast;
+    qsizetype m_loadedCount = 0; // 0: no rows noted
 };

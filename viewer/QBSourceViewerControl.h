@@ -29,6 +29,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QBEditFieldControls;
 class QPrinter;
@@ -78,6 +79,7 @@ public:
 
     // -- find and replace
     bool Find(const QString &text, bool ignoreCase, bool wrap, bool redraw, TextPos start);
+    // Raises toolkit::RegExException for a search that gave up (QBXMLField::FindRegEx).
     bool FindRegex(const QString &pattern, bool ignoreCase, bool wrap, bool dotmatch, bool greedy, bool oneLine,
                    bool redraw, TextPos start);
     bool suggestSearch(QBClipSearchHeader &bar, const searchDelegate &retry);
@@ -122,6 +124,9 @@ private:
     void fieldInfo_SymbolSelected(const DocumentSymbolPtr &symbol);
     void AddMenuHandlers();
     void placeScrollBars();
+    // The next match of the bar's find text from start (-1: after the selection), selected: true
+    // when found, false for a miss; none when the search gave up, which the box has told.
+    std::optional<bool> findFromBar(QBClipSearchHeader &bar, TextPos start);
 
     QBXMLField *m_xmlField;              // child
     QBEditFieldControls *m_fieldInfo;    // child

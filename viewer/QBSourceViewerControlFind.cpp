@@ -31,16 +31,27 @@ bool QBSourceViewerControl::suggestSearch(QBClipSearchHeader &bar, const searchD
     return QBXMLField::suggestSearch(bar, retry);
 }
 
+std::optional<bool> QBSourceViewerControl::findFromBar(QBClipSearchHeader &bar, TextPos start)
+{
+    const QString &find = bar.findString;
+    try {
+        return bar.regExSearch ? FindRegex(find, bar.ignoreCase, bar.wrapAround, bar.dotmatch, bar.greedy,
+                                           bar.targetasoneline, true, start)
+                               : Find(find, bar.ignoreCase, bar.wrapAround, true, start);
+    } catch (const toolkit::RegExException &e) {
+        // Told as Replace All tells it: the pattern needs more work than a search may take.
+        QBClipSearchHeader::reportInvalidPattern(e);
+        return std::nullopt;
+    }
+}
+
 void QBSourceViewerControl::Search(QBClipSearchHeader &bar)
 {
     const QString find = bar.findString;
     if (find.isEmpty() || !bar.findPatternUsable())
         return;
-    const TextPos start = bar.startFromTop ? 0 : -1;
-    const bool found = bar.regExSearch ? FindRegex(find, bar.ignoreCase, bar.wrapAround, bar.dotmatch, bar.greedy,
-                                                   bar.targetasoneline, true, start)
-                                       : Find(find, bar.ignoreCase, bar.wrapAround, true, start);
-    if (found)
+    const std::optional<bool> found = findFromBar(bar, bar.startFromTop ? 0 : -1);
+    if (!found || *found)
         return;
     QBXMLField::reportMiss(bar, [self = QPointer<QBSourceViewerControl>(this)](QBClipSearchHeader &b) {
         if (self)
@@ -53,10 +64,8 @@ void QBSourceViewerControl::SearchAgain(QBClipSearchHeader &bar)
     const QString find = bar.findString;
     if (find.isEmpty() || !bar.findPatternUsable())
         return;
-    const bool found = bar.regExSearch ? FindRegex(find, bar.ignoreCase, bar.wrapAround, bar.dotmatch, bar.greedy,
-                                                   bar.targetasoneline, true, -1)
-                                       : Find(find, bar.ignoreCase, bar.wrapAround, true, -1);
-    if (!found)
+    const std::optional<bool> found = findFromBar(bar, -1);
+    if (found && !*found)
         UIMsgBox::ShowMessageBox(locFindReplace::kWasNotFound.text().arg(find));
 }
 
@@ -94,13 +103,14 @@ void QBSourceViewerControl::Replace(QBClipSearchHeader &bar)
     const QString replacement = cleanupReplaceString(bar.replaceString);
     const TextPos start = bar.startFromTop ? 0 : -1;
     // The selection counts as the match when it is the last regular-expression hit, or the find
-    // text, letter case ignored; otherwise the next match is found first.
+    // text, letter case ignored; otherwise the next match is found first. Nothing selected is no
+    // hit, even before the first regular-expression find (whose remembered hit is empty).
     const QString selected = m_xmlField->SelText();
-    if (selected.compare(bar.regExSearch ? m_lastRegExResult : find, Qt::CaseInsensitive) != 0) {
-        const bool found = bar.regExSearch ? FindRegex(find, bar.ignoreCase, bar.wrapAround, bar.dotmatch, bar.greedy,
-                                                       bar.targetasoneline, true, start)
-                                           : Find(find, bar.ignoreCase, bar.wrapAround, true, start);
-        if (!found) {
+    if (selected.isEmpty() || selected.compare(bar.regExSearch ? m_lastRegExResult : find, Qt::CaseInsensitive) != 0) {
+        const std::optional<bool> found = findFromBar(bar, start);
+        if (!found)
+            return;
+        if (!*found) {
             QBXMLField::reportMiss(bar, [self = QPointer<QBSourceViewerControl>(this)](QBClipSearchHeader &b) {
                 if (self)
                     self->Replace(b);

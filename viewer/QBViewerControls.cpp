@@ -14,6 +14,8 @@
 #include "viewer/QBObjectListbox.h"
 #include "viewer/clipContainer.h"
 
+#include <QScrollBar>
+
 void QBViewerPreviewCanvas::showLabelNow(const QString &text)
 {
     label = text;
@@ -95,18 +97,29 @@ QBClipObjectPtr analysedObject(const clipContainer *pane, qint64 position)
     return clip->clipObjects.at(position);
 }
 
-void loadObjectRows(QBObjectListbox &list, const QBClipObjectList &objects, qint64 chosen, const TitleOf &titleOf)
+namespace {
+
+// The rows of objects from..end, titled by titleOf, each with its object's position as id.
+UIListBoxSourceArray objectRows(const QBClipObjectList &objects, qsizetype from, const TitleOf &titleOf)
 {
     UIListBoxSourceArray rows;
-    rows.reserve(objects.size());
-    for (qsizetype i = 0; i < objects.size(); ++i) {
+    rows.reserve(objects.size() - from);
+    for (qsizetype i = from; i < objects.size(); ++i) {
         if (!objects.at(i))
             throw toolkit::NilObjectException(QStringLiteral("The clip holds no object at %1.").arg(i));
         auto row = std::make_shared<UIListBoxSource>(titleOf(objects.at(i)));
         row->id = i;
         rows.append(std::move(row));
     }
-    list.LoadSource(rows);
+    return rows;
+}
+
+} // namespace
+
+void loadObjectRows(QBObjectListbox &list, const QBClipObjectList &objects, qint64 chosen, const TitleOf &titleOf)
+{
+    list.LoadSource(objectRows(objects, 0, titleOf));
+    list.noteRowsLoadedFrom(objects);
     if (chosen >= 0 && chosen < list.ListCount())
         list.setListIndex(int(chosen));
 }
@@ -133,10 +146,31 @@ void renderObjectRows(const char *className, QBObjectListbox &list, const clipCo
         if (!selected.isEmpty())
             chosen = selected.size() == 1 ? selected.first() : -1;
         selectedID = chosen;
-        loadObjectRows(list, clip->clipObjects, selected.size() > 1 ? -1 : chosen, titleOf);
-        for (int i = 0; selected.size() > 1 && i < selected.size(); ++i) {
-            if (selected.at(i) < list.ListCount())
-                list.setSelected(selected.at(i), true);
+        if (keepSelection && list.rowsShowFirstOf(clip->clipObjects)) {
+            // The rows were drawn while the analysis that made these objects still ran (the user
+            // switched to this view meanwhile) and stand for its first objects: the user may be
+            // selecting in them by now, a key pressed a moment ago may still be on its way. Only
+            // the rows of the objects made since are added: loaded again, the rows would lose the
+            // current row, the start of a Shift selection and the scroll position, and the keys
+            // still to come would walk from row 0.
+            list.appendSource(objectRows(clip->clipObjects, list.ListCount(), titleOf));
+            list.noteRowsLoadedFrom(clip->clipObjects);
+        } else {
+            // Kept over rows loaded again (the clip's objects made anew, after a save), the place
+            // stays too: the current row and the first row shown.
+            const int current = list.currentIndex().isValid() ? list.currentIndex().row() : -1;
+            const int scroll = list.verticalScrollBar()->value(); // to the pixel
+            loadObjectRows(list, clip->clipObjects, selected.size() > 1 ? -1 : chosen, titleOf);
+            for (int i = 0; selected.size() > 1 && i < selected.size(); ++i) {
+                if (selected.at(i) < list.ListCount())
+                    list.setSelected(selected.at(i), true);
+            }
+            if (keepSelection) {
+                list.setScrollPosition(0); // every row known to the view and laid out
+                if (current >= 0 && current < list.ListCount())
+                    list.selectionModel()->setCurrentIndex(list.model()->index(current, 0), QItemSelectionModel::NoUpdate);
+                list.verticalScrollBar()->setValue(scroll); // where it was, wherever the current row is
+            }
         }
         selectedID = chosen;
         if (after)

@@ -112,6 +112,9 @@ public:
 
     // -- find and replace (the find bar's texts and options)
     TextPos Find(const QString &text, bool ignoreCase, bool wrap, bool redraw, TextPos start) override;
+    // Selects the next match of the pattern; its start, or -1 for none (and for a pattern that
+    // does not compile). A search that needs more work than a search may take raises
+    // toolkit::RegExException, the selection unchanged.
     virtual TextPos FindRegEx(const QString &pattern, bool ignoreCase, bool wrap, bool dotmatch, bool greedy,
                               bool oneLine, bool redraw, TextPos start);
     // Diagnostic: the line (number from 1, " : ", its text) of the last literal match; "" for none.

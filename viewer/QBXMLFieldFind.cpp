@@ -132,6 +132,10 @@ TextPos QBXMLField::FindRegEx(const QString &pattern, bool ignoreCase, bool wrap
             const TextPos to = lf.toField(match->SubExpressionStart(0) + match->SubExpressionLength(0));
             return selectMatch(from, to - from, redraw);
         }
+    } catch (const toolkit::RegExException &) {
+        // A search that gave up ("(a|aa)+9|zz" before a long run of a's) has not looked at the
+        // rest of the text: a match may stand there, so it is no miss.
+        throw;
     } catch (const std::exception &) {
         return -1;
     }

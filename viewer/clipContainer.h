@@ -23,7 +23,10 @@
 //   is a child of the pane, starts hidden with all four edges locked, at its own design size.
 // - Render(pane, keepSelection): keeps the pane as cParent and fills itself from pane->clip()
 //   and its clipObjects. The pane passes false, except after a save, when it draws the
-//   view again on the clip's new objects and passes true. While clipObjects is still empty (the
+//   view again on the clip's new objects and passes true, and when the analysis has ended after
+//   the view was drawn while it ran: kept then, rows that already stand for the clip's first
+//   objects stay as the user left them and the rows of the rest are added (see
+//   QBObjectListbox). While clipObjects is still empty (the
 //   analysis runs) it changes nothing: the pane renders again when the analysis has ended. It
 //   never raises: failures after the pane was taken go to Debugger::dbMSGBOX. The layout-object
 //   viewer ignores keepSelection.

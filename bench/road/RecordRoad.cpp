@@ -14,7 +14,7 @@
 //
 // Usage: quillbox_record_road [--no-save | --text-after] <file>
 // Exit status: 0 when the clip was made and analysed, 1 when it was not, 2 on a wrong call.
-#include "BenchSupport.h"
+#include "StepWorld.h"
 #include "clipboard/QBClipBoardObject.h"
 #include "clips/QBHistoryClip.h"
 #include "stores/ClipStoreRegistration.h"

@@ -149,13 +149,13 @@ vexDebugWindow::vexDebugWindow()
         b->setLocks(false, false, true, true);
         return b;
     };
-    btnDebugClear = button(QStringLiteral("btnDebugClear"), QStringLiteral("C"), 278, 25, [this] { btnDebugClear_Action(); });
-    btnDebugOff = button(QStringLiteral("btnDebugOff"), QStringLiteral("Off"), 189, 44, [this] { btnDebugOff_Action(); });
-    btnDebugOn = button(QStringLiteral("btnDebugOn"), QStringLiteral("On"), 236, 38, [this] { btnDebugOn_Action(); });
-    btnDebugHide = button(QStringLiteral("btnDebugHide"), QStringLiteral("Hide"), 12, 52, [this] { btnDebugHide_Action(); });
-    btnDebugShow = button(QStringLiteral("btnDebugShow"), QStringLiteral("Show"), 83, 57, [this] { btnDebugShow_Action(); });
-    btnDebugHide->setEnabled(false);
-    btnDebugShow->setEnabled(false);
+    // The row of buttons, left to right: Hide, Show, Test, Off, On, Clear. The last one read "C"
+    // in a button too narrow for its word and did nothing: it clears the log.
+    btnDebugClear = button(QStringLiteral("btnDebugClear"), QStringLiteral("Clear"), 256, 50, [this] { btnDebugClear_Action(); });
+    btnDebugOff = button(QStringLiteral("btnDebugOff"), QStringLiteral("Off"), 166, 44, [this] { btnDebugOff_Action(); });
+    btnDebugOn = button(QStringLiteral("btnDebugOn"), QStringLiteral("On"), 214, 38, [this] { btnDebugOn_Action(); });
+    btnDebugHide = button(QStringLiteral("btnDebugHide"), QStringLiteral("Hide"), 6, 52, [this] { btnDebugHide_Action(); });
+    btnDebugShow = button(QStringLiteral("btnDebugShow"), QStringLiteral("Show"), 62, 52, [this] { btnDebugShow_Action(); });
 
     TabPanel1 = new toolkit::TabPanel(this);
     TabPanel1->setName(QStringLiteral("TabPanel1"));
@@ -189,7 +189,7 @@ vexDebugWindow::vexDebugWindow()
     debugHistory->setBorder(true);
     debugHistory->setBounds(10, 38, 292, 592);
 
-    btnDebugOff1 = button(QStringLiteral("btnDebugOff1"), QStringLiteral("Test"), 144, 44, [this] { btnDebugOff1_Action(); });
+    btnDebugOff1 = button(QStringLiteral("btnDebugOff1"), QStringLiteral("Test"), 118, 44, [this] { btnDebugOff1_Action(); });
 
     // Construction proper: the observer, then the frame.
     observer.NotificationCenterDelegate = [this](const platform::Notification &n) { GotNotification(n); };
@@ -197,6 +197,9 @@ vexDebugWindow::vexDebugWindow()
     LoadWindowPrefs();
     if (Top() < 0)
         setTop(100);
+    // The model as it is now: a FileMaker tracked before the window opened was missing from the
+    // tree until its next report, and the selector's buttons stayed greyed with it.
+    vexDebugUpdateObjectList();
 }
 
 vexDebugWindow::~vexDebugWindow()
@@ -207,6 +210,12 @@ vexDebugWindow::~vexDebugWindow()
 void vexDebugWindow::Event_Open()
 {
     // The window stays open: closing it here, as it once did, made it impossible to use.
+}
+
+void vexDebugWindow::Event_Activate()
+{
+    // The selector may have been closed by its own close button meanwhile.
+    updateSelectorButtons();
 }
 
 void vexDebugWindow::Event_Close()
@@ -247,6 +256,8 @@ void vexDebugWindow::SaveWindowPrefs()
 void vexDebugWindow::GotNotification(const platform::Notification &notification)
 {
     const QString action = QBNotification::action(notification);
+    if (action.compare(QBNotification::kDebugMessage, Qt::CaseInsensitive) != 0)
+        updateSelectorButtons(); // a FileMaker came, went or became the current one
     for (const QString &report : {QBNotification::kAnalyseApplicationEvaluations, QBNotification::kAnalyseMenuNotification,
                                   QBNotification::kAnalyseTabViewNotification, QBNotification::kAnalyseWindowNotification}) {
         if (action.compare(report, Qt::CaseInsensitive) == 0) {
@@ -267,7 +278,10 @@ void vexDebugWindow::vexDebugAddHistory(const QString &message)
         debugHistory->AddRow(message);
 }
 
-void vexDebugWindow::btnDebugClear_Action() {}
+void vexDebugWindow::btnDebugClear_Action()
+{
+    debugHistory->DeleteAllRows();
+}
 
 void vexDebugWindow::btnDebugOff_Action()
 {
@@ -291,12 +305,23 @@ void vexDebugWindow::btnDebugShow_Action()
 {
     if (AppServices *s = services(); s && s->showOccurrenceSelector)
         s->showOccurrenceSelector();
+    updateSelectorButtons();
 }
 
 void vexDebugWindow::btnDebugHide_Action()
 {
     if (AppServices *s = services(); s && s->hideOccurrenceSelector)
         s->hideOccurrenceSelector();
+    updateSelectorButtons();
+}
+
+void vexDebugWindow::updateSelectorButtons()
+{
+    // The selector lists the tables, fields and layout objects of the current FileMaker's file:
+    // without one it would open empty. The buttons are the selector's only way in.
+    const AppServices *s = services();
+    btnDebugShow->setEnabled(s && s->showOccurrenceSelector && VEX::vexCurrentApp() != nullptr);
+    btnDebugHide->setEnabled(s && s->hideOccurrenceSelector && s->occurrenceSelectorShown && s->occurrenceSelectorShown());
 }
 
 QString vexDebugWindow::debugLastMenuKeyCode(qint64 keyCode, bool command, bool shift, bool option, bool control)
@@ -319,6 +344,7 @@ QString vexDebugWindow::debugLastMenuKeyCode(qint64 keyCode, bool command, bool 
 
 void vexDebugWindow::vexDebugUpdateObjectList()
 {
+    updateSelectorButtons();
     debugObjects->DeleteAllRows();
     const std::shared_ptr<FileMakerApp> current = VEX::vexCurrentApp();
     for (int i = 0; i < VEX::vexFileMakers().size(); ++i) {

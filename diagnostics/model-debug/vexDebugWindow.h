@@ -3,14 +3,17 @@
 // process, whose branches show its properties, its last menu use, its front window, its files
 // and their document windows. Its tab "Log" lists the debug messages posted on the in-process
 // bus while logging is on. Buttons: "On" and "Off" (logging), "Test" (posts a test message and
-// adds "test"), "Show" and "Hide" (the occurrence selector, through the application's services;
-// made disabled, as the window always had them), "C" (no action).
+// adds "test"), "Show" and "Hide" (the occurrence selector, through the application's services:
+// Show enabled while a FileMaker is the current one, Hide while the selector is shown), "Clear"
+// (empties the log).
 //
 // Layout (content 312 x 686; the tab panel and its lists follow every edge, the buttons the
 // bottom-right corner):
 //   TabPanel1 0,0 312x640   debugObjects 0,31 312x609   debugHistory 10,38 292x592
-//   btnDebugHide 12,652 52x20  btnDebugShow 83,652 57x20  btnDebugOff1 "Test" 144,652 44x20
-//   btnDebugOff 189,652 44x20  btnDebugOn 236,652 38x20  btnDebugClear "C" 278,652 25x20
+//   btnDebugHide 6,652 52x20  btnDebugShow 62,652 52x20  btnDebugOff1 "Test" 118,652 44x20
+//   btnDebugOff 166,652 44x20  btnDebugOn 214,652 38x20  btnDebugClear "Clear" 256,652 50x20
+//
+// The tree is built from the model when the window is made, and again on every report.
 //
 // The tree. Every folder row carries a tag (kind, reference): ("app", process id), and for the
 // kinds "properties", "menu", "frontWindow", "fileList" the FileMakerApp, for "file" the
@@ -113,11 +116,14 @@ public:
     void SaveWindowPrefs();
     void vexDebugAddHistory(const QString &message);
     void vexDebugUpdateObjectList();
+    // Show and Hide by whether there is a FileMaker to follow and whether the selector is shown.
+    void updateSelectorButtons();
     void GotNotification(const platform::Notification &notification);
 
 protected:
     vexDebugWindow();
     void Event_Open() override;
+    void Event_Activate() override;
     void Event_Close() override;
 
 private:

@@ -299,8 +299,7 @@ TEST_F(X11MenuBar, MakingItAsksTheSessionBusNothing)
     QProcess monitor;
     monitor.setProcessChannelMode(QProcess::MergedChannels);
     monitor.start(QStringLiteral("dbus-monitor"), {QStringLiteral("--session")});
-    if (!monitor.waitForStarted(5000))
-        GTEST_SKIP() << "dbus-monitor is not installed";
+    ASSERT_TRUE(monitor.waitForStarted(5000)) << "dbus-monitor (dbus-bin, which dbus brings) is in cmake/packages.txt";
     QByteArray seen;
     const auto mark = [&](const QString &name) {
         QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/orvenna/test"),

@@ -227,8 +227,9 @@ TEST_F(BrowserState, ALinkBackUpNeverOpensAndClosingWalksNoFolderOnDisk)
     EXPECT_EQ(rowOf(QStringLiteral("Inner")), -1) << "the collapsed folder stayed unread";
     EXPECT_EQ(rowOf(QStringLiteral("Deep")), -1) << "no folder was read to close";
     const QStringList stored = [] {
+        const toolkit::Dictionary state = Prefs::GetPref(QStringLiteral("QBBrowserListBoxState")).value<toolkit::Dictionary>();
         QStringList keys;
-        for (const QVariant &key : Prefs::GetPref(QStringLiteral("QBBrowserListBoxState")).value<toolkit::Dictionary>().keys())
+        for (const QVariant &key : state.keys())
             keys.append(key.toString());
         return keys;
     }();

@@ -610,10 +610,12 @@ TEST_F(X11FileClipList, TheMainWindowShowingAClipFolder)
     QBFileClipListBox &list = showFolder(clips);
     list.openClip(list.getListBoxSource(rowOf(list, QStringLiteral("Invoices"))), 0);
     list.refreshListFromContextualMenu({}, {});
+    bool painted = false;
+    const qbtest::PaintWatch watch(list.viewport(), [&] { painted = true; });
     list.setListIndex(rowOf(list, QStringLiteral("Customer fields")));
-    QTest::qWait(200);
-    const QRect frame = w.frameGeometry();
-    const QPixmap shot = w.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+    ASSERT_TRUE(qbtest::spinUntil([&] { return painted; })) << "the list painted its rows";
+    // The X server's picture of the window, once the paint has been handed to it.
+    const QImage shot = qbtest::screenImage(w);
     ASSERT_FALSE(shot.isNull());
     ASSERT_TRUE(shot.save(QDir(qbtest::screenshotDir()).filePath(QStringLiteral("main-window-clip-files.png"))));
 

@@ -185,11 +185,23 @@ TEST_F(GetSetControllerTest, AutoPasteFollowsOnlyASuccessfulWrite)
     EXPECT_EQ(fileMaker->autoPasted, QStringList{"XMSC"}) << "no paste after a failed write";
     EXPECT_EQ(setReports.last(), std::make_pair(false, QStringLiteral("XMFD")));
 
+    // No FileMaker to paste into: the clip is on the clipboard, the write is reported, and then
+    // the controller's owner hears that nothing was pasted (once, after the report).
+    QStringList heard;
+    controller.setHandler = [&heard](bool, const QString &) { heard.append(QStringLiteral("set")); };
+    controller.nothingPastedHandler = [&heard] { heard.append(QStringLiteral("nothing pasted")); };
     board().failPublish = false;
     fileMaker->hasAutomator = false;
     controller.set(clipOf(kFieldsXml));
     finishWrite();
-    EXPECT_EQ(setReports.last(), std::make_pair(true, QStringLiteral("XMFD"))) << "told even when nothing pastes";
+    EXPECT_EQ(heard, (QStringList{"set", "nothing pasted"}));
+    EXPECT_FALSE(board().data(QStringLiteral("XMFD")).isEmpty());
+    // Pasted: nothing to tell.
+    heard.clear();
+    fileMaker->hasAutomator = true;
+    controller.set(clipOf(kFieldsXml));
+    finishWrite();
+    EXPECT_EQ(heard, (QStringList{"set"}));
 }
 
 TEST_F(GetSetControllerTest, AWriteResumesTheRecorder)

@@ -383,6 +383,49 @@ TEST_F(HistoryControllerTest, AfterARestartTheClipStillOnThePasteboardIsNotRecor
     EXPECT_EQ(historyRows().size(), 5);
 }
 
+// The newest row edited in place (a function renamed in the Clip view and saved) while the
+// pasteboard still holds the function as copied: after a restart that copy is no new one, however
+// often the row was edited; a new copy of anything is recorded as ever.
+TEST_F(HistoryControllerTest, AfterARestartTheClipStillOnThePasteboardIsNotRecordedAgainWhenItsRowWasEdited)
+{
+    const QByteArray copied = kTwiceFunction;
+    const auto restart = [this] {
+        HistoryController::shutdown();
+        ClipTools::islastChangedByHistory = false; // a new process remembers nothing
+        ClipTools::lastClipboardChangeCount = 0;
+        startRecorder();
+    };
+    const auto renameNewest = [](const char *name) {
+        const QBHistoryClipPtr row = QBHistory::getClipAsHistoryClip(QBHistory::newestClipId());
+        ASSERT_TRUE(row->setClipboard(QString::fromUtf8(QByteArray(kTwiceFunction).replace("Twice", name)), true));
+        ASSERT_TRUE(row->saveClip(true));
+    };
+    startRecorder();
+    copy(QStringLiteral("XMSS"), kScriptStepsXml);
+    copy(QStringLiteral("XMFN"), copied);
+    ASSERT_EQ(historyRows().size(), 2);
+    const qint64 newest = historyRows().last().id;
+    renameNewest("Renamed");
+    ASSERT_TRUE(historyRows().last().data.contains(QStringLiteral("Renamed")));
+
+    restart();
+    EXPECT_EQ(historyRows().size(), 2) << "no second row of the function as copied";
+    const auto last = std::dynamic_pointer_cast<QBHistoryClip>(HistoryController::lastRecordedClip());
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->id, newest) << "Get finds the renamed row";
+    EXPECT_TRUE(last->clipBoardAsClipBoardString().contains(QStringLiteral("Renamed")));
+
+    // Renamed again, and started again: still the copy from before.
+    renameNewest("RenamedAgain");
+    restart();
+    EXPECT_EQ(historyRows().size(), 2);
+
+    // A new copy after that is recorded, the function as copied included.
+    copy(QStringLiteral("XMSS"), kScriptStepsXml);
+    copy(QStringLiteral("XMFN"), copied);
+    EXPECT_EQ(historyRows().size(), 4);
+}
+
 TEST_F(HistoryControllerTest, LayoutPreviewIsKeptWithTheClip)
 {
     startRecorder();

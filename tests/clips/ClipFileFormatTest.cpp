@@ -104,10 +104,9 @@ TEST_F(ClipFileFormatTest, TheFileIsWellFormedWithTheRootAndChildrenInTheirOrder
     const FolderItem file = save(clip, QStringLiteral("Check.xmfd"));
 
     const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
-    if (!xmllint.isEmpty()) {
-        const toolkit::ShellResult lint = toolkit::Shell::execute(xmllint, {QStringLiteral("--noout"), file.nativePath()});
-        EXPECT_TRUE(lint.succeeded()) << lint.standardError.toStdString();
-    }
+    ASSERT_FALSE(xmllint.isEmpty()) << "xmllint (libxml2-utils) is in cmake/packages.txt";
+    const toolkit::ShellResult lint = toolkit::Shell::execute(xmllint, {QStringLiteral("--noout"), file.nativePath()});
+    EXPECT_TRUE(lint.succeeded()) << lint.standardError.toStdString();
 
     const XmlDocument document(qbtest::readFile(file.nativePath()), toolkit::XmlWhitespace::Keep);
     EXPECT_EQ(str(document.documentElement().name()), "FMClipboard");

@@ -110,15 +110,13 @@ TEST(ClipFileTypesTest, TheDesktopKnowsEveryClipFileExtension)
     EXPECT_EQ(str(desktopValue(entry, "Type")), "Application");
 
     const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
-    if (!xmllint.isEmpty()) {
-        EXPECT_TRUE(toolkit::Shell::execute(xmllint, {QStringLiteral("--noout"), packagingFile(QStringLiteral("quillbox-clips.xml"))})
-                        .succeeded());
-    }
+    ASSERT_FALSE(xmllint.isEmpty()) << "xmllint (libxml2-utils) is in cmake/packages.txt";
+    EXPECT_TRUE(toolkit::Shell::execute(xmllint, {QStringLiteral("--noout"), packagingFile(QStringLiteral("quillbox-clips.xml"))})
+                    .succeeded());
     const QString validate = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
-    if (!validate.isEmpty()) {
-        const toolkit::ShellResult result = toolkit::Shell::execute(validate, {packagingFile(QStringLiteral("quillbox.desktop"))});
-        EXPECT_TRUE(result.succeeded()) << result.outputText().toStdString();
-    }
+    ASSERT_FALSE(validate.isEmpty()) << "desktop-file-validate (desktop-file-utils) is in cmake/packages.txt";
+    const toolkit::ShellResult result = toolkit::Shell::execute(validate, {packagingFile(QStringLiteral("quillbox.desktop"))});
+    EXPECT_TRUE(result.succeeded()) << result.outputText().toStdString();
 }
 
 TEST(ClipFileTypesTest, TheInstallScriptRegistersTheTypesForTheUser)
@@ -142,12 +140,26 @@ TEST(ClipFileTypesTest, TheInstallScriptRegistersTheTypesForTheUser)
               str(QStringLiteral("\"") + home.file("build \\\\$dir \\\\\"x\\\\\" 100%%") + QStringLiteral("/quillbox\" %F")));
     EXPECT_EQ(desktopValue(entry, "MimeType"),
               desktopValue(qbtest::readFile(packagingFile(QStringLiteral("quillbox.desktop"))), "MimeType"));
-    // No half-written files are left behind.
-    EXPECT_EQ(QDir(data + QStringLiteral("/applications")).entryList(QDir::Files | QDir::Hidden),
-              QStringList{"quillbox.desktop"});
-    if (!QStandardPaths::findExecutable(QStringLiteral("update-mime-database")).isEmpty()) {
-        EXPECT_TRUE(qbtest::readFile(data + QStringLiteral("/mime/globs2")).contains("*.xmfd"));
+    // The icons of the program and of its clip files, as they are.
+    for (const QString &icon : {QStringLiteral("hicolor/48x48/apps/quillbox.png"),
+                               QStringLiteral("hicolor/128x128/mimetypes/application-x-quillbox-script.png")}) {
+        const QByteArray source = qbtest::readFile(packagingFile(QStringLiteral("icons/") + icon));
+        EXPECT_FALSE(source.isEmpty()) << str(icon);
+        EXPECT_EQ(qbtest::readFile(data + QStringLiteral("/icons/") + icon), source) << str(icon);
     }
+    // No half-written files are left behind (each is written under a hidden name first).
+    for (const QString &folder : {QStringLiteral("/applications"), QStringLiteral("/mime/packages"),
+                                 QStringLiteral("/icons/hicolor/48x48/apps")}) {
+        const QStringList hidden = QDir(data + folder).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
+        EXPECT_TRUE(hidden.isEmpty()) << str(folder) << ": " << str(hidden.join(u' '));
+    }
+    // The desktop's databases know the extensions and the program (update-mime-database and
+    // update-desktop-database, which the script runs, are in cmake/packages.txt).
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("update-mime-database")).isEmpty());
+    EXPECT_TRUE(qbtest::readFile(data + QStringLiteral("/mime/globs2")).contains("*.xmfd"));
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("update-desktop-database")).isEmpty());
+    EXPECT_TRUE(qbtest::readFile(data + QStringLiteral("/applications/mimeinfo.cache"))
+                    .contains("application/x-quillbox-field=quillbox.desktop;"));
 
     // Without an argument it says how to call it.
     EXPECT_EQ(toolkit::Shell::execute(packagingFile(QStringLiteral("install-desktop.sh")), {}).exitCode, 2);

@@ -163,12 +163,25 @@ TEST(ClipToolsTest, TextFromBytesOfEveryEncoding)
     }
 }
 
+// A lone blank between two tags is the text of its element (the parse would drop it as
+// whitespace between elements), wherever it stands, and nothing else of the text changes.
 TEST(ClipToolsTest, AutoIndentKeepsALoneBlankBetweenTags)
 {
-    const QString indented = ClipTools::AutoIndent(QStringLiteral("<a><b> </b><c>x</c></a>"));
-    EXPECT_TRUE(indented.contains(QStringLiteral("<b> </b>"))) << str(indented);
-    EXPECT_FALSE(indented.contains(QStringLiteral("AUNIQUESTRINGTHATNOBODYCANGUESS"))) << str(indented);
-    EXPECT_EQ(str(indented), "<?xml version=\"1.0\"?>\n<a>\n  <b> </b>\n  <c>x</c>\n</a>\n");
+    struct Case {
+        const char *name;
+        const char *in;
+        const char *indented;
+    };
+    const Case cases[] = {
+        {"one", "<a><b> </b><c>x</c></a>", "<?xml version=\"1.0\"?>\n<a>\n  <b> </b>\n  <c>x</c>\n</a>\n"},
+        {"two, one deeper", "<a><b> </b><c><d> </d></c></a>",
+         "<?xml version=\"1.0\"?>\n<a>\n  <b> </b>\n  <c>\n    <d> </d>\n  </c>\n</a>\n"},
+        {"beside text", "<a><b>x</b><c> </c>y</a>", "<?xml version=\"1.0\"?>\n<a><b>x</b><c> </c>y</a>\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(str(ClipTools::AutoIndent(QString::fromUtf8(c.in))), c.indented);
+    }
 }
 
 TEST(ClipToolsTest, AutoIndentReplacesOtherWhitespaceBetweenTags)

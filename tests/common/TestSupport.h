@@ -150,5 +150,6 @@ private:
 #define QB_REQUIRE_CORPUS()                                                     \
     do {                                                                        \
         if (qbtest::corpusDir().isEmpty())                                      \
-            GTEST_SKIP() << "the FileMaker corpus folder is not present";       \
+            GTEST_SKIP() << "the FileMaker corpus is not present (QB_CORPUS_DIR, " \
+                            "else shared/corpus beside the checkout)";          \
     } while (0)

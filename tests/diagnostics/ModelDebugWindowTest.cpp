@@ -197,7 +197,8 @@ TEST_F(ModelDebugWindow, OnlyTheCurrentProcessIsBoldAndReportsRebuildInAnyCase)
 {
     twoFiles();
     vexDebugWindow &w = vexDebugWindow::instance();
-    EXPECT_TRUE(tree().isEmpty()); // nothing reported since it opened
+    // Opened after the reports, it shows the model as it is.
+    EXPECT_TRUE(tree().contains(QStringLiteral("*+FileMaker Pro 16.0.3"))) << tree().join(u'\n').toStdString();
     const struct {
         const char *action;
         bool rebuilds;
@@ -260,8 +261,12 @@ TEST_F(ModelDebugWindow, TheLogKeepsDebugMessagesWhileLoggingIsOn)
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\S.* Test: notification$")).match(shown.at(1)).hasMatch()) << shown.at(1).toStdString();
     EXPECT_EQ(shown.at(2), QStringLiteral("test"));
     EXPECT_EQ(shown.at(3), QStringLiteral("raw"));
+    // Clear empties the log; logging stays as it was.
     w.btnDebugClear_Action();
-    EXPECT_EQ(log().size(), 4);
+    EXPECT_TRUE(log().isEmpty());
+    w.btnDebugOff1_Action();
+    EXPECT_EQ(log(), lines({"test"}));
+    EXPECT_EQ(w.btnDebugClear->Caption(), QStringLiteral("Clear"));
 }
 
 TEST_F(ModelDebugWindow, MenuShortcutLabels)
@@ -341,14 +346,30 @@ TEST_F(ModelDebugWindow, AStoredFrameIsFittedToTheScreen)
     EXPECT_EQ(w.Height(), available.height());
 }
 
-TEST_F(ModelDebugWindow, ShowAndHideReachTheOccurrenceSelectorThroughTheServices)
+TEST_F(ModelDebugWindow, ShowAndHideReachTheOccurrenceSelectorWhileThereIsAFileMakerToFollow)
 {
+    bool selectorShown = false;
+    application->services().occurrenceSelectorShown = [&selectorShown] { return selectorShown; };
+    application->services().showOccurrenceSelector = [&] { selectorCalls.append(QStringLiteral("show")); selectorShown = true; };
+    application->services().hideOccurrenceSelector = [&] { selectorCalls.append(QStringLiteral("hide")); selectorShown = false; };
+    // No FileMaker: nothing for the selector to list.
     vexDebugWindow &w = vexDebugWindow::instance();
-    // Created disabled, as the window always made them.
     EXPECT_FALSE(w.btnDebugShow->isEnabled());
     EXPECT_FALSE(w.btnDebugHide->isEnabled());
+
+    // A FileMaker reported after the window opened enables Show; Show enables Hide and back.
+    start(16);
+    EXPECT_TRUE(w.btnDebugShow->isEnabled());
+    EXPECT_FALSE(w.btnDebugHide->isEnabled());
     w.btnDebugShow_Action();
+    EXPECT_TRUE(w.btnDebugHide->isEnabled());
     w.btnDebugHide_Action();
+    EXPECT_FALSE(w.btnDebugHide->isEnabled());
     EXPECT_EQ(selectorCalls, lines({"show", "hide"}));
     EXPECT_FALSE(w.WindowUpdater.isActive());
+
+    // A window opened while FileMaker runs has Show enabled from the start.
+    w.Close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(vexDebugWindow::instance().btnDebugShow->isEnabled());
 }

@@ -42,24 +42,6 @@ protected:
         EXPECT_TRUE(waitFor([&] { return !session().widget(QStringLiteral("QMessageBox")).visible; }, 10s,
                             QStringLiteral("the box closed")));
     }
-    // Clicks a menu of the main window's menu bar, then an item of it.
-    ::testing::AssertionResult choose(const QString &menu, const QString &item)
-    {
-        const WidgetInfo title = session().action(QStringLiteral("MainWindow/QMenuBar"), menu);
-        if (!title.found)
-            return ::testing::AssertionFailure() << "no menu " << menu.toStdString() << ": " << title.error.toStdString();
-        x().clickAt(title.rect.center());
-        WidgetInfo entry;
-        if (!waitFor(
-                [&] {
-                    entry = session().action(QStringLiteral("QMenu"), item);
-                    return entry.found && entry.visible;
-                },
-                10s, QStringLiteral("the item %1 shown").arg(item)))
-            return ::testing::AssertionFailure() << entry.error.toStdString();
-        x().clickAt(entry.rect.center());
-        return ::testing::AssertionSuccess();
-    }
 };
 
 TEST_F(DesktopOpeners, HelpWithoutABrowserSaysSoAndNamesThePage)
@@ -67,7 +49,7 @@ TEST_F(DesktopOpeners, HelpWithoutABrowserSaysSoAndNamesThePage)
     ASSERT_TRUE(session().start());
     const WidgetInfo main = session().waitForWidget(QStringLiteral("MainWindow"), 20s);
     ASSERT_TRUE(main.found) << main.error.toStdString();
-    ASSERT_TRUE(choose(QStringLiteral("Help"), kHelpItem));
+    ASSERT_TRUE(chooseMenuItem(QStringLiteral("Help"), kHelpItem));
     const WidgetInfo shown = box();
     EXPECT_EQ(shown.text, QStringLiteral("The web page could not be opened."));
     EXPECT_TRUE(shown.informativeText.contains(kHelpPage)) << shown.informativeText.toStdString();

@@ -182,6 +182,63 @@ TEST_F(MainWindowAndTray, SetOfACustomMenuClipLeavesItsXmlAsTheClipboardsPlainTe
                     .contains(QLatin1String("Invoices Menu")));
 }
 
+TEST_F(MainWindowAndTray, AtTheSmallestWindowBesideTheInspectorTheViewerKeepsAUsableWidth)
+{
+    const WidgetInfo main = startShown();
+    recordCopy(kStepsXml, 1);
+    const WidgetInfo get = waitForEnabled(QStringLiteral("NSToolbarGetSet/Get latest recorded Clip"));
+    x().clickAt(get.rect.center());
+    ASSERT_TRUE(session().waitForWidget(QStringLiteral("infoHeader"), 10s).found) << "a clip is shown";
+    if (!session().widget(QStringLiteral("infoView")).visible)
+        ASSERT_TRUE(x().key(QStringLiteral("ctrl+i"))); // View > Show Inspector
+    ASSERT_TRUE(session().waitForWidget(QStringLiteral("infoView"), 10s).found) << "the inspector shown";
+
+    // The user makes the window as small as it goes (the window manager holds it at its least size).
+    QString error;
+    session().runTool(QStringLiteral("xdotool"), {QStringLiteral("windowsize"), QString::number(main.window),
+                                                  QStringLiteral("300"), QStringLiteral("100")},
+                      {}, &error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    WidgetInfo viewer;
+    WidgetInfo window;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            window = session().widget(QStringLiteral("MainWindow"));
+            viewer = session().widget(QStringLiteral("clipViewer"));
+            return window.rect.width() <= 710 && viewer.found;
+        },
+        10s, QStringLiteral("the window at its least width")))
+        << window.rect.width();
+    const WidgetInfo inspector = session().widget(QStringLiteral("infoView"));
+    session().saveScreen(QStringLiteral("smallest"));
+    EXPECT_TRUE(inspector.visible);
+    EXPECT_GE(viewer.rect.width(), 300) << "the viewer beside the inspector";
+    EXPECT_LE(viewer.rect.right(), inspector.rect.left());
+    // The browser gave its place (collapsed, as View > Show Browser List says), the list kept its least width.
+    EXPECT_GE(session().widget(QStringLiteral("theQBClipListController")).rect.width(), 100);
+}
+
+TEST_F(MainWindowAndTray, GetTurnsEnabledOnTheScreenWhenACopyIsRecordedWhileTheMainWindowStaysInFront)
+{
+    // A fresh home: nothing to get yet, and the Get segment is greyed.
+    const WidgetInfo main = startShown();
+    const QString getPath = QStringLiteral("NSToolbarGetSet/Get latest recorded Clip");
+    const WidgetInfo greyed = session().waitForWidget(getPath);
+    ASSERT_TRUE(greyed.found) << greyed.error.toStdString();
+    ASSERT_FALSE(greyed.enabled) << "no clip recorded yet";
+    const QImage greyedPixels = session().grab(greyed.rect);
+
+    // Another program copies while Quillbox stays the front window: no key, no click, no
+    // activation reaches the program, only the recorder's new row.
+    recordCopy(kStepsXml, 1);
+    ASSERT_EQ(x().activeWindow(), main.window) << "the main window stayed in front";
+    EXPECT_TRUE(waitFor([&] { return session().widget(getPath).enabled; }, 10s, QStringLiteral("Get enabled")));
+    // And the screen shows it: the segment is drawn again, no longer greyed.
+    EXPECT_TRUE(waitFor([&] { return session().grab(greyed.rect) != greyedPixels; }, 10s,
+                        QStringLiteral("the Get segment repainted enabled")));
+    session().saveScreen(QStringLiteral("get-enabled"));
+}
+
 TEST_F(MainWindowAndTray, GetShowsTheCopyRecordedLastAndMarksItRead)
 {
     const WidgetInfo main = startShown();

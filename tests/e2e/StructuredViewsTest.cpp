@@ -68,14 +68,25 @@ protected:
         x().key(QStringLiteral("ctrl+alt+3")); // View > Clip View
         return session().waitForWidget(widget, 10s);
     }
-    // Clicks the widget and waits until it has the keyboard focus (the window takes the click as
-    // its activation first).
+    // Clicks the widget and waits until it has the keyboard focus; once more when the window took
+    // the click as its activation only. A widget that has the focus already is not clicked:
+    // nothing would show when the click has arrived (the window manager hands clicks on later
+    // than keys), and a second click so soon after the first is a double click, which selects a
+    // word. (The second click comes only after the wait for the first has ended.)
     ::testing::AssertionResult focus(const QString &path, const QString &objectName)
     {
-        if (::testing::AssertionResult clicked = session().clickWidget(path); !clicked)
-            return clicked;
-        return waitFor([&] { return session().focusWidget().value(QStringLiteral("objectName")).toString() == objectName; },
-                       5s, QStringLiteral("the keyboard focus in %1").arg(objectName));
+        const auto focused = [&] { return session().focusWidget().value(QStringLiteral("objectName")).toString() == objectName; };
+        if (focused())
+            return ::testing::AssertionSuccess();
+        for (int click = 0; click < 2; ++click) {
+            if (::testing::AssertionResult clicked = session().clickWidget(path); !clicked)
+                return clicked;
+            if (waitFor(focused, 5s, QStringLiteral("the keyboard focus in %1").arg(objectName)))
+                return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure() << "the keyboard focus is in "
+                                             << session().focusWidget().value(QStringLiteral("path")).toString().toStdString()
+                                             << ", not in " << objectName.toStdString();
     }
     // Waits until the file holds the text.
     ::testing::AssertionResult fileHolds(const QString &path, const QString &text)
@@ -93,12 +104,12 @@ TEST_F(StructuredViews, AFunctionRenamedSavedAndRenamedAgainIsSavedAgain)
     ASSERT_TRUE(openInClipView(path, name).found);
 
     ASSERT_TRUE(focus(name, QStringLiteral("functionName")));
-    ASSERT_TRUE(session().typeIntoFocus(QStringLiteral("Pair"))); // typed until the field holds it
+    ASSERT_TRUE(session().typeIntoFocus(QStringLiteral("Pair")));
     x().key(QStringLiteral("ctrl+s"));
     ASSERT_TRUE(fileHolds(path, QStringLiteral("name=\"Pair\"")));
 
     ASSERT_TRUE(focus(name, QStringLiteral("functionName")));
-    ASSERT_TRUE(session().typeIntoFocus(QStringLiteral("PairX"))); // typed until the field holds it
+    ASSERT_TRUE(session().typeIntoFocus(QStringLiteral("PairX")));
     x().key(QStringLiteral("ctrl+s"));
     ASSERT_TRUE(fileHolds(path, QStringLiteral("name=\"PairX\"")));
     EXPECT_EQ(namesIn(fileText(path), QStringLiteral("CustomFunction")), (QStringList{"PairX", "Other"}));
@@ -185,6 +196,93 @@ TEST_F(StructuredViews, AnIndentedValueListShowsItsValuesAndAnEditKeepsThem)
     ASSERT_TRUE(fileHolds(path, QStringLiteral("red&#13;blue&#13;green"))) << fileText(path).toStdString();
     EXPECT_TRUE(xmllintAccepts(path));
     ASSERT_TRUE(session().quit());
+    EXPECT_TRUE(session().checkExit());
+}
+
+// File › Save draws the clip view again on the clip's new objects: the keyboard focus stays in
+// the field the user was typing in, with its caret, in every editable field of the structured
+// views, so what is typed next reaches the field and the file.
+TEST_F(StructuredViews, AfterSaveTheKeysGoOnIntoTheFieldTheUserWasTypingIn)
+{
+    const QByteArray lists =
+        "<fmxmlsnippet type=\"FMObjectList\">"
+        "<ValueList id=\"1\" name=\"Colours\"><Source value=\"Custom\"></Source><CustomValues><Text>red&#13;blue</Text>"
+        "</CustomValues></ValueList>"
+        "<ValueList id=\"2\" name=\"Contacts\"><Source value=\"Field\"></Source>"
+        "<PrimaryField show=\"True\" sort=\"False\"><Field table=\"People\" id=\"1\" name=\"id\"></Field></PrimaryField>"
+        "</ValueList>"
+        "<ValueList id=\"3\" name=\"Remote\"><Source value=\"External\"></Source>"
+        "<External><ValueList id=\"7\" name=\"Countries\"></ValueList>"
+        "<FileReference id=\"1\" name=\"Shared\"><UniversalPathList>file:Shared</UniversalPathList></FileReference>"
+        "</External></ValueList></fmxmlsnippet>";
+    const QString listsPath = session().writeClipFile(QStringLiteral("Documents/lists.xmvl"), lists, QStringLiteral("XMVL"));
+    const QString functionsPath =
+        session().writeClipFile(QStringLiteral("Documents/functions.xmfn"), functionsXml(), QStringLiteral("XMFN"));
+    struct Case {
+        const char *name;
+        const QString *file;
+        QString list;  // the view's list, whose row shows the editor
+        int row;
+        QString field; // the field typed into
+        const char *toEnd; // the key that puts the caret at the end of its text
+        const char *first;
+        const char *second;
+        const char *saved; // what the file holds after both
+    };
+    const QString valueLists = QStringLiteral("XMVLContainer/valuelistListbox");
+    const QString functions = QStringLiteral("XMFNContainer/CFlist");
+    const Case cases[] = {
+        {"a value list's custom values", &listsPath, valueLists, 0, QStringLiteral("XMVLCustomContainer/Detail"), "ctrl+End",
+         "\ngreen", "ish", "red&#13;blue&#13;greenish"},
+        {"a value list's name", &listsPath, valueLists, 0, QStringLiteral("XMVLCustomContainer/valuelistName"), "End", "Dark",
+         "er", "name=\"ColoursDarker\""},
+        {"the table of a value list from a field", &listsPath, valueLists, 1,
+         QStringLiteral("XMVLFieldContainer/valuelistTable1"), "End", "Per", "son", "table=\"PeoplePerson\""},
+        {"the other file's value list", &listsPath, valueLists, 2, QStringLiteral("XMVLExternalContainer/valuelistVLName"),
+         "End", "All", "Ones", "name=\"CountriesAllOnes\""},
+        {"a custom function's calculation", &functionsPath, functions, 0, QStringLiteral("XMFNContainer/Detail"), "ctrl+End",
+         " + 2", " + 3", "a + 1 + 2 + 3"},
+        {"a custom function's name", &functionsPath, functions, 0, QStringLiteral("XMFNContainer/functionName"), "End", "Pl",
+         "us", "name=\"#Plus\""},
+    };
+    // Each clip opens straight in the clip view, whose list gets its rows once the clip's
+    // analysis has ended: the typing starts on a view drawn once and for all.
+    ASSERT_TRUE(session().presetPreference(QStringLiteral("viewmode"), QStringLiteral("1"), 1));
+    const QString *shown = nullptr;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (shown != c.file) {
+            ASSERT_TRUE(shown ? session().secondStart({*c.file}) : session().start({*c.file}));
+            ASSERT_TRUE(waitFor([&] { return session().cell(c.list, 0, 0).found; }, 20s, QStringLiteral("the clip's objects listed")));
+            shown = c.file;
+        }
+        const WidgetInfo row = session().cell(c.list, c.row, 0);
+        ASSERT_TRUE(row.found) << row.error.toStdString();
+        x().clickAt(row.rect.center());
+        ASSERT_TRUE(session().waitForWidget(c.field, 10s).found);
+        const QString objectName = c.field.section(u'/', -1);
+        ASSERT_TRUE(focus(c.field, objectName));
+        x().key(QLatin1String(c.toEnd));
+        x().type(QLatin1String(c.first));
+        const QString typed = QString::fromLatin1(c.first).replace(u'\n', u'\r');
+        ASSERT_TRUE(waitFor([&] { return session().widgetText(c.field).replace(u'\n', u'\r').endsWith(typed); }, 5s,
+                            QStringLiteral("the first text in the field")))
+            << session().widgetText(c.field).toStdString();
+        x().key(QStringLiteral("ctrl+s"));
+        ASSERT_TRUE(waitFor([&] { return fileText(*c.file).contains(QString::fromLatin1(c.first).trimmed()); },
+                            10s, QStringLiteral("the first text saved")));
+        // The view is drawn again once the saved clip's analysis has ended, within a few tenths of
+        // a second: the focus must not leave the field meanwhile.
+        EXPECT_FALSE(waitFor([&] { return session().focusWidget().value(QStringLiteral("objectName")).toString() != objectName; },
+                             2s, QStringLiteral("the focus leaving the field")))
+            << "the focus went to " << session().focusWidget().value(QStringLiteral("path")).toString().toStdString();
+        x().type(QLatin1String(c.second));
+        x().key(QStringLiteral("ctrl+s"));
+        EXPECT_TRUE(fileHolds(*c.file, QLatin1String(c.saved))) << fileText(*c.file).toStdString();
+        EXPECT_TRUE(xmllintAccepts(*c.file));
+    }
+    session().saveScreen(QStringLiteral("after-save-focus"));
+    ASSERT_TRUE(session().quit()); // saved: nothing to ask
     EXPECT_TRUE(session().checkExit());
 }
 

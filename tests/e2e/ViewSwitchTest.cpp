@@ -69,6 +69,34 @@ protected:
             10s, what);
     }
     QString selectedSource() { return session().textSelection(kField).value(QStringLiteral("text")).toString(); }
+
+    // Steps 161 to 173, selected from the keyboard as a user walks down the list: a click on the
+    // first step, Down to step 161, Shift+Down to step 173.
+    ::testing::AssertionResult selectStepsFromTheKeyboard()
+    {
+        const WidgetInfo firstRow = session().cell(kStepList, 0, 0);
+        m_unselected = rowColour(1);
+        if (!m_unselected.isValid())
+            return ::testing::AssertionFailure() << "no row of the step list on the screen";
+        // The window active first, so that the click goes to the list and not to the activation.
+        x().requestActivation(firstRow.window);
+        if (auto active = waitFor([&] { return x().activeWindow() == firstRow.window; }, 10s, QStringLiteral("the window active"));
+            !active)
+            return active;
+        x().clickAt(firstRow.rect.center());
+        if (auto focus = waitFor([&] { return session().focusWidget().value(QStringLiteral("objectName")).toString() == kListName; },
+                                 5s, QStringLiteral("the keyboard focus in the step list"));
+            !focus)
+            return focus;
+        if (auto first = waitFor([&] { return rowSelectedOnScreen(0); }, 5s, QStringLiteral("the first step selected on the screen"));
+            !first)
+            return first;
+        for (int i = 0; i < 173; ++i) {
+            if (!x().key(i < 161 ? QStringLiteral("Down") : QStringLiteral("shift+Down")))
+                return ::testing::AssertionFailure() << "a key could not be sent";
+        }
+        return rowsSelectedOnScreen(161, 173, QStringLiteral("steps 161 to 173 selected in the clip view"));
+    }
 };
 
 TEST_F(ViewSwitch, TheSelectedStepsAndTheSelectedLinesGoAlongBothWays)
@@ -80,22 +108,8 @@ TEST_F(ViewSwitch, TheSelectedStepsAndTheSelectedLinesGoAlongBothWays)
     ASSERT_TRUE(session().waitForWidget(kStepList, 10s).found);
     ASSERT_TRUE(waitFor([&] { return session().cell(kStepList, 199, 0).found; }, 10s, QStringLiteral("the 200 steps listed")));
 
-    // Steps 161 to 173, selected from the keyboard as a user walks down the list.
-    const WidgetInfo firstRow = session().cell(kStepList, 0, 0);
-    m_unselected = rowColour(1);
-    ASSERT_TRUE(m_unselected.isValid());
-    // The window active first, so that the click goes to the list and not to the activation.
-    x().requestActivation(firstRow.window);
-    ASSERT_TRUE(waitFor([&] { return x().activeWindow() == firstRow.window; }, 10s, QStringLiteral("the window active")));
-    x().clickAt(firstRow.rect.center());
-    ASSERT_TRUE(waitFor([&] { return session().focusWidget().value(QStringLiteral("objectName")).toString() == kListName; },
-                        5s, QStringLiteral("the keyboard focus in the step list")));
-    ASSERT_TRUE(waitFor([&] { return rowSelectedOnScreen(0); }, 5s, QStringLiteral("the first step selected on the screen")));
-    for (int i = 0; i < 161; ++i)
-        ASSERT_TRUE(x().key(QStringLiteral("Down")));
-    for (int i = 0; i < 12; ++i)
-        ASSERT_TRUE(x().key(QStringLiteral("shift+Down")));
-    ASSERT_TRUE(rowsSelectedOnScreen(161, 173, QStringLiteral("steps 161 to 173 selected in the clip view")));
+    const quint64 mainWindow = session().cell(kStepList, 0, 0).window;
+    ASSERT_TRUE(selectStepsFromTheKeyboard());
 
     // The source view selects those steps' lines, whole, and shows them.
     ASSERT_TRUE(x().key(QStringLiteral("ctrl+alt+4"))); // View > Source View
@@ -130,10 +144,54 @@ TEST_F(ViewSwitch, TheSelectedStepsAndTheSelectedLinesGoAlongBothWays)
                         QStringLiteral("the line of step 50 selected")));
     // The dialog gone and the main window active again, which takes the next key.
     ASSERT_TRUE(waitFor([&] { return !session().widget(QStringLiteral("LineField")).visible
-                                     && x().activeWindow() == firstRow.window; },
+                                     && x().activeWindow() == mainWindow; },
                         10s, QStringLiteral("the main window active after the dialog")));
     ASSERT_TRUE(x().key(QStringLiteral("ctrl+alt+3")));
     EXPECT_TRUE(rowsSelectedOnScreen(50, 50, QStringLiteral("step 50 selected in the clip view")));
+}
+
+// A long script opened and at once shown in the clip view while its analysis still makes the
+// steps (held there, as a busy machine holds it, so that the keys come while it runs on any
+// machine): the user selects among the steps listed so far. When the analysis ends and every
+// step is listed, the steps selected, the rows shown and the current row are where the user's
+// keys put them, and the next keys go on from there.
+TEST_F(ViewSwitch, TheStepsSelectedWhileTheClipIsAnalysedStaySelectedWhenTheAnalysisEnds)
+{
+    constexpr int kSteps = 20000;
+    const QString clip = session().writeClipFile(QStringLiteral("Documents/long.xmss"), commentSteps(kSteps), QStringLiteral("XMSS"));
+    startShown();
+    session().holdClipAnalysis(300);
+    ASSERT_TRUE(session().secondStart({clip}));
+    ASSERT_TRUE(waitFor([&] { return session().clipAnalysis().held; }, 30s, QStringLiteral("the analysis held at its 300th step")));
+    ASSERT_TRUE(session().waitForWidget(QStringLiteral("infoHeader"), 20s).found) << "the clip is shown";
+    ASSERT_TRUE(x().key(QStringLiteral("ctrl+alt+3"))); // View > Clip View
+    ASSERT_TRUE(session().waitForWidget(kStepList, 10s).found);
+    ASSERT_TRUE(waitFor([&] { return session().cell(kStepList, 199, 0).found; }, 10s, QStringLiteral("the steps made so far listed")));
+    ASSERT_FALSE(session().cell(kStepList, kSteps - 1, 0).found) << "every step listed before the analysis ended";
+
+    ASSERT_TRUE(selectStepsFromTheKeyboard());
+    const ClipAnalysis held = session().clipAnalysis();
+    ASSERT_TRUE(held.running && held.held) << "the analysis ran on before the steps were selected";
+    // Where step 161 is on the screen (the number column grows with the count of steps).
+    const QPoint placeShown = session().cell(kStepList, 161, 0).rect.topLeft();
+    session().saveScreen(QStringLiteral("selected while analysed"));
+
+    session().releaseClipAnalysis();
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const ClipAnalysis now = session().clipAnalysis();
+            return !now.running && now.drawn;
+        },
+        60s, QStringLiteral("the analysis ended and the clip view drawn after it")));
+    ASSERT_TRUE(session().cell(kStepList, kSteps - 1, 0).found) << "every step listed";
+    EXPECT_TRUE(rowsSelectedOnScreen(161, 173, QStringLiteral("steps 161 to 173 still selected")));
+    EXPECT_EQ(session().cell(kStepList, 161, 0).rect.topLeft(), placeShown) << "the rows shown where they were";
+    session().saveScreen(QStringLiteral("after the analysis"));
+    // The next keys go on from step 173.
+    ASSERT_TRUE(x().key(QStringLiteral("shift+Down")));
+    EXPECT_TRUE(rowsSelectedOnScreen(161, 174, QStringLiteral("steps 161 to 174 selected")));
+    ASSERT_TRUE(x().key(QStringLiteral("Down")));
+    EXPECT_TRUE(rowsSelectedOnScreen(175, 175, QStringLiteral("step 175 alone selected")));
 }
 
 } // namespace

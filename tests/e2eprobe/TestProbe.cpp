@@ -1,7 +1,13 @@
 #include "e2eprobe/TestProbe.h"
 
+#include "clips/QBAnalyzer.h"
+#include "clips/QBClip.h"
 #include "editor/CodeEditField.h"
 #include "editor/LineManager.h"
+#include "platform/SyntheticInput.h"
+#include "mainwindow/MainWindow.h"
+#include "toolkit/Timer.h"
+#include "viewer/ClipViewerPane.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -14,9 +20,11 @@
 #include <QToolButton>
 #include <QApplication>
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -177,12 +185,27 @@ QJsonObject describeAction(QWidget *widget, QAction *a)
     return o;
 }
 
+// The clip viewer pane of the main window, or null.
+ClipViewerPane *mainPane()
+{
+    MainWindow *window = MainWindow::existing();
+    return window ? dynamic_cast<ClipViewerPane *>(window->clipViewer()) : nullptr;
+}
+
 class Probe : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.orvenna.Quillbox6.TestProbe")
 
 public:
-    using QObject::QObject;
+    explicit Probe(QObject *parent)
+        : QObject(parent)
+        , m_holdWatch(new QTimer(this))
+    {
+        // Looked at between the turns of the cooperative threads (each a few milliseconds).
+        m_holdWatch->setInterval(1);
+        m_holdWatch->setTimerType(Qt::PreciseTimer);
+        connect(m_holdWatch, &QTimer::timeout, this, [this] { holdWhenMade(); });
+    }
 
 public slots:
     Q_SCRIPTABLE QString widgetRect(const QString &path)
@@ -306,6 +329,52 @@ public slots:
                                 {QStringLiteral("scrollX"), double(field->ScrollPositionX())}});
     }
 
+    // The program's synthetic key presses (an in-process model: they reach only a receiver that
+    // plays the application in front) for the process go on to it as signals on the bus, so the
+    // stand-in FileMaker, another program, receives what the program types into FileMaker.
+    Q_SCRIPTABLE QString forwardSyntheticKeys(qlonglong pid)
+    {
+        platform::SyntheticInput::instance().setReceiver(pid, [pid](const platform::SyntheticInput::Event &event) {
+            if (event.kind != platform::SyntheticInput::Event::Kind::KeyDown || event.charCode <= 0)
+                return;
+            QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/TestProbe"),
+                                                             QStringLiteral("org.orvenna.Quillbox6.TestProbe"),
+                                                             QStringLiteral("SyntheticKey"));
+            signal << pid << QString(QChar(char16_t(event.charCode))) << event.modifiers;
+            QDBusConnection::sessionBus().send(signal);
+        });
+        return QStringLiteral("ok");
+    }
+
+    Q_SCRIPTABLE QString clipAnalysis()
+    {
+        ClipViewerPane *pane = mainPane();
+        const std::shared_ptr<QBClip> clip = pane ? pane->clip() : nullptr;
+        if (!clip)
+            return json(notFound(QStringLiteral("the main window shows no clip")));
+        return json(QJsonObject{{QStringLiteral("found"), true},
+                                {QStringLiteral("running"), !clip->isFinished},
+                                {QStringLiteral("held"), heldAnalyzer() != nullptr},
+                                {QStringLiteral("objects"), double(clip->clipObjects.size())},
+                                {QStringLiteral("drawn"), !pane->updateObjectsTimer()->isActive()}});
+    }
+
+    Q_SCRIPTABLE QString holdClipAnalysis(int objects)
+    {
+        if (objects < 0) {
+            m_holdWatch->stop();
+            if (QBAnalyzer *held = heldAnalyzer())
+                held->Resume();
+            m_heldClip.reset();
+            m_held = nullptr;
+        } else {
+            m_holdAt = objects;
+            m_holdWatch->start();
+            holdWhenMade();
+        }
+        return clipAnalysis();
+    }
+
     Q_SCRIPTABLE QString focusWidget()
     {
         QWidget *focus = QApplication::focusWidget();
@@ -316,11 +385,41 @@ public slots:
             path.prepend(w->objectName().isEmpty() ? className(w) : w->objectName());
         // The text it holds, where it has one (a line edit), so that a test can see what its typing
         // left there before it goes on.
+        // Whether its window is the active one, which the keys typed reach (a dialog just shown
+        // holds its focus widget before the window manager has given it the keyboard).
         return json(QJsonObject{{QStringLiteral("className"), className(focus)},
                                 {QStringLiteral("objectName"), focus->objectName()},
                                 {QStringLiteral("path"), path.join(QLatin1Char('/'))},
-                                {QStringLiteral("text"), focus->property("text").toString()}});
+                                {QStringLiteral("text"), focus->property("text").toString()},
+                                {QStringLiteral("windowActive"), focus->window()->isActiveWindow()}});
     }
+
+private:
+    // The analysis held, while it is still the clip's (a new analysis of the clip replaces it).
+    QBAnalyzer *heldAnalyzer() const
+    {
+        const std::shared_ptr<QBClip> clip = m_heldClip.lock();
+        return clip && m_held && clip->objectAnalyzer() == m_held && !clip->isFinished ? m_held : nullptr;
+    }
+    void holdWhenMade()
+    {
+        if (heldAnalyzer())
+            return;
+        ClipViewerPane *pane = mainPane();
+        const std::shared_ptr<QBClip> clip = pane ? pane->clip() : nullptr;
+        QBAnalyzer *analyzer = clip ? clip->objectAnalyzer() : nullptr;
+        if (!analyzer || clip->isFinished || clip->clipObjects.size() < m_holdAt)
+            return;
+        analyzer->Suspend();
+        m_heldClip = clip;
+        m_held = analyzer;
+        m_holdWatch->stop();
+    }
+
+    QTimer *m_holdWatch;             // child; runs while an analysis is to be held
+    int m_holdAt = 0;                // the objects made at which it is held
+    std::weak_ptr<QBClip> m_heldClip; // the clip whose analysis is held
+    QBAnalyzer *m_held = nullptr;    // its analyzer (owned by the clip); compared, used only while the clip has it
 };
 
 } // namespace

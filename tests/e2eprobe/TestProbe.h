@@ -19,9 +19,17 @@
 //   area's plain text), error when none is at path.
 // - windows(): [{title, className, objectName, x, y, width, height, visible, active, window}]
 //   for the top-level widgets (window: the X11 window, 0 while it has none).
-// - focusWidget(): {className, objectName, path}.
+// - focusWidget(): {className, objectName, path, text, windowActive (its window is the active
+//   one)}.
 // - textSelection(path): the selection of the code editor field at path: {found, start, length,
 //   text (the selected text), error}.
+// - clipAnalysis(): the analysis of the clip the main window shows: {found, running (not ended
+//   yet), held, objects (made so far), drawn (the pane is not waiting to draw the clip view after
+//   it any more)}.
+// - holdClipAnalysis(objects): from now on the analysis of the clip the main window shows is held
+//   (its cooperative thread suspended) as soon as it has made that many objects, as a machine too
+//   busy to let it go on holds it, so that a test can act while it runs; a negative count lets a
+//   held analysis go on and holds no more. Answers clipAnalysis().
 #pragma once
 
 namespace e2eprobe {

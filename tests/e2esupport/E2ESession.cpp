@@ -18,10 +18,12 @@
 
 #include "common/TestSupport.h"
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sqlite3.h>
 
 #ifndef QB_QUILLBOX_E2E_BINARY
@@ -172,7 +174,7 @@ void Session::setUp()
         m_setupError = QStringLiteral("no temporary home could be made");
         return;
     }
-    for (const char *folder : {".config", ".local/share", ".local/state", ".cache", "run", "Documents", "Desktop"})
+    for (const char *folder : {".config", ".local/share", ".local/state", ".cache", "run", "tmp", "Documents", "Desktop"})
         QDir(home()).mkpath(QLatin1String(folder));
     QFile::setPermissions(file(QStringLiteral("run")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     writeText(file(QStringLiteral(".config/fontconfig/fonts.conf")), kFontConfig);
@@ -314,6 +316,8 @@ QProcessEnvironment Session::environment() const
     env.insert(QStringLiteral("XDG_STATE_HOME"), file(QStringLiteral(".local/state")));
     env.insert(QStringLiteral("XDG_CACHE_HOME"), file(QStringLiteral(".cache")));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), file(QStringLiteral("run")));
+    // Its temporary files in the home too: another program's of the same name pattern are not its.
+    env.insert(QStringLiteral("TMPDIR"), file(QStringLiteral("tmp")));
     env.insert(QStringLiteral("DISPLAY"), m_display);
     env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_busAddress);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -330,7 +334,17 @@ QProcessEnvironment Session::environment() const
         return ::testing::AssertionFailure() << "the program is already running";
     m_programStderr.clear();
     m_program.setProgram(programPath());
-    endWithTheTest(m_program);
+    if (const rlim_t limit = rlim_t(std::exchange(m_fileSizeLimit, 0)); limit > 0) {
+        m_program.setChildProcessModifier([limit] {
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+            const struct rlimit size{limit, limit};
+            ::setrlimit(RLIMIT_FSIZE, &size);
+            const struct rlimit noCore{0, 0};
+            ::setrlimit(RLIMIT_CORE, &noCore);
+        });
+    } else {
+        endWithTheTest(m_program);
+    }
     m_program.setArguments(arguments);
     m_program.setWorkingDirectory(home());
     m_program.setProcessEnvironment(environment());
@@ -349,6 +363,7 @@ QProcessEnvironment Session::environment() const
     if (!running())
         return ::testing::AssertionFailure() << "the program ended at start, status " << m_program.exitCode()
                                              << "\nstderr:\n" << programStderr().toStdString();
+    forwardKeysToFileMaker();
     return ::testing::AssertionSuccess();
 }
 
@@ -376,6 +391,22 @@ QProcessEnvironment Session::environment() const
 bool Session::running() const
 {
     return m_program.state() != QProcess::NotRunning;
+}
+
+int Session::programSignal() const
+{
+    return !running() && m_programEverStarted && m_program.exitStatus() == QProcess::CrashExit ? m_program.exitCode() : 0;
+}
+
+::testing::AssertionResult Session::killProgram()
+{
+    if (!running())
+        return ::testing::AssertionFailure() << "the program is not running";
+    m_program.kill(); // SIGKILL: nothing of the program runs any more
+    if (!m_program.waitForFinished(10000))
+        return ::testing::AssertionFailure() << "the program did not end after SIGKILL";
+    m_programStderr += m_program.readAllStandardError();
+    return ::testing::AssertionSuccess();
 }
 
 ::testing::AssertionResult Session::quit(std::chrono::milliseconds bound)
@@ -547,7 +578,16 @@ quint64 Session::startFileMaker(std::chrono::milliseconds bound)
             return window != 0 && m_x->activeWindow() == window;
         },
         bound, QStringLiteral("the stand-in FileMaker's window, active"));
-    return window != 0 && m_x->activeWindow() == window ? window : 0;
+    if (window == 0 || m_x->activeWindow() != window)
+        return 0;
+    forwardKeysToFileMaker();
+    return window;
+}
+
+void Session::forwardKeysToFileMaker()
+{
+    if (running() && m_fileMaker.state() == QProcess::Running)
+        (void)callProbe(QStringLiteral("forwardSyntheticKeys"), {qlonglong(m_fileMaker.processId())});
 }
 
 ::testing::AssertionResult Session::fileMakerShows(const QString &window, std::chrono::milliseconds bound)
@@ -741,18 +781,58 @@ QJsonObject Session::textSelection(const QString &path)
     return QJsonDocument::fromJson(callProbe(QStringLiteral("textSelection"), {path}).toUtf8()).object();
 }
 
+namespace {
+
+ClipAnalysis clipAnalysisFromJson(const QString &json)
+{
+    const QJsonObject o = QJsonDocument::fromJson(json.toUtf8()).object();
+    ClipAnalysis analysis;
+    analysis.found = o.value(QStringLiteral("found")).toBool();
+    analysis.running = o.value(QStringLiteral("running")).toBool();
+    analysis.held = o.value(QStringLiteral("held")).toBool();
+    analysis.objects = o.value(QStringLiteral("objects")).toInt();
+    analysis.drawn = o.value(QStringLiteral("drawn")).toBool();
+    return analysis;
+}
+
+} // namespace
+
+ClipAnalysis Session::clipAnalysis()
+{
+    return clipAnalysisFromJson(callProbe(QStringLiteral("clipAnalysis"), {}));
+}
+
+ClipAnalysis Session::holdClipAnalysis(int objects)
+{
+    return clipAnalysisFromJson(callProbe(QStringLiteral("holdClipAnalysis"), {std::max(objects, 0)}));
+}
+
+ClipAnalysis Session::releaseClipAnalysis()
+{
+    return clipAnalysisFromJson(callProbe(QStringLiteral("holdClipAnalysis"), {-1}));
+}
+
 ::testing::AssertionResult Session::typeIntoFocus(const QString &text)
 {
-    const auto holdsText = [&] { return focusWidget().value(QStringLiteral("text")).toString() == text; };
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        m_x->key(QStringLiteral("ctrl+a"));
-        m_x->type(text);
-        if (waitFor(holdsText, 2s, QStringLiteral("the typed text in the focused field")))
-            return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure() << "the focused field holds \""
-                                         << focusWidget().value(QStringLiteral("text")).toString().toStdString()
-                                         << "\", not the typed \"" << text.toStdString() << "\"";
+    // The keys go to the active window: the field's window must be it (a dialog shows its field
+    // focused before the window manager hands it the keyboard).
+    if (auto active = waitFor([&] { return focusWidget().value(QStringLiteral("windowActive")).toBool(); }, 10s,
+                              QStringLiteral("the focused field's window active"));
+        !active)
+        return active;
+    // Typed once: a key the program loses must fail the test, not be typed again.
+    if (!m_x->key(QStringLiteral("ctrl+a")) || !m_x->type(text))
+        return ::testing::AssertionFailure() << "the keys could not be sent";
+    QString held;
+    if (waitFor(
+            [&] {
+                held = focusWidget().value(QStringLiteral("text")).toString();
+                return held == text;
+            },
+            10s, QStringLiteral("the typed text in the focused field")))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the focused field holds \"" << held.toStdString() << "\", not the typed \""
+                                         << text.toStdString() << "\"";
 }
 
 bool Session::shownWhereThought(const WidgetInfo &info) const
@@ -945,6 +1025,24 @@ void E2ETest::recordCopy(const QByteArray &xml, qint64 rows)
     QString error;
     ASSERT_TRUE(session().offerOnClipboard(QStringLiteral("XMSS"), xml, &error)) << error.toStdString();
     ASSERT_TRUE(waitFor([&] { return historyRows() == rows; }, 10s, QStringLiteral("the copy recorded in the history")));
+}
+
+::testing::AssertionResult E2ETest::chooseMenuItem(const QString &menu, const QString &item)
+{
+    const WidgetInfo title = session().action(QStringLiteral("MainWindow/QMenuBar"), menu);
+    if (!title.found)
+        return ::testing::AssertionFailure() << "no menu " << menu.toStdString() << ": " << title.error.toStdString();
+    x().clickAt(title.rect.center());
+    WidgetInfo entry;
+    if (!waitFor(
+            [&] {
+                entry = session().action(QStringLiteral("QMenu"), item);
+                return entry.found && entry.visible;
+            },
+            10s, QStringLiteral("the item %1 shown").arg(item)))
+        return ::testing::AssertionFailure() << entry.error.toStdString();
+    x().clickAt(entry.rect.center());
+    return ::testing::AssertionSuccess();
 }
 
 void E2ETest::TearDown()

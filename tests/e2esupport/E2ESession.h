@@ -59,6 +59,15 @@ struct WidgetInfo {
     QString informativeText; // a message box's explanation
 };
 
+// The analysis of the clip the program's main window shows, as the probe answers for it.
+struct ClipAnalysis {
+    bool found = false;   // the main window shows a clip
+    bool running = false; // its analysis has not ended
+    bool held = false;    // the analysis is held (Session::holdClipAnalysis)
+    int objects = 0;      // the objects it has made so far
+    bool drawn = false;   // the program no longer waits to draw the clip view after it
+};
+
 // What a test's desktop has beyond the X server, openbox and the bus.
 struct SessionOptions {
     // A system tray (trayer, an XEmbed tray at the screen's top right), running before the
@@ -81,6 +90,8 @@ public:
     // -- the home
     QString home() const { return m_home.path(); }
     QString file(const QString &relative) const; // a path below the home
+    // The program's temporary folder (TMPDIR: <home>/tmp).
+    QString temporaryFolder() const { return file(QStringLiteral("tmp")); }
     // The program's data folder (~/.local/share/Orvenna/Quillbox 6) and its files.
     QString dataFile(const QString &name) const;
     QString historyDatabase() const { return dataFile(QStringLiteral("QuillboxClipDB")); }
@@ -93,6 +104,15 @@ public:
     // waits for that second start to end with status 0.
     ::testing::AssertionResult secondStart(const QStringList &arguments, std::chrono::milliseconds bound = 20s);
     bool running() const;
+    // The signal that ended the program (SIGKILL, SIGXFSZ, ...); 0 while it runs or when it exited.
+    int programSignal() const;
+    // Ends the program at once with SIGKILL, as a crash or the system would: nothing of it runs
+    // any more (no quit, no clean-up); waits until it is gone.
+    ::testing::AssertionResult killProgram();
+    // The next start() runs the program with a limit on the size of the files it writes
+    // (RLIMIT_FSIZE): the write that passes it ends the program there (SIGXFSZ, no core), which
+    // stops a save in the middle of its write at a known place.
+    void limitNextStartsFileSize(qint64 bytes) { m_fileSizeLimit = bytes; }
     // The program's process id while it runs (0 otherwise), to read its state in /proc.
     qint64 programProcessId() const { return m_program.processId(); }
     // Quits as a user does: pressQuit(), then waitForExit().
@@ -133,7 +153,8 @@ public:
 
     // Starts a stand-in FileMaker: a window of another program, which the program under test
     // takes for FileMaker by its desktop entry; waits until the window manager shows it and makes
-    // it the active window. Answers its X11 window (0 on failure). It ends with the Session.
+    // it the active window. Answers its X11 window (0 on failure). It ends with the Session. The
+    // keys the program types into FileMaker reach the stand-in's focused field.
     quint64 startFileMaker(std::chrono::milliseconds bound = 15s);
     // The stand-in FileMaker shows one of its windows in front ("manage-database": Manage
     // Database of its file "Invoices"; "document": its document window) and reports its windows
@@ -177,7 +198,7 @@ public:
     // The program's top-level windows: each {title, className, objectName, x, y, width, height,
     // visible, active, window}.
     QList<QJsonObject> windows();
-    // The widget with the keyboard focus: {className, objectName, path, text}.
+    // The widget with the keyboard focus: {className, objectName, path, text, windowActive}.
     QJsonObject focusWidget();
     // The selection of the code editor field at path: {found, start, length, text, error}, with
     // the length of its whole text (textLength) and whether its colouring runs (colouring); and
@@ -187,10 +208,18 @@ public:
     // how many lines folded blocks hide (hiddenLines) and how far the view is scrolled sideways
     // (scrollX, in points).
     QJsonObject textSelection(const QString &path);
-    // Replaces the text of the focused line edit by typing it (Ctrl+A first), and types again
-    // while the field, which may fill itself meanwhile (a file dialog reading its folder), does
-    // not hold it; answers whether it then holds the text.
+    // Replaces the text of the focused line edit by typing it once (Ctrl+A first), once its
+    // window is the active one, and waits until the field holds it; answers a failure with what
+    // the field holds instead (a key lost, or a click or a fill of the field that came after the
+    // keys: wait for its effect before typing).
     ::testing::AssertionResult typeIntoFocus(const QString &text);
+    // The analysis of the clip the main window shows.
+    ClipAnalysis clipAnalysis();
+    // From now on the analysis of the clip the main window shows is held as soon as it has made
+    // that many objects, as a machine too busy to let it go on would hold it, until
+    // releaseClipAnalysis(): a test acts while the analysis runs, whatever the machine's speed.
+    ClipAnalysis holdClipAnalysis(int objects);
+    ClipAnalysis releaseClipAnalysis();
     // Waits until the widget is found and visible, its window shown by the X server where the
     // program thinks it is (so a click at its rectangle lands on it); answers it (found false on
     // timeout).
@@ -217,6 +246,9 @@ public:
 
 private:
     QString callProbe(const QString &method, const QVariantList &arguments);
+    // While both run: what the program types into FileMaker (its synthetic keys, which reach no
+    // other program by themselves) goes on to the stand-in FileMaker.
+    void forwardKeysToFileMaker();
     // Whether the widget is shown, its window shown by the X server where the program put it.
     bool shownWhereThought(const WidgetInfo &info) const;
     WidgetInfo widgetFromJson(const QString &json);
@@ -240,6 +272,7 @@ private:
     QStringList m_fileMakerLines;
     QByteArray m_programStderr;
     bool m_programEverStarted = false;
+    qint64 m_fileSizeLimit = 0; // for the next start; 0: none
     std::unique_ptr<XDisplay> m_x;
 };
 
@@ -269,6 +302,9 @@ protected:
     // A copy of FileMaker's script steps, offered by another program, recorded as the history's
     // row number rows.
     void recordCopy(const QByteArray &xml, qint64 rows);
+    // Clicks a menu of the main window's menu bar, then an item of it (by its text without "&")
+    // once the menu shows it.
+    ::testing::AssertionResult chooseMenuItem(const QString &menu, const QString &item);
 
 private:
     std::unique_ptr<Session> m_session;

@@ -16,12 +16,16 @@
 //   ready                  listening on the bus
 //   reported <window>      its front window's report is on the bus ("document", "manage-database")
 //   request <name>         a request for this process was heard ("GetTableChecksum", ...)
+//   typed <text>           the text of Manage Database's name field after keys were typed into it
+//                          (it holds the keyboard focus while Manage Database is in front)
 // It ends when its standard input closes (or with the test's session).
 #include "helpers/HelperChannel.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
 #include <QScreen>
 #include <cstdio>
 #include <memory>
@@ -45,6 +49,8 @@ void writeLine(const QByteArray &line)
 }
 
 class FileMakerStandIn : public QObject {
+    Q_OBJECT
+
 public:
     FileMakerStandIn() : m_channel(QDBusConnection::sessionBus())
     {
@@ -58,22 +64,55 @@ public:
     {
         if (!m_channel.listen([this](const QString &request, const QVariantMap &userInfo) { answer(request, userInfo); }))
             return false;
+        // The keys Quillbox types into FileMaker, passed on by its test probe.
+        if (!QDBusConnection::sessionBus().connect(QString(), QStringLiteral("/TestProbe"),
+                                                   QStringLiteral("org.orvenna.Quillbox6.TestProbe"),
+                                                   QStringLiteral("SyntheticKey"), this, SLOT(syntheticKey(qlonglong,QString,int))))
+            return false;
         m_input = std::make_unique<qbhelper::StandardInputLines>([this](const QByteArray &line) { command(line.trimmed()); });
         m_document.show();
         writeLine("ready");
         return true;
     }
 
+private slots:
+    // A key typed into this process: its character goes into the focused field, as a key press
+    // of the keyboard would (with Command or Option held a key is a command, not text); the
+    // field reports its text as for a key of the keyboard.
+    void syntheticKey(qlonglong pid, const QString &text, int modifiers)
+    {
+        constexpr int kCommand = 1, kOption = 4; // the program's synthetic modifiers
+        if (pid != QCoreApplication::applicationPid() || (modifiers & (kCommand | kOption)) != 0)
+            return;
+        if (auto *field = qobject_cast<QLineEdit *>(QApplication::focusWidget()))
+            field->insert(text);
+    }
+
 private:
+    void reportTyped()
+    {
+        if (auto *field = m_manageDatabase ? m_manageDatabase->findChild<QLineEdit *>() : nullptr)
+            writeLine("typed " + field->text().toUtf8());
+    }
+
     void command(const QByteArray &line)
     {
         if (line == "show manage-database") {
             if (!m_manageDatabase) {
-                m_manageDatabase = std::make_unique<QLabel>(kManageDatabaseTitle);
+                m_manageDatabase = std::make_unique<QWidget>();
                 m_manageDatabase->setWindowTitle(kManageDatabaseTitle);
-                m_manageDatabase->setAlignment(Qt::AlignCenter);
+                auto *layout = new QVBoxLayout(m_manageDatabase.get());
+                auto *label = new QLabel(kManageDatabaseTitle);
+                label->setAlignment(Qt::AlignCenter);
+                layout->addWidget(label);
+                // FileMaker's occurrence name field, where the program types a name.
+                auto *name = new QLineEdit;
+                name->setObjectName(QStringLiteral("occurrenceName"));
+                QObject::connect(name, &QLineEdit::textEdited, [this] { reportTyped(); });
+                layout->addWidget(name);
                 m_manageDatabase->resize(600, 440);
                 m_manageDatabase->move(m_document.pos() + QPoint(40, 40));
+                name->setFocus();
             }
             m_manageDatabase->show();
             m_manageDatabase->raise();
@@ -164,7 +203,7 @@ private:
 
     qbhelper::HelperChannel m_channel;
     QLabel m_document;
-    std::unique_ptr<QLabel> m_manageDatabase;
+    std::unique_ptr<QWidget> m_manageDatabase;
     std::unique_ptr<qbhelper::StandardInputLines> m_input;
 };
 
@@ -180,3 +219,5 @@ int main(int argc, char **argv)
     }
     return app.exec();
 }
+
+#include "FileMakerWindow.moc"

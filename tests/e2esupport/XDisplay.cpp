@@ -213,6 +213,43 @@ bool XDisplay::key(const QString &combination)
     return d->tap(sym, held);
 }
 
+bool XDisplay::grabKey(const QString &combination)
+{
+    QStringList parts = combination.split(QLatin1Char('+'));
+    if (parts.isEmpty() || parts.last().isEmpty())
+        return false;
+    const KeySym sym = XStringToKeysym(parts.takeLast().toLatin1().constData());
+    const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(d->display, sym);
+    if (code == 0)
+        return false;
+    unsigned int modifiers = 0;
+    for (const QString &part : parts) {
+        const QString name = part.toLower();
+        if (name == QLatin1String("ctrl") || name == QLatin1String("control"))
+            modifiers |= ControlMask;
+        else if (name == QLatin1String("alt"))
+            modifiers |= Mod1Mask;
+        else if (name == QLatin1String("shift"))
+            modifiers |= ShiftMask;
+        else if (name == QLatin1String("super"))
+            modifiers |= Mod4Mask;
+        else
+            return false;
+    }
+    // A refused grab arrives as an error (BadAccess): caught here, not fatal to the test.
+    static bool refused = false;
+    refused = false;
+    XErrorHandler previous = XSetErrorHandler([](Display *, XErrorEvent *) {
+        refused = true;
+        return 0;
+    });
+    for (unsigned int locks : {0u, unsigned(LockMask), unsigned(Mod2Mask), unsigned(LockMask | Mod2Mask)})
+        XGrabKey(d->display, code, modifiers | locks, d->root(), True, GrabModeAsync, GrabModeAsync);
+    d->sync();
+    XSetErrorHandler(previous);
+    return !refused;
+}
+
 QImage XDisplay::grab(const QRect &wanted) const
 {
     const QRect rect = wanted.intersected(QRect(QPoint(0, 0), screenSize()));

@@ -57,6 +57,10 @@ public:
     // A key with modifiers, written as "ctrl+shift+l", "ctrl+alt+u", "Return", "Escape",
     // "ctrl+comma" (keysym names of X, or one character). Answers false when a name is unknown.
     bool key(const QString &combination);
+    // Grabs the combination ("ctrl+alt+d") on the root window for this connection, as a desktop
+    // that keeps a key for itself does, with every lock state (Caps, Num); answers whether the
+    // server gave the grab. It lasts as long as this connection.
+    bool grabKey(const QString &combination);
 
     // -- screen
     // The rectangle of the root window as the server shows it, in RGB32.

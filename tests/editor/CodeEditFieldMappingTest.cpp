@@ -136,6 +136,57 @@ TEST_F(FieldTest, AnEditThatEndsAtTheCaretMovesTheCaretLineWithTheLines)
     EXPECT_NO_THROW(field->checkInvariants());
 }
 
+// An edit beside the caret can make a CR and an LF on either side of it one line end: the caret
+// leaves it, past it when the caret stayed after the text before it, before it when the caret
+// moved back. After
+// each edit, and after its undo and redo, the field's invariants hold (the caret line holding
+// the caret, no caret between a CR and its LF).
+TEST_F(FieldTest, AnEditThatJoinsACrAndAnLfAroundTheCaretLeavesTheCaretOutsideThem)
+{
+    enum class Edit { ForwardDelete, BackwardDelete, ReplaceKeepingSelection, Replace };
+    struct Case {
+        const char *name;
+        const char *text; // "\r" and "\n" as they stand
+        TextPos caret;
+        Edit edit;
+        TextPos offset, length; // the range replaced (the replacements insert nothing)
+        const char *after;
+        TextPos caretAfter;
+    };
+    const Case cases[] = {
+        {"forward delete of the CR of a CR LF after a CR", "\r\r\n\n", 1, Edit::ForwardDelete, 0, 0, "\r\n\n", 2},
+        {"forward delete of what stood between a CR and an LF", "\rx\n", 1, Edit::ForwardDelete, 0, 0, "\r\n", 2},
+        {"backward delete of what stood between a CR and an LF", "\rx\n", 2, Edit::BackwardDelete, 0, 0, "\r\n", 0},
+        {"backward delete of the LF of an LF CR LF", "\n\r\n", 3, Edit::BackwardDelete, 0, 0, "\n\r", 2},
+        {"a replacement that keeps the selection before it", "\rxy\n", 1, Edit::ReplaceKeepingSelection, 1, 2, "\r\n", 2},
+        {"a replacement that ends at the caret", "\rxy\n", 1, Edit::Replace, 1, 2, "\r\n", 2},
+        {"a replacement before the caret, which goes back to its end", "\rxy\nabc", 5, Edit::Replace, 1, 2, "\r\nabc", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        field->setText(QString::fromLatin1(c.text));
+        field->ResetUndo();
+        field->changeSelection(c.caret, 0, false);
+        ASSERT_EQ(field->SelStart(), c.caret);
+        switch (c.edit) {
+        case Edit::ForwardDelete: field->DeleteChars(true); break;
+        case Edit::BackwardDelete: field->DeleteChars(false); break;
+        case Edit::ReplaceKeepingSelection: field->private_replace(c.offset, c.length, QString(), false, -1, true, true); break;
+        case Edit::Replace: field->Replace(c.offset, c.length, QString(), false); break;
+        }
+        EXPECT_EQ(field->Text(), QString::fromLatin1(c.after));
+        EXPECT_EQ(field->SelStart(), c.caretAfter);
+        EXPECT_EQ(field->SelLength(), 0);
+        EXPECT_NO_THROW(field->checkInvariants());
+        field->Undo();
+        EXPECT_EQ(field->Text(), QString::fromLatin1(c.text)) << "undone";
+        EXPECT_NO_THROW(field->checkInvariants()) << "undone";
+        field->Redo();
+        EXPECT_EQ(field->Text(), QString::fromLatin1(c.after)) << "redone";
+        EXPECT_NO_THROW(field->checkInvariants()) << "redone";
+    }
+}
+
 TEST_F(FieldTest, ACaretMovedIntoAPlaceholderSelectsItWhole)
 {
     field->setSyntaxDefinition(hltest::loadXmlDefinition(QStringLiteral("<placeholders>\\$\\{(\\w+)\\}</placeholders>")));

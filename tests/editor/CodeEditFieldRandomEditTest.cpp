@@ -2,12 +2,14 @@
 // backward and forward delete at random places (beside and between the two characters of a
 // CR LF, beside astral characters), with the caret put at a random place first. After every
 // step the text is compared with a plain string edited the same way and the field's own
-// invariant check runs (the selection inside the text, the caret line holding the caret); an
+// invariant check runs (the selection inside the text, the caret line holding the caret, no
+// caret between a CR and its LF); an
 // undo now and then is redone at once and must give the same text back. At the end every step
 // is undone back to the first text and redone to the last.
 #include "FieldTestSupport.h"
 
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 using namespace fieldtest;
 
@@ -16,6 +18,7 @@ namespace {
 const QString pieces[] = {
     QStringLiteral("a"), QStringLiteral("xyz"), QStringLiteral("\r"), QStringLiteral("\r\r"), QStringLiteral(" "),
     QString::fromUcs4(U"\U0001F600"), QStringLiteral("line\rline"), QStringLiteral("\t"),
+    QStringLiteral("\n"), QStringLiteral("\r\n"),
 };
 
 QString randomText(QRandomGenerator &rng)
@@ -24,6 +27,13 @@ QString randomText(QRandomGenerator &rng)
     for (int i = rng.bounded(1, 3); i > 0; --i)
         text += pieces[rng.bounded(int(std::size(pieces)))];
     return text;
+}
+
+// The text as the field stores what is inserted: every line end (CR LF, CR, LF) its own ending.
+QString withEnding(QString text, const QString &ending)
+{
+    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
+    return text.replace(lineEnd, ending);
 }
 
 // A random code-point offset of text (never inside a surrogate pair).
@@ -61,7 +71,7 @@ TEST_F(FieldTest, RandomEditsKeepTextCaretLineAndUndo)
             const QString text = randomText(rng);
             field->changeSelection(at, 0, false);
             field->Insert(at, text);
-            model.insert(index16(model, at), text);
+            model.insert(index16(model, at), withEnding(text, field->lines().lineEnding()));
         } else if (kind < 5) {
             const TextPos at = randomOffset(rng, model);
             const TextPos end = randomOffset(rng, model);
@@ -71,7 +81,7 @@ TEST_F(FieldTest, RandomEditsKeepTextCaretLineAndUndo)
             field->changeSelection(rng.bounded(2) ? from + length : from, 0, false);
             field->Replace(from, length, text, false);
             const qsizetype from16 = index16(model, from);
-            model.replace(from16, index16(model, from + length) - from16, text);
+            model.replace(from16, index16(model, from + length) - from16, withEnding(text, field->lines().lineEnding()));
         } else if (kind < 8) {
             const bool forward = kind == 7;
             field->changeSelection(randomOffset(rng, model), 0, false);

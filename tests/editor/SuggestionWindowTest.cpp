@@ -2,6 +2,7 @@
 // placing, the keys it takes, forwards and reports, one report only, and closing.
 #include "EditorTestSupport.h"
 
+#include "common/ScreenPixels.h"
 #include "common/TestSupport.h"
 #include "editor/SuggestionWindow.h"
 #include "toolkit/Listbox.h"
@@ -228,10 +229,14 @@ TEST(X11SuggestionWindow, APopUpOfOptions)
                  QStringLiteral("Field"), QStringLiteral("FieldReference"), QStringLiteral("Script")});
     window->show(200, 200);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.data()));
-    QTest::qWait(200);
-    const QImage shot = window->grab().toImage();
+    // What the X server shows, once the window is exposed and its paint has run.
+    const QImage shot = qbtest::screenImage(*window);
+    ASSERT_FALSE(shot.isNull());
     shot.save(qbtest::screenshotDir() + QStringLiteral("/suggestion-window.png"));
-    EXPECT_EQ(shot.height(), 6 * 14 + 4);
+    // Every option is on the screen and readable: the window is as tall as its rows.
+    toolkit::Listbox &list = *window->optionList();
+    ASSERT_EQ(list.ListCount(), 6);
+    EXPECT_EQ(qbtest::readableRows(list, 6), 6);
     delete window.data();
     MessageCenter::resetForTesting();
 }

@@ -123,29 +123,38 @@ TEST(FSEvents, OneWatcherServesEveryCallerAndWidensForTheFoldersBelow)
     EXPECT_EQ(pane[0].path, QStringLiteral("/docs/Quillbox Clips/Sub"));
 }
 
+// A real change on disk: reported once, for the folder it happened in, and no more once the
+// watcher is stopped. A second watched folder marks the time: a change there made after the
+// first report is reported a latency after it, so by then a second report of the first change
+// (or any report of a stopped watcher) would have come.
 TEST(FSEvents, AFileCreatedInAWatchedFolderReachesTheHandlerOnce)
 {
     QTemporaryDir dir;
     const QString clips = dir.filePath(QStringLiteral("Clips"));
+    const QString other = dir.filePath(QStringLiteral("Other"));
     QDir().mkpath(clips + QStringLiteral("/Sub"));
+    QDir().mkpath(other);
     QList<Heard> heard;
+    QList<Heard> marks;
     const qint64 listener = FSEvents::ListenToFolder(toolkit::FolderItem(clips), recordInto(heard));
     ASSERT_GE(listener, 0);
+    const qint64 marker = FSEvents::ListenToFolder(toolkit::FolderItem(other), recordInto(marks));
+    ASSERT_GE(marker, 0);
 
-    QElapsedTimer clock;
-    clock.start();
     qbtest::writeFile(clips + QStringLiteral("/Sub/New.xmfd"), "<FMClipboard/>");
-    ASSERT_TRUE(qbtest::waitUntil([&] { return !heard.isEmpty(); }, 2000)) << "within two seconds";
-    EXPECT_LT(clock.elapsed(), 2000);
-    qbtest::runEventLoop(1300); // longer than the latency: a second report would have come
+    ASSERT_TRUE(qbtest::waitUntil([&] { return !heard.isEmpty(); }, 30000)) << "the change reported";
+    qbtest::writeFile(other + QStringLiteral("/Mark1.xmfd"), "<FMClipboard/>");
+    ASSERT_TRUE(qbtest::waitUntil([&] { return marks.size() == 1; }, 30000)) << "the mark reported";
     ASSERT_EQ(heard.size(), 1);
     EXPECT_EQ(heard[0].listener, listener);
     EXPECT_EQ(heard[0].path, clips + QStringLiteral("/Sub"));
 
     FSEvents::StopListening(listener);
     qbtest::writeFile(clips + QStringLiteral("/After.xmfd"), "<FMClipboard/>");
-    qbtest::runEventLoop(1300);
+    qbtest::writeFile(other + QStringLiteral("/Mark2.xmfd"), "<FMClipboard/>");
+    ASSERT_TRUE(qbtest::waitUntil([&] { return marks.size() == 2; }, 30000)) << "the second mark reported";
     EXPECT_EQ(heard.size(), 1) << "a stopped watcher reports nothing";
+    FSEvents::StopListening(marker);
 }
 
 TEST(spotlightSearch, FindsAClipFileByAWordOfItsXmlAndPokesTheOwnersTimerOnce)

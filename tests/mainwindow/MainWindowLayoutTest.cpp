@@ -58,7 +58,7 @@ TEST_F(MainWindowLayout, MovedPanesAndTheFrameAreRestoredAtTheNextStart)
         w.SmartSplitterBrowser()->setPosition(225);
         // The list splitter follows the browser splitter, so the list keeps its width.
         EXPECT_EQ(w.SmartSplitterList()->position(), 495);
-        w.SmartSplitterList()->setPosition(560);
+        w.SmartSplitterList()->setPosition(460);
         w.toggleInspectorVisible();
         w.setGeometry(QRect(60, 70, 1100, 760));
         Prefs::SaveWindowPositionPrefs(&w, QStringLiteral("MainWindow"));
@@ -66,8 +66,8 @@ TEST_F(MainWindowLayout, MovedPanesAndTheFrameAreRestoredAtTheNextStart)
     restart();
     MainWindow &w = window();
     EXPECT_EQ(w.SmartSplitterBrowser()->position(), 225);
-    EXPECT_EQ(w.SmartSplitterList()->position(), 560);
-    EXPECT_EQ(w.theQBClipListController()->Width(), 335);
+    EXPECT_EQ(w.SmartSplitterList()->position(), 460);
+    EXPECT_EQ(w.theQBClipListController()->Width(), 235);
     EXPECT_FALSE(w.infoView()->isHidden());
     EXPECT_EQ(w.infoView()->Left() + w.infoView()->Width(), w.Width());
     EXPECT_EQ(w.clipViewer()->Left() + w.clipViewer()->Width(), w.infoView()->Left());
@@ -174,8 +174,12 @@ TEST_F(MainWindowLayout, ResizingKeepsTheInspectorAtTheRightEdgeAndGrowsTheViewe
 }
 
 
-TEST_F(MainWindowLayout, EveryPaneStaysVisibleAtTheSmallestWindow)
+TEST_F(MainWindowLayout, AtTheSmallestWindowTheViewerKeepsItsWidthAndEveryOtherPaneStaysOrCollapses)
 {
+    // The viewer keeps its least width (300) down to the smallest window: the list and the
+    // browser yield to their least widths, and beside the inspector the browser collapses (View >
+    // Show Browser List unchecked), as a drag to the left collapses it, and comes back when the
+    // window is wide again. The viewer was 150 wide there, too narrow for its header and views.
     struct Case {
         const char *name;
         int browser;
@@ -186,6 +190,7 @@ TEST_F(MainWindowLayout, EveryPaneStaysVisibleAtTheSmallestWindow)
         {"designed widths", 175, 445, false},
         {"wide browser and list", 400, 800, false},
         {"wide browser and list with the inspector", 400, 800, true},
+        {"designed widths with the inspector", 175, 445, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -194,22 +199,40 @@ TEST_F(MainWindowLayout, EveryPaneStaysVisibleAtTheSmallestWindow)
         w.SmartSplitterList()->setPosition(c.list);
         if (w.infoView()->isHidden() == c.inspector)
             w.toggleInspectorVisible();
-        for (const QSize size : {QSize(600, 400), QSize(700, 400), QSize(1600, 1000), QSize(600, 400)}) {
+        for (const QSize size : {QSize(700, 400), QSize(1600, 1000), QSize(700, 140), QSize(600, 400)}) {
             SCOPED_TRACE(size.width());
             w.setContentSize(size.width(), size.height());
             const int right = w.Width() - (w.infoView()->isHidden() ? 0 : MainWindow::kInspectorWidth);
             const toolkit::RectControl *browser = w.theQBBrowserListControl();
             const toolkit::RectControl *list = w.theQBClipListController();
             const toolkit::RectControl *viewer = w.clipViewer();
-            EXPECT_GE(browser->Width(), 100);
+            const bool collapsed = w.SmartSplitterBrowser()->position() == w.SmartSplitterBrowser()->MinLimit;
+            EXPECT_TRUE(collapsed || browser->Width() >= 100) << browser->Width();
+            EXPECT_EQ(collapsed, pref("MainWindow_Splitter_Browser_Collapsed").toBool()) << "the menu's check follows";
             EXPECT_GE(list->Width(), 100);
-            EXPECT_GE(viewer->Width(), 100);
+            // What the window leaves beside a collapsed browser and the list at its least width.
+            EXPECT_GE(viewer->Width(), std::min(MainWindow::kMinViewerWidth, right - 1 - 100 - 1));
             EXPECT_LE(list->Left() + list->Width(), viewer->Left());
+            EXPECT_LE(browser->Left() + browser->Width(), list->Left());
             EXPECT_EQ(viewer->Left() + viewer->Width(), right) << "the viewer reaches the inspector or the edge";
             if (!w.infoView()->isHidden()) {
                 EXPECT_EQ(w.infoView()->Left() + w.infoView()->Width(), w.Width());
             }
+            if (size.width() >= 700)
+                EXPECT_GE(viewer->Width(), MainWindow::kMinViewerWidth) << "at the smallest window";
+            EXPECT_EQ(collapsed, c.inspector && size.width() <= 700) << "collapsed only while needed";
         }
         restart();
     }
+
+    // A collapse of the user's own stays when the window widens.
+    MainWindow &w = window();
+    w.setContentSize(1040, 700);
+    if (pref("MainWindow_Splitter_Browser_Collapsed").toBool())
+        w.toggleBrowserView();
+    w.toggleBrowserView();
+    ASSERT_EQ(w.SmartSplitterBrowser()->position(), w.SmartSplitterBrowser()->MinLimit);
+    w.setContentSize(700, 400);
+    w.setContentSize(1600, 1000);
+    EXPECT_EQ(w.SmartSplitterBrowser()->position(), w.SmartSplitterBrowser()->MinLimit);
 }

@@ -61,6 +61,15 @@ TEST_F(OccurrenceSelectorTest, ATableReportFillsTheOccurrenceListByItself)
     EXPECT_EQ(w.btnCurrentLayoutOccurrence->Caption(), QStringLiteral("<unknown>"));
 }
 
+TEST_F(OccurrenceSelectorTest, OpenedAfterTheTableReportItListsTheCachedOccurrencesAtOnce)
+{
+    tableReport(kInvoicesTables);
+    vexWindow &w = vexWindow::instance();
+    EXPECT_EQ(rows(*w.occurrenceList),
+              (QStringList{"Contacts", "Invoices", "Invoices_Open", "Line_inv", "Notes", "Orders"}));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("VEX 5 - (6)"));
+}
+
 TEST_F(OccurrenceSelectorTest, TheSearchAndTheBaseTableFilterTheList)
 {
     vexWindow &w = openSelector();

@@ -83,7 +83,12 @@ TEST_F(PaletteWindowTest, AUserCloseTurnsThePreferenceOffQuittingDoesNot)
     EXPECT_FALSE(PalletWindow::existing());
     EXPECT_FALSE(Prefs::GetPref(PalletWindow::kShowPref).toBool());
     EXPECT_TRUE(Prefs::GetPref(QStringLiteral("quillboxPalletScreen0Width")).isValid()) << "the frame is kept";
-    services.closePalette(); // nothing open: nothing happens
+    // With nothing open a close changes nothing: no palette is made, and the preference, which
+    // the user has turned on again meanwhile, stays on.
+    Prefs::SetPref(PalletWindow::kShowPref, true);
+    services.closePalette();
+    EXPECT_FALSE(PalletWindow::existing());
+    EXPECT_TRUE(Prefs::GetPref(PalletWindow::kShowPref).toBool());
 }
 
 TEST_F(PaletteWindowTest, OpensOnTheScreenAndComesBackFromBelowIt)

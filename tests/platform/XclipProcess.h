@@ -21,13 +21,14 @@
 
 namespace x11test {
 
-// Skips the test unless it runs on the X11 clipboard with xclip at hand.
+// Skips the test unless it runs on the X11 clipboard; fails it without xclip (it is in
+// cmake/packages.txt), so that a run without it does not pass for one that checked.
 #define QB_REQUIRE_X11_CLIPBOARD()                                                              \
     do {                                                                                        \
         if (QGuiApplication::platformName() != QLatin1String("xcb"))                            \
             GTEST_SKIP() << "runs on the xcb platform (the X11* tests registered as xcb.*)";    \
         if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())                  \
-            GTEST_SKIP() << "xclip is not installed";                                           \
+            GTEST_FAIL() << "xclip is not installed (cmake/packages.txt lists it)";             \
     } while (0)
 
 // Spins the event loop until the condition holds or the deadline passes; answers the condition.

@@ -3,6 +3,8 @@
 // debug window); and the status item's pictures.
 #include "StatusMenuTestSupport.h"
 
+#include "toolkit/MessageBoxService.h"
+
 #include "statusmenu/StatusMenuServices.h"
 #include "ui/UITheme.h"
 
@@ -76,6 +78,30 @@ TEST_F(StatusMenuTest, WithoutAStatusBarTheMenuLivesOnAsAModel)
     EXPECT_FALSE(m.statusMenu->isPlaced());
     EXPECT_EQ(m.count(), 12);
     EXPECT_EQ(hotKeys().registrations.size(), 7u);
+}
+
+TEST_F(StatusMenuTest, AHotKeyAnotherProgramHoldsIsLoggedAndNamedToTheUserOnce)
+{
+    // The desktop holds Ctrl+Alt+D (xfwm4's "show desktop"): the other six register.
+    const auto boxes = toolkit::MessageBoxServiceDouble::installNew();
+    const int d = hotKeys().keyNames.key(QStringLiteral("d"));
+    hotKeys().taken.insert(d);
+    QBStatusMenu &m = buildMenu();
+    EXPECT_EQ(hotKeys().registrations.size(), 6u);
+    EXPECT_TRUE(boxes->box->shown.isEmpty()) << "said after the start, not inside it";
+    ASSERT_TRUE(qbtest::waitUntil([&] { return !boxes->box->shown.isEmpty(); }, 5000));
+    ASSERT_EQ(boxes->box->shown.size(), 1);
+    EXPECT_EQ(boxes->box->shown.first().message,
+              QStringLiteral("Another program holds the hot key Ctrl+Alt+D (Show Debug Window)."));
+    EXPECT_TRUE(boxes->box->shown.first().explanation.contains(QLatin1String("system tray")));
+    // The menu item stays and works from the menu.
+    EXPECT_EQ(m.item(8)->Title(), QStringLiteral("Show Debug Window"));
+
+    // Built again (the same menu): the key is logged again but the user is not told twice.
+    m.BuildMenu();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(boxes->box->shown.size(), 1);
 }
 
 TEST_F(StatusMenuTest, EnablingFollowsFileMakersState)

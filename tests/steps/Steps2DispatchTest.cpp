@@ -116,13 +116,27 @@ TEST_F(Dispatch, EveryKindOfTheTableHasItsOwnRendererAndNoneFallsToTheDefault)
     }
 }
 
-// Each kind of the second half renders its option list in brackets, even without options.
+// Each kind of the second half renders its option list in brackets after its name, even without
+// options.
 TEST_F(Dispatch, SecondHalfKindsRenderTheirOptionBrackets)
 {
-    for (const int id : {36, 37, 43, 62, 63, 67, 74, 147, 80, 81, 84, 85, 87, 91, 95, 97, 99, 65, 66, 111, 40, 104, 10, 9, 115, 94}) {
+    const struct {
+        int id;
+        const char *name; // FileMaker's English name of the step
+    } kinds[] = {
+        {36, "Export Records"}, {37, "Save a Copy as"}, {43, "Print"}, {62, "Pause/Resume Script"},
+        {63, "Send Mail"}, {67, "Perform AppleScript"}, {74, "Go to Related Record"}, {147, "Set Field By Name"},
+        {80, "Refresh Window"}, {81, "Scroll Window"}, {84, "Set Multi-User"}, {85, "Allow User Abort"},
+        {87, "Show Custom Dialog"}, {91, "Replace Field Contents"}, {95, "Recover File"}, {97, "Set Zoom Level"},
+        {99, "Go to Portal Row"}, {65, "Dial Phone"}, {66, "Speak"}, {111, "Open URL"},
+        {40, "Relookup Field Contents"}, {104, "Delete Portal Row"}, {10, "Delete All Records"},
+        {9, "Delete Record/Request"}, {115, "Allow Formatting Bar"}, {94, "Set Use System Formats"},
+    };
+    for (const auto &kind : kinds) {
+        const int id = kind.id;
         SCOPED_TRACE(testing::Message() << "step id " << id);
         const Rendered r = render(step(id));
-        EXPECT_TRUE(r.text.startsWith(ScriptStepRowsDictionary::GetString(id) + QStringLiteral(" [ "))) << r.text.toStdString();
+        EXPECT_TRUE(r.text.startsWith(QLatin1String(kind.name) + QStringLiteral(" [ "))) << r.text.toStdString();
         EXPECT_TRUE(r.text.endsWith(QStringLiteral(" ]")) || r.text.endsWith(QStringLiteral(" ] "))) << r.text.toStdString();
         ASSERT_GE(r.runs.size(), 3);
         EXPECT_EQ(r.runs.last().text, QStringLiteral(" ]"));

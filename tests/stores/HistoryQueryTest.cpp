@@ -1,6 +1,8 @@
 // The history's smart folders, searches, unread counts and list rows, over a fixture history
 // whose times are set relative to now by SQLite itself.
 #include "StoresTestSupport.h"
+#include "toolkit/HugeBlocks.h"
+#include "toolkit/Memory.h"
 
 using namespace storestest;
 
@@ -310,6 +312,105 @@ TEST_F(HistoryQuery, LongListsHoldTheirRowsFieldsUntilTheirDetailsAreRead)
         EXPECT_EQ(r.info("timestamp").toDateTime(), stamp);
         EXPECT_EQ(r.info("timestamp").toDateTime().time(), stamp.time()); // the wall-clock time too
     }
+}
+
+// A long list's rows and details lie in huge blocks of many rows: a row kept after its list,
+// and a row's details kept after the row, stay whole; the blocks wait for the next long list
+// once the last of them goes, until the idle trim gives them back.
+TEST_F(HistoryQuery, ARowOrItsDetailsKeptAfterALongListStayWholeAndItsBlocksComeBack)
+{
+    constexpr int kRows = 12000; // more than fits in the blocks before the huge ones and in one huge one
+    {
+        auto db = open(historyPath());
+        db->execute("DELETE FROM cliphistory");
+        toolkit::Transaction transaction(*db);
+        toolkit::Statement insert = db->prepare(QStringLiteral(
+            "INSERT INTO cliphistory (_K1_ID, class, window, comment, timestamp, clipboardAsText, name) "
+            "VALUES (?, 'XMFD', ?, ?, '2026-03-01 08:30:15', ?, ?)"));
+        for (int i = 1; i <= kRows; ++i) {
+            insert.bindAll({i, QStringLiteral("Window %1").arg(i % 9), QStringLiteral("comment %1").arg(i),
+                            QStringLiteral("text %1").arg(i), QStringLiteral("clip %1").arg(i)});
+            ASSERT_TRUE(insert.exec());
+            insert.reset();
+        }
+        ASSERT_TRUE(transaction.commit());
+    }
+    toolkit::trimHeap();
+    ASSERT_EQ(toolkit::spareHugeBlockCount(), 0u);
+
+    UIListBoxSourcePtr keptRow;
+    toolkit::DictionaryPtr keptDetails;
+    {
+        const QList<UIListBoxSourcePtr> rows = QBHistory::getClips(row({}));
+        ASSERT_EQ(rows.size(), kRows);
+        keptRow = rows[kRows - 3000];                    // id 3000: in a huge block
+        keptDetails = rows[kRows - 11999]->extendedInfo; // id 11999: newest first, in the first block
+        EXPECT_EQ(rows[0]->info("id").toLongLong(), kRows);
+        EXPECT_EQ(rows[kRows - 1]->title, QStringLiteral("clip 1"));
+    }
+    EXPECT_EQ(keptRow->title, QStringLiteral("clip 3000"));
+    EXPECT_EQ(keptRow->info("comment").toString(), QStringLiteral("comment 3000"));
+    EXPECT_EQ(keptRow->info("info").toString(), QStringLiteral("text 3000"));
+    EXPECT_EQ(keptRow->info("window").toString(), QStringLiteral("Window 3"));
+    EXPECT_EQ(keptDetails->lookup("id").toLongLong(), 11999);
+    EXPECT_EQ(keptDetails->lookup("tooltip").toString(), QStringLiteral("text 11999"));
+    EXPECT_EQ(keptDetails->lookup("timestamp").toDateTime(), QDateTime(QDate(2026, 3, 1), QTime(8, 30, 15)));
+    // Another list while the first one's blocks are held takes blocks of its own.
+    EXPECT_EQ(QBHistory::getClips(row({{"class", "XMFD"}})).size(), kRows);
+    const std::size_t spareWhileKept = toolkit::spareHugeBlockCount();
+    keptRow.reset();
+    keptDetails.reset();
+    EXPECT_GT(toolkit::spareHugeBlockCount(), spareWhileKept) << "the kept blocks came back";
+    toolkit::trimHeap();
+    EXPECT_EQ(toolkit::spareHugeBlockCount(), 0u);
+}
+
+// A list read a page at a time, as the HISTORY list reads it, fills its blocks as the whole list
+// read at once does: not a set of blocks for small lists for each page of 500 rows.
+TEST_F(HistoryQuery, PagesOfALongListGoOnInTheBlocksOfThePageBefore)
+{
+    constexpr int kRows = 12000;
+    constexpr int kPage = 500;
+    {
+        auto db = open(historyPath());
+        db->execute("DELETE FROM cliphistory");
+        toolkit::Transaction transaction(*db);
+        toolkit::Statement insert = db->prepare(QStringLiteral(
+            "INSERT INTO cliphistory (_K1_ID, class, timestamp, clipboardAsText, name) "
+            "VALUES (?, 'XMSS', '2026-03-01 08:30:15', ?, ?)"));
+        for (int i = 1; i <= kRows; ++i) {
+            insert.bindAll({i, QStringLiteral("text %1").arg(i), QStringLiteral("clip %1").arg(i)});
+            ASSERT_TRUE(insert.exec());
+            insert.reset();
+        }
+        ASSERT_TRUE(transaction.commit());
+    }
+    const auto bytesInUse = [] { return toolkit::heapSample().inUse + toolkit::hugeBlocksInUse() * toolkit::kHugeBlockBytes; };
+    const auto search = std::make_shared<toolkit::Dictionary>();
+    toolkit::trimHeap();
+    std::size_t whole = 0;
+    {
+        const std::size_t before = bytesInUse();
+        const QList<UIListBoxSourcePtr> rows = QBHistory::getClipsPage(row({}), search, 0, kRows + 1);
+        ASSERT_EQ(rows.size(), kRows);
+        whole = bytesInUse() - before;
+    }
+    toolkit::trimHeap();
+    const std::size_t before = bytesInUse();
+    QList<UIListBoxSourcePtr> pages;
+    for (qint64 below = 0;;) {
+        const QList<UIListBoxSourcePtr> page = QBHistory::getClipsPage(row({}), search, below, kPage);
+        if (page.isEmpty())
+            break;
+        pages << page;
+        below = page.last()->info("id").toLongLong();
+    }
+    ASSERT_EQ(pages.size(), kRows);
+    EXPECT_EQ(pages.first()->title, QStringLiteral("clip 12000"));
+    EXPECT_EQ(pages.last()->title, QStringLiteral("clip 1"));
+    EXPECT_EQ(pages[kPage]->info("tooltip").toString(), QStringLiteral("text %1").arg(kRows - kPage));
+    const std::size_t paged = bytesInUse() - before;
+    EXPECT_LT(double(paged), 1.2 * double(whole)) << "the pages' rows take what the whole list's take";
 }
 
 // Details that were cleared or replaced before anything read them are no longer a row's fields.

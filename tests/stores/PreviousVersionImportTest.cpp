@@ -97,20 +97,83 @@ TEST_F(PreviousVersionImport, TheOldFileIsOnlyRead)
     EXPECT_FALSE(QFileInfo::exists(oldHistory() + "-journal"));
 }
 
-TEST_F(PreviousVersionImport, AFailedImportIsUndoneWholeAndLogged)
+TEST_F(PreviousVersionImport, AClipTheNewHistoryRefusesIsLeftOutAloneAndTheUserIsTold)
 {
     // Without a primary key the old table could hold one id twice; the second copy is refused.
     makeOldHistory("_K1_ID INTEGER");
-    open(oldHistory())->execute("INSERT INTO cliphistory (_K1_ID, timestamp) VALUES (3, '2019-06-01 00:00:00')");
+    open(oldHistory())->execute("INSERT INTO cliphistory (_K1_ID, class, timestamp) VALUES (3, 'XMSS', '2019-06-01 00:00:00')");
     const QByteArray before = qbtest::readFile(oldHistory());
 
-    EXPECT_TRUE(QBHistory::getClips(nullptr).isEmpty());
-    EXPECT_TRUE(messages().isEmpty());
-    ASSERT_EQ(logged.size(), 1);
-    EXPECT_TRUE(logged.first().contains("QBHistory")) << logged.first().toStdString();
-    EXPECT_TRUE(logged.first().contains("UNIQUE")) << logged.first().toStdString();
+    EXPECT_EQ(ids(QBHistory::getClips(nullptr)), (QList<qint64>{12, 7, 3}));
+    EXPECT_EQ(open(historyPath())->scalar("SELECT class FROM cliphistory WHERE _K1_ID = 3").toString(), "XMFD")
+        << "the first clip 3 is kept";
+    ASSERT_EQ(boxes->box->shown.size(), 1);
+    const toolkit::MessageBoxRequest &box = boxes->box->shown.first();
+    EXPECT_EQ(box.message, "Not all of your Quillbox 5 history could be taken over.");
+    EXPECT_TRUE(box.explanation.startsWith("Taken over: 3 of 4 clips.")) << box.explanation.toStdString();
+    EXPECT_TRUE(box.explanation.contains(u"\u2022 clip 3 (XMSS, 2019-06-01 00:00:00): an earlier clip has the same id\n"))
+        << box.explanation.toStdString();
+    EXPECT_TRUE(box.explanation.contains(QDir::toNativeSeparators(oldHistory()))) << "where the clip still is";
+    ASSERT_FALSE(logged.isEmpty());
+    EXPECT_TRUE(logged.join(' ').contains("QBHistory")) << logged.join(' ').toStdString();
+    EXPECT_TRUE(logged.join(' ').contains("clip 3 (XMSS")) << "the log lists the clip left out";
+
+    // The new file exists: the next start imports nothing and says nothing.
+    QBHistory::shutdown();
+    EXPECT_EQ(QBHistory::getClips(nullptr).size(), 3);
+    EXPECT_EQ(boxes->box->shown.size(), 1);
     QBHistory::shutdown();
     EXPECT_EQ(qbtest::readFile(oldHistory()), before);
+}
+
+TEST_F(PreviousVersionImport, ASnippetTheNewLibraryRefusesIsLeftOutAloneAndTheUserIsTold)
+{
+    // Four snippets in two folders, one id taken twice.
+    makeFile(oldSnippets(),
+             "CREATE TABLE folders (_K1_ID INTEGER PRIMARY KEY, name TEXT);"
+             "CREATE TABLE snippets (_K1_ID INTEGER, _K2_FOLDERID INTEGER, name TEXT, timestamp DATETIME, class TEXT);"
+             "INSERT INTO folders VALUES (1, 'Scripts'), (2, 'Fields');"
+             "INSERT INTO snippets VALUES (1, 1, 'Open invoice', '2018-02-03 04:05:06', 'XMSS'), "
+             "(2, 1, 'Close invoice', '2018-02-03 04:05:06', 'XMSS'), (3, 2, 'Address', '2018-02-03 04:05:06', 'XMFD'), "
+             "(3, 2, 'Address copy', '2018-02-03 04:05:06', 'XMFD');",
+             50000005);
+
+    EXPECT_EQ(titles(QBSnippets::getFolders()), (QStringList{"Fields", "Scripts"}));
+    EXPECT_EQ(titles(QBSnippets::getClips(row({{"id", 1}}))).size(), 2);
+    EXPECT_EQ(titles(QBSnippets::getClips(row({{"id", 2}}))), QStringList{"Address"});
+    ASSERT_EQ(boxes->box->shown.size(), 1);
+    const toolkit::MessageBoxRequest &box = boxes->box->shown.first();
+    EXPECT_EQ(box.message, "Not all of your Quillbox 5 snippet library could be taken over.");
+    EXPECT_TRUE(box.explanation.startsWith("Taken over: 2 of 2 folders, 3 of 4 snippets.")) << box.explanation.toStdString();
+    EXPECT_TRUE(box.explanation.contains(u"\u2022 snippet 3 \u201CAddress copy\u201D: an earlier snippet has the same id\n"))
+        << box.explanation.toStdString();
+}
+
+TEST_F(PreviousVersionImport, AnOldFileThatCannotBeReadToTheEndKeepsTheClipsReadBeforeAndSaysSo)
+{
+    // Enough clips to fill many pages; the last page of the file is then overwritten, as a disk
+    // fault would.
+    makeFile(oldHistory(),
+             "CREATE TABLE cliphistory (_K1_ID INTEGER PRIMARY KEY, timestamp DATETIME, data TEXT);"
+             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+             "INSERT INTO cliphistory SELECT i, '2019-05-01 09:00:00', printf('%.2000c', 'x') FROM n;",
+             50000001);
+    {
+        QFile file(oldHistory());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_GT(file.size(), 100 * 4096);
+        ASSERT_TRUE(file.seek(file.size() - 4096));
+        ASSERT_EQ(file.write(QByteArray(4096, '\xA5')), 4096);
+    }
+
+    const qsizetype taken = QBHistory::getClips(nullptr).size();
+    EXPECT_GT(taken, 300) << "the clips before the damage";
+    EXPECT_LT(taken, 400);
+    ASSERT_EQ(boxes->box->shown.size(), 1);
+    const QString explanation = boxes->box->shown.first().explanation;
+    EXPECT_TRUE(explanation.startsWith(QStringLiteral("Taken over: %1 clips.").arg(taken))) << explanation.toStdString();
+    EXPECT_TRUE(explanation.contains("The import stopped before the end: ")) << explanation.toStdString();
+    EXPECT_TRUE(explanation.contains(QDir::toNativeSeparators(oldHistory())));
 }
 
 TEST_F(PreviousVersionImport, WithoutAPreviousVersionTheStoresStartEmpty)

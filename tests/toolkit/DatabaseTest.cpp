@@ -3,6 +3,8 @@
 
 #include <QDateTime>
 #include <QFile>
+
+#include <functional>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -309,6 +311,143 @@ TEST_F(DatabaseTest, BusyDatabaseWaitsThenReports)
     ASSERT_TRUE(other.commit());
     EXPECT_TRUE(m_db.beginTransaction());
     EXPECT_TRUE(m_db.rollback());
+}
+
+// A file read in stretches: what a list that walks the whole table reads.
+class DatabaseStretchesTest : public DatabaseTest {
+protected:
+    static constexpr int kRows = 3000;
+    // kRows rows of about 700 bytes (some 600 pages), the text of row i naming it.
+    void fill(Database &db)
+    {
+        Transaction transaction(db);
+        Statement insert = db.prepare("INSERT INTO clips (name, data) VALUES (?, ?)");
+        for (int i = 1; i <= kRows; ++i) {
+            insert.bindAll({QStringLiteral("row %1").arg(i), QByteArray(700, char('a' + i % 26))});
+            ASSERT_TRUE(insert.exec());
+            insert.reset();
+        }
+        ASSERT_TRUE(transaction.commit());
+    }
+    // Every row's name and data, newest first or oldest first, as one text to compare.
+    static QString walk(Database &db, bool newestFirst)
+    {
+        Statement rows = db.prepare(QStringLiteral("SELECT id, name, data FROM clips ORDER BY id ")
+                                    + (newestFirst ? QStringLiteral("DESC") : QStringLiteral("ASC")));
+        QString all;
+        while (rows.next())
+            all += QStringLiteral("%1 %2 %3;").arg(rows.integer(0)).arg(rows.text(1)).arg(QString::fromLatin1(rows.blob(2).left(3)));
+        return all;
+    }
+    static QString expected(bool newestFirst, const std::function<QString(int)> &name = {})
+    {
+        QString all;
+        for (int n = 0; n < kRows; ++n) {
+            const int i = newestFirst ? kRows - n : n + 1;
+            const QString letters(3, QChar(char('a' + i % 26)));
+            all += QStringLiteral("%1 %2 %3;").arg(i).arg(name ? name(i) : QStringLiteral("row %1").arg(i)).arg(letters);
+        }
+        return all;
+    }
+    // The read calls this process has made so far.
+    static qint64 readCalls()
+    {
+        QFile io(QStringLiteral("/proc/self/io"));
+        if (!io.open(QIODevice::ReadOnly))
+            return -1;
+        for (const QByteArray &line : io.readAll().split('\n')) {
+            if (line.startsWith("syscr:"))
+                return line.mid(6).trimmed().toLongLong();
+        }
+        return -1;
+    }
+};
+
+TEST_F(DatabaseStretchesTest, AWalkThroughTheFileReadsEveryRowAsStoredEitherWay)
+{
+    fill(m_db);
+    m_db.close();
+    Database db;
+    ASSERT_TRUE(db.open(path(), true));
+    EXPECT_EQ(walk(db, true), expected(true));
+    EXPECT_EQ(walk(db, false), expected(false));
+    // Look-ups between walks read their own pages.
+    for (const int id : {1, kRows / 2, kRows, 17, kRows - 1})
+        EXPECT_EQ(db.scalar("SELECT name FROM clips WHERE id = ?", {id}).toString(), QStringLiteral("row %1").arg(id));
+}
+
+TEST_F(DatabaseStretchesTest, AWalkThroughTheFileTakesFarFewerReadsThanItHasPages)
+{
+    fill(m_db);
+    m_db.close();
+    Database db;
+    ASSERT_TRUE(db.open(path(), true));
+    const qint64 pages = db.scalar("PRAGMA page_count").toLongLong();
+    ASSERT_GT(pages, 400);
+    const qint64 before = readCalls();
+    if (before < 0)
+        GTEST_SKIP() << "this system does not count a process's reads";
+    EXPECT_EQ(walk(db, true), expected(true));
+    const qint64 reads = readCalls() - before;
+    EXPECT_LT(reads, pages / 10) << "one read call a stretch, not one a page";
+}
+
+// Each statement reads what the other connection wrote before it, whatever the stretch held:
+// changed rows, the pages a VACUUM moved, and a file in WAL mode with its checkpoints.
+TEST_F(DatabaseStretchesTest, AWalkSeesWhatAnotherConnectionWroteSinceTheLast)
+{
+    fill(m_db);
+    Database reader;
+    ASSERT_TRUE(reader.open(path(), true));
+    ASSERT_EQ(walk(reader, true), expected(true));
+
+    ASSERT_TRUE(m_db.execute("UPDATE clips SET name = 'changed ' || id WHERE id % 7 = 0"));
+    const auto changed = [](int i) { return i % 7 == 0 ? QStringLiteral("changed %1").arg(i) : QStringLiteral("row %1").arg(i); };
+    EXPECT_EQ(walk(reader, true), expected(true, changed));
+
+    ASSERT_TRUE(m_db.executeScript("DELETE FROM clips WHERE id % 2 = 0; VACUUM; UPDATE clips SET name = 'row ' || id;"));
+    QString odd;
+    for (int i = kRows; i >= 1; --i) {
+        if (i % 2)
+            odd += QStringLiteral("%1 row %1 %2;").arg(i).arg(QString(3, QChar(char('a' + i % 26))));
+    }
+    EXPECT_EQ(walk(reader, true), odd);
+
+    ASSERT_TRUE(m_db.executeScript("PRAGMA journal_mode = WAL; UPDATE clips SET name = 'wal ' || id WHERE id % 3 = 0;"));
+    const auto inWal = [](int i) { return i % 3 == 0 ? QStringLiteral("wal %1").arg(i) : QStringLiteral("row %1").arg(i); };
+    const auto oddOf = [](const std::function<QString(int)> &name) {
+        QString all;
+        for (int i = kRows; i >= 1; --i) {
+            if (i % 2)
+                all += QStringLiteral("%1 %2 %3;").arg(i).arg(name(i)).arg(QString(3, QChar(char('a' + i % 26))));
+        }
+        return all;
+    };
+    EXPECT_EQ(walk(reader, true), oddOf(inWal));
+    ASSERT_TRUE(m_db.executeScript("PRAGMA wal_checkpoint(TRUNCATE); UPDATE clips SET name = 'after ' || id WHERE id % 5 = 0;"));
+    const auto after = [&](int i) { return i % 5 == 0 ? QStringLiteral("after %1").arg(i) : inWal(i); };
+    EXPECT_EQ(walk(reader, true), oddOf(after));
+    // A walk newest first ends at the front of the file; the rows there change and go into the
+    // file itself at a checkpoint, while the reader keeps its shared lock of WAL mode.
+    ASSERT_EQ(walk(reader, true), oddOf(after));
+    ASSERT_EQ(reader.scalar("SELECT name FROM clips WHERE id = 1").toString(), QStringLiteral("row 1"));
+    ASSERT_EQ(reader.scalar("SELECT name FROM clips WHERE id = 53").toString(), QStringLiteral("row 53"));
+    ASSERT_TRUE(m_db.executeScript("UPDATE clips SET name = 'front ' || id WHERE id < 100; PRAGMA wal_checkpoint(TRUNCATE);"));
+    EXPECT_EQ(reader.scalar("SELECT name FROM clips WHERE id = 1").toString(), QStringLiteral("front 1"));
+    EXPECT_EQ(reader.scalar("SELECT name FROM clips WHERE id = 53").toString(), QStringLiteral("front 53"));
+}
+
+// This connection's own writes inside one transaction are read back at once.
+TEST_F(DatabaseStretchesTest, OwnWritesBetweenReadsOfOneTransactionAreReadBack)
+{
+    fill(m_db);
+    Transaction transaction(m_db);
+    ASSERT_EQ(walk(m_db, true), expected(true));
+    ASSERT_TRUE(m_db.execute("UPDATE clips SET name = 'mine ' || id WHERE id > ?", {kRows - 100}));
+    const auto mine = [](int i) { return i > kRows - 100 ? QStringLiteral("mine %1").arg(i) : QStringLiteral("row %1").arg(i); };
+    EXPECT_EQ(walk(m_db, true), expected(true, mine));
+    EXPECT_EQ(walk(m_db, false), expected(false, mine));
+    ASSERT_TRUE(transaction.commit());
 }
 
 } // namespace

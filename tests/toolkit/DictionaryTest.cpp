@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <type_traits>
+#include <utility>
 
 using toolkit::Dictionary;
 
@@ -223,6 +225,25 @@ TEST(DictionaryTest, NestedDictionariesAreIndependentCopies)
     copy.setValue("extra", 1);
     EXPECT_FALSE(copy == outer);
     EXPECT_EQ(outer.count(), 1);
+}
+
+// The keys and values of a dictionary that is gone at the end of the statement (one read out of
+// a variant, as a preference is) are copies, never references into it: a range-for over them,
+// or a reference bound to one, reads what was there.
+TEST(DictionaryTest, TheKeysAndValuesOfATemporaryDictionaryOutliveIt)
+{
+    static_assert(!std::is_reference_v<decltype(std::declval<Dictionary>().keys())>);
+    static_assert(!std::is_reference_v<decltype(std::declval<const Dictionary>().keys())>);
+    static_assert(!std::is_reference_v<decltype(std::declval<Dictionary>().valueAt(0))>);
+    static_assert(std::is_reference_v<decltype(std::declval<const Dictionary &>().keys())>,
+                  "a dictionary that stays hands out its own list");
+    const QVariant stored = QVariant::fromValue(Dictionary{{"First", 1}, {"Second", 2}});
+    QStringList keys;
+    for (const QVariant &key : stored.value<Dictionary>().keys())
+        keys.append(key.toString());
+    EXPECT_EQ(keys, (QStringList{"First", "Second"}));
+    const QVariant &second = stored.value<Dictionary>().valueAt(1);
+    EXPECT_EQ(second.toInt(), 2);
 }
 
 TEST(DictionaryTest, EqualityNeedsSameOrderMatchingKeysAndSameTypedValues)

@@ -1,6 +1,9 @@
-// FileSystemSteps: the leftovers of a save that was killed mid-write, and folders of private
-// data made their owner's alone, on temporary folders under the usual umask 022.
+// FileSystemSteps: a save that keeps the user's files beside its own, the partial file of a save
+// that was killed mid-write, and folders of private data made their owner's alone, on temporary
+// folders under the usual umask 022.
 #include "toolkit/FileSystemSteps.h"
+#include "toolkit/FolderItem.h"
+#include "toolkit/MadeFile.h"
 
 #include "../platform/TestFiles.h"
 #include "common/TestSupport.h"
@@ -10,9 +13,10 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <sys/file.h>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using toolkit::FileSystemSteps;
@@ -43,39 +47,76 @@ protected:
 
 } // namespace
 
-TEST_F(FileSystemStepsTest, ASaveRemovesTheTemporaryFilesThatKilledSavesLeftInItsFolder)
+TEST_F(FileSystemStepsTest, ASaveKeepsTheUsersHiddenFilesBesideTheFilesOfItsFolder)
 {
-    write(QStringLiteral("Clip.xmfd"), "old");
-    write(QStringLiteral("Other.xmss"), "other");
-    struct Entry {
-        const char *name;
-        bool leftover;
+    // Hidden files of the user's that look like the temporary files of a save: each beside a
+    // file of the name before its last dot, the last part six letters and digits or not.
+    const QList<std::pair<QString, QByteArray>> files = {
+        {QStringLiteral("notes.txt"), "notes"},
+        {QStringLiteral(".notes.txt.backup"), "notes of last week"},
+        {QStringLiteral("settings"), "a=1"},
+        {QStringLiteral(".settings.old001"), "a=0"},
+        {QStringLiteral("report.odt"), "report"},
+        {QStringLiteral(".report.odt.Xy12Ab"), "the report as it was"},
+        {QStringLiteral("Clip.xmfd"), "old"},
+        {QStringLiteral(".Clip.xmfd.aB3xY9"), "a copy the user made"},
     };
-    const Entry entries[] = {
-        {".Clip.xmfd.aB3xY9", true},    // beside the file it was written for
-        {".Other.xmss.Q1w2E3", true},   // another file of the folder saved earlier
-        {".env.sample", false},          // a hidden file of the user's: no file "env" beside it
-        {".Clip.xmfd.toolong7", false}, // not six letters and digits
-        {".Clip.xmfd.ab-cd1", false},
-    };
-    for (const Entry &e : entries)
-        write(QString::fromLatin1(e.name));
-    // A save in progress elsewhere holds its temporary file's lock: that file is no leftover.
-    write(QStringLiteral(".Other.xmss.Busy01"));
-    const int busy = ::open(QFile::encodeName(path(QStringLiteral(".Other.xmss.Busy01"))).constData(), O_RDONLY);
-    ASSERT_GE(busy, 0);
-    ASSERT_EQ(::flock(busy, LOCK_EX), 0);
+    for (const auto &[name, bytes] : files)
+        write(name, bytes);
 
     ASSERT_EQ(FileSystemSteps::replaceContents(path(QStringLiteral("Clip.xmfd")), "new"), 0);
-    EXPECT_EQ(qbtest::readFile(path(QStringLiteral("Clip.xmfd"))), QByteArray("new"));
-    for (const Entry &e : entries)
-        EXPECT_EQ(QFileInfo::exists(path(QString::fromLatin1(e.name))), !e.leftover) << e.name;
-    EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral(".Other.xmss.Busy01")))) << "being written: kept";
-    ::close(busy);
-    ASSERT_EQ(FileSystemSteps::replaceContents(path(QStringLiteral("Other.xmss")), "newer"), 0);
-    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral(".Other.xmss.Busy01")))) << "its writer gone, it is a leftover";
-    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".Clip.xmfd.")).size(), 2)
-        << "the save left no temporary file of its own";
+    ASSERT_EQ(FileSystemSteps::replaceContents(path(QStringLiteral("New.xmfd")), "made"), 0);
+
+    QStringList expected{QStringLiteral("New.xmfd")};
+    for (const auto &[name, bytes] : files) {
+        expected << name;
+        EXPECT_EQ(qbtest::readFile(path(name)), name == QLatin1String("Clip.xmfd") ? QByteArray("new") : bytes)
+            << name.toStdString();
+    }
+    expected.sort();
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected)
+        << "the saves left no file of their own";
+    EXPECT_EQ(modeOf(path(QStringLiteral("New.xmfd"))), 0644u) << "a new file as the umask makes it";
+    EXPECT_TRUE(QDir(toolkit::MadeFile::recordFolder()).entryList(QDir::Files | QDir::Hidden).isEmpty())
+        << "nothing left in the record";
+}
+
+TEST_F(FileSystemStepsTest, ASaveKilledMidWriteLeavesItsPartialFileToTheNextSave)
+{
+    // A folder whose name is not UTF-8, and a new name there: nothing beside the partial file
+    // tells what it was written for.
+    const QString folder = toolkit::FolderItem::fromEncodedPath(QFile::encodeName(m_dir.path()) + "/caf\xE9 clips").nativePath();
+    ASSERT_EQ(FileSystemSteps::makeFolder(folder), 0);
+    const QString saved = folder + QStringLiteral("/Save As.xmfd");
+    const QByteArray clip(1024 * 1024, 'x');
+
+    // The save's process is killed (SIGKILL) once its write passes 64 KB.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const struct rlimit limit{64 * 1024, 64 * 1024};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::signal(SIGXFSZ, [](int) { ::kill(::getpid(), SIGKILL); });
+        (void)FileSystemSteps::replaceContents(saved, clip);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "killed mid-write, status " << status;
+    QStringList names;
+    ASSERT_TRUE(toolkit::FolderItem::readEntryNames(folder, names));
+    ASSERT_EQ(names.size(), 1) << "the partial file";
+    EXPECT_TRUE(names.first().startsWith(QStringLiteral(".Save As.xmfd."))) << names.first().toStdString();
+    EXPECT_FALSE(toolkit::FolderItem(saved).exists());
+
+    // The next save, of another file in another folder, removes it: the record names it.
+    write(QStringLiteral("Other.xmfd"), "old");
+    ASSERT_EQ(FileSystemSteps::replaceContents(path(QStringLiteral("Other.xmfd")), "new"), 0);
+    QStringList after;
+    ASSERT_TRUE(toolkit::FolderItem::readEntryNames(folder, after));
+    EXPECT_TRUE(after.isEmpty()) << after.join(u' ').toStdString();
+    EXPECT_TRUE(QDir(toolkit::MadeFile::recordFolder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_EQ(FileSystemSteps::removeTree(folder), 0); // a name QTemporaryDir cannot remove
 }
 
 TEST_F(FileSystemStepsTest, APrivateFolderIsItsOwnersAloneAndAnOpenOneIsTightened)
@@ -102,4 +143,22 @@ TEST_F(FileSystemStepsTest, APrivateFolderIsItsOwnersAloneAndAnOpenOneIsTightene
     EXPECT_EQ(modeOf(open + QStringLiteral("/History.db")), 0600u);
     EXPECT_EQ(modeOf(open + QStringLiteral("/inner/notes")), 0600u);
     EXPECT_EQ(modeOf(path(QStringLiteral("outside"))), 0644u) << "a link's target outside is not touched";
+}
+
+TEST_F(FileSystemStepsTest, APrivateFolderTheUserMadeReadOnlyStaysReadOnly)
+{
+    // The user took the write permission away: only group and other lose theirs.
+    const QString data = path(QStringLiteral("read only"));
+    ASSERT_TRUE(QDir().mkpath(data + QStringLiteral("/inner")));
+    qbtest::writeFile(data + QStringLiteral("/prefs"), "p");
+    ASSERT_EQ(::chmod(QFile::encodeName(data + QStringLiteral("/prefs")).constData(), 0444), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(data + QStringLiteral("/inner")).constData(), 0555), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(data).constData(), 0555), 0);
+
+    ASSERT_EQ(FileSystemSteps::makePrivate(data), 0);
+    EXPECT_EQ(modeOf(data), 0500u);
+    EXPECT_EQ(modeOf(data + QStringLiteral("/inner")), 0500u);
+    EXPECT_EQ(modeOf(data + QStringLiteral("/prefs")), 0400u);
+    ::chmod(QFile::encodeName(data + QStringLiteral("/inner")).constData(), 0700);
+    ::chmod(QFile::encodeName(data).constData(), 0700); // for the clean-up
 }

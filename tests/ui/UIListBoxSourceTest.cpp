@@ -1,4 +1,4 @@
-// The row model: what each constructor sets, increment, and the details dictionary.
+// The row model: what each constructor sets, and the details dictionary.
 #include "ui/UIListBoxSource.h"
 
 #include <gtest/gtest.h>
@@ -46,15 +46,6 @@ TEST(UIListBoxSourceTest, ConstructorsSetTheirFieldsAndOnlyTheTitleOneMakesADict
         EXPECT_FALSE(row->sortValue.isValid());
         EXPECT_TRUE(row->values.isEmpty());
     }
-}
-
-TEST(UIListBoxSourceTest, IncrementAddsOne)
-{
-    UIListBoxSource row("History", 2);
-    row.increment();
-    EXPECT_EQ(row.counter, 1);
-    row.increment();
-    EXPECT_EQ(row.counter, 2);
 }
 
 TEST(UIListBoxSourceTest, DetailsAreFoundWithoutRegardToCaseAndAbsentDetailsReadAsInvalid)

@@ -3,7 +3,9 @@
 // switching views with the source view's text written into the clip, the dirty mark, and the
 // pane in the main window in place of the plain-text stand-in.
 #include "ViewerPaneTestSupport.h"
+#include "ObjectListsTestSupport.h"
 
+#include "clips/QBAnalyzer.h"
 #include "clips/QBGetClip.h"
 #include "clips/QBHistoryClip.h"
 #include "ui/DirtyTextField.h"
@@ -11,14 +13,73 @@
 #include "viewer/QBSourceViewerControl.h"
 #include "viewer/QBStructuredViewers.h"
 #include "viewer/QBScriptObjectListbox.h"
+#include "viewer/QBScriptStepsObjectListbox.h"
 #include "viewer/XMSCContainer.h"
+#include "viewer/XMSSContainer.h"
 
+#include <QScrollBar>
 #include <QTest>
 
+using objtest::selectedRows;
 using viewertest::ViewerPaneFixture;
 
 class ClipViewerPaneTest : public ViewerPaneFixture {
 protected:
+    // A script of comment steps "step 0" to "step <count - 1>".
+    static QString commentSteps(int count)
+    {
+        QString xml = QStringLiteral("<fmxmlsnippet type=\"FMObjectList\">");
+        for (int i = 0; i < count; ++i)
+            xml += QStringLiteral("<Step enable=\"True\" id=\"89\" name=\"# (comment)\"><Text>step %1</Text></Step>").arg(i);
+        return xml + QStringLiteral("</fmxmlsnippet>");
+    }
+    // The rows first to last.
+    static QList<int> rowsFrom(int first, int last)
+    {
+        QList<int> rows;
+        for (int row = first; row <= last; ++row)
+            rows.append(row);
+        return rows;
+    }
+    static void pressKeys(QWidget *widget, Qt::Key key, int times, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        for (int i = 0; i < times; ++i)
+            QTest::keyClick(widget, key, modifiers);
+    }
+    // The program's own structured viewers (not the recording ones), for the slots given;
+    // restored by the destructor.
+    struct ProgramViewers {
+        explicit ProgramViewers(std::initializer_list<QBClipTypeViewer::Slot> kinds)
+            : previousInspector(MainWindowPanes::setInspectorFactory({}))
+        {
+            for (QBClipTypeViewer::Slot slot : kinds)
+                previous.append({slot, clipContainerViews::setViewerFactory(slot, {})});
+            QBStructuredViewers::install();
+        }
+        ~ProgramViewers()
+        {
+            MainWindow::discard();
+            for (const auto &[slot, factory] : previous)
+                clipContainerViews::setViewerFactory(slot, factory);
+            MainWindowPanes::setInspectorFactory(previousInspector);
+        }
+        MainWindowPanes::InspectorFactory previousInspector;
+        QList<std::pair<QBClipTypeViewer::Slot, clipContainerViews::ViewerFactory>> previous;
+    };
+    // Opens a script of that many comment steps in the source view and holds its analysis once
+    // it has made at least `made` steps (as a busy machine would keep it from going on): answers
+    // the clip, its analysis still running, or none when the analysis ended before.
+    std::shared_ptr<QBGetClip> openWithTheAnalysisHeld(int steps, int made)
+    {
+        auto clip = std::make_shared<QBGetClip>();
+        EXPECT_TRUE(clip->setClipboard(commentSteps(steps), false));
+        window().OpenClip(clip);
+        EXPECT_EQ(pane().viewMode(), 0);
+        if (!qbtest::spinUntil([&] { return clip->clipObjects.size() >= made || clip->isFinished; }) || clip->isFinished)
+            return nullptr;
+        clip->objectAnalyzer()->Suspend();
+        return clip;
+    }
     // The views the pane holds (structured viewers and XML viewers), made by whoever.
     static int viewsIn(const ClipViewerPane &p)
     {
@@ -467,13 +528,9 @@ TEST_F(ClipViewerPaneTest, TheProgramsStructuredViewersDrawTheirClips)
 // (the custom function's editor shows the first function; the script list selects its first row).
 TEST_F(ClipViewerPaneTest, TheFirstSwitchFromTheSourceViewSelectsTheFirstObject)
 {
-    const auto previousInspector = MainWindowPanes::setInspectorFactory({});
-    QList<std::pair<QBClipTypeViewer::Slot, clipContainerViews::ViewerFactory>> previous;
-    for (QBClipTypeViewer::Slot slot : {QBClipTypeViewer::Slot::XMSS, QBClipTypeViewer::Slot::XMFD,
-                                        QBClipTypeViewer::Slot::XMLO, QBClipTypeViewer::Slot::XMTB,
-                                        QBClipTypeViewer::Slot::XMFN, QBClipTypeViewer::Slot::XMSC})
-        previous.append({slot, clipContainerViews::setViewerFactory(slot, {})});
-    QBStructuredViewers::install();
+    const ProgramViewers programViewers({QBClipTypeViewer::Slot::XMSS, QBClipTypeViewer::Slot::XMFD,
+                                         QBClipTypeViewer::Slot::XMLO, QBClipTypeViewer::Slot::XMTB,
+                                         QBClipTypeViewer::Slot::XMFN, QBClipTypeViewer::Slot::XMSC});
     Prefs::SetPref(QStringLiteral("viewmode"), 0); // the pane opens in the source view
     ClipViewerPane &p = pane();
     const struct {
@@ -509,8 +566,123 @@ TEST_F(ClipViewerPaneTest, TheFirstSwitchFromTheSourceViewSelectsTheFirstObject)
         p.switchView(0); // back, so that the next clip opens in the source view
     }
     EXPECT_TRUE(boxes->box->shown.isEmpty()) << shownMessages();
-    MainWindow::discard();
-    for (const auto &[slot, factory] : previous)
-        clipContainerViews::setViewerFactory(slot, factory);
-    MainWindowPanes::setInspectorFactory(previousInspector);
+}
+
+// The user switched to the clip view before the drawing that follows the clip's analysis: while
+// the analysis still made its steps (a big script on a busy machine), once it had made them all
+// and still made their texts, or after it had ended but before the pane's timer saw it end. The
+// user's keys went to the rows drawn at the switch; the drawing after the analysis keeps what
+// they did: the steps selected, the current row and the start of the Shift selection (the next
+// keys go on from there) and the rows shown, and it adds the rows of the steps made since.
+// (Drawn again from scratch, the view went back to row 0 under the user's keys.)
+TEST_F(ClipViewerPaneTest, TheDrawingAfterTheAnalysisKeepsWhatTheUserDidInTheClipViewMeanwhile)
+{
+    const ProgramViewers programViewers({QBClipTypeViewer::Slot::XMSS});
+    Prefs::SetPref(QStringLiteral("viewmode"), 0); // the pane opens in the source view
+    ClipViewerPane &p = pane();
+    enum class At { Making, Texts, Ended };
+    const struct {
+        const char *name;
+        int steps;
+        At at;
+    } cases[] = {
+        {"while the analysis makes the steps", 20000, At::Making},
+        {"while it makes their texts", 20000, At::Texts},
+        {"after the analysis, before its drawing", 300, At::Ended},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::shared_ptr<QBGetClip> clip;
+        if (c.at == At::Ended) {
+            clip = std::make_shared<QBGetClip>();
+            ASSERT_TRUE(clip->setClipboard(commentSteps(c.steps), false));
+            window().OpenClip(clip);
+            clip->finishAnalysis(); // at once, on this stack: the pane's timer has not fired since
+            ASSERT_TRUE(clip->isFinished);
+        } else {
+            clip = openWithTheAnalysisHeld(c.steps, c.at == At::Making ? 200 : c.steps);
+            ASSERT_TRUE(clip) << "the analysis ended before it was held";
+        }
+        ASSERT_TRUE(p.updateObjectsTimer()->isActive()) << "the drawing after the analysis is still to come";
+        p.switchView(1);
+        const auto *steps = dynamic_cast<XMSSContainer *>(p.currentViewer());
+        ASSERT_NE(steps, nullptr);
+        QBScriptStepsObjectListbox *list = steps->List();
+        ASSERT_GE(list->ListCount(), 200);
+        if (c.at == At::Making)
+            ASSERT_LT(list->ListCount(), c.steps) << "the steps made so far listed";
+        else
+            ASSERT_EQ(list->ListCount(), c.steps);
+
+        // The first step, Down to step 161, then Shift+Down to step 173.
+        QTest::keyClick(list, Qt::Key_Home);
+        pressKeys(list, Qt::Key_Down, 161);
+        pressKeys(list, Qt::Key_Down, 12, Qt::ShiftModifier);
+        ASSERT_EQ(selectedRows(*list), rowsFrom(161, 173));
+        const int scroll = list->verticalScrollBar()->value();
+        ASSERT_GT(scroll, 0) << "the list scrolled down to the selected steps";
+
+        if (c.at != At::Ended)
+            clip->objectAnalyzer()->Resume();
+        ASSERT_TRUE(analysed());
+        EXPECT_EQ(list->ListCount(), c.steps) << "every step listed";
+        EXPECT_EQ(selectedRows(*list), rowsFrom(161, 173));
+        EXPECT_EQ(list->currentIndex().row(), 173);
+        EXPECT_EQ(list->verticalScrollBar()->value(), scroll);
+        QTest::keyClick(list, Qt::Key_Down, Qt::ShiftModifier);
+        EXPECT_EQ(selectedRows(*list), rowsFrom(161, 174));
+        if (c.at != At::Making) {
+            // Back up past the start of the Shift selection. (Rows added under a Shift selection
+            // make Qt's selection model take it as made, so there those rows would stay.)
+            pressKeys(list, Qt::Key_Up, 14, Qt::ShiftModifier);
+            EXPECT_EQ(selectedRows(*list), rowsFrom(160, 161));
+        }
+        p.switchView(0); // back, so that the next clip opens in the source view
+    }
+    EXPECT_TRUE(boxes->box->shown.isEmpty()) << shownMessages();
+}
+
+// The steps selected in the clip view while the analysis still runs are the lines selected in
+// the source view at a switch, and those lines the steps selected when the clip view comes back.
+TEST_F(ClipViewerPaneTest, TheSelectionGoesAlongASwitchOfViewWhileTheAnalysisRuns)
+{
+    const ProgramViewers programViewers({QBClipTypeViewer::Slot::XMSS});
+    useXmlSourceView();
+    Prefs::SetPref(QStringLiteral("viewmode"), 0);
+    ClipViewerPane &p = pane();
+    const std::shared_ptr<QBGetClip> clip = openWithTheAnalysisHeld(20000, 200);
+    ASSERT_TRUE(clip) << "the analysis ended before it had made 200 steps";
+    QBSourceView *source = p.sourceView();
+    ASSERT_TRUE(qbtest::spinUntil([&] { return !source->shownText().isEmpty(); })) << "the source view's text loaded";
+    ASSERT_FALSE(clip->isFinished);
+    p.switchView(1);
+    const auto *steps = dynamic_cast<XMSSContainer *>(p.currentViewer());
+    ASSERT_NE(steps, nullptr);
+    QBScriptStepsObjectListbox *list = steps->List();
+    ASSERT_GE(list->ListCount(), 200);
+    pressKeys(list, Qt::Key_Down, 5);
+    pressKeys(list, Qt::Key_Down, 2, Qt::ShiftModifier);
+    ASSERT_EQ(selectedRows(*list), rowsFrom(5, 7));
+
+    p.switchView(0);
+    const auto [start, length] = source->selection();
+    const QString lines = source->shownText().mid(start, length);
+    EXPECT_TRUE(lines.contains(QLatin1String("step 5<"))) << lines.toStdString();
+    EXPECT_TRUE(lines.contains(QLatin1String("step 7<"))) << lines.toStdString();
+    EXPECT_EQ(lines.count(QLatin1String("<Step ")), 3) << lines.toStdString();
+
+    // Lines of steps 150 to 152 chosen there are those steps in the clip view.
+    const QString text = source->shownText();
+    const qsizetype from = text.lastIndexOf(QLatin1String("<Step "), text.indexOf(QLatin1String("step 150<")));
+    const qsizetype to = text.indexOf(QLatin1String("</Step>"), text.indexOf(QLatin1String("step 152<")));
+    ASSERT_GE(from, 0);
+    ASSERT_GT(to, from);
+    source->selectText(from, to - from);
+    p.switchView(1);
+    EXPECT_EQ(selectedRows(*list), rowsFrom(150, 152));
+
+    clip->objectAnalyzer()->Resume();
+    ASSERT_TRUE(analysed());
+    EXPECT_EQ(selectedRows(*list), rowsFrom(150, 152));
+    EXPECT_TRUE(boxes->box->shown.isEmpty()) << shownMessages();
 }

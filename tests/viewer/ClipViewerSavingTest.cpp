@@ -2,6 +2,7 @@
 // and clip files in a temporary home; and the Open In External Editor command.
 #include "ViewerPaneTestSupport.h"
 
+#include "app/Debugger.h"
 #include "clips/QBClipExtends.h"
 #include "clips/QBGetClip.h"
 #include "clips/QBHistoryClip.h"
@@ -9,6 +10,7 @@
 #include "toolkit/Application.h"
 #include "ui/DirtyTextField.h"
 #include "viewer/QBExternalEditor.h"
+#include "viewer/QBSourceViewerControl.h"
 
 #include <QDir>
 #include <QFile>
@@ -286,7 +288,10 @@ TEST_F(ClipViewerSaving, RevertAsksToThrowTheChangesAwayThenShowsTheStoredClip)
         ASSERT_EQ(boxes->box->shown.size(), 1);
         const toolkit::MessageBoxRequest &box = boxes->box->shown.first();
         EXPECT_EQ(box.message, QStringLiteral("Do you want to revert to the saved version of this clip?"));
+        EXPECT_EQ(box.explanation, QStringLiteral("Your changes will be lost."));
         EXPECT_EQ(box.actionButton, QStringLiteral("Revert"));
+        EXPECT_EQ(box.cancelButton, QStringLiteral("Cancel"));
+        EXPECT_TRUE(box.destructive) << "Cancel is the default: Return keeps the changes";
         EXPECT_TRUE(box.alternateButton.isEmpty()) << "nothing to save on a revert";
         EXPECT_EQ(p.clip(), c.clip);
         EXPECT_TRUE(c.clip->isDirty());
@@ -357,14 +362,106 @@ TEST_F(ClipViewerSaving, AQuitThatNobodyWatchesKeepsTheChangesInAFileOfTheirOwnW
     EXPECT_TRUE(QString::fromUtf8(qbtest::readFile(clipsFolder + QStringLiteral("/Disk.xmfd"))).contains(QStringLiteral("OnDisk")))
         << "the clip's own file is as it was";
 
-    // A history clip has no file: its changes go to the clips folder.
+    // A history clip has no file: its changes go to the clips folder, under the clip's name.
     window().OpenClip(storedHistoryClip(QStringLiteral("H")));
     typeSource(fieldXml(QStringLiteral("HistoryEdit")));
     EXPECT_TRUE(p.AskToSaveWhenChanged());
     EXPECT_TRUE(boxes->box->shown.isEmpty()) << shownMessages();
-    const QString unsaved = qb::GetQuillboxFolderItem().child(QStringLiteral("Unsaved changes.xmfd")).nativePath();
+    const QString unsaved = qb::GetQuillboxFolderItem().child(QStringLiteral("Fields (unsaved changes).xmfd")).nativePath();
     ASSERT_TRUE(QFileInfo::exists(unsaved)) << QDir(qb::GetQuillboxFolderItem().nativePath()).entryList().join(u',').toStdString();
     EXPECT_TRUE(QString::fromUtf8(qbtest::readFile(unsaved)).contains(QStringLiteral("HistoryEdit")));
+}
+
+// Typing passes through text that is no XML at every unfinished tag ("<" typed into a step): a
+// quit by signal then keeps that text as typed, in a new text file named after the clip (never
+// over one that is there), beside the clip file or in the clips folder, and the log says where.
+TEST_F(ClipViewerSaving, AQuitThatNobodyWatchesKeepsTextThatIsNoValidXmlAsTyped)
+{
+    useXmlSourceView();
+    ClipViewerPane &p = pane();
+    auto *view = dynamic_cast<QBSourceViewerControl *>(p.sourceView());
+    ASSERT_NE(view, nullptr);
+    QStringList logged;
+    const Debugger::SystemLogWriter previousWriter =
+        Debugger::setSystemLogWriter([&logged](int, const QString &text) { logged.append(text); });
+    toolkit::Application app;
+    app.registerApplication();
+    app.setUnattendedQuit();
+
+    const QString quillboxFolder = qb::GetQuillboxFolderItem().nativePath();
+    const QString inGone = home->file(QStringLiteral("Gone"));
+    QDir().mkpath(inGone);
+    struct Case {
+        const char *name;
+        std::function<std::shared_ptr<QBClip>()> open;
+        QString kept;         // the file the text goes to
+        QString untouched;    // a file there before, which stays as it was
+    };
+    const Case cases[] = {
+        {"a clip file: beside it", [&] { return openFileClip(QStringLiteral("Disk.xmfd"), QStringLiteral("OnDisk")); },
+         clipsFolder + QStringLiteral("/Disk (unsaved text).xml"), {}},
+        {"a clip file again: the name taken, the next one",
+         [&] { return openFileClip(QStringLiteral("Disk.xmfd"), QStringLiteral("OnDisk")); },
+         clipsFolder + QStringLiteral("/Disk (unsaved text) 2.xml"), clipsFolder + QStringLiteral("/Disk (unsaved text).xml")},
+        {"a history row: the clips folder, after the clip's name",
+         [&] {
+             auto clip = storedHistoryClip(QStringLiteral("H"));
+             window().OpenClip(clip);
+             return clip;
+         },
+         quillboxFolder + QStringLiteral("/Fields (unsaved text).xml"), {}},
+        {"a clip taken from the pasteboard, without a name: the clips folder",
+         [&] {
+             auto clip = std::make_shared<QBGetClip>();
+             EXPECT_TRUE(clip->setClipboard(fieldXml(QStringLiteral("Taken")), false));
+             window().OpenClip(clip);
+             return clip;
+         },
+         quillboxFolder + QStringLiteral("/Unsaved text.xml"), {}},
+        {"a clip file whose folder went: the clips folder",
+         [&] {
+             auto source = std::make_shared<QBGetClip>();
+             EXPECT_TRUE(source->setClipboard(fieldXml(QStringLiteral("Away")), false));
+             auto written = QBClipExtends::Copy(source, static_cast<const QBFileClip *>(nullptr));
+             written->theFile = toolkit::FolderItem(inGone + QStringLiteral("/Away.xmfd"));
+             EXPECT_TRUE(written->saveClip(true));
+             auto file = std::make_shared<QBFileClip>(written->theFile);
+             window().OpenClip(file);
+             EXPECT_TRUE(QDir(inGone).removeRecursively());
+             return file;
+         },
+         quillboxFolder + QStringLiteral("/Away (unsaved text).xml"), {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::shared_ptr<QBClip> clip = c.open();
+        ASSERT_NE(clip, nullptr);
+        ASSERT_EQ(p.clip(), clip);
+        const QByteArray before = c.untouched.isEmpty() ? QByteArray() : qbtest::readFile(c.untouched);
+        QBXMLField *field = view->xmlField();
+        field->finishLoading();
+        const TextPos at = field->Text().indexOf(QStringLiteral("/>"));
+        ASSERT_GT(at, 0);
+        field->Insert(at, QStringLiteral(" <"));
+        ASSERT_TRUE(clip->isDirty());
+        const QString typed = field->Text();
+        logged.clear();
+
+        EXPECT_TRUE(p.AskToSaveWhenChanged()) << "the window may close";
+        EXPECT_TRUE(boxes->box->shown.isEmpty()) << shownMessages();
+        ASSERT_TRUE(QFileInfo::exists(c.kept)) << QDir(QFileInfo(c.kept).path()).entryList().join(u',').toStdString();
+        EXPECT_EQ(QString::fromUtf8(qbtest::readFile(c.kept)), QString(typed).replace(u'\r', u'\n'))
+            << "the text as typed, lines ended by LF";
+        if (!c.untouched.isEmpty()) {
+            EXPECT_EQ(qbtest::readFile(c.untouched), before) << "the file there before";
+        }
+        ASSERT_EQ(logged.size(), 1);
+        EXPECT_TRUE(logged.first().contains(c.kept)) << logged.first().toStdString();
+        clip->setIsDirty(false); // the next case opens without asking
+    }
+    EXPECT_TRUE(QString::fromUtf8(qbtest::readFile(clipsFolder + QStringLiteral("/Disk.xmfd"))).contains(QStringLiteral("OnDisk")))
+        << "the clip's own file is as it was";
+    Debugger::setSystemLogWriter(previousWriter);
 }
 
 TEST_F(ClipViewerSaving, TheExternalEditorsCopyIsRemovedAtQuitAndAFailedOpenSaysWhereItIs)

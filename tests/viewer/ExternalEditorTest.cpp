@@ -4,6 +4,7 @@
 #include "PaneTestSupport.h"
 
 #include "platform/WorkspaceDouble.h"
+#include "toolkit/MadeFile.h"
 #include "viewer/QBExternalEditor.h"
 
 #include <QDir>
@@ -31,17 +32,10 @@ protected:
         else
             qputenv("TMPDIR", previousTemp);
         workspace.reset();
-        for (const QString &file : written)
-            QFile::remove(file);
+        QBExternalEditor::removeTemporaryFiles();
         PaneFixture::TearDown();
     }
-    QBExternalEditor::Result open(const QString &text)
-    {
-        const QBExternalEditor::Result result = QBExternalEditor::OpenInExternalEditor(text);
-        if (!result.file.isEmpty())
-            written << result.file;
-        return result;
-    }
+    static QBExternalEditor::Result open(const QString &text) { return QBExternalEditor::OpenInExternalEditor(text); }
     // A desktop entry of an editor, in the home; answers its path.
     QString writeDesktopEntry()
     {
@@ -56,8 +50,12 @@ protected:
         return int(QDir(QDir::tempPath()).entryList({QStringLiteral("Quillbox-*")}, QDir::Files).size());
     }
 
+    static QStringList recordEntries()
+    {
+        return QDir(toolkit::MadeFile::recordFolder()).entryList(QDir::Files | QDir::Hidden);
+    }
+
     std::unique_ptr<platform::WorkspaceDouble::Guard> workspace;
-    QStringList written;
     QByteArray previousTemp;
 };
 
@@ -173,4 +171,24 @@ TEST_F(ExternalEditor, WhenNoApplicationTakesTheFileABoxNamesIt)
             << boxes->box->shown.first().explanation.toStdString();
         EXPECT_TRUE(QFileInfo::exists(result.file)) << "the clip stays in its file";
     }
+}
+
+// The copies stay while the program runs (the editor may still read them), each listed in the
+// program's record of what it made, so that a run that is killed leaves them to the next start's
+// sweep; the quit removes them and their entries.
+TEST_F(ExternalEditor, TheCopiesAreInTheRecordUntilTheQuitRemovesThem)
+{
+    const int entriesBefore = int(recordEntries().size());
+    const auto first = open(QStringLiteral("<a/>"));
+    const auto second = open(QStringLiteral("<b/>"));
+    ASSERT_EQ(temporaryFiles(), 2);
+    EXPECT_EQ(recordEntries().size(), entriesBefore + 2);
+    EXPECT_EQ(QBExternalEditor::temporaryFiles(), (QStringList{first.file, second.file}));
+
+    EXPECT_EQ(toolkit::MadeFile::sweep(), 0) << "this run's copies are live";
+    EXPECT_TRUE(QFileInfo::exists(first.file));
+
+    QBExternalEditor::removeTemporaryFiles();
+    EXPECT_EQ(temporaryFiles(), 0);
+    EXPECT_EQ(recordEntries().size(), entriesBefore);
 }

@@ -232,6 +232,60 @@ TEST_F(InfoHeader, TheTypeIconAndItsTooltip)
     }
 }
 
+TEST_F(InfoHeader, EachKindsTypeIconHasAShapeOfItsOwn)
+{
+    // The value list's icon was a bulleted list like the script steps' one: in the header the two
+    // kinds could not be told apart. Compared coarsely (coverage on an 8 x 8 grid, as the eye
+    // sees a small icon), each kind's icon stands apart from every other one.
+    auto &p = makePane();
+    const struct {
+        const char *kind;
+        QString xml;
+    } cases[] = {
+        {"XMSS", QStringLiteral("<fmxmlsnippet type=\"FMObjectList\"><Step enable=\"True\" id=\"89\" name=\"Comment\"/></fmxmlsnippet>")},
+        {"XMSC", QStringLiteral("<fmxmlsnippet type=\"FMObjectList\"><Script id=\"1\" name=\"Go\"/></fmxmlsnippet>")},
+        {"XMTB", QStringLiteral("<fmxmlsnippet type=\"FMObjectList\"><BaseTable id=\"1\" name=\"Items\"/></fmxmlsnippet>")},
+        {"XMFD", panetest::fieldXml()},
+        {"XMFN", QStringLiteral("<fmxmlsnippet type=\"FMObjectList\"><CustomFunction id=\"1\" functionArity=\"0\" "
+                                "visible=\"True\" parameters=\"\" name=\"One\"><Calculation>1</Calculation></CustomFunction>"
+                                "</fmxmlsnippet>")},
+        {"XMLO", QStringLiteral("<fmxmlsnippet type=\"LayoutObjectList\"><Layout/></fmxmlsnippet>")},
+        {"XMVL", QStringLiteral("<fmxmlsnippet type=\"FMObjectList\"><ValueList id=\"1\" name=\"Colours\"/></fmxmlsnippet>")},
+    };
+    QList<std::pair<QString, QList<int>>> shapes;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.kind);
+        auto clip = std::make_shared<QBClip>();
+        ASSERT_TRUE(clip->setClipboard(c.xml, false));
+        ASSERT_EQ(clip->clipClass(), QLatin1String(c.kind));
+        p.show(clip);
+        ASSERT_TRUE(p.infoHeader->clipIcon);
+        const QImage icon = p.infoHeader->clipIcon->image().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_GE(icon.width(), 8);
+        QList<int> coverage;
+        for (int gy = 0; gy < 8; ++gy) {
+            for (int gx = 0; gx < 8; ++gx) {
+                int sum = 0, count = 0;
+                for (int y = gy * icon.height() / 8; y < (gy + 1) * icon.height() / 8; ++y) {
+                    for (int x = gx * icon.width() / 8; x < (gx + 1) * icon.width() / 8; ++x, ++count)
+                        sum += qAlpha(icon.pixel(x, y));
+                }
+                coverage.append(count ? sum / count : 0);
+            }
+        }
+        shapes.append({QLatin1String(c.kind), coverage});
+    }
+    for (qsizetype i = 0; i < shapes.size(); ++i) {
+        for (qsizetype j = i + 1; j < shapes.size(); ++j) {
+            int difference = 0;
+            for (int k = 0; k < 64; ++k)
+                difference += std::abs(shapes[i].second[k] - shapes[j].second[k]);
+            EXPECT_GE(difference / 64, 40) << shapes[i].first.toStdString() << " and " << shapes[j].first.toStdString()
+                                           << " look alike";
+        }
+    }
+}
+
 TEST(InfoHeaderIcon, ShrinksToFitAndIsCentred)
 {
     EXPECT_EQ(QBClipInfoHeader::iconPlace(20, 20, 40, 40), QRect(0, 0, 20, 20));

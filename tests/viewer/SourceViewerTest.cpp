@@ -552,6 +552,60 @@ TEST_F(SourceView, APatternThatDoesNotCompileIsToldAndTheTextKept)
     EXPECT_TRUE(notifications->centre->shown.isEmpty());
 }
 
+// "(a|aa)+9" tries every way to split a long run of a's before it gives up: a search that stops
+// there has not looked at the "zz" after them, so Find, Find Again and Replace say what Replace
+// All says, never "was not found", and change nothing.
+TEST_F(SourceView, ASearchThatGivesUpIsToldAsReplaceAllTellsItNotAsAMiss)
+{
+    const std::shared_ptr<QBClip> clip = showClip(
+        QStringLiteral("<fmxmlsnippet type=\"FMObjectList\"><Field id=\"1\" dataType=\"Text\" fieldType=\"Normal\" "
+                       "name=\"A\"><Comment>%1zz</Comment></Field></fmxmlsnippet>")
+            .arg(QString(1000, u'a')));
+    const QString text = field->Text();
+    const QString xml = ClipTools::XmlText(clip->clipBoard());
+    field->changeSelection(0, 0, false);
+    bar().regExSearch = true;
+    bar().startFromTop = true;
+    bar().wrapAround = true;
+    bar().findString = QStringLiteral("(a|aa)+9|zz");
+    bar().replaceString = QStringLiteral("x");
+
+    view->ReplaceAll(bar());
+    ASSERT_EQ(boxTexts().size(), 1);
+    const QString replaceAllSays = boxTexts().first();
+    ASSERT_TRUE(replaceAllSays.contains(QStringLiteral("needs more work"))) << replaceAllSays.toStdString();
+    const struct {
+        const char *name;
+        void (QBSourceViewerControl::*op)(QBClipSearchHeader &);
+    } cases[] = {{"find", &QBSourceViewerControl::Search},
+                 {"find again", &QBSourceViewerControl::SearchAgain},
+                 {"replace", &QBSourceViewerControl::Replace}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes->box->shown.clear();
+        (view->*c.op)(bar());
+        EXPECT_EQ(boxTexts(), QStringList{replaceAllSays});
+        EXPECT_EQ(field->Text(), text);
+        EXPECT_EQ(field->SelStart(), 0);
+        EXPECT_EQ(field->SelLength(), 0);
+        EXPECT_EQ(ClipTools::XmlText(clip->clipBoard()), xml);
+    }
+    EXPECT_EQ(beeps, 0) << "no wrap around: the search never reached the end";
+
+    // The same clip without the run of a's: the match is found, and Replace with nothing
+    // selected finds it first (the empty selection is no match of the pattern).
+    showClip(QStringLiteral("<fmxmlsnippet type=\"FMObjectList\"><Field id=\"1\" dataType=\"Text\" fieldType=\"Normal\" "
+                            "name=\"A\"><Comment>zz</Comment></Field></fmxmlsnippet>"));
+    boxes->box->shown.clear();
+    view->Search(bar());
+    EXPECT_TRUE(boxTexts().isEmpty());
+    EXPECT_EQ(field->SelText(), QStringLiteral("zz"));
+    field->changeSelection(0, 0, false);
+    view->Replace(bar());
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(u'|').toStdString();
+    EXPECT_TRUE(field->Text().contains(QStringLiteral("<Comment>x</Comment>")));
+}
+
 TEST_F(SourceView, AMissWithXmlCharactersOffersTheirEscapedForm)
 {
     showClip(QStringLiteral("<fmxmlsnippet type=\"FMObjectList\"><Field id=\"1\" dataType=\"Text\" "

@@ -17,6 +17,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QScrollBar>
 #include <QRegularExpression>
 
 using viewertest::ViewerPaneFixture;
@@ -217,6 +218,40 @@ TEST_F(ViewersAfterSaving, AfterSaveAsTheViewsWorkOnTheFilesClip)
     EXPECT_EQ(attributesIn(fileText(path), QStringLiteral("Field")).first(), QStringLiteral("Field4"));
     EXPECT_TRUE(xmllintAccepts(path));
 
+}
+
+// Saved, the list is drawn again on the objects of the clip's new analysis in the place the user
+// left: the same functions selected, the same current row (the next Shift key goes on from it)
+// and the same rows shown.
+TEST_F(ViewersAfterSaving, AfterASaveTheListKeepsTheSelectionTheCurrentRowAndTheRowsShown)
+{
+    QStringList names;
+    for (int i = 0; i < 300; ++i)
+        names.append(QStringLiteral("F%1").arg(i));
+    auto &v = open<XMFNContainer>(functionsXml(names));
+    QBObjectListbox &list = *v.CFlist();
+    list.setFocus();
+    QTest::keyClick(&list, Qt::Key_Home);
+    for (int i = 0; i < 150; ++i)
+        QTest::keyClick(&list, Qt::Key_Down);
+    typeAtEnd(v.functionName(), QStringLiteral("X")); // a change to save
+    list.setFocus();
+    for (int i = 0; i < 2; ++i)
+        QTest::keyClick(&list, Qt::Key_Down, Qt::ShiftModifier);
+    ASSERT_EQ(objtest::selectedRows(list), (QList<int>{150, 151, 152}));
+    const int scroll = list.verticalScrollBar()->value();
+    ASSERT_GT(scroll, 0);
+    const QBClipObjectPtr before = pane().clip()->clipObjects.first();
+
+    ASSERT_TRUE(command("FileSave"));
+    ASSERT_TRUE(settled());
+    ASSERT_NE(pane().clip()->clipObjects.first(), before) << "the save made the objects anew";
+    EXPECT_EQ(attributesIn(storedText(), QStringLiteral("CustomFunction")).at(150), QStringLiteral("F150X"));
+    EXPECT_EQ(objtest::selectedRows(list), (QList<int>{150, 151, 152}));
+    EXPECT_EQ(list.currentIndex().row(), 152);
+    EXPECT_EQ(list.verticalScrollBar()->value(), scroll);
+    QTest::keyClick(&list, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(objtest::selectedRows(list), (QList<int>{150, 151, 152, 153}));
 }
 
 // A clip without a home saved (Save makes it a clip file): selecting another function shows it

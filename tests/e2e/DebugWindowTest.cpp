@@ -1,0 +1,55 @@
+// The FileMaker model debug window in the real program, opened by its global key (Ctrl+Alt+D)
+// while the stand-in FileMaker runs and reports: it shows the model as it is when it opens, and
+// its Show button is the way to the occurrence selector, whose click on a table occurrence types
+// its name into FileMaker's Manage Database.
+#include "e2esupport/E2ESession.h"
+
+using namespace qbe2e;
+
+namespace {
+
+class DebugWindow : public E2ETest {};
+
+TEST_F(DebugWindow, OpenedAfterFileMakerReportedItShowsItAndItsShowButtonLeadsToTheSelectorThatTypesIntoFileMaker)
+{
+    ASSERT_TRUE(session().start());
+    ASSERT_TRUE(session().waitForWidget(QStringLiteral("MainWindow"), 20s).found);
+    ASSERT_NE(session().startFileMaker(), 0u);
+    ASSERT_TRUE(session().fileMakerShows(QStringLiteral("manage-database")));
+
+    // Opened afterwards: the process row is there without a further report.
+    ASSERT_TRUE(x().key(QStringLiteral("ctrl+alt+d")));
+    const WidgetInfo debug = session().waitForWidget(QStringLiteral("vexDebugWindow"), 15s);
+    ASSERT_TRUE(debug.found) << debug.error.toStdString();
+    const WidgetInfo processRow = session().cell(QStringLiteral("vexDebugWindow/debugObjects"), 0, 0);
+    EXPECT_TRUE(processRow.found) << "the FileMaker process listed: " << processRow.error.toStdString();
+    const WidgetInfo show = session().waitForWidget(QStringLiteral("vexDebugWindow/btnDebugShow"));
+    ASSERT_TRUE(show.found) << show.error.toStdString();
+    ASSERT_TRUE(show.enabled) << "Show greyed with FileMaker reporting";
+    EXPECT_FALSE(session().widget(QStringLiteral("vexDebugWindow/btnDebugHide")).enabled) << "no selector to hide yet";
+    EXPECT_EQ(session().widget(QStringLiteral("vexDebugWindow/btnDebugClear")).text, QStringLiteral("Clear"));
+    session().saveScreen(QStringLiteral("debug-window"));
+
+    // Show: the selector lists the file's four table occurrences.
+    x().clickAt(show.rect.center());
+    const QString list = QStringLiteral("vexWindow/occurrenceList");
+    ASSERT_TRUE(waitFor([&] { return session().cell(list, 3, 0).found; }, 15s,
+                        QStringLiteral("the selector listing four occurrences")));
+    EXPECT_TRUE(waitFor([&] { return session().widget(QStringLiteral("vexDebugWindow/btnDebugHide")).enabled; }, 5s,
+                        QStringLiteral("Hide enabled with the selector shown")));
+    session().saveScreen(QStringLiteral("selector"));
+
+    // A click on an occurrence hands FileMaker its name: Manage Database's field receives it.
+    const WidgetInfo first = session().waitForWidget(list);
+    ASSERT_TRUE(first.found) << first.error.toStdString();
+    const WidgetInfo row = session().cell(list, 0, 0);
+    ASSERT_TRUE(row.found) << row.error.toStdString();
+    // (The selector stands at the right edge of Manage Database, partly past the screen's edge.)
+    x().clickAt(QPoint(row.rect.left() + 20, row.rect.center().y()));
+    EXPECT_TRUE(waitFor([&] { return session().fileMakerLines().contains(QStringLiteral("typed Invoices_Open")); }, 15s,
+                        QStringLiteral("FileMaker's field holding the occurrence's name")))
+        << session().fileMakerLines().join(QStringLiteral(" | ")).toStdString();
+    session().saveScreen(QStringLiteral("typed"));
+}
+
+} // namespace

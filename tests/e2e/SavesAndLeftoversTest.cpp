@@ -1,0 +1,217 @@
+// What the running program leaves in the user's folders: a save keeps the user's own hidden files
+// beside the clip it writes, and the temporary files of a run that was killed (a Save As stopped
+// in the middle of its write, a clip handed to the external editor) are gone after the next start,
+// while the user's files beside them stay as they were.
+#include "e2esupport/E2ESession.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <csignal>
+
+using namespace qbe2e;
+
+namespace {
+
+QByteArray fieldsXml(int count)
+{
+    QByteArray xml = "<fmxmlsnippet type=\"FMObjectList\">";
+    for (int i = 1; i <= count; ++i)
+        xml += QStringLiteral("<Field id=\"%1\" dataType=\"Text\" fieldType=\"Normal\" name=\"Field%1\">"
+                              "<Comment>a field of the invoices</Comment></Field>")
+                   .arg(i)
+                   .toUtf8();
+    return xml + "</fmxmlsnippet>";
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A GVariant string: quotes and backslashes escaped.
+QString gvariantString(const QString &text)
+{
+    QString out = text;
+    out.replace(u'\\', QStringLiteral("\\\\"));
+    out.replace(u'\'', QStringLiteral("\\'"));
+    return u'\'' + out + u'\'';
+}
+
+class SavesAndLeftovers : public E2ETest {
+protected:
+    // The user's files of a project folder: each hidden one beside a file of the name before its
+    // last dot, as the temporary files of a save are named.
+    const QList<std::pair<QString, QByteArray>> m_userFiles = {
+        {QStringLiteral("notes.txt"), "notes"},
+        {QStringLiteral(".notes.txt.backup"), "the notes of last week"},
+        {QStringLiteral("settings"), "a=1\n"},
+        {QStringLiteral(".settings.old001"), "a=0\n"},
+        {QStringLiteral("report.odt"), "report"},
+        {QStringLiteral(".report.odt.Xy12Ab"), "the report as it was"},
+    };
+
+    QString project() { return session().file(QStringLiteral("Documents/Project")); }
+    void writeUserFiles()
+    {
+        ASSERT_TRUE(QDir().mkpath(project()));
+        for (const auto &[name, bytes] : m_userFiles) {
+            QFile file(project() + u'/' + name);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_EQ(file.write(bytes), bytes.size());
+        }
+    }
+    // Every file of the user's is there with its bytes.
+    ::testing::AssertionResult userFilesKept()
+    {
+        for (const auto &[name, bytes] : m_userFiles) {
+            if (fileBytes(project() + u'/' + name) != bytes)
+                return ::testing::AssertionFailure() << name.toStdString() << " is gone or changed";
+        }
+        return ::testing::AssertionSuccess();
+    }
+    // The project folder's files, hidden ones included, sorted, one a line.
+    std::string projectFiles()
+    {
+        return QDir(project()).entryList(QDir::Files | QDir::Hidden, QDir::Name).join(u'\n').toStdString();
+    }
+    // The user's files and the files saved.
+    std::string expectedFiles(const QStringList &saved)
+    {
+        QStringList names = saved;
+        for (const auto &[name, bytes] : m_userFiles)
+            names << name;
+        names.sort();
+        return names.join(u'\n').toStdString();
+    }
+    QStringList recordEntries()
+    {
+        return QDir(session().file(QStringLiteral(".local/state/Orvenna/Temporary files"))).entryList(QDir::Files | QDir::Hidden);
+    }
+    // One request of the program's scripting interface over the bus, as a script sends it;
+    // answers what gdbus printed.
+    QString script(const QString &code, const QString &parameters)
+    {
+        QString error;
+        const QByteArray out = session().runTool(
+            QStringLiteral("gdbus"),
+            {QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"), QStringLiteral("org.orvenna.Quillbox6"),
+             QStringLiteral("--object-path"), QStringLiteral("/Scripting"), QStringLiteral("--method"),
+             QStringLiteral("org.orvenna.Quillbox6.Scripting.HandleAppleEvent"), QStringLiteral("QVBX"), code, parameters},
+            {}, &error, 60s);
+        return QString::fromUtf8(out).trimmed() + error;
+    }
+    QString fileArgument(const QString &path) { return QStringLiteral("{'----': <%1>}").arg(gvariantString(path)); }
+};
+
+// File › Save As into the project folder, then a script's save over a clip file there: the
+// user's hidden files stay as they were, and the saves leave nothing of their own.
+TEST_F(SavesAndLeftovers, ASaveKeepsTheUsersHiddenFilesInItsFolder)
+{
+    writeUserFiles();
+    const QString clip = session().writeClipFile(QStringLiteral("Documents/fields.xmfd"), fieldsXml(3), QStringLiteral("XMFD"));
+    ASSERT_TRUE(session().start({clip}));
+    ASSERT_TRUE(session().waitForWidget(QStringLiteral("infoHeader"), 20s).found) << "the clip is shown";
+
+    const QString saved = project() + QStringLiteral("/Fields.xmfd");
+    x().key(QStringLiteral("ctrl+shift+s"));
+    const QString nameField = QStringLiteral("QFileDialog/fileNameEdit");
+    ASSERT_TRUE(session().waitForWidget(nameField, 10s).found);
+    ASSERT_TRUE(session().clickWidget(nameField));
+    ASSERT_TRUE(waitFor([&] { return session().focusWidget().value(QStringLiteral("objectName")).toString() == QLatin1String("fileNameEdit"); },
+                        5s, QStringLiteral("the keyboard focus in the name field")));
+    ASSERT_TRUE(session().typeIntoFocus(saved));
+    x().key(QStringLiteral("Return"));
+    ASSERT_TRUE(waitFor([&] { return fileBytes(saved).contains("Field3"); }, 10s, QStringLiteral("the saved clip")));
+    session().saveScreen(QStringLiteral("after-save-as"));
+    EXPECT_TRUE(userFilesKept());
+    EXPECT_EQ(projectFiles(), expectedFiles({QStringLiteral("Fields.xmfd")}));
+
+    // A script saves another clip over that file.
+    ASSERT_EQ(script(QStringLiteral("seco"), QStringLiteral("{'----': <%1>}").arg(gvariantString(QString::fromUtf8(fieldsXml(5))))),
+              QStringLiteral("(true, {'----': <true>})"));
+    ASSERT_EQ(script(QStringLiteral("save"), fileArgument(saved)), QStringLiteral("(true, {'----': <true>})"));
+    EXPECT_TRUE(fileBytes(saved).contains("Field5"));
+    EXPECT_TRUE(userFilesKept());
+    EXPECT_EQ(projectFiles(), expectedFiles({QStringLiteral("Fields.xmfd")}));
+    EXPECT_TRUE(recordEntries().isEmpty());
+
+    ASSERT_TRUE(session().quit());
+    EXPECT_TRUE(session().checkExit());
+}
+
+// A Save As to a new name, ended in the middle of its write: its partial file is there after the
+// end, and gone once the program has started again; the user's files stay.
+TEST_F(SavesAndLeftovers, ASaveAsEndedMidWriteLeavesNothingAfterTheNextStart)
+{
+    writeUserFiles();
+    // About 6 MB of fields; the program may write 2 MB into any one file.
+    const QByteArray big = fieldsXml(50000);
+    const QString clip = session().writeClipFile(QStringLiteral("Documents/big.xmfd"), big, QStringLiteral("XMFD"));
+    ASSERT_GT(QFileInfo(clip).size(), 5'000'000);
+    session().limitNextStartsFileSize(2 * 1024 * 1024);
+    ASSERT_TRUE(session().start());
+    ASSERT_EQ(script(QStringLiteral("open"), fileArgument(clip)), QStringLiteral("(true, {'----': <true>})"));
+    const QString saved = project() + QStringLiteral("/Invoices fields.xmfd");
+    (void)script(QStringLiteral("save"), fileArgument(saved)); // no answer: the program ends in the write
+    ASSERT_TRUE(session().waitForExit(30s));
+    ASSERT_EQ(session().programSignal(), SIGXFSZ) << "ended in the middle of the write";
+
+    const QStringList left = QDir(project()).entryList({QStringLiteral(".Invoices fields.xmfd.*")}, QDir::Files | QDir::Hidden);
+    ASSERT_EQ(left.size(), 1) << "the partial file of the Save As";
+    EXPECT_EQ(QFileInfo(project() + u'/' + left.first()).size(), 2 * 1024 * 1024);
+    EXPECT_FALSE(QFileInfo::exists(saved));
+    EXPECT_EQ(recordEntries().size(), 1) << "listed in the program's record";
+
+    ASSERT_TRUE(session().start());
+    EXPECT_TRUE(waitFor([&] { return !QFileInfo::exists(project() + u'/' + left.first()); }, 20s,
+                        QStringLiteral("the partial file removed by the start")));
+    EXPECT_TRUE(userFilesKept());
+    EXPECT_EQ(projectFiles(), expectedFiles({}));
+    EXPECT_TRUE(recordEntries().isEmpty());
+    ASSERT_TRUE(session().waitForWidget(QStringLiteral("MainWindow"), 20s).found);
+    ASSERT_TRUE(session().quit());
+    EXPECT_TRUE(session().checkExit());
+}
+
+// Open In External Editor writes the clip to a file in the temporary folder for the editor, which
+// stays while the program runs. Killed (SIGKILL), the program leaves it; the next start removes it.
+TEST_F(SavesAndLeftovers, AClipHandedToTheExternalEditorIsGoneAfterAKillAndTheNextStart)
+{
+    // The editor: a program that takes the file and ends.
+    ASSERT_TRUE(session().presetPreference(QStringLiteral("externalEditorPath"), QStringLiteral("/bin/true"), 0));
+    const QString clip = session().writeClipFile(QStringLiteral("Documents/fields.xmfd"), fieldsXml(3), QStringLiteral("XMFD"));
+    // A file of another program in the temporary folder, of a name like the copies'.
+    const QString other = session().temporaryFolder() + QStringLiteral("/Quillbox-notmine.xml");
+    {
+        QFile file(other);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<other/>");
+    }
+    ASSERT_TRUE(session().start({clip}));
+    ASSERT_TRUE(session().waitForWidget(QStringLiteral("infoHeader"), 20s).found) << "the clip is shown";
+
+    const auto copies = [&] {
+        QStringList names = QDir(session().temporaryFolder()).entryList({QStringLiteral("Quillbox-*.xml")}, QDir::Files);
+        names.removeAll(QStringLiteral("Quillbox-notmine.xml"));
+        return names;
+    };
+    x().key(QStringLiteral("ctrl+shift+e"));
+    ASSERT_TRUE(waitFor([&] { return copies().size() == 1; }, 10s, QStringLiteral("the clip's copy for the editor")));
+    const QString copy = session().temporaryFolder() + u'/' + copies().first();
+    EXPECT_TRUE(fileBytes(copy).contains("Field3"));
+
+    ASSERT_TRUE(session().killProgram());
+    EXPECT_TRUE(QFileInfo::exists(copy)) << "a killed program removes nothing";
+
+    ASSERT_TRUE(session().start());
+    EXPECT_TRUE(waitFor([&] { return !QFileInfo::exists(copy); }, 20s, QStringLiteral("the copy removed by the start")));
+    EXPECT_EQ(fileBytes(other), QByteArray("<other/>")) << "another program's file stays";
+    EXPECT_TRUE(recordEntries().isEmpty());
+    ASSERT_TRUE(session().waitForWidget(QStringLiteral("MainWindow"), 20s).found);
+    ASSERT_TRUE(session().quit());
+    EXPECT_TRUE(session().checkExit());
+}
+
+} // namespace
