@@ -78,8 +78,14 @@ std::optional<double> uniformAsciiAdvance(toolkit::Graphics &g)
     // By the font's name, size and style as the context holds them (a QFont's own key is text
     // made anew at each call, which cost more than the measuring it saves).
     static QHash<quint64, std::optional<double>> known; // main thread: painting and mapping
-    const quint64 key = quint64(fontKey(g.TextFont())) << 32 ^ quint64(qRound(g.TextSize() * 64)) << 2 ^
-                        quint64(g.Bold()) << 1 ^ quint64(g.Italic());
+    static QString lastName; // the font name of the last call, and its key
+    static int lastNameKey = 0;
+    if (const QString name = g.TextFont(); name != lastName || lastNameKey == 0) {
+        lastName = name;
+        lastNameKey = fontKey(name);
+    }
+    const quint64 key = quint64(lastNameKey) << 32 ^ quint64(qRound(g.TextSize() * 64)) << 2 ^ quint64(g.Bold()) << 1 ^
+                        quint64(g.Italic());
     if (const auto it = known.constFind(key); it != known.constEnd())
         return *it;
     const QFontMetricsF &metrics = g.metrics();
@@ -106,10 +112,17 @@ std::optional<double> uniformAsciiAdvance(toolkit::Graphics &g)
 double measureText(toolkit::Graphics &g, const QString &text)
 {
     constexpr qsizetype kCountedFrom = 32;
-    if (text.size() >= kCountedFrom &&
-        std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() <= 0x7E; })) {
-        if (const std::optional<double> advance = uniformAsciiAdvance(g))
-            return *advance * double(text.size());
+    if (text.size() >= kCountedFrom) {
+        // Every character from U+0020 to U+007E: one pass without an early exit, which the
+        // compiler turns into wide compares (this runs over every piece of a long line).
+        const ushort *units = text.utf16();
+        unsigned outside = 0;
+        for (qsizetype i = 0; i < text.size(); ++i)
+            outside |= unsigned(ushort(units[i] - 0x20) > 0x5E);
+        if (!outside) {
+            if (const std::optional<double> advance = uniformAsciiAdvance(g))
+                return *advance * double(text.size());
+        }
     }
     return g.StringWidth(text);
 }
@@ -836,12 +849,18 @@ void TextLine::Paint(const GapBuffer &storage, toolkit::Graphics &g, double x, d
         } else if (!drawLeadingWhitespace && !seenText) {
             continue; // leading blanks take no room
         }
-        const QString shown = measuredText(storage, word, displayInvisible, true);
+        // The word's text is read only to measure it or to draw it: most words of a long line lie
+        // off the screen with their widths kept.
         float &width = widthSlot(i);
+        QString shown;
+        if (width < 0 || showInvisible != displayInvisible)
+            shown = measuredText(storage, word, displayInvisible, true);
         styleAndMeasure(g, word, width, shown, displayInvisible);
         const bool drawn = (text || displayInvisible) && x + width >= 0 && x < g.Width() && y >= 0 &&
                            y <= g.Height() + textHeight;
         if (drawn) {
+            if (shown.isNull())
+                shown = measuredText(storage, word, displayInvisible, true);
             if (const TextPlaceholder *p = word.Type == Placeholder ? placeholderOf(word) : nullptr) {
                 // Wholly inside the selection: a darker box and the label inverted.
                 const TextPos absolute = start + word.Offset();
@@ -1025,7 +1044,14 @@ double TextLine::TextWidth(const GapBuffer &storage, toolkit::Graphics &g, bool 
             g.setBold(style.bold);
             g.setItalic(style.italic);
             g.setUnderline(style.underline);
-            sum += measureText(g, text);
+            const double measured = measureText(g, text);
+            sum += measured;
+            // A whole text word measures here as a paint measures it (no U+0001 drawn as "␀", no
+            // italic line): its width is kept for the next caret or paint, which would otherwise
+            // measure the whole line before a caret far into a long one again.
+            if (word.Type == TextSegment::Text && n == word.Length() && width < 0 && !Italic &&
+                showInvisible == displayInvisible && !text.contains(QChar(0x0001)))
+                widthSlot(i) = float(measured);
         } else {
             sum += width;
         }
