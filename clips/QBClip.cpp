@@ -348,6 +348,8 @@ bool QBClip::convertXMCF()
 void QBClip::setIsDirty(bool value)
 {
     theIsDirty = value;
+    if (value)
+        ++m_changeMarks;
     if (!value)
         setIsDirtyClipBoard(false);
     if (isDirtyHandler)

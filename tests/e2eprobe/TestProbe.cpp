@@ -4,6 +4,7 @@
 #include "clips/QBClip.h"
 #include "clips/QBClipOpening.h"
 #include "editor/CodeEditField.h"
+#include "editor/LineManager.h"
 #include "platform/SyntheticInput.h"
 #include "mainwindow/MainWindow.h"
 #include "toolkit/Timer.h"
@@ -298,12 +299,35 @@ public slots:
         auto *field = dynamic_cast<CodeEditField *>(widget);
         if (!field)
             return json(notFound(QStringLiteral("no code editor at ") + path));
+        // Where the field puts the selection's ends (on the screen: the left x of the start and
+        // of the end, each with its row's top), so that a test reads the pixels there.
+        const TextPos start = field->SelStart();
+        const TextPos end = start + field->SelLength();
+        const LineIndex startLine = field->LineNumAtCharPos(start);
+        const LineIndex endLine = field->LineNumAtCharPos(end);
+        const qint64 pitch = field->TextHeight();
+        qint64 startX = 0, startBottom = 0, endX = 0, endBottom = 0;
+        field->XYAtCharPos(start, startLine, startX, startBottom);
+        field->XYAtCharPos(end, endLine, endX, endBottom);
+        const QPoint startPoint = field->mapToGlobal(QPoint(int(startX), int(startBottom - pitch)));
+        const QPoint endPoint = field->mapToGlobal(QPoint(int(endX), int(endBottom - pitch)));
+        const QPoint textLeft = field->mapToGlobal(QPoint(int(field->GutterWidth()), 0));
         return json(QJsonObject{{QStringLiteral("found"), true},
-                                {QStringLiteral("start"), double(field->SelStart())},
+                                {QStringLiteral("start"), double(start)},
                                 {QStringLiteral("length"), double(field->SelLength())},
                                 {QStringLiteral("text"), field->SelText()},
                                 {QStringLiteral("textLength"), double(field->TextLength())},
-                                {QStringLiteral("colouring"), field->HighLighterTaskBusy()}});
+                                {QStringLiteral("colouring"), field->HighLighterTaskBusy()},
+                                {QStringLiteral("startLine"), double(startLine)},
+                                {QStringLiteral("endLine"), double(endLine)},
+                                {QStringLiteral("startX"), startPoint.x()},
+                                {QStringLiteral("startTop"), startPoint.y()},
+                                {QStringLiteral("endX"), endPoint.x()},
+                                {QStringLiteral("endTop"), endPoint.y()},
+                                {QStringLiteral("pitch"), double(pitch)},
+                                {QStringLiteral("textLeft"), textLeft.x()},
+                                {QStringLiteral("hiddenLines"), double(field->lines().invisibleLines())},
+                                {QStringLiteral("scrollX"), double(field->ScrollPositionX())}});
     }
 
     // The program's synthetic key presses (an in-process model: they reach only a receiver that

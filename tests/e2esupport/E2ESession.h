@@ -205,7 +205,12 @@ public:
     // The widget with the keyboard focus: {className, objectName, path, text, windowActive}.
     QJsonObject focusWidget();
     // The selection of the code editor field at path: {found, start, length, text, error}, with
-    // the length of its whole text (textLength) and whether its colouring runs (colouring).
+    // the length of its whole text (textLength) and whether its colouring runs (colouring); and
+    // where the field puts it: the lines of its ends (startLine, endLine, from 0), on the screen
+    // the left x and the row's top of its start (startX, startTop) and of its end (endX,
+    // endTop), the row's height (pitch) and the x at which the text area begins (textLeft); and
+    // how many lines folded blocks hide (hiddenLines) and how far the view is scrolled sideways
+    // (scrollX, in points).
     QJsonObject textSelection(const QString &path);
     // Whether a clip asked for is still being read for the viewer (true also when the probe does
     // not answer, so a wait for its end waits for the program to say so).
