@@ -392,12 +392,14 @@ public slots:
         // The text it holds, where it has one (a line edit), so that a test can see what its typing
         // left there before it goes on.
         // Whether its window is the active one, which the keys typed reach (a dialog just shown
-        // holds its focus widget before the window manager has given it the keyboard).
+        // holds its focus widget before the window manager has given it the keyboard), and
+        // whether a pop-up (a completion list) takes the keys meanwhile.
         return json(QJsonObject{{QStringLiteral("className"), className(focus)},
                                 {QStringLiteral("objectName"), focus->objectName()},
                                 {QStringLiteral("path"), path.join(QLatin1Char('/'))},
                                 {QStringLiteral("text"), focus->property("text").toString()},
-                                {QStringLiteral("windowActive"), focus->window()->isActiveWindow()}});
+                                {QStringLiteral("windowActive"), focus->window()->isActiveWindow()},
+                                {QStringLiteral("popupShown"), QApplication::activePopupWidget() != nullptr}});
     }
 
 private:

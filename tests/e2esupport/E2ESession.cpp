@@ -849,6 +849,32 @@ bool Session::clipOpeningUnderWay()
                                          << text.toStdString() << "\"";
 }
 
+::testing::AssertionResult Session::answerFileDialog(const QString &path)
+{
+    const QString nameField = QStringLiteral("QFileDialog/fileNameEdit");
+    if (!waitForWidget(nameField, 10s).found)
+        return ::testing::AssertionFailure() << "no file dialog";
+    const auto nameFocused = [&] {
+        return focusWidget().value(QStringLiteral("objectName")).toString() == QLatin1String("fileNameEdit");
+    };
+    // The dialog opens with its name field focused; a click is only for one that did not.
+    if (!nameFocused()) {
+        if (::testing::AssertionResult clicked = clickWidget(nameField); !clicked)
+            return clicked;
+        if (auto focused = waitFor(nameFocused, 5s, QStringLiteral("the keyboard focus in the name field")); !focused)
+            return focused;
+    }
+    if (::testing::AssertionResult typed = typeIntoFocus(path); !typed)
+        return typed;
+    if (auto closed = waitFor([&] { return !focusWidget().value(QStringLiteral("popupShown")).toBool(); }, 10s,
+                              QStringLiteral("the name's completion list closed"));
+        !closed)
+        return closed;
+    if (!m_x->key(QStringLiteral("Return")))
+        return ::testing::AssertionFailure() << "Return could not be sent";
+    return waitFor([&] { return !widget(QStringLiteral("QFileDialog")).visible; }, 10s, QStringLiteral("the file dialog closed"));
+}
+
 bool Session::shownWhereThought(const WidgetInfo &info) const
 {
     return info.found && info.visible && !info.rect.isEmpty() && m_x->isViewable(info.window)

@@ -220,6 +220,10 @@ public:
     // the field holds instead (a key lost, or a click or a fill of the field that came after the
     // keys: wait for its effect before typing).
     ::testing::AssertionResult typeIntoFocus(const QString &text);
+    // Answers the program's file dialog (Save As, Open ...) with a path typed into its name
+    // field and Return, and waits until the dialog has gone. Return waits for the name field's
+    // completion list to close: while it is shown it takes the key for itself.
+    ::testing::AssertionResult answerFileDialog(const QString &path);
     // The analysis of the clip the main window shows.
     ClipAnalysis clipAnalysis();
     // From now on the analysis of the clip the main window shows is held as soon as it has made
