@@ -13,6 +13,7 @@
 #include "macos/Process.h"
 #include "palettes/PaletteFileMemory.h"
 #include "palettes/vexSearchController.h"
+#include "platform/ProgramIdentity.h"
 #include "toolkit/HelpTag.h"
 #include "toolkit/Keyboard.h"
 #include "toolkit/Listbox.h"
@@ -29,7 +30,7 @@
 #include <QToolTip>
 #include <cmath>
 
-QString vexWindow::ownBundleIdentifier = QStringLiteral("com.orvenna.quillbox6");
+QString vexWindow::ownBundleIdentifier = platform::ProgramIdentity::kIdentifier;
 QString vexWindow::developmentBundleIdentifier;
 
 namespace {

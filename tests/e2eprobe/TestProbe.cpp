@@ -18,6 +18,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QJsonArray>
@@ -349,6 +350,13 @@ public slots:
             holdWhenMade();
         }
         return clipAnalysis();
+    }
+
+    // The names the program goes by on the desktop.
+    Q_SCRIPTABLE QString application()
+    {
+        return json(QJsonObject{{QStringLiteral("desktopFileName"), QGuiApplication::desktopFileName()},
+                                {QStringLiteral("applicationName"), QCoreApplication::applicationName()}});
     }
 
     Q_SCRIPTABLE QString focusWidget()
