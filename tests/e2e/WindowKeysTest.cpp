@@ -1,5 +1,6 @@
-// The keys a user reaches for in the program's smaller windows, pressed in the running program:
-// Escape leaves the Go to line dialog.
+// The keys a user reaches for, pressed in the running program: Escape leaves the Go to line
+// dialog; Find Clip's key reaches the toolbar's search field while Ctrl+Alt+F stays Show
+// FileMaker's, from Quillbox's own window too.
 #include "e2esupport/E2ESession.h"
 
 #include <QJsonObject>
@@ -56,6 +57,25 @@ TEST_F(WindowKeys, EscapeLeavesTheGoToLineDialogFromItsFieldAndItsButton)
         // The main window takes the next key again.
         ASSERT_TRUE(waitFor([&] { return activeInTheProgram(mainWindow); }, 10s, QStringLiteral("the main window active")));
     }
+}
+
+TEST_F(WindowKeys, FindClipHasAKeyOfItsOwnAndCtrlAltFShowsFileMakerFromQuillbox)
+{
+    const WidgetInfo main = startShown();
+    ASSERT_TRUE(main.found);
+    const quint64 fileMaker = session().startFileMaker();
+    ASSERT_NE(fileMaker, 0u);
+    activate(main.window);
+
+    ASSERT_TRUE(x().key(QStringLiteral("ctrl+shift+f"))); // Edit > Find > Find Clip
+    EXPECT_TRUE(waitFor([&] { return session().focusWidget().value(QStringLiteral("path")).toString()
+                                     .contains(QLatin1String("WindowSearchField")); },
+                        10s, QStringLiteral("the toolbar's search field taking the keyboard")))
+        << session().focusWidget().value(QStringLiteral("path")).toString().toStdString();
+
+    // The global key, pressed in Quillbox's window: FileMaker comes to the front.
+    ASSERT_TRUE(x().key(QStringLiteral("ctrl+alt+f")));
+    EXPECT_TRUE(waitFor([&] { return x().activeWindow() == fileMaker; }, 10s, QStringLiteral("FileMaker in front")));
 }
 
 } // namespace
