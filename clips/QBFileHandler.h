@@ -63,10 +63,13 @@ public:
     // item or any other file; -1 when the clip file cannot be read (after the reader's message).
     [[nodiscard]] static qint64 getFileMakerVersion(const toolkit::FolderItem &file);
 
-    // Said when no application of the desktop takes a file that is no clip file.
+    // Said when no application of the desktop takes a file that is no clip file. The
+    // explanation names both causes: without the first, a user who handed Quillbox FileMaker's
+    // own XML heard only that nothing on the computer opens XML.
     static inline const QString kNotOpenedMessage = QStringLiteral("The file could not be opened.");
     static inline const QString kNotOpenedExplanation =
-        QStringLiteral("No application on this computer opens \u201C%1\u201D.");
+        QStringLiteral("Quillbox opens clip files, and \u201C%1\u201D is not one. No other application on this "
+                       "computer opens it.");
 
     // Opens any file: a current clip file goes to openHandler as a file clip (nothing happens
     // without one); an earlier-version file that reads is converted (convertFile with

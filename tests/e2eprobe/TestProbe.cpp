@@ -20,6 +20,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QJsonArray>
@@ -379,6 +380,13 @@ public slots:
     Q_SCRIPTABLE QString clipOpening()
     {
         return json(QJsonObject{{QStringLiteral("underWay"), QBClipOpening::isBusy()}});
+    }
+
+    // The names the program goes by on the desktop.
+    Q_SCRIPTABLE QString application()
+    {
+        return json(QJsonObject{{QStringLiteral("desktopFileName"), QGuiApplication::desktopFileName()},
+                                {QStringLiteral("applicationName"), QCoreApplication::applicationName()}});
     }
 
     Q_SCRIPTABLE QString focusWidget()

@@ -779,6 +779,11 @@ QList<QJsonObject> Session::windows()
     return result;
 }
 
+QJsonObject Session::application()
+{
+    return QJsonDocument::fromJson(callProbe(QStringLiteral("application"), {}).toUtf8()).object();
+}
+
 QJsonObject Session::focusWidget()
 {
     return QJsonDocument::fromJson(callProbe(QStringLiteral("focusWidget"), {}).toUtf8()).object();

@@ -202,6 +202,8 @@ public:
     // The program's top-level windows: each {title, className, objectName, x, y, width, height,
     // visible, active, window}.
     QList<QJsonObject> windows();
+    // The names the program goes by on the desktop: {desktopFileName, applicationName}.
+    QJsonObject application();
     // The widget with the keyboard focus: {className, objectName, path, text, windowActive}.
     QJsonObject focusWidget();
     // The selection of the code editor field at path: {found, start, length, text, error}, with
