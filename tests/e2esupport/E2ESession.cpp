@@ -831,6 +831,22 @@ bool Session::clipOpeningUnderWay()
     return answer.value(QStringLiteral("underWay")).toBool(true);
 }
 
+bool Session::holdClipOpening()
+{
+    return QJsonDocument::fromJson(callProbe(QStringLiteral("holdClipOpening"), {true}).toUtf8()).object().contains(QStringLiteral("held"));
+}
+
+bool Session::releaseClipOpening()
+{
+    return QJsonDocument::fromJson(callProbe(QStringLiteral("holdClipOpening"), {false}).toUtf8()).object().contains(QStringLiteral("held"));
+}
+
+bool Session::clipOpeningHeld()
+{
+    const QJsonObject answer = QJsonDocument::fromJson(callProbe(QStringLiteral("clipOpening"), {}).toUtf8()).object();
+    return answer.value(QStringLiteral("held")).toBool();
+}
+
 ::testing::AssertionResult Session::typeIntoFocus(const QString &text)
 {
     // The keys go to the active window: the field's window must be it (a dialog shows its field
