@@ -142,7 +142,7 @@ qb_tests(diagnostics DEPS qb_diagnostics qb_simulatedfilemaker Qt6::Test)
 # The tests on the real X server (suites named X11...: the clipboard, screenshots of windows) run
 # once more on the xcb platform, one at a time since they share the display and its clipboard; on
 # other platforms they skip themselves.
-foreach(name toolkit platform clipboard macos ui mainwindow browser editor viewer statusmenu palettes prefswindow diagnostics)
+foreach(name toolkit platform app clipboard macos ui mainwindow browser editor viewer statusmenu palettes prefswindow diagnostics)
   if(NOT TARGET tests_${name})
     continue()
   endif()
