@@ -19,6 +19,7 @@
 #include "stores/ClipStoreRegistration.h"
 #include "stores/QBHistory.h"
 #include "platform/LinuxApplicationEvents.h"
+#include "platform/ProgramIdentity.h"
 #include "platform/TerminationSignals.h"
 #include "prefswindow/PrefsWindow.h"
 #include "statusmenu/StatusMenuServices.h"
@@ -68,7 +69,7 @@ int main(int argc, char **argv)
     QApplication::setOrganizationName(QStringLiteral("Orvenna"));
     QApplication::setApplicationName(QStringLiteral("Quillbox 6"));
     QApplication::setApplicationVersion(QStringLiteral("6.0.1"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("com.orvenna.quillbox6"));
+    platform::ProgramIdentity::apply();
     // Quillbox keeps running with its windows closed, as it was designed to; it ends by Quit.
     QApplication::setQuitOnLastWindowClosed(false);
 

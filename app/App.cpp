@@ -1,8 +1,10 @@
 #include "app/App.h"
 
 #include "app/MainMenuBar.h"
+#include "app/ProgramIcon.h"
 #include "toolkit/Application.h"
 
+#include <QGuiApplication>
 #include <memory>
 
 namespace {
@@ -52,6 +54,8 @@ void _NewAppInstance(AppServices services)
     version.shortVersion = QStringLiteral("6.0.1");
     app->setVersionData(version);
     app->setMenuBar(&MainMenuBar());
+    // Before the first window: every window of the program takes it from the application.
+    QGuiApplication::setWindowIcon(ProgramIcon());
     app->registerApplication();
     appHolder() = std::move(app);
 }

@@ -102,7 +102,11 @@ void MainMenuBar::EditMenu()
     addEntry(m, QStringLiteral("EditSelectAll"), locMenu::kEditSelectAll.text(), QStringLiteral("Cmd+A"));
     addEntry(m, QStringLiteral("UntitledSeparator9"), kSeparator);
     addEntry(m, find, locMenu::kEditFindMenu.text());
-    addEntry(m, QStringLiteral("EditFindClip"), locMenu::kEditFindFindClip.text(), QStringLiteral("Cmd+Option+F"),
+    // Command-Option-F on the Mac, where it differs from the status menu's global Control-Option-F
+    // (Show FileMaker). Here both would be Ctrl+Alt+F, and the global key, grabbed for the whole
+    // desktop, would take it before this menu ever saw it: Find Clip has Ctrl+Shift+F instead,
+    // the desktop's usual key for a search beyond the text in front.
+    addEntry(m, QStringLiteral("EditFindClip"), locMenu::kEditFindFindClip.text(), QStringLiteral("Cmd+Shift+F"),
              Role::Plain, true, find);
     addEntry(m, QStringLiteral("UntitledSeparator6"), kSeparator, {}, Role::Plain, true, find);
     addEntry(m, QStringLiteral("EditFind"), locMenu::kEditFindFind.text(), QStringLiteral("Cmd+F"), Role::Plain, true,

@@ -4,6 +4,7 @@
 #include "app/MainMenuBar.h"
 #include "app/Prefs.h"
 #include "app/QBDefaultPrefs.h"
+#include "platform/ProgramIdentity.h"
 #include "strings/LocStrings.h"
 #include "toolkit/Runtime.h"
 #include "toolkit/RuntimeException.h"
@@ -34,7 +35,7 @@ QBApplication::~QBApplication()
 
 void QBApplication::Init()
 {
-    setApplicationIdentifier(QStringLiteral("com.orvenna.quillbox6"));
+    setApplicationIdentifier(platform::ProgramIdentity::kIdentifier);
     setApplicationName(QStringLiteral("Quillbox 6"));
     previousApplicationName = QStringLiteral("Quillbox 5");
     brandName = QStringLiteral("Orvenna");

@@ -16,6 +16,8 @@
 // iteration's edit is taken back (Undo) or its scroll reset outside the measured time.
 // BM_FieldFirstKeyAfterLoad: the first character typed after a text is loaded (and coloured),
 // at the start, the middle and the end, on 100,000 and 200,000 lines; each iteration loads anew.
+// BM_FieldKeyInALongLine: a character typed in the middle of a line of five million characters
+// (EditorClip.h), which the highlighter colours and the view measures again.
 //
 // Counters: ms (the field's mean), worst_ms, qscintilla_ms, x_qscintilla (field over QScintilla,
 // from the sums), goal_met (the mean within one frame, 16 ms).
@@ -326,22 +328,36 @@ void pressInTurns(benchmark::State &state, Case c, Editor &field, Editor *refere
     sums.report(state);
 }
 
-void BM_FieldKeyToPaintedView(benchmark::State &state)
+// Presses the case's key in turns on the coloured field and on QScintilla (when there is one)
+// holding the same text, both shown for the run.
+#ifdef QB_HAVE_QSCINTILLA
+void pressOnShown(benchmark::State &state, Case c, CodeEditField &f, QsciScintilla &s)
+#else
+void pressOnShown(benchmark::State &state, Case c, CodeEditField &f)
+#endif
 {
-    CodeEditField &f = editorclip::colouredField();
     showExposed(f);
     Editor field = fieldEditor(f);
     Editor *reference = nullptr;
 #ifdef QB_HAVE_QSCINTILLA
-    QsciScintilla &s = editorclip::colouredScintilla();
     showExposed(s);
     Editor scintilla = scintillaEditor(s);
     reference = &scintilla;
 #endif
-    pressInTurns(state, Case(state.range(0)), field, reference, nullptr);
+    pressInTurns(state, c, field, reference, nullptr);
     f.hide();
 #ifdef QB_HAVE_QSCINTILLA
     s.hide();
+#endif
+}
+
+void BM_FieldKeyToPaintedView(benchmark::State &state)
+{
+    CodeEditField &f = editorclip::colouredField();
+#ifdef QB_HAVE_QSCINTILLA
+    pressOnShown(state, Case(state.range(0)), f, editorclip::colouredScintilla());
+#else
+    pressOnShown(state, Case(state.range(0)), f);
 #endif
     state.counters["lines"] = double(f.LineCount());
 }
@@ -354,6 +370,18 @@ void cases(benchmark::internal::Benchmark *b)
     b->UseManualTime()->Unit(benchmark::kMillisecond);
 }
 BENCHMARK(BM_FieldKeyToPaintedView)->Apply(cases);
+
+void BM_FieldKeyInALongLine(benchmark::State &state)
+{
+    CodeEditField &f = editorclip::colouredLongLineField();
+#ifdef QB_HAVE_QSCINTILLA
+    pressOnShown(state, Case::TypeMiddle, f, editorclip::colouredLongLineScintilla());
+#else
+    pressOnShown(state, Case::TypeMiddle, f);
+#endif
+    state.counters["line_characters"] = double(f.lines().getLine(f.LineCount() / 2)->Length());
+}
+BENCHMARK(BM_FieldKeyInALongLine)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // The first key after a load: each iteration loads the text anew into both editors (coloured
 // and settled, unmeasured), then types one character where the case says.

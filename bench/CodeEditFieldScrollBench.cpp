@@ -3,7 +3,9 @@
 // folding, line numbers) and fully coloured before the clock runs. Page Down (the first row a
 // page further, as the Page Down key does) and scrolling to the end, each up to the painted
 // viewport; beside QScintilla doing the same on the same text, fully coloured by its XML lexer,
-// in the same run, when Debian's QScintilla is installed.
+// in the same run, when Debian's QScintilla is installed. And Find in a line of five million
+// characters (EditorClip.h): from the find's call (the find bar's Return) to the painted
+// viewport that shows the match, the view moved sideways to it.
 // Counter: painted_ms, the mean time of the paint alone.
 #include "BenchSupport.h"
 #include "EditorClip.h"
@@ -91,6 +93,27 @@ void BM_FieldScrollToEnd(benchmark::State &state)
 }
 BENCHMARK(BM_FieldScrollToEnd)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
+// Each iteration finds the next of the ten markers along the long line, from the text's start,
+// and paints the editor.
+template <typename Editor, typename Find>
+void findInALongLine(benchmark::State &state, Editor &editor, Find find)
+{
+    QImage surface(Width, Height, QImage::Format_ARGB32_Premultiplied);
+    editor.render(&surface);
+    int turn = 0;
+    measure(
+        state, [] {}, [&] { find(QStringLiteral("MARK%1").arg(turn++ % 10)); }, [&] { editor.render(&surface); });
+}
+
+void BM_FieldFindInALongLine(benchmark::State &state)
+{
+    CodeEditField &field = editorclip::colouredLongLineField();
+    findInALongLine(state, field, [&](const QString &marker) { field.Find(marker, false, false, false, 0); });
+    state.counters["line_characters"] = double(field.lines().getLine(2)->Length());
+    state.counters["scroll_x"] = double(field.ScrollPositionX());
+}
+BENCHMARK(BM_FieldFindInALongLine)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
 #ifdef QB_HAVE_QSCINTILLA
 int firstVisibleLine(QsciScintilla &editor)
 {
@@ -133,6 +156,14 @@ void BM_QScintillaScrollToEnd(benchmark::State &state)
     state.counters["first_row"] = double(firstVisibleLine(editor));
 }
 BENCHMARK(BM_QScintillaScrollToEnd)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void BM_QScintillaFindInALongLine(benchmark::State &state)
+{
+    QsciScintilla &editor = editorclip::colouredLongLineScintilla();
+    findInALongLine(state, editor,
+                    [&](const QString &marker) { editor.findFirst(marker, false, false, false, false, true, 0, 0); });
+}
+BENCHMARK(BM_QScintillaFindInALongLine)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 #endif
 
 } // namespace

@@ -33,17 +33,44 @@ const QString &clipText()
     return text;
 }
 
+namespace {
+
+std::unique_ptr<CodeEditField> colouredFieldOf(const QString &text)
+{
+    std::unique_ptr<CodeEditField> f = xmlViewField(Width, Height);
+    f->setText(text);
+    while (f->HighLighterTaskBusy())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    for (int i = 0; i < 200; ++i) // the indentation slices after the load
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return f;
+}
+
+} // namespace
+
 CodeEditField &colouredField()
 {
-    static std::unique_ptr<CodeEditField> field = [] {
-        std::unique_ptr<CodeEditField> f = xmlViewField(Width, Height);
-        f->setText(clipText());
-        while (f->HighLighterTaskBusy())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        for (int i = 0; i < 200; ++i) // the indentation slices after the load
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        return f;
+    static std::unique_ptr<CodeEditField> field = colouredFieldOf(clipText());
+    return *field;
+}
+
+const QString &longLineText()
+{
+    static const QString text = [] {
+        constexpr qsizetype kLength = 5'000'000;
+        QString data(kLength, QLatin1Char('x'));
+        for (int i = 0; i < 10; ++i)
+            data.replace(kLength / 20 + i * (kLength / 10), 5, QStringLiteral("MARK%1").arg(i));
+        return QStringLiteral("<fmxmlsnippet type=\"FMObjectList\">\n\t<Step enable=\"True\" id=\"89\" name=\"# (comment)\">\n"
+                              "\t\t<Text>") +
+               data + QStringLiteral("</Text>\n\t</Step>\n</fmxmlsnippet>");
     }();
+    return text;
+}
+
+CodeEditField &colouredLongLineField()
+{
+    static std::unique_ptr<CodeEditField> field = colouredFieldOf(longLineText());
     return *field;
 }
 
@@ -63,14 +90,27 @@ std::unique_ptr<QsciScintilla> newScintilla()
     return e;
 }
 
+namespace {
+
+std::unique_ptr<QsciScintilla> colouredScintillaOf(const QString &text)
+{
+    std::unique_ptr<QsciScintilla> e = newScintilla();
+    e->setText(text);
+    e->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0, -1);
+    return e;
+}
+
+} // namespace
+
 QsciScintilla &colouredScintilla()
 {
-    static std::unique_ptr<QsciScintilla> editor = [] {
-        std::unique_ptr<QsciScintilla> e = newScintilla();
-        e->setText(clipText());
-        e->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0, -1);
-        return e;
-    }();
+    static std::unique_ptr<QsciScintilla> editor = colouredScintillaOf(clipText());
+    return *editor;
+}
+
+QsciScintilla &colouredLongLineScintilla()
+{
+    static std::unique_ptr<QsciScintilla> editor = colouredScintillaOf(longLineText());
     return *editor;
 }
 #endif

@@ -1,6 +1,7 @@
 // The big clip of the editor benchmarks, shared by them: the first 100,000 lines of the ~10 MB
 // script document, and the two editors that show it fully coloured (the field as the XML view
-// sets it up, QScintilla with its XML lexer), each made once per run at 900 x 700.
+// sets it up, QScintilla with its XML lexer), each made once per run at 900 x 700; and a clip of
+// one line of five million characters, shown the same ways.
 #pragma once
 
 #include <QString>
@@ -24,9 +25,16 @@ const QString &clipText();
 QString firstLines(int lines);
 // The field with the clip, every line coloured and indented.
 CodeEditField &colouredField();
+// A step whose text is one line of 5,000,000 characters (data written as text: no blank in it),
+// on the middle of five lines, with the markers "MARK0" to "MARK9" spread along it.
+const QString &longLineText();
+// The field with that text as the XML view shows it, every line coloured and indented.
+CodeEditField &colouredLongLineField();
 #ifdef QB_HAVE_QSCINTILLA
 // QScintilla with the same text, font size and line numbers, every line coloured by its lexer.
 QsciScintilla &colouredScintilla();
+// QScintilla with the long-line text, coloured.
+QsciScintilla &colouredLongLineScintilla();
 // A new QScintilla set up the same way (its XML lexer, font, line numbers, folding), no text yet.
 std::unique_ptr<QsciScintilla> newScintilla();
 #endif

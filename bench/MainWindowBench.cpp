@@ -28,7 +28,6 @@
 
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/QBSession.h"
-#include "toolkit/Memory.h"
 
 #include <QAbstractEventDispatcher>
 #include <QElapsedTimer>
@@ -159,12 +158,11 @@ void BM_StartToIdle(benchmark::State &state)
     // windows, selections and caches that earlier benchmarks left on the benchmark's server,
     // and the cores the system would pick, are then the same for both sides in every run.
     // The threads of this process (the sampling one included) keep off those cores.
-    const cpu_set_t cores = benchmarkCores();
     // What earlier benchmarks left in this process stays off those cores, and their freed heap
     // goes back to the system.
-    toolkit::trimHeap();
-    const ServerOfItsOwn server(cores);
-    const ThreadsOffCores offCores(cores);
+    const ProgramsDesktop desktop;
+    const cpu_set_t &cores = desktop.cores;
+    const ServerOfItsOwn &server = desktop.server;
     if (server.display().isEmpty()) {
         state.SkipWithError("Xvfb did not start");
         return;

@@ -1,6 +1,8 @@
 #include "ProgramRun.h"
 #include "BenchSupport.h"
 
+#include "toolkit/Memory.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
@@ -120,6 +122,23 @@ ServerOfItsOwn::~ServerOfItsOwn()
             m_server->waitForFinished(5000);
         }
     }
+}
+
+namespace {
+
+cpu_set_t coresWithTheHeapGivenBack()
+{
+    toolkit::trimHeap();
+    return benchmarkCores();
+}
+
+} // namespace
+
+ProgramsDesktop::ProgramsDesktop()
+    : cores(coresWithTheHeapGivenBack())
+    , server(cores)
+    , offCores(cores)
+{
 }
 
 WatchedProgram::WatchedProgram(const QString &program, const QString &home, QStringList arguments)

@@ -63,6 +63,17 @@ private:
 // the programs a benchmark compares, so each side runs where the other does.
 [[nodiscard]] cpu_set_t benchmarkCores();
 
+// The X server and the cores of the programs a benchmark compares: two cores (benchmarkCores),
+// an Xvfb of their own on them, and this process's threads off them while it lives; the heap
+// that earlier benchmarks freed here is given back first. Then what ran before in the benchmark
+// and where the system would put the programs are the same for each side in every run.
+struct ProgramsDesktop {
+    ProgramsDesktop();
+    const cpu_set_t cores;
+    const ServerOfItsOwn server; // its display() is empty when it could not start
+    const ThreadsOffCores offCores;
+};
+
 class WatchedProgram {
 public:
     static constexpr int kQuietMs = 1000;

@@ -1,18 +1,23 @@
 // The XML source view opening a fresh ~10 MB script clip (FileMaker's one-line form) to the
-// last paint of its first screen, as the pane does it: setContent (the colouring of the clip's
+// last paint of its first screen, as the program does it, from the user's action: the clock
+// starts with the clip's XML in hand as bytes (as the history row or the clipboard gives it), the
+// clip is read as every clip shown is read (QBClipOpening: its parse on a cooperative thread, a
+// piece at a time between turns of the event loop), then setContent (the colouring of the clip's
 // type, the clip's XML written out indented, a piece at a time between turns of the event loop
 // for a clip this big), the event loop run until the field shows the whole text, then the paint
-// of the whole view. Every iteration opens a new clip, so no indented text is kept from before.
+// of the whole view. Every iteration opens a new clip, so no tree and no indented text is kept
+// from before.
 // Beside, in every iteration of the same run, the road a user of other tools takes: `xmllint
 // --format` of the same XML as a whole process, then QScintilla (Debian's, when installed)
 // loading the formatted text and painting its first screen.
-// Counters: open_ms (from setContent to the text shown) and paint_ms (the view's paint), the
-// reference's xmllint_ms, qsci_load_ms and qsci_paint_ms, each a mean per iteration;
-// x_reference, the view's whole time as a multiple of the reference's; max_block_ms, the longest
-// the GUI thread was held at once during any open (setContent, one turn of the event loop, the
-// paint); goal_met when x_reference <= 1.0 and max_block_ms <= 100.
+// Counters: open_ms (from the action to the text shown: the parse included) and paint_ms (the
+// view's paint), the reference's xmllint_ms, qsci_load_ms and qsci_paint_ms, each a mean per
+// iteration; x_reference, the view's whole time as a multiple of the reference's; max_block_ms,
+// the longest the GUI thread was held at once during any open (the start of the read, one turn
+// of the event loop, the paint); goal_met when x_reference <= 1.0 and max_block_ms <= 100.
 #include "BenchSupport.h"
 #include "clips/QBClip.h"
+#include "clips/QBClipOpening.h"
 #include "mainwindow/QBSession.h"
 #include "toolkit/Memory.h"
 #include "viewer/QBSourceViewerControl.h"
@@ -148,22 +153,35 @@ void BM_SourceViewOpenToFirstPaint(benchmark::State &state)
         scintilla->render(&surface);
         qsciPaintMs += msSince(reference);
 #endif
-        pane.shown = freshScriptClip();
-        if (!pane.shown) {
-            state.SkipWithError("the benchmark clip was not accepted");
-            break;
-        }
+        // The clip's XML as the store or the clipboard hands it over.
+        const QByteArray bytes = readScriptClipFile();
+        pane.shown = nullptr;
         state.ResumeTiming();
         QElapsedTimer clock;
         clock.start();
         QElapsedTimer held;
         held.start();
-        view->setContent();
+        bool opened = false;
+        QBClipOpening::start(nullptr, [&]() -> QBClipOpening::Then {
+            auto clip = std::make_shared<QBClip>();
+            if (!clip->setClipboardUtf8(bytes, false))
+                clip.reset();
+            return [&, clip] {
+                opened = true;
+                pane.shown = clip;
+                if (clip)
+                    view->setContent();
+            };
+        });
         maxBlockMs = std::max(maxBlockMs, msSince(held));
-        while (view->xmlField()->isLoading()) {
+        while (!opened || view->xmlField()->isLoading()) {
             held.restart();
             QCoreApplication::processEvents();
             maxBlockMs = std::max(maxBlockMs, msSince(held));
+        }
+        if (!pane.shown) {
+            state.SkipWithError("the benchmark clip was not accepted");
+            break;
         }
         openMs += msSince(clock);
         clock.restart();

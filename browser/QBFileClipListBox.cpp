@@ -362,7 +362,7 @@ void QBFileClipListBox::openClip(const UIListBoxSourcePtr &row, int)
     QBFileHandler::openClip(
         FileManager::itemOf(row, QStringLiteral("file")),
         [this](const std::shared_ptr<QBClip> &clip) { handleOpen(clip); },
-        [this](const std::shared_ptr<QBClip> &clip) { handleConvert(clip); });
+        [this](const std::shared_ptr<QBClip> &clip) { handleConvert(clip); }, this);
 }
 
 void QBFileClipListBox::setClip(const UIListBoxSourcePtr &row, int)

@@ -3,6 +3,7 @@
 #include "app/Debugger.h"
 #include "browser/ClipListRows.h"
 #include "browser/QBHistoryMenu.h"
+#include "clips/QBClipOpening.h"
 #include "mainwindow/QBClipListController.h"
 #include "mainwindow/MainWindowPanes.h"
 #include "stores/QBHistory.h"
@@ -403,12 +404,35 @@ void QBHistoryClipListBox::openClip(const UIListBoxSourcePtr &row, int index)
     const std::optional<qint64> id = ClipListRows::recordId(row);
     if (!id)
         return;
-    const QBHistoryClipPtr clip = QBHistory::getClipAsHistoryClip(*id);
+    // Read between events when it is big (QBClipOpening); shown while this list lives.
+    QBClipOpening::start(this, [this, record = *id, row, index]() -> QBClipOpening::Then {
+        QBHistoryClipPtr clip = QBHistory::getClipAsHistoryClip(record);
+        return [this, clip, row, index] { showOpened(clip, row, index); };
+    });
+}
+
+void QBHistoryClipListBox::showOpened(const QBHistoryClipPtr &clip, const UIListBoxSourcePtr &row, int index)
+{
     handleOpen(clip);
+    // A big clip shown from the event loop: it is stored as read at the next turn, so that turn
+    // does not also wait for the database's write.
+    if (QBClipOpening::deliveredBetweenEvents()) {
+        QTimer::singleShot(0, this, [this, clip, row, index] { markOpened(clip, row, index); });
+        return;
+    }
+    markOpened(clip, row, index);
+}
+
+void QBHistoryClipListBox::markOpened(const QBHistoryClipPtr &clip, const UIListBoxSourcePtr &row, int index)
+{
     if (!QBHistory::markAsUnread(clip, false))
         return;
     clip->unread = false; // the clip shown says what its row now says
     row->extendedInfo->setValue(QStringLiteral("unread"), false);
+    // The list may have been loaded again while a big clip was read: the row is touched where
+    // it still stands, and the badge refresh below reloads the rest.
+    if (index != -1 && getListBoxSource(index) != row)
+        index = -1;
     setListBoxSource(row, index);
     // The cell was made at the load; it loses its dot now, before the badge refresh reloads.
     if (index != -1) {

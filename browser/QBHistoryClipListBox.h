@@ -59,7 +59,8 @@ public:
 
     // -- commands beyond the common ones (QBStoreClipListBox)
     bool createContextualMenu(int row, toolkit::MenuItem &base) override;
-    // Opens the clip, then stores it as read: the row loses its dot and the badges follow.
+    // Opens the clip (read as QBClipOpening reads: a big one between events), then stores it as
+    // read: the row loses its dot and the badges follow.
     void openClip(const UIListBoxSourcePtr &row, int index) override;
     // "As Read" / "As Unread" and "As Favorite" / "As Unfavorite" for every row given.
     void markAsUnread(const Rows &rows, const QList<int> &numbers);
@@ -78,6 +79,9 @@ protected:
     void duplicated(const QBClip &clip) override;
 
 private:
+    // The second half of openClip, once the clip is read: shows it, then marks it read.
+    void showOpened(const QBHistoryClipPtr &clip, const UIListBoxSourcePtr &row, int index);
+    void markOpened(const QBHistoryClipPtr &clip, const UIListBoxSourcePtr &row, int index);
     // The lowest record id that must be in the list after a reload for the user's place (the
     // rows in view and the selected ones) to come back; 0 for none.
     [[nodiscard]] qint64 placeToKeep() const;

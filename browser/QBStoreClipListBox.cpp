@@ -3,6 +3,7 @@
 #include "app/MainMenuBar.h"
 #include "browser/ClipListRows.h"
 #include "browser/QBHistoryMenu.h"
+#include "clips/QBClipOpening.h"
 #include "clips/QBHistoryClip.h"
 #include "clips/QBSnippetsClip.h"
 #include "mainwindow/MainWindowPanes.h"
@@ -105,8 +106,14 @@ bool QBStoreClipListBox::buildMenu(int row, toolkit::MenuItem &base, const std::
 
 void QBStoreClipListBox::openClip(const UIListBoxSourcePtr &row, int)
 {
-    if (const std::optional<qint64> id = ClipListRows::recordId(row))
-        handleOpen(loadClip(*id));
+    const std::optional<qint64> id = ClipListRows::recordId(row);
+    if (!id)
+        return;
+    // Read between events when it is big (QBClipOpening); shown while this list lives.
+    QBClipOpening::start(this, [this, record = *id]() -> QBClipOpening::Then {
+        std::shared_ptr<QBClip> clip = loadClip(record);
+        return [this, clip] { handleOpen(clip); };
+    });
 }
 
 void QBStoreClipListBox::openClipFromContextualMenu(const Rows &rows, const QList<int> &)

@@ -30,6 +30,7 @@ public:
 
     // -- commands (the context menu's delegates take the rows' models and numbers; the numbers
     //    are never read)
+    // Opens the row's clip, read as QBClipOpening reads (a big one between events).
     void openClip(const UIListBoxSourcePtr &row, int index) override;
     void openClipFromContextualMenu(const Rows &rows, const QList<int> &numbers);
     void setClipInClipboard(const Rows &rows, const QList<int> &numbers);

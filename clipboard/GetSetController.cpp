@@ -6,6 +6,7 @@
 #include "clipboard/QBMacClipBoard.h"
 #include "platform/Pasteboard.h"
 #include "clips/ClipTools.h"
+#include "clips/QBClipOpening.h"
 #include "clips/QBHistoryClip.h"
 #include "stores/QBHistory.h"
 
@@ -41,7 +42,21 @@ GetSetController::~GetSetController()
 
 void GetSetController::get()
 {
-    const std::shared_ptr<QBClip> last = HistoryController::lastRecordedClip();
+    handOver(HistoryController::lastRecordedClip());
+}
+
+void GetSetController::getBetweenEvents(QObject *context)
+{
+    if (!getHandler)
+        return;
+    QBClipOpening::start(context, [this]() -> QBClipOpening::Then {
+        std::shared_ptr<QBClip> last = HistoryController::lastRecordedClip();
+        return [this, last] { handOver(last); };
+    });
+}
+
+void GetSetController::handOver(const std::shared_ptr<QBClip> &last)
+{
     if (!last)
         return;
     // Without a receiver there is nothing to hand the clip to, and it must not be marked read.

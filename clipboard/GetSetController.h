@@ -24,7 +24,9 @@
 // get() does not read the pasteboard: it hands the recorder's last recorded clip
 // (HistoryController::lastRecordedClip) to getHandler at once, then marks a history clip read
 // and, when that changed the row, asks updateHistoryBadgesHandler(false). Without a getHandler
-// it does nothing.
+// it does nothing. getBetweenEvents(context) does the same for the window, with the clip read
+// as QBClipOpening reads it (a big one between events): the hand-over follows the read, while
+// the context lives.
 //
 // Main thread only; handlers are called only when set.
 #pragma once
@@ -41,6 +43,8 @@
 #include <functional>
 #include <memory>
 #include <vector>
+
+class QObject;
 
 class GetSetController : public GetSetControllerInterface {
 public:
@@ -65,6 +69,7 @@ public:
     std::unique_ptr<ControllerTimer> handleTimer;            // owned; made at the first hand-over
 
     virtual void get();
+    void getBetweenEvents(QObject *context);
     // The clip as one item: its type and its XML as plain text; none for no clip, a clip of no
     // known type or a clip without XML.
     [[nodiscard]] virtual QBClipBoardObjectPtr getAsClipBoardItem(const std::shared_ptr<QBClip> &clip) const;
@@ -89,6 +94,8 @@ public:
     void setSetHandlerForPendingWrite(handleSetDelegate handler);
 
 private:
+    // Hands the clip to getHandler and marks a history clip read (get's second half).
+    void handOver(const std::shared_ptr<QBClip> &last);
     void HandleGetClipBoard(const QBClipBoardObjectPtr &snapshot);
     void HandleSetClipBoard(bool ok, const QString &flavour);
     void ensureTimer();

@@ -137,7 +137,7 @@ qint64 transfer(const FolderItem &item, const FolderItem &targetFolder, bool sho
         const QString destinationPath = FileSystemSteps::canonicalEntryPath(destination.nativePath());
         if (FileSystemSteps::isSameOrInside(itemPath, destinationPath))
             return FileManagerBase::kRefused;
-        if (FileManagerBase::AskReplace(destination) != 1)
+        if (FileManagerBase::AskReplace(destination, copy) != 1)
             return FileManagerBase::kDeclined;
         const qint64 trashed = FileManagerBase::moveToTrash(destination, showErrors, false);
         if (trashed != 0)
@@ -289,9 +289,12 @@ qint64 FileManagerBase::AskDeleteFolder(const FolderItem &item)
                     QCoreApplication::translate("QPlatformTheme", "Cancel"));
 }
 
-qint64 FileManagerBase::AskReplace(const FolderItem &item)
+qint64 FileManagerBase::AskReplace(const FolderItem &item, bool copying)
 {
-    return askAbout(item, FileManagerLocalization::kReplaceMessage.text(), QString(),
+    // A copy leaves the dragged item where it is: "the one you're moving" would say otherwise.
+    const LocString &message = copying ? FileManagerLocalization::kReplaceCopyMessage
+                                       : FileManagerLocalization::kReplaceMessage;
+    return askAbout(item, message.text(), QString(),
                     FileManagerLocalization::kButtonReplace.text(), FileManagerLocalization::kButtonStop.text());
 }
 

@@ -61,8 +61,9 @@ public:
     // -- questions
     // "Are you sure you want to delete the folder "<name>"?" with Delete and Cancel.
     static qint64 AskDeleteFolder(const toolkit::FolderItem &item);
-    // "An item named "<name>" already exists ..." with Replace and Stop.
-    static qint64 AskReplace(const toolkit::FolderItem &item);
+    // "An item named "<name>" already exists ..." with Replace and Stop; its last words name
+    // what is done with the other item: "the one you're moving", or with copying "... copying".
+    static qint64 AskReplace(const toolkit::FolderItem &item, bool copying = false);
 
     // -- operations
     // Copies item (a folder with all its contents) into targetFolder under its own name. With

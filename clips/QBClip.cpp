@@ -11,6 +11,7 @@
 #include "clips/XMTHAnalyzer.h"
 #include "clips/XMVLAnalyzer.h"
 #include "strings/LocStrings.h"
+#include "toolkit/Memory.h"
 #include "toolkit/Thread.h"
 #include "toolkit/XmlIndentedText.h"
 
@@ -347,6 +348,8 @@ bool QBClip::convertXMCF()
 void QBClip::setIsDirty(bool value)
 {
     theIsDirty = value;
+    if (value)
+        ++m_changeMarks;
     if (!value)
         setIsDirtyClipBoard(false);
     if (isDirtyHandler)
@@ -461,10 +464,13 @@ void QBClip::analyseDocument(bool onThisStack)
 void QBClip::releaseMadeForShowing()
 {
     stopAnalyzer();
-    // Swapped out first: an object's end may reach back to the clip.
-    QBClipObjectList objects;
-    objects.swap(clipObjects);
-    objects.clear();
+    // Swapped out first: an object's end may reach back to the clip. A big clip's objects (a 10 MB
+    // script has 57,000, and its document goes with the last of them) take tens of milliseconds to
+    // free: they go after this turn of the event loop, so the viewer that lets go of this clip
+    // shows the next one first.
+    auto objects = std::make_shared<QBClipObjectList>();
+    objects->swap(clipObjects);
+    toolkit::releaseLater(std::move(objects));
     isFinished = true;
     releaseIndentedText();
 }

@@ -164,6 +164,10 @@ public:
     // -- change flags
     [[nodiscard]] bool isDirty() const { return theIsDirty; }
     void setIsDirty(bool value);
+    // How many times the clip was marked changed (isDirty written true) in its life: a view
+    // that marks it tells by this whether anything else changed it since (the XML view may
+    // take its mark back when an Undo returns its text to the saved one, but not another's).
+    [[nodiscard]] quint64 changeMarks() const { return m_changeMarks; }
     [[nodiscard]] bool isDirtyClipBoard() const { return theIsDirtyClipBoard; }
     void setIsDirtyClipBoard(bool value);
     [[nodiscard]] bool isDirtyClipBoardSet() const { return theIsDirtyClipBoardSet; }
@@ -272,6 +276,7 @@ private:
     void keepIndented(QString text, quint64 at) const;
     mutable clipTypes mclipType = clipTypes::unknown; // 0: not known yet
     bool theIsDirty = false;
+    quint64 m_changeMarks = 0; // writes of isDirty true
     bool theIsDirtyClipBoard = false;
     bool theIsDirtyClipBoardSet = false;
     void analyseDocument(bool onThisStack);

@@ -4,6 +4,7 @@
 #include "app/qbClipsFolder.h"
 #include "clips/FileManagerBase.h"
 #include "clips/QBClipExtends.h"
+#include "clips/QBClipOpening.h"
 #include "platform/Workspace.h"
 #include "strings/FileManagerLocalization.h"
 #include "strings/LocStrings.h"
@@ -165,7 +166,7 @@ qint64 QBFileHandler::getFileMakerVersion(const FolderItem &file)
 // Opening and converting
 
 void QBFileHandler::openClip(const FolderItem &file, const openClipDelegate &openHandler,
-                             const openClipDelegate &convertHandler)
+                             const openClipDelegate &convertHandler, QObject *context)
 {
     if (file.isNull())
         return;
@@ -173,8 +174,20 @@ void QBFileHandler::openClip(const FolderItem &file, const openClipDelegate &ope
         if (isQuillboxFileType(file)) {
             if (!openHandler)
                 return;
-            std::shared_ptr<QBClip> clip = std::make_shared<QBFileClip>(file);
-            openHandler(clip);
+            // Read on the opening's thread (a 10 MB clip file is parsed between events); read
+            // quietly there, since a thread shows no window, and the reader's message, if any,
+            // is shown with the result.
+            QBClipOpening::start(context, [file, openHandler]() -> QBClipOpening::Then {
+                auto clip = std::make_shared<QBFileClip>(file, true);
+                clip->convertMode = false;
+                return [clip, openHandler] {
+                    if (clip->lastError != QBFileClip::kNoError) {
+                        UIMsgBox::ShowMessageBox(clip->lastErrorMessage);
+                        return;
+                    }
+                    openHandler(clip);
+                };
+            });
             return;
         }
         if (isDeprecatedFileType(file)) {

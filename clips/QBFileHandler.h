@@ -39,6 +39,7 @@
 #include <functional>
 #include <memory>
 
+class QObject;
 class QWidget;
 
 class QBFileHandler {
@@ -62,18 +63,24 @@ public:
     // item or any other file; -1 when the clip file cannot be read (after the reader's message).
     [[nodiscard]] static qint64 getFileMakerVersion(const toolkit::FolderItem &file);
 
-    // Said when no application of the desktop takes a file that is no clip file.
+    // Said when no application of the desktop takes a file that is no clip file. The
+    // explanation names both causes: without the first, a user who handed Quillbox FileMaker's
+    // own XML heard only that nothing on the computer opens XML.
     static inline const QString kNotOpenedMessage = QStringLiteral("The file could not be opened.");
     static inline const QString kNotOpenedExplanation =
-        QStringLiteral("No application on this computer opens \u201C%1\u201D.");
+        QStringLiteral("Quillbox opens clip files, and \u201C%1\u201D is not one. No other application on this "
+                       "computer opens it.");
 
     // Opens any file: a current clip file goes to openHandler as a file clip (nothing happens
     // without one); an earlier-version file that reads is converted (convertFile with
     // convertHandler); any other existing file, and an earlier file that does not read, goes to
     // the desktop's default application. A clip file that cannot be read shows the reader's
     // message and ends quietly; every failure other than a missing object reaches the caller.
+    // A current clip file is read as QBClipOpening reads (a big one between events, its message
+    // or the open handler after it; the handler is called only while context lives, when one is
+    // given); a read that fails otherwise reaches the threads' unhandled-exception handler.
     static void openClip(const toolkit::FolderItem &file, const openClipDelegate &openHandler,
-                         const openClipDelegate &convertHandler);
+                         const openClipDelegate &convertHandler, QObject *context = nullptr);
 
     // Converts a file clip read from an earlier-version file (see above); the saved clip goes to
     // the handler. Cancelling the question changes nothing.

@@ -213,7 +213,15 @@ if(QB_BUILD_BENCH)
       target_include_directories(quillbox_bench SYSTEM PRIVATE ${QSCINTILLA_INCLUDE_DIR})
       target_link_libraries(quillbox_bench PRIVATE ${QSCINTILLA_LIBRARY})
       target_compile_definitions(quillbox_bench PRIVATE QB_HAVE_QSCINTILLA)
+      # The anchor of the big-clip open as a window of its own: xmllint --format, then QScintilla.
+      add_executable(quillbox_qsci_anchor ${CMAKE_SOURCE_DIR}/bench/reference/QsciAnchor.cpp)
+      target_include_directories(quillbox_qsci_anchor SYSTEM PRIVATE ${QSCINTILLA_INCLUDE_DIR})
+      target_link_libraries(quillbox_qsci_anchor PRIVATE Qt6::Widgets ${QSCINTILLA_LIBRARY})
+      add_dependencies(quillbox_bench quillbox_qsci_anchor)
     endif()
+    # The big-clip open benchmark learns where the program's rows and views lie from the end-to-end
+    # build's probe, then measures the program itself there.
+    add_dependencies(quillbox_bench quillbox_e2e)
     # The recorder's road as a program of its own, which the benchmarks run as a whole process
     # beside xmllint. It links what the road needs and no more: none of the benchmarks' own
     # helpers (their editor fields and the benchmark library), and of the libraries only those

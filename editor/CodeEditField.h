@@ -265,14 +265,24 @@ public:
     // The offset on the line nearest to x (points from the start of the line's text, visual
     // indentation included); never past the line's delimiter.
     [[nodiscard]] TextPos offsetForXPos(const TextLinePtr &line, qint64 x);
-    [[nodiscard]] float XposForOffset(const TextLinePtr &line, TextPos offset);
+    [[nodiscard]] double XposForOffset(const TextLinePtr &line, TextPos offset);
     // The point of the offset's caret: x of the caret, y of the bottom of its row. A missing line
     // leaves x and y as they were.
     void XYAtCharPos(TextPos offset, LineIndex line, qint64 &x, qint64 &y);
     void XYAtCharPos(TextPos offset, qint64 &x, qint64 &y);
-    // Scrolls so that the offset is in view.
+    // Scrolls so that the offset is in view: a line above the view becomes the first row, one
+    // in or below the last wholly shown row becomes that row (rows by the field's height now,
+    // not by the last paint); sideways only when the offset lies left of the text area or at or
+    // past the right edge, which puts it RightScrollMargin points from the right edge.
     void ViewToCharPos(LineIndex line, TextPos offset);
     void ViewToCharPos(TextPos offset);
+    // Scrolls so that the range lies wholly in view, for the places the program itself moves the
+    // selection to (a find's match, a line gone to, a symbol's line): its lines when they fit
+    // the view's wholly shown rows (else its first line), and sideways the part on its first
+    // line with a margin of up to RightScrollMargin at the right (centred when the margins do
+    // not fit, its start at the left edge when it is wider than the view and its start is out
+    // of view). A range already in view does not scroll.
+    void ViewToCharRange(TextPos start, TextPos end);
     // The field's top-left corner on the screen.
     void getFieldXY(qint64 &x, qint64 &y) const;
     // The offset under a point of the field, or -1 when no line is there.
@@ -549,9 +559,10 @@ protected:
     // Dims the text area but for the MouseOverBlock rectangle.
     void paintMouseOverBlock(toolkit::Graphics &g);
     // The coloured ranges of one drawn line: host ranges, coloured words, the selection, the
-    // matching bracket; later ones over earlier ones.
+    // matching bracket; later ones over earlier ones. Without the focus the ranges that lose
+    // their colour then take `unfocused` (EditFieldGlobals::UnfocusedSelectionColor).
     void paintLineRanges(toolkit::Graphics &g, LineIndex index, const TextLine &line, qint64 top,
-                         const CharSelection &selection);
+                         const CharSelection &selection, QRgb unfocused);
     // A small picture whose graphics measure text in the field's font (plain style).
     [[nodiscard]] toolkit::Picture &tmpPicture();
 
@@ -581,6 +592,8 @@ protected:
 
     // -- metrics
     [[nodiscard]] qint64 LineNumOffset();
+    // The row a line is shown in (its index, less the lines folded away above it).
+    [[nodiscard]] qint64 rowOfLine(LineIndex line);
     void setLineNumOffset(qint64) { mlineNumOffset = 0; }
 
     // -- input events and their helpers (see the input files named above)

@@ -345,6 +345,7 @@ void CodeEditField::SelectLine(LineIndex index, bool redraw)
         line = lineAt(index);
     }
     changeSelection(line->Offset(), line->Length() - line->delimiterLength(), false);
+    ViewToCharRange(SelStart(), SelStart() + SelLength());
     if (redraw)
         Redraw(false);
 }

@@ -52,6 +52,7 @@ TextPos CodeEditField::Find(const QString &text, bool ignoreCase, bool wrap, boo
         if (const TextLinePtr line = lineAt(lineIndex); line && !line->visible)
             lines().revealLine(lineIndex);
         changeSelection(offset, length, false);
+        ViewToCharRange(SelStart(), SelStart() + SelLength());
         if (repaint)
             Redraw(false);
         return SelStart();

@@ -206,7 +206,7 @@ void CodeEditField::MaxLineLengthChanged(LineIndex line)
     if (std::abs(double(textLine->Length() - lastLongestLineLength)) < 2.0)
         return;
     lastLongestLineLength = textLine->Length();
-    const float width = textLine->TextWidth(TextStorage(), tmpPicture().graphics(), mDisplayInvisibleCharacters, -1);
+    const float width = float(textLine->TextWidth(TextStorage(), tmpPicture().graphics(), mDisplayInvisibleCharacters, -1));
     if (width == lastLongestLinePixels)
         return;
     lastLongestLinePixels = width;

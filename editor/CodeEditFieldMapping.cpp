@@ -64,11 +64,11 @@ TextPos CodeEditField::offsetForXPos(const TextLinePtr &line, qint64 x)
     return line->Offset() + std::min(result, line->Length() - line->delimiterLength());
 }
 
-float CodeEditField::XposForOffset(const TextLinePtr &line, TextPos offset)
+double CodeEditField::XposForOffset(const TextLinePtr &line, TextPos offset)
 {
-    const float width =
+    const double width =
         line->TextWidth(TextStorage(), tmpPicture().graphics(), mDisplayInvisibleCharacters, offset - line->Offset());
-    return width + float(line->VisualIndent(mIndentVisually));
+    return width + double(line->VisualIndent(mIndentVisually));
 }
 
 void CodeEditField::XYAtCharPos(TextPos offset, LineIndex line, qint64 &x, qint64 &y)
@@ -87,29 +87,91 @@ void CodeEditField::XYAtCharPos(TextPos offset, qint64 &x, qint64 &y)
     XYAtCharPos(offset, LineNumAtCharPos(offset), x, y);
 }
 
+namespace {
+
+// The rows wholly shown in a field of that height (at least one).
+qint64 wholeRows(qint64 height, qint64 pitch)
+{
+    return std::max<qint64>(pitch > 0 ? height / pitch : 1, 1);
+}
+
+} // namespace
+
+qint64 CodeEditField::rowOfLine(LineIndex line)
+{
+    return mEnablelinefoldings ? lines().getNumberOfVisibleLinesUpToLine(line) : line;
+}
+
 void CodeEditField::ViewToCharPos(LineIndex line, TextPos offset)
 {
-    const LineIndex first = firstShownLine();
     qint64 newX = mScrollPositionX;
     qint64 newRow = mscrollPosition;
-    // The lines the last paint showed; before the first paint (or after a new definition) the
-    // lines that fit.
-    qint64 painted = VisibleLineRange().Length();
-    if (painted < 1)
-        painted = MaxVisibleLines();
-    LineIndex target = -1;
-    if (line < first)
-        target = line;
-    else if (first + painted - 2 < line)
-        target = std::min(line, line - painted + 2); // the second-to-last painted line
-    if (target >= 0)
-        newRow = mEnablelinefoldings ? lines().getNumberOfVisibleLinesUpToLine(target) : target;
+    // The rows the field shows now: the count of the last paint is stale once the view got
+    // lower (the find bar opened above it) and counts the folded lines it walked, and either put
+    // the line into the cut-off row at the bottom or below it.
+    const qint64 shown = wholeRows(height(), TextHeight());
+    const qint64 row = rowOfLine(line);
+    if (row < mscrollPosition)
+        newRow = row;
+    else if (row > mscrollPosition + shown - 1)
+        newRow = row - shown + 1; // the last wholly shown row
     qint64 x = 0;
     qint64 y = 0;
     XYAtCharPos(offset, line, x, y);
     if (x < LineNumOffset() || x >= width())
         newX = mScrollPositionX + x - (width() - RightScrollMargin);
     changeScrollValues(newX, newRow);
+}
+
+void CodeEditField::ViewToCharRange(TextPos start, TextPos end)
+{
+    if (!mLines || mLines->Count() == 0)
+        return;
+    if (end < start)
+        std::swap(start, end);
+    const LineIndex first = LineNumAtCharPos(start);
+    LineIndex last = LineNumAtCharPos(end);
+    // A range that takes its last line break ends on the line before.
+    if (last > first && end == LineOffset(last))
+        --last;
+
+    const qint64 shown = wholeRows(height(), TextHeight());
+    const qint64 firstRow = rowOfLine(first);
+    const qint64 lastRow = rowOfLine(last);
+    qint64 newRow = mscrollPosition;
+    if (lastRow - firstRow + 1 <= shown) {
+        if (firstRow < newRow)
+            newRow = firstRow;
+        else if (lastRow > newRow + shown - 1)
+            newRow = lastRow - shown + 1;
+    } else if (firstRow < newRow || firstRow > newRow + shown - 1) {
+        newRow = firstRow;
+    }
+
+    // Sideways: the part on the first line.
+    TextPos firstEnd = end;
+    if (last != first) {
+        const TextLinePtr line = lineAt(first);
+        firstEnd = line ? line->Offset() + line->Length() - line->delimiterLength() : start;
+    }
+    qint64 xs = 0, xe = 0, y = 0;
+    XYAtCharPos(start, first, xs, y);
+    XYAtCharPos(firstEnd, first, xe, y);
+    const qint64 left = LineNumOffset();
+    const qint64 right = width();
+    const qint64 room = right - left;
+    const qint64 wide = xe - xs;
+    const qint64 margin = std::min<qint64>(RightScrollMargin, room / 4);
+    qint64 shift = 0;
+    if (xs < left || xe > right) {
+        if (wide + 2 * margin <= room)
+            shift = xe - (right - margin);
+        else if (wide <= room)
+            shift = xs - (left + (room - wide) / 2);
+        else if (xs < left || xs >= right)
+            shift = xs - left;
+    }
+    changeScrollValues(mScrollPositionX + shift, newRow);
 }
 
 void CodeEditField::ViewToCharPos(TextPos offset)

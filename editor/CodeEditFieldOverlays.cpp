@@ -106,7 +106,7 @@ void CodeEditField::paintGutterCell(toolkit::Graphics &g, LineIndex index, const
 // -- ranges behind the text ------------------------------------------------------------------------
 
 void CodeEditField::paintLineRanges(toolkit::Graphics &g, LineIndex index, const TextLine &line, qint64 top,
-                                    const CharSelection &selection)
+                                    const CharSelection &selection, QRgb unfocused)
 {
     QList<CharSelectionPtr> ranges = HighlightedRanges().SelectionsForLine(index);
     line.AppendHighlightedWords(ranges, index);
@@ -116,8 +116,7 @@ void CodeEditField::paintLineRanges(toolkit::Graphics &g, LineIndex index, const
     const auto paint = [&](const CharSelection &r) {
         if (!r.IsLineIndexInRange(index))
             return;
-        g.setForeColor(colourOf(hasFocus || !r.LosesFocus ? r.SelectionColor
-                                                          : EditFieldGlobals::DarkerColor(mBackColor, 30)));
+        g.setForeColor(colourOf(hasFocus || !r.LosesFocus ? r.SelectionColor : unfocused));
         const auto fill = [&](qint64 x, qint64 w) {
             if (r.Rounded)
                 g.FillRoundRect(int(x), int(top), int(w), pitch, 8, 8);

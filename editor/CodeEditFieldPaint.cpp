@@ -63,6 +63,16 @@ void CodeEditField::drawContents(toolkit::Graphics &g)
         selection->EndLine = table.getLineNumberForOffset(mSelStart + mSelLength, 0);
     }
 
+    // Without the focus the selection takes a colour that stands out from the background and
+    // from the caret line's, which lies around the selection that Find or a symbol made.
+    QRgb unfocused = 0;
+    if (!hasFocus) {
+        QRgb caretLineColour = mBackColor;
+        if (!(events.UseBackgroundColorForLine && events.UseBackgroundColorForLine(mCaretline, caretLineColour)))
+            caretLineColour = mBackColor;
+        unfocused = EditFieldGlobals::UnfocusedSelectionColor(mBackColor, caretLineColour, mTextColor);
+    }
+
     g.setTextSize(double(mTextSize));
     g.setTextFont(mTextFont);
     const qint64 pitch = TextHeight();
@@ -113,7 +123,7 @@ void CodeEditField::drawContents(toolkit::Graphics &g)
             background = mBackColor;
         g.setForeColor(colourOf(background));
         g.FillRect(int(gutter), int(top), g.Width() - int(gutter), int(pitch));
-        paintLineRanges(g, i, *line, top, *selection);
+        paintLineRanges(g, i, *line, top, *selection, unfocused);
         if (events.PaintBelowLine)
             events.PaintBelowLine(i, g, int(gutter), int(top), g.Width() - int(gutter) - 1, int(pitch));
         line->Paint(TextStorage(), g, textX, baseline, mTextColor, mDisplayInvisibleCharacters, mSelStart, mSelLength,

@@ -78,6 +78,78 @@ QRgb EditFieldGlobals::OnPaperColor(QRgb color)
     return opaque(qint64(qRed(color) * lo), qint64(qGreen(color) * lo), qint64(qBlue(color) * lo));
 }
 
+double EditFieldGlobals::Contrast(QRgb a, QRgb b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+namespace {
+
+// A selection stands out from what surrounds it from this contrast on.
+constexpr double kStandsOut = 1.5;
+// Text over a selection keeps the contrast it has on the background, up to this one.
+constexpr double kTextLegible = 4.5;
+
+// The colour a fraction of the way from one colour to another, channel by channel.
+QRgb between(QRgb from, QRgb to, double fraction)
+{
+    const auto channel = [&](int a, int b) { return qint64(std::lround(a + (b - a) * fraction)); };
+    return opaque(channel(qRed(from), qRed(to)), channel(qGreen(from), qGreen(to)), channel(qBlue(from), qBlue(to)));
+}
+
+} // namespace
+
+QRgb EditFieldGlobals::UnfocusedSelectionColor(QRgb background, QRgb band, QRgb text)
+{
+    background &= 0xFFFFFF;
+    band &= 0xFFFFFF;
+    text &= 0xFFFFFF;
+    // Painted for every pass without the focus: the answer for the colours of the last call.
+    static struct {
+        QRgb background = 0, band = 0, text = 0, answer = 0;
+        bool valid = false;
+    } last;
+    if (last.valid && last.background == background && last.band == band && last.text == text)
+        return last.answer;
+
+    const double textNeeds = std::min(kTextLegible, Contrast(text, background));
+    const auto standsOut = [&](QRgb c) {
+        return Contrast(c, background) >= kStandsOut && Contrast(c, band) >= kStandsOut;
+    };
+    QRgb answer = DarkerColor(background, 30);
+    if (!standsOut(answer) || Contrast(text, answer) < textNeeds) {
+        // Shades of the background, nearest first: toward the pole away from the text's colour
+        // (the text reads better the farther they go), then toward the other pole. The first
+        // that stands out and keeps the text legible wins; else, of those that stand out, the
+        // one under which the text reads best. Some shade always stands out from both colours:
+        // the luminances each of them rules out never cover all of black to white.
+        const bool textLighter = luminance(text) > luminance(background);
+        const QRgb poles[2] = {textLighter ? 0x000000u : 0xFFFFFFu, textLighter ? 0xFFFFFFu : 0x000000u};
+        constexpr int kSteps = 128;
+        double bestText = -1;
+        bool found = false;
+        for (const QRgb pole : poles) {
+            for (int step = 1; step <= kSteps && !found; ++step) {
+                const QRgb shade = between(background, pole, double(step) / kSteps);
+                if (!standsOut(shade))
+                    continue;
+                const double textContrast = Contrast(text, shade);
+                found = textContrast >= textNeeds;
+                if (found || textContrast > bestText) {
+                    answer = shade;
+                    bestText = textContrast;
+                }
+            }
+            if (found)
+                break;
+        }
+    }
+    last = {background, band, text, answer, true};
+    return answer;
+}
+
 QRgb EditFieldGlobals::InvertColor(QRgb color)
 {
     return opaque(255 - qRed(color), 255 - qGreen(color), 255 - qBlue(color));

@@ -40,6 +40,18 @@ public:
     // colour darkened (its hue kept) just enough to read well for the others. A dark theme's
     // white text prints black, its pale tag colours as deeper shades of themselves.
     [[nodiscard]] static QRgb OnPaperColor(QRgb color);
+    // The contrast of two colours as the accessibility guidelines define it: (L1 + 0.05) / (L2 +
+    // 0.05) of their relative luminances, the lighter one on top (1 for alike, 21 for black on white).
+    [[nodiscard]] static double Contrast(QRgb a, QRgb b);
+    // The colour behind a selection while its field has no keyboard focus (the find bar has it,
+    // or a menu): 30 darker than the background when that stands out against the background
+    // and the caret line's band (a contrast of at least 1.5 : 1) and keeps the text as legible
+    // as the background leaves it (up to 4.5 : 1); otherwise the nearest shade of the
+    // background that does, darker under light text and lighter under dark text where such a
+    // shade does, else on the other side. The built-in dark colours (background 212C3B, band
+    // 12181F, white text) darken to 030E1D, which stands out by only 1.08 : 1 from the band and
+    // leaves nothing darker that would: they get a lighter shade of the background instead.
+    [[nodiscard]] static QRgb UnfocusedSelectionColor(QRgb background, QRgb band, QRgb text);
     // A picture of half p's width holding p's left half, masked by p's right half; null for null.
     [[nodiscard]] static std::shared_ptr<toolkit::Picture> loadMaskedPicture(const toolkit::Picture *p);
     // One of the editor's bitmaps by name, loaded once and kept (null for an unknown name).

@@ -1,11 +1,14 @@
 #include "LineManager.h"
 
+#include "toolkit/Memory.h"
+
 #include "CodePoints.h"
 #include "GapBuffer.h"
 #include "Message.h"
 #include "MessageCenter.h"
 #include "toolkit/Assert.h"
 #include "toolkit/CriticalSection.h"
+#include "toolkit/Memory.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -155,6 +158,15 @@ void LineManager::clear()
     for (LineIndex i = 0; i < Count(); ++i) {
         if (TextLine *line = peekLine(i))
             detach(*line, i);
+    }
+    if (m_slots.size() >= kLinesFreedLater) {
+        // The line objects of a big text (a 10 MB clip has some hundred thousand) take tens of
+        // milliseconds to free: detached above, they no longer refer to this table, and go
+        // after this turn of the event loop, so the field that takes a new text does not keep
+        // the window waiting for them.
+        auto old = std::make_shared<SplitVector<LineSlot>>();
+        std::swap(*old, m_slots);
+        toolkit::releaseLater(std::move(old));
     }
     m_slots.clear();
     m_delimiters.clear();

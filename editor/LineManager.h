@@ -159,6 +159,8 @@ private:
     struct LineSlot {
         TextLinePtr line; // null until the line is asked for
     };
+    // From this many lines on, clear() frees the line objects after the event loop's turn.
+    static constexpr LineIndex kLinesFreedLater = 10000;
 
     // The line object at index without making it (null when not made or outside).
     [[nodiscard]] TextLine *peekLine(LineIndex index) const;

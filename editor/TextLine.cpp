@@ -10,11 +10,13 @@
 #include "toolkit/RegEx.h"
 
 #include <QGuiApplication>
+#include <QHash>
 #include <QPalette>
 #include <array>
 #include <cmath>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 
 namespace {
@@ -66,6 +68,63 @@ QColor invisiblesColour()
 {
     const QRgb highlight = QGuiApplication::palette().color(QPalette::Highlight).rgb();
     return colourOf(EditFieldGlobals::DarkerColor(highlight, 50));
+}
+
+// The advance that every printable ASCII character has in the context's font, alone and in any
+// run (no kerning), or nothing: a fixed-pitch font, as the XML view's, has one. Worked out once
+// per font.
+std::optional<double> uniformAsciiAdvance(toolkit::Graphics &g)
+{
+    // By the font's name, size and style as the context holds them (a QFont's own key is text
+    // made anew at each call, which cost more than the measuring it saves).
+    static QHash<quint64, std::optional<double>> known; // main thread: painting and mapping
+    static QString lastName; // the font name of the last call, and its key
+    static int lastNameKey = 0;
+    if (const QString name = g.TextFont(); name != lastName || lastNameKey == 0) {
+        lastName = name;
+        lastNameKey = fontKey(name);
+    }
+    const quint64 key = quint64(lastNameKey) << 32 ^ quint64(qRound(g.TextSize() * 64)) << 2 ^ quint64(g.Bold()) << 1 ^
+                        quint64(g.Italic());
+    if (const auto it = known.constFind(key); it != known.constEnd())
+        return *it;
+    const QFontMetricsF &metrics = g.metrics();
+    QString all;
+    for (char16_t c = 0x20; c <= 0x7E; ++c)
+        all.append(QChar(c));
+    const double advance = metrics.horizontalAdvance(QStringLiteral("M"));
+    bool uniform = advance > 0;
+    for (const QChar c : std::as_const(all))
+        uniform = uniform && metrics.horizontalAdvance(QString(c)) == advance;
+    // Pairs a proportional font kerns, and every character in one run.
+    const QString pairs = QStringLiteral("AVATToWAYvLTFaP.r,y.");
+    uniform = uniform && metrics.horizontalAdvance(all) == advance * double(all.size()) &&
+              metrics.horizontalAdvance(pairs) == advance * double(pairs.size());
+    const std::optional<double> answer = uniform ? std::optional(advance) : std::nullopt;
+    known.insert(key, answer);
+    return answer;
+}
+
+// The width of a text in the context's font and style. A long run of printable ASCII in a font
+// whose characters all advance alike is that many advances, which is what the text engine
+// answers at a small part of its cost: it shapes every character, 0.7 s for the 5,000,000
+// characters of one machine-written line.
+double measureText(toolkit::Graphics &g, const QString &text)
+{
+    constexpr qsizetype kCountedFrom = 32;
+    if (text.size() >= kCountedFrom) {
+        // Every character from U+0020 to U+007E: one pass without an early exit, which the
+        // compiler turns into wide compares (this runs over every piece of a long line).
+        const ushort *units = text.utf16();
+        unsigned outside = 0;
+        for (qsizetype i = 0; i < text.size(); ++i)
+            outside |= unsigned(ushort(units[i] - 0x20) > 0x5E);
+        if (!outside) {
+            if (const std::optional<double> advance = uniformAsciiAdvance(g))
+                return *advance * double(text.size());
+        }
+    }
+    return g.StringWidth(text);
 }
 
 // What is drawn for a word: a middle dot for a space and an arrow for a tab in place of the
@@ -294,6 +353,20 @@ void TextLine::setWords(std::span<const TextWord> words)
     InvalidateWords();
     if (words.empty())
         return;
+    const auto tooLong = [](const TextWord &w) { return w.Type == Text && w.Length() > LongestWord; };
+    std::vector<TextWord> pieces;
+    if (std::any_of(words.begin(), words.end(), tooLong)) {
+        pieces.reserve(words.size() + size_t(Length() / LongestWord) + 1);
+        for (const TextWord &w : words) {
+            if (!tooLong(w)) {
+                pieces.push_back(w);
+                continue;
+            }
+            for (TextPos at = 0; at < w.Length(); at += LongestWord)
+                pieces.emplace_back(w.Offset() + at, std::min(LongestWord, w.Length() - at), w.Type, w.styleNumber());
+        }
+        words = pieces;
+    }
     constexpr TextPos narrowMost = std::numeric_limits<quint16>::max();
     const bool narrow = std::all_of(words.begin(), words.end(), [](const TextWord &w) {
         return w.Offset() <= narrowMost && w.Length() <= narrowMost;
@@ -512,8 +585,7 @@ void TextLine::ParseLine(const GapBuffer &buffer, QRgb textColor)
     const TextPos length = Length();
     if (length <= 0)
         return;
-    const std::u32string text = buffer.getCodePoints(Offset(), length);
-    const TextPos n = TextPos(text.size());
+    const TextPos n = length;
     const quint16 style = TextStyles::numberOf({textColor, 0, false, false, false});
     const auto word = [style](TextPos offset, TextPos len, qint64 type) { return TextWord(offset, len, type, style); };
     // Collected in one vector kept for every line of the thread, then kept at their exact number.
@@ -523,29 +595,47 @@ void TextLine::ParseLine(const GapBuffer &buffer, QRgb textColor)
         if (w.Length() != 0)
             found.push_back(w);
     };
-    // One separator at a time: a space, a tab, an LF, or a CR with the LF right after it.
+    // One separator at a time: a space, a tab, an LF, or a CR with the LF right after it. The
+    // characters are read a slice at a time: a line of millions of them is not copied whole
+    // (with the pages it touches) on every edit in it.
+    constexpr TextPos kSlice = 1 << 16;
+    std::u32string slice;
     TextPos p = 0;
-    for (TextPos m = 0; m < n; ++m) {
-        const char32_t c = text[size_t(m)];
-        qint64 type;
-        TextPos len = 1;
-        if (c == U' ') {
-            type = Space;
-        } else if (c == U'\t') {
-            type = Tab;
-        } else if (c == U'\n') {
-            type = LineBreak;
-        } else if (c == U'\r') {
-            type = LineBreak;
-            if (m + 1 < n && text[size_t(m + 1)] == U'\n')
-                len = 2;
-        } else {
-            continue;
+    TextPos base = 0;
+    while (base < n) {
+        slice = buffer.getCodePoints(Offset() + base, std::min(n - base, kSlice));
+        if (slice.empty())
+            break;
+        const char32_t *chars = slice.data();
+        const TextPos end = base + TextPos(slice.size());
+        for (TextPos m = base; m < end; ++m) {
+            const char32_t c = chars[m - base];
+            if (c > U' ')
+                continue; // every separator lies at or below the space
+            qint64 type;
+            TextPos len = 1;
+            if (c == U' ') {
+                type = Space;
+            } else if (c == U'\t') {
+                type = Tab;
+            } else if (c == U'\n') {
+                type = LineBreak;
+            } else if (c == U'\r') {
+                type = LineBreak;
+                if (m + 1 < n) {
+                    const char32_t next = m + 1 < end ? chars[m + 1 - base] : buffer.getCodePoints(Offset() + m + 1, 1).front();
+                    if (next == U'\n')
+                        len = 2;
+                }
+            } else {
+                continue;
+            }
+            addWord(word(p, m - p, Text));
+            addWord(word(m, len, type));
+            m += len - 1;
+            p = m + 1;
         }
-        addWord(word(p, m - p, Text));
-        addWord(word(m, len, type));
-        m += len - 1;
-        p = m + 1;
+        base = std::max(end, p); // past an LF that ended the slice's last CR
     }
     if (p < n)
         addWord(word(p, n - p, Text));
@@ -729,7 +819,7 @@ void TextLine::styleAndMeasure(toolkit::Graphics &g, const TextWord &word, float
     if (showInvisible != displayInvisible)
         width = -1;
     if (width < 0)
-        width = float(g.StringWidth(shown));
+        width = float(measureText(g, shown));
 }
 
 void TextLine::Paint(const GapBuffer &storage, toolkit::Graphics &g, double x, double y, QRgb defaultColor,
@@ -759,12 +849,18 @@ void TextLine::Paint(const GapBuffer &storage, toolkit::Graphics &g, double x, d
         } else if (!drawLeadingWhitespace && !seenText) {
             continue; // leading blanks take no room
         }
-        const QString shown = measuredText(storage, word, displayInvisible, true);
+        // The word's text is read only to measure it or to draw it: most words of a long line lie
+        // off the screen with their widths kept.
         float &width = widthSlot(i);
+        QString shown;
+        if (width < 0 || showInvisible != displayInvisible)
+            shown = measuredText(storage, word, displayInvisible, true);
         styleAndMeasure(g, word, width, shown, displayInvisible);
         const bool drawn = (text || displayInvisible) && x + width >= 0 && x < g.Width() && y >= 0 &&
                            y <= g.Height() + textHeight;
         if (drawn) {
+            if (shown.isNull())
+                shown = measuredText(storage, word, displayInvisible, true);
             if (const TextPlaceholder *p = word.Type == Placeholder ? placeholderOf(word) : nullptr) {
                 // Wholly inside the selection: a darker box and the label inverted.
                 const TextPos absolute = start + word.Offset();
@@ -900,7 +996,7 @@ qint64 TextLine::PrinterPaint(const GapBuffer &storage, toolkit::Graphics &g, do
     return rows;
 }
 
-float TextLine::TextWidth(const GapBuffer &storage, toolkit::Graphics &g, bool displayInvisible, TextPos upTo)
+double TextLine::TextWidth(const GapBuffer &storage, toolkit::Graphics &g, bool displayInvisible, TextPos upTo)
 {
     if (upTo == 0)
         return 0;
@@ -918,37 +1014,46 @@ float TextLine::TextWidth(const GapBuffer &storage, toolkit::Graphics &g, bool d
     if (m_wordCount == 0)
         ParseLine(storage, 0x000000);
     if (m_wordCount == 0)
-        return float(g.StringWidth(storage.getText(Offset(), Length())));
+        return g.StringWidth(storage.getText(Offset(), Length()));
     keepWidthsFor(stamp.font, stamp.size);
-    float sum = 0;
+    // In double: a float counts whole pixels only up to 16,777,216, which a line of millions of
+    // characters passes (the caret and the selection would stand a pixel or two off its text).
+    double sum = 0;
     for (size_t i = 0; i < m_wordCount; ++i) {
         const TextWord word = wordAt(i);
         const float width = widthAt(i);
         TextPos n = word.Length();
-        QString text;
-        switch (word.Type) {
-        case LineBreak:
-            text = displayInvisible ? QStringLiteral(" ") : QString();
-            break;
-        case TextSegment::Text:
-            if (upTo < word.Offset() + word.Length())
-                n = upTo - word.Offset();
-            text = storage.getText(Offset() + word.Offset(), n);
-            break;
-        default:
-            text = measuredText(storage, word, displayInvisible, false);
-            break;
-        }
+        if (word.Type == TextSegment::Text && upTo < word.Offset() + word.Length())
+            n = upTo - word.Offset();
         // A line break's cached width is the pilcrow's of the last paint; the caret counts it as a
-        // space (or nothing), so it is measured here.
+        // space (or nothing), so it is measured here. A word with its width cached is not read.
         if (width < 0 || n < word.Length() || word.Type == LineBreak) {
+            QString text;
+            switch (word.Type) {
+            case LineBreak:
+                text = displayInvisible ? QStringLiteral(" ") : QString();
+                break;
+            case TextSegment::Text:
+                text = storage.getText(Offset() + word.Offset(), n);
+                break;
+            default:
+                text = measuredText(storage, word, displayInvisible, false);
+                break;
+            }
             const TextStyle &style = word.style();
             g.setBold(style.bold);
             g.setItalic(style.italic);
             g.setUnderline(style.underline);
-            sum = float(sum + float(g.StringWidth(text)));
+            const double measured = measureText(g, text);
+            sum += measured;
+            // A whole text word measures here as a paint measures it (no U+0001 drawn as "␀", no
+            // italic line): its width is kept for the next caret or paint, which would otherwise
+            // measure the whole line before a caret far into a long one again.
+            if (word.Type == TextSegment::Text && n == word.Length() && width < 0 && !Italic &&
+                showInvisible == displayInvisible && !text.contains(QChar(0x0001)))
+                widthSlot(i) = float(measured);
         } else {
-            sum = float(sum + width);
+            sum += width;
         }
         if (word.Offset() + word.Length() >= upTo)
             break;

@@ -250,6 +250,13 @@ public:
     [[nodiscard]] const std::vector<TextPlaceholderPtr> &Placeholders() const;
     [[nodiscard]] const QString &tabText() const;
 
+    // The most characters one word holds. Machine-written XML may hold a text of millions of
+    // characters on one line: as one word it was measured and drawn whole on every paint (half a
+    // second for 5,000,000 characters), and its width passed what the text engine can place, so
+    // nothing after its tag was drawn. In pieces only those on the screen are drawn, each
+    // measured once, and a click or a caret in it measures within one piece.
+    static constexpr TextPos LongestWord = 512;
+
     // -- painting and measuring. The drawing context's font is set by the caller; every y is a
     // baseline. Each word keeps its measured width with the font (name and whole size) and the
     // show-invisibles setting it was measured for, so only stale words are measured again.
@@ -274,7 +281,7 @@ public:
     // The width of the first upTo characters (the whole line for a negative upTo, from the total
     // width of the last paint while the font is the same), for caret placement and hit testing.
     // A line break measures as one space with displayInvisible, else as nothing; U+0001 as itself.
-    [[nodiscard]] float TextWidth(const GapBuffer &storage, toolkit::Graphics &g, bool displayInvisible, TextPos upTo);
+    [[nodiscard]] double TextWidth(const GapBuffer &storage, toolkit::Graphics &g, bool displayInvisible, TextPos upTo);
 
     // Measures the words whose widths are stale, each in its style as Paint draws it, without
     // drawing, and sets the line's total width; so the widths that LocalSegmentForXPos walks hold
@@ -331,7 +338,8 @@ private:
         if (m_extras)
             m_extras->measured.widths.reset();
     }
-    // Replaces the words by a copy of these, in an array of their exact number.
+    // Replaces the words by a copy of these, in an array of their exact number; a text word
+    // longer than LongestWord is kept as pieces of at most that length, in its style.
     void setWords(std::span<const TextWord> words);
     void setLineSymbols(LineSymbolsPtr symbols);
     // Appends a word (the array grows by one) and drops the widths.

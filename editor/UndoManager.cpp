@@ -24,12 +24,14 @@ void UndoManager::addActionToUndoStack(const UndoableActionPtr &action)
 {
     UndoStack.append(action);
     ++undoStackIndex;
+    ++savedDistance;
 }
 
 void UndoManager::addActionToRedoStack(const UndoableActionPtr &action)
 {
     RedoStack.append(action);
     --undoStackIndex;
+    --savedDistance;
 }
 
 void UndoManager::Push(const UndoableActionPtr &action)
@@ -38,6 +40,8 @@ void UndoManager::Push(const UndoableActionPtr &action)
         return;
     if (undoStackIndex < 0)
         cleanPointLost = true; // the clean state lay in the redo history emptied below
+    if (savedDistance < 0)
+        savedPointKnown = false; // so did the saved one
     addActionToUndoStack(action);
     RedoStack.clear();
     if (menusChanged)
@@ -94,6 +98,8 @@ void UndoManager::Reset()
     RedoStack.clear();
     undoStackIndex = 0;
     cleanPointLost = false;
+    savedDistance = 0;
+    savedPointKnown = false;
     undoing = false;
     if (menusChanged)
         menusChanged();

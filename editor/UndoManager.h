@@ -11,6 +11,12 @@
 // a push while the count is below 0 empties the redo history that held the clean state, so no
 // run of undos and redos can bring the text back to it (the count alone would read 0 again after
 // "clean, undo, new edit"). Reset() and ResetDirtyFlag() set a new clean point.
+// Saved point: a second point of the same kind, where the text is the one its document was last
+// saved or opened with (the clean point follows the host's copy of the text instead, which it
+// takes more often): MarkSavedPoint() sets it; it moves with every action as the dirty count
+// does; it is lost (IsAtSavedPoint() false until it is marked again) by Reset() and by a push
+// that empties the redo history holding it. So an Undo back to the saved text, and only that,
+// comes to it again, and a Redo away from it leaves it.
 // Disabled (Enabled false): nothing is recorded, CanUndo/CanRedo answer false and Undo/Redo do
 // nothing; the stacks keep their contents.
 // Failures: an exception from an action's Undo or Redo reaches the caller after the action has
@@ -40,6 +46,12 @@ public:
     }
 
     [[nodiscard]] bool IsDirty() const { return undoStackIndex != 0 || cleanPointLost; }
+    void MarkSavedPoint()
+    {
+        savedDistance = 0;
+        savedPointKnown = true;
+    }
+    [[nodiscard]] bool IsAtSavedPoint() const { return savedPointKnown && savedDistance == 0; }
     [[nodiscard]] bool IsUndoing() const { return undoing; }
     [[nodiscard]] bool CanUndo() const { return mEnabled && !UndoStack.isEmpty(); }
     [[nodiscard]] bool CanRedo() const { return mEnabled && !RedoStack.isEmpty(); }
@@ -65,4 +77,6 @@ private:
     QList<UndoableActionPtr> UndoStack; // newest last
     qint64 undoStackIndex = 0;          // the dirty count
     bool cleanPointLost = false;        // the clean state went with an emptied redo history
+    qint64 savedDistance = 0;           // actions from the saved point (below 0: undone past it)
+    bool savedPointKnown = false;       // false: no saved point, or it went with the redo history
 };

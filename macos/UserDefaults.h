@@ -1,9 +1,9 @@
 // UserDefaults: single entries of the application's own defaults domain, where the updater keeps
 // its start-up setting (SUCheckAtStartup); every other setting lives in the preferences store.
 //
-// The domain is the application's identifier (the desktop file name, com.orvenna.quillbox6); the
-// entries are kept by platform::UserDefaultsStore in the configuration home, with the types and
-// the printed forms of the `defaults` tool, and no program is run.
+// The domain is the application's identifier (platform::ProgramIdentity,
+// com.orvenna.quillbox6); the entries are kept by platform::UserDefaultsStore in the configuration
+// home, with the types and the printed forms of the `defaults` tool, and no program is run.
 //
 // GetUserDefault reads the entry as the tool prints it, removes every line break from that text
 // and converts it by the type name (compared without regard to case):

@@ -4,6 +4,7 @@
 #include "app/Prefs.h"
 #include "app/QBApplication.h"
 #include "clipboard/HistoryController.h"
+#include "mainwindow/DayChangeWatcher.h"
 #include "mainwindow/NSToolbar.h"
 #include "mainwindow/QBClipListController.h"
 #include "mainwindow/QBSearchbarController.h"
@@ -259,6 +260,15 @@ void MainWindow::Event_Open()
     m_clipList->convertClipHandler = [this](const std::shared_ptr<QBClip> &clip) { convertClip(clip); };
     m_clipList->updateHistoryBadgesHandler = [this](bool reload) { updateHistoryBadges(reload); };
     m_clipList->setClipViewer(m_viewer);
+    // The counts of the time folders were read for one day: at midnight Today's clips are
+    // Yesterday's, and Today showed its unread count of the day before over an empty list until
+    // the next copy was recorded.
+    m_dayWatcher = new DayChangeWatcher(
+        [this] {
+            if (isOpen()) // not while the window closes at quit
+                updateHistoryBadges(false);
+        },
+        this);
 
     m_viewer->saveHandler = [this](bool reload) { HandleSave(reload); };
     loadSearchField();
@@ -619,7 +629,7 @@ void MainWindow::Paste()
 {
     if (!isVisible())
         show();
-    WindowGetSetController->get();
+    WindowGetSetController->getBetweenEvents(this);
 }
 
 void MainWindow::HandleGet(const std::shared_ptr<QBClip> &clip)

@@ -37,6 +37,7 @@
 #include <memory>
 
 class CanvasSmartSplitterDebugger;
+class DayChangeWatcher;
 class NSToolbar;
 class NSToolbarSearchField;
 class QBClipListController;
@@ -111,6 +112,9 @@ public:
     void Paste();
     void refreshClipList();
     void updateHistoryBadges(bool reload);
+    // Made by Open: at each change of date it refreshes the unread badges (the clip list of a
+    // time folder with them), since Today, Yesterday and Past Week hold other clips from then on.
+    [[nodiscard]] DayChangeWatcher *dayWatcher() const { return m_dayWatcher; }
 
     // -- search
     void handleSearch(const QString &text, bool active);
@@ -168,6 +172,7 @@ private:
     SmartSplitter *m_splitterList = nullptr;
     QBClipViewerPane *m_viewer = nullptr;
     QBInspectorPane *m_inspector = nullptr;
+    DayChangeWatcher *m_dayWatcher = nullptr; // child; made by Open
     bool m_firstFrame = false; // no frame was stored before this run
     // The browser collapsed to give a narrow window's viewer its least width: it comes back when
     // the window is wide enough again, unless the user moved or toggled it meanwhile.

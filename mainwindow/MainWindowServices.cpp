@@ -45,7 +45,7 @@ void install(AppServices &services)
         MainWindow &window = MainWindow::instance();
         QBFileHandler::openClip(
             item, [&window](const std::shared_ptr<QBClip> &clip) { window.OpenClip(clip); },
-            [&window](const std::shared_ptr<QBClip> &clip) { window.convertClip(clip); });
+            [&window](const std::shared_ptr<QBClip> &clip) { window.convertClip(clip); }, &window);
     };
     MainToolbarLink::install(std::make_shared<WindowToolbarLink>());
     QBFileHandler::setMainWindowProvider([]() -> QWidget * { return &MainWindow::instance(); });

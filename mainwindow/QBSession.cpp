@@ -1,5 +1,6 @@
 #include "mainwindow/QBSession.h"
 
+#include "clips/QBClipOpening.h"
 #include "clips/QBFileClip.h"
 #include "clips/QBFileHandler.h"
 #include "clips/QBHistoryClip.h"
@@ -8,6 +9,7 @@
 #include "mainwindow/QBMenuTools.h"
 #include "stores/QBHistory.h"
 #include "stores/QBSnippets.h"
+#include "toolkit/Memory.h"
 
 namespace QBSession {
 
@@ -17,6 +19,10 @@ struct State {
     QList<UIListBoxSourcePtr> sessionList;
     qint64 currentIndex = -1;
     OpenDelegate open; // empty: the main window
+    // The entry being read (QBClipOpening's open and the entry's index): Back and Forward
+    // pressed again meanwhile walk on from it, not from the entry shown.
+    quint64 pendingOpen = 0;
+    qint64 pendingIndex = -1;
 };
 
 State &state()
@@ -114,73 +120,147 @@ void update(const std::shared_ptr<QBClip> &clip)
         xml.squeeze();
         keepXmlOf(clip, QVariant(std::move(xml)));
     }
+    // A big document takes some milliseconds to free: it goes after this turn of the event loop
+    // (with the clip's objects, which hold it too), as the next clip is shown.
+    toolkit::releaseLater(std::make_shared<toolkit::XmlDocument>(clip->clipBoard()));
     clip->setClipboard(std::optional<toolkit::XmlDocument>(toolkit::XmlDocument()), false);
     clip->releaseMadeForShowing();
 }
 
-bool open(qint64 index)
+namespace {
+
+// -- opening an entry
+
+// An entry is read as QBClipOpening reads (a big clip between events) and then shown. When its
+// clip turns out gone, the walk goes on in its direction (step +1 or -1; 0: no walk): at once
+// when the read was done before openEntry returned (its answer, false, tells the caller's walk),
+// from the read's end otherwise.
+struct EntryOpen {
+    qint64 index = -1;
+    int step = 0;
+    bool returned = false; // openEntry has returned: the walk is the read's to go on with
+    bool gone = false;     // found gone before it returned
+};
+
+bool openEntry(qint64 index, int step);
+
+void walk(qint64 from, int step)
+{
+    for (qint64 i = from + step;; i += step) {
+        if (openEntry(i, step))
+            return;
+    }
+}
+
+void entryGone(const std::shared_ptr<EntryOpen> &open)
+{
+    if (!open->returned)
+        open->gone = true;
+    else if (open->step != 0)
+        walk(open->index, open->step);
+}
+
+void entryRead(const std::shared_ptr<EntryOpen> &open, const std::shared_ptr<QBClip> &clip)
+{
+    // The viewer kept its clip (the user cancelled leaving a changed one): the walk ends here,
+    // and the current entry stays the one shown.
+    if (!show(clip))
+        return;
+    State &s = state();
+    if (open->index < s.sessionList.size())
+        s.currentIndex = open->index;
+    QBMenuTools::EnableToolbarItem(0, isPrevious());
+    QBMenuTools::EnableToolbarItem(1, isNext());
+}
+
+// What reads the entry's clip on the opening's thread.
+QBClipOpening::Read readerOf(const UIListBoxSourcePtr &entry, const std::shared_ptr<QBClip> &clip,
+                             const std::shared_ptr<EntryOpen> &open)
+{
+    using Then = QBClipOpening::Then;
+    if (auto history = std::dynamic_pointer_cast<QBHistoryClip>(clip)) {
+        return [open, id = history->id]() -> Then {
+            std::shared_ptr<QBClip> stored = QBHistory::getClipAsHistoryClip(id);
+            return [open, stored] { isGone(stored) ? entryGone(open) : entryRead(open, stored); };
+        };
+    }
+    if (auto snippet = std::dynamic_pointer_cast<QBSnippetsClip>(clip)) {
+        return [open, id = snippet->id]() -> Then {
+            std::shared_ptr<QBClip> stored = QBSnippets::getClipAsSnippetsClip(id);
+            return [open, stored] { isGone(stored) ? entryGone(open) : entryRead(open, stored); };
+        };
+    }
+    // Parsed again from the text its entry keeps (none for a clip left with no document); the
+    // clip holds it again, so its entries need not.
+    const std::shared_ptr<toolkit::Dictionary> &info = entry->extendedInfo;
+    const QByteArray xml = info->hasKey(kXml) ? info->value(kXml).toByteArray() : QByteArray();
+    const bool parse = info->hasKey(kXml) && clip->clipBoard().documentElement().isNull();
+    return [open, clip, xml, parse]() -> Then {
+        if (parse && !clip->setClipboardUtf8(xml, false) && clip->clipBoard().documentElement().isNull())
+            return [open] { entryGone(open); };
+        return [open, clip] {
+            keepXmlOf(clip, QVariant());
+            clip->setIsDirty(false);
+            entryRead(open, clip);
+        };
+    };
+}
+
+bool openEntry(qint64 index, int step)
 {
     State &s = state();
     if (index < 0 || index >= s.sessionList.size())
         return true;
-    const std::shared_ptr<QBClip> clip = clipOf(s.sessionList.at(index));
+    const UIListBoxSourcePtr entry = s.sessionList.at(index);
+    const std::shared_ptr<QBClip> clip = clipOf(entry);
     if (!clip)
         return true;
-    bool shown = false;
+    auto open = std::make_shared<EntryOpen>();
+    open->index = index;
+    open->step = step;
     if (auto file = std::dynamic_pointer_cast<QBFileClip>(clip)) {
         if (!file->theFile.exists())
             return false;
-        QBFileHandler::openClip(file->theFile, [&shown](const std::shared_ptr<QBClip> &c) { shown = show(c); }, nullptr);
-    } else if (auto history = std::dynamic_pointer_cast<QBHistoryClip>(clip)) {
-        const QBHistoryClipPtr stored = QBHistory::getClipAsHistoryClip(history->id);
-        if (isGone(stored))
-            return false;
-        shown = show(stored);
-    } else if (auto snippet = std::dynamic_pointer_cast<QBSnippetsClip>(clip)) {
-        const QBSnippetsClipPtr stored = QBSnippets::getClipAsSnippetsClip(snippet->id);
-        if (isGone(stored))
-            return false;
-        shown = show(stored);
+        // Read again from its file; one that no longer reads says so, and the walk ends there.
+        QBFileHandler::openClip(file->theFile, [open](const std::shared_ptr<QBClip> &read) { entryRead(open, read); },
+                                nullptr);
     } else {
-        // Parsed again from the text its entry keeps (none for a clip left with no document);
-        // the clip holds it again, so its entries need not.
-        const std::shared_ptr<toolkit::Dictionary> &info = s.sessionList.at(index)->extendedInfo;
-        if (info->hasKey(kXml) && clip->clipBoard().documentElement().isNull()
-            && !clip->setClipboardUtf8(info->value(kXml).toByteArray(), false)
-            && clip->clipBoard().documentElement().isNull())
-            return false;
-        keepXmlOf(clip, QVariant());
-        clip->setIsDirty(false);
-        shown = show(clip);
+        QBClipOpening::start(nullptr, readerOf(entry, clip, open));
     }
-    // The viewer kept its clip (the user cancelled leaving a changed one): the walk ends here,
-    // and the current entry stays the one shown.
-    if (!shown)
-        return true;
-    s.currentIndex = index;
-    QBMenuTools::EnableToolbarItem(0, isPrevious());
-    QBMenuTools::EnableToolbarItem(1, isNext());
-    return true;
+    if (const quint64 number = QBClipOpening::underWay()) {
+        s.pendingOpen = number;
+        s.pendingIndex = index;
+    }
+    open->returned = true;
+    return !open->gone;
+}
+
+// Where Back and Forward walk from: the entry being read, else the one shown.
+qint64 walkStart()
+{
+    const State &s = state();
+    return QBClipOpening::isUnderWay(s.pendingOpen) ? s.pendingIndex : s.currentIndex;
+}
+
+} // namespace
+
+bool open(qint64 index)
+{
+    return openEntry(index, 0);
 }
 
 void openNext()
 {
     if (state().currentIndex == -1)
         return;
-    for (qint64 i = state().currentIndex + 1;; ++i) {
-        if (open(i))
-            return;
-    }
+    walk(walkStart(), 1);
 }
 
 void openPrevious()
 {
     if (state().currentIndex == -1)
         return;
-    for (qint64 i = state().currentIndex - 1;; --i) {
-        if (open(i))
-            return;
-    }
+    walk(walkStart(), -1);
 }
 
 bool isNext()
@@ -202,6 +282,8 @@ void reset()
 {
     state().sessionList.clear();
     state().currentIndex = -1;
+    state().pendingOpen = 0;
+    state().pendingIndex = -1;
 }
 
 } // namespace QBSession

@@ -17,6 +17,11 @@
 //   openNext / openPrevious   walk from the current entry until an open answers true, so gone
 //                  clips are skipped (they stay in the list)
 //
+// An entry's clip is read as QBClipOpening reads (a big one between events). open answers false
+// when the clip was found gone before it returned (every clip below a megabyte is); a big
+// clip's read that finds it gone goes on with the walk itself, in the walk's direction. While an
+// entry is read, Back and Forward walk on from that entry; any other open ends the read.
+//
 // The index moves only after open has shown the clip, so the viewer's update, which comes while
 // the clip is shown, refreshes the entry being left. Main thread only.
 #pragma once

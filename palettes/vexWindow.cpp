@@ -13,11 +13,13 @@
 #include "macos/Process.h"
 #include "palettes/PaletteFileMemory.h"
 #include "palettes/vexSearchController.h"
+#include "platform/ProgramIdentity.h"
 #include "toolkit/HelpTag.h"
 #include "toolkit/Keyboard.h"
 #include "toolkit/Listbox.h"
 #include "toolkit/PopupMenu.h"
 #include "toolkit/PushButton.h"
+#include "toolkit/Screens.h"
 #include "toolkit/TabPanel.h"
 #include "toolkit/Text.h"
 
@@ -27,9 +29,10 @@
 #include <QPointer>
 #include <QScreen>
 #include <QToolTip>
+#include <algorithm>
 #include <cmath>
 
-QString vexWindow::ownBundleIdentifier = QStringLiteral("com.orvenna.quillbox6");
+QString vexWindow::ownBundleIdentifier = platform::ProgramIdentity::kIdentifier;
 QString vexWindow::developmentBundleIdentifier;
 
 namespace {
@@ -354,12 +357,31 @@ void vexWindow::place()
         if (!b.contains(QString::fromLatin1(key)))
             return; // the placement needs the whole frame
     }
+    const qint64 x = std::llround(b.value(QStringLiteral("x")));
+    const qint64 w = std::llround(b.value(QStringLiteral("w")));
     const qint64 left = std::llround(b.value(QStringLiteral("x")) + b.value(QStringLiteral("w")));
-    setLeft(int(left));
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    const qint64 S = screen ? screen->geometry().height() : 0;
-    const qint64 top = S - std::llround(b.value(QStringLiteral("h"))) - std::llround(b.value(QStringLiteral("y"))) + 20;
-    setTopValue(int(top));
+    const QScreen *mainScreen = QGuiApplication::primaryScreen();
+    const qint64 S = mainScreen ? mainScreen->geometry().height() : 0;
+    const qint64 h = std::llround(b.value(QStringLiteral("h")));
+    const qint64 y = std::llround(b.value(QStringLiteral("y")));
+    const qint64 top = S - h - y + 20;
+    // A FileMaker window that reaches the screen's right edge (maximised, or Manage Database
+    // moved to the right) put the window past that edge, where little of it could be seen or
+    // clicked: it stays on the screen FileMaker's window is on, title bar and borders included.
+    // (Far-off numbers are held short of the parked top, which would hide the window.)
+    const auto coordinate = [](qint64 v) { return int(std::clamp<qint64>(v, 1 - kOffScreenTop, kOffScreenTop - 1)); };
+    QPoint at(coordinate(left), coordinate(top));
+    const QRect fileMaker(coordinate(x), coordinate(S - h - y), coordinate(w), coordinate(h));
+    const QScreen *screen = QGuiApplication::screenAt(fileMaker.center());
+    if (!screen)
+        screen = mainScreen;
+    if (screen) {
+        const QMargins margins = toolkit::FrameMargins(this);
+        const QRect fitted = toolkit::FitFrameInto(QRect(at, size()).marginsAdded(margins), screen->availableGeometry());
+        at = fitted.topLeft() + QPoint(margins.left(), margins.top());
+    }
+    setLeft(at.x());
+    setTopValue(at.y());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "platform/LinuxRunningApplications.h"
 
+#include "platform/ProgramIdentity.h"
 #include "platform/X11Desktop.h"
 
 #include <QCoreApplication>
@@ -239,9 +240,9 @@ RunningApplication LinuxRunningApplications::self()
     RunningApplication app;
     app.pid = currentPid();
     app.executablePath = QCoreApplication::applicationFilePath();
-    QString id = QGuiApplication::desktopFileName();
-    if (id.isEmpty())
-        id = QCoreApplication::applicationName();
+    // Under its identifier, not its desktop entry's name: the occurrence selector tells the
+    // program's own activation (a click into its windows) by that identifier.
+    const QString id = ProgramIdentity::identifier();
     if (const Entry *entry = entryById(id)) {
         app.bundle = entry->bundle;
     } else {

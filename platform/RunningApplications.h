@@ -3,8 +3,8 @@
 //
 // An application is a process with an application bundle: on Linux, a desktop entry (its file
 // id, without ".desktop", is the bundle identifier, "org.gnome.gedit"). The program itself is
-// always one, under its own desktop file name. The bundle's information dictionary holds the
-// keys Quillbox reads of an Info.plist: CFBundleIdentifier, CFBundleName, CFBundleExecutable,
+// always one, under its identifier (ProgramIdentity: "com.orvenna.quillbox6"). The bundle's
+// information dictionary holds the keys Quillbox reads of an Info.plist: CFBundleIdentifier, CFBundleName, CFBundleExecutable,
 // CFBundleShortVersionString (when the bundle tells one) and NSPrincipalClass ("NSApplication"
 // for an application with windows).
 //

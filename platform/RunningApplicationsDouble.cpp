@@ -1,6 +1,7 @@
 #include "platform/RunningApplicationsDouble.h"
 
 #include "platform/Bundle.h"
+#include "platform/ProgramIdentity.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -56,7 +57,7 @@ RunningApplicationsDouble::RunningApplicationsDouble()
     m_self.pid = QCoreApplication::applicationPid();
     m_self.name = QStringLiteral("Quillbox 6");
     m_self.executablePath = QCoreApplication::applicationFilePath();
-    m_self.bundle.identifier = QStringLiteral("com.orvenna.quillbox6");
+    m_self.bundle.identifier = ProgramIdentity::kIdentifier;
     m_self.bundle.info.insert(QStringLiteral("CFBundleIdentifier"), m_self.bundle.identifier);
     m_self.bundle.info.insert(QStringLiteral("NSPrincipalClass"), QStringLiteral("NSApplication"));
     frontmost = m_self.pid;

@@ -1,8 +1,9 @@
 #include "platform/UserDefaultsStore.h"
 
+#include "platform/ProgramIdentity.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QGuiApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -58,8 +59,7 @@ std::optional<QString> storedText(const QString &flag, const QString &value)
 
 QString UserDefaultsStore::applicationDomain()
 {
-    const QString identifier = QGuiApplication::desktopFileName();
-    return identifier.isEmpty() ? QCoreApplication::applicationName() : identifier;
+    return ProgramIdentity::identifier();
 }
 
 QString UserDefaultsStore::domainFile(const QString &domain)

@@ -33,8 +33,8 @@ public:
     static int writeFile(const QString &file, const QString &key, const QString &typeFlag, const QString &value);
     // The file of a domain.
     [[nodiscard]] static QString domainFile(const QString &domain);
-    // The application's own domain: its identifier, the desktop file name it runs under
-    // ("com.orvenna.quillbox6"), else its application name.
+    // The application's own domain: its identifier (ProgramIdentity, "com.orvenna.quillbox6"),
+    // else its application name.
     [[nodiscard]] static QString applicationDomain();
 };
 

@@ -83,32 +83,48 @@ qint64 QBDataSource::saveClipRow(const QString &table, const QBClip &clip, qint6
 bool QBDataSource::loadClipRow(const QString &table, const QString &ownColumns, qint64 id, QBClip &clip,
                                const std::function<void(const toolkit::Statement &, const ColumnIndex &)> &readOwn)
 {
-    toolkit::Statement row = db.prepare(
-        QStringLiteral("SELECT timestamp, window, comment, version, data, preview, listprefs, clipboardAsText, author, ")
-        + ownColumns + QStringLiteral(" from ") + table + QStringLiteral(" where _K1_ID=?"));
-    if (!row.isValid())
-        return false;
-    row.bindInt(1, id);
-    if (!row.next())
-        return false;
+    QString stamp, window, comment, version, info, listPrefs, preview, author;
+    QByteArray xml;
+    {
+        toolkit::Statement row = db.prepare(
+            QStringLiteral("SELECT timestamp, window, comment, version, data, preview, listprefs, clipboardAsText, author, ")
+            + ownColumns + QStringLiteral(" from ") + table + QStringLiteral(" where _K1_ID=?"));
+        if (!row.isValid())
+            return false;
+        row.bindInt(1, id);
+        if (!row.next())
+            return false;
+        const ColumnIndex column(row);
+        readOwn(row, column);
+        stamp = row.text(0);
+        window = row.text(1);
+        comment = row.text(2);
+        version = row.text(3);
+        // The XML as UTF-8, as the column holds it (a blob's bytes are taken as UTF-8 too).
+        xml = row.columnType(4) == 4 ? row.blob(4) : row.utf8(4).toByteArray();
+        preview = row.text(5);
+        listPrefs = row.text(6);
+        info = row.text(7);
+        author = row.text(8);
+    }
+    // The statement is done before the XML is parsed: on the opening's thread a big clip's parse
+    // yields, and the connection serves others meanwhile.
 
-    const ColumnIndex column(row);
-    readOwn(row, column);
     // An unreadable time keeps the clip's own (the moment it was made); rows written by the
     // program always carry one.
-    if (const QDateTime stamp = dateTimeFromSql(row.text(0)); stamp.isValid())
-        clip.clipTimeStamp = stamp;
-    clip.comment = row.text(2);
-    clip.clipAuthor = row.text(8);
-    clip.clipVersion = row.text(3);
-    clip.setClipboard(columnText(row.value(4)), false);
-    if (const QString info = row.text(7); !info.isEmpty()) {
+    if (const QDateTime time = dateTimeFromSql(stamp); time.isValid())
+        clip.clipTimeStamp = time;
+    clip.comment = comment;
+    clip.clipAuthor = author;
+    clip.clipVersion = version;
+    clip.setClipboardUtf8(xml, false);
+    if (!info.isEmpty()) {
         clip.clipInfo = info;
         clip.setIsDirtyClipBoard(false);
     }
-    clip.loadPrefs(row.text(6));
-    clip.sourceWindowName = row.text(1);
-    if (const QString preview = row.text(5); !preview.isEmpty())
+    clip.loadPrefs(listPrefs);
+    clip.sourceWindowName = window;
+    if (!preview.isEmpty())
         clip.clipPreview = clip.MakePictureFromBase64String(preview);
     return true;
 }

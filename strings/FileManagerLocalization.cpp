@@ -27,6 +27,7 @@ constexpr LocString kAll[] = {
     kErrOutOfMemory,
     kErrUnknown,
     kReplaceMessage,
+    kReplaceCopyMessage,
     kSaveAsDialogTitle,
     kSaveAsPromptText,
 };

@@ -40,6 +40,8 @@ inline constexpr LocString kErrOutOfMemory{"FileManagerLocalization.kErrOutOfMem
 inline constexpr LocString kErrUnknown{"FileManagerLocalization.kErrUnknown", u"An unknown error has occurred. The error code return is "};
 // ^1: the existing item's name in double quotes.
 inline constexpr LocString kReplaceMessage{"FileManagerLocalization.kReplaceMessage", u"An item named ^1 already exists in this location. Do you want to replace it with the one you're moving?"};
+// The same question for a copy, which moves nothing. ^1: the existing item's name in double quotes.
+inline constexpr LocString kReplaceCopyMessage{"FileManagerLocalization.kReplaceCopyMessage", u"An item named ^1 already exists in this location. Do you want to replace it with the one you're copying?"};
 // Ends in one ellipsis character (U+2026).
 inline constexpr LocString kSaveAsDialogTitle{"FileManagerLocalization.kSaveAsDialogTitle", u"Save As\u2026"};
 // Ends in three full stops.

@@ -3,6 +3,7 @@
 #include "XmlArena.h"
 
 #include <QAbstractEventDispatcher>
+#include <QCoreApplication>
 #include <QFile>
 #include <QObject>
 #include <QThread>
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 namespace toolkit {
@@ -141,6 +143,56 @@ std::size_t residentBytes()
     if (fields.size() < 2)
         return 0;
     return std::size_t(fields.at(1).toULongLong()) * std::size_t(sysconf(_SC_PAGESIZE));
+}
+
+namespace {
+
+struct LaterReleases {
+    std::deque<std::shared_ptr<void>> held; // freed from the front, one a tick
+    QTimer *timer = nullptr;                // a child of the application; null until the first
+};
+
+LaterReleases &laterReleases()
+{
+    static LaterReleases releases;
+    return releases;
+}
+
+} // namespace
+
+void releaseLater(std::shared_ptr<void> holder)
+{
+    if (!holder)
+        return;
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return; // the holder goes here
+    LaterReleases &releases = laterReleases();
+    releases.held.push_back(std::move(holder));
+    if (!releases.timer) {
+        releases.timer = new QTimer(app);
+        releases.timer->setInterval(0);
+        QObject::connect(releases.timer, &QTimer::timeout, releases.timer, [] {
+            LaterReleases &r = laterReleases();
+            if (!r.held.empty()) {
+                // Out of the list first: what its end does may hand on another holder.
+                std::shared_ptr<void> next = std::move(r.held.front());
+                r.held.pop_front();
+                next.reset();
+            }
+            if (r.held.empty())
+                r.timer->stop();
+        });
+        // What is still held goes with the application, before the libraries' own ends.
+        QObject::connect(releases.timer, &QObject::destroyed, [] {
+            LaterReleases &r = laterReleases();
+            r.timer = nullptr;
+            std::deque<std::shared_ptr<void>> rest = std::move(r.held);
+            rest.clear();
+        });
+    }
+    if (!releases.timer->isActive())
+        releases.timer->start();
 }
 
 void giveBackFreedMemoryWhenIdle(QObject *owner)

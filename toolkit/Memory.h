@@ -10,6 +10,7 @@
 
 #include <QtGlobal>
 #include <cstddef>
+#include <memory>
 
 class QObject;
 
@@ -58,6 +59,14 @@ private:
 void trimHeap();
 // The process's resident size in bytes (0 when it cannot be read).
 [[nodiscard]] std::size_t residentBytes();
+
+// Lets go of what the holder holds after this turn of the event loop, one holder a turn. The
+// objects of a big clip or text (a 10 MB script's analysis, the editor's lines of its text: some
+// hundred thousand small blocks each) take tens of milliseconds to free; the turn that lets go
+// of them (the click that shows the next clip) need not wait for that, nor wait for two such
+// frees at once. The holder must no longer refer to anything that may go before it. Without an
+// application (or off its thread) the holder goes at once.
+void releaseLater(std::shared_ptr<void> holder);
 
 // Samples the heap once a second on the event loop of owner's thread and trims it as
 // IdleTrimmer says (about two seconds after a large free). Once the trimmer has settled, the

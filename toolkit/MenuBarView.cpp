@@ -1,6 +1,7 @@
 #include "toolkit/MenuBarView.h"
 
 #include "toolkit/Application.h"
+#include "toolkit/MenuHandlers.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -128,6 +129,24 @@ void MenuBarView::addShortcuts(MenuItem *bar, QWidget *window)
     if (!bar || !window)
         return;
     addLeafActions(bar, window);
+}
+
+QList<QAction *> MenuBarView::addApplicationShortcuts(MenuItem *bar, QWidget *window)
+{
+    QList<QAction *> added;
+    const Application *app = Application::instance();
+    if (!bar || !window || !app)
+        return added;
+    for (MenuItem *item : bar->descendants()) {
+        if (item->isSeparator() || !item->children().isEmpty() || item->keySequence().isEmpty())
+            continue;
+        if (item->role() == MenuItem::Role::Quit || MenuHandlers::handler(app, item->name())) {
+            QAction *action = makeAction(item, window, window);
+            window->addAction(action);
+            added.append(action);
+        }
+    }
+    return added;
 }
 
 QAction *MenuBarView::actionFor(QWidget *window, const QString &itemName)

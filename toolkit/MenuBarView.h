@@ -13,6 +13,8 @@
 
 #include "toolkit/MenuItem.h"
 
+#include <QList>
+
 class QAction;
 class QMenu;
 class QMenuBar;
@@ -30,6 +32,11 @@ public:
     // The items' shortcuts for window, without a visible menu bar (for small floating windows):
     // the actions are added to the window itself.
     static void addShortcuts(MenuItem *bar, QWidget *window);
+    // The shortcuts of the items that act wherever the keyboard is, for a window that has no menu
+    // bar of its own: the quit item and the items the registered application handles itself
+    // (Preferences, Main Window, Help, ...). On the Mac the menu bar is the application's, and
+    // these keys work in every window of it. Added to the window itself; answers the actions.
+    static QList<QAction *> addApplicationShortcuts(MenuItem *bar, QWidget *window);
     // The action that shows the item of that name in window (nullptr when none).
     [[nodiscard]] static QAction *actionFor(QWidget *window, const QString &itemName);
 };

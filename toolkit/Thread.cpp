@@ -513,6 +513,15 @@ public:
 
     bool inTurn() const { return m_inTurn; }
 
+    // Resumes a task just added, from the main stack outside a turn (Thread::RunAtOnce).
+    void runAtOnce(Task *task)
+    {
+        if (m_inTurn || Task::t_current || !task->runnable())
+            return;
+        runOnce(task);
+        schedule();
+    }
+
 private:
     struct PendingError {
         std::exception_ptr error;
@@ -669,6 +678,14 @@ void Thread::Run()
     d->sleeping = false;
     d->error = {};
     Private::Scheduler::instance()->add(d.get());
+}
+
+void Thread::RunAtOnce()
+{
+    const bool wasStarted = d->started;
+    Run();
+    if (!wasStarted && d->started && Private::t_current == nullptr)
+        Private::Scheduler::instance()->runAtOnce(d.get());
 }
 
 void Thread::Kill()

@@ -20,7 +20,9 @@
 // and goes back to the event loop when no thread is runnable or after about 2 ms, so timers,
 // input and painting keep going. With every thread asleep, the scheduler's timer waits for the
 // nearest wake-up instead of spinning. A thread started from inside a thread starts at the next
-// turn.
+// turn. RunAtOnce starts a thread on the caller's turn instead (from the main stack), so that
+// work which turns out small is done before the call returns, and only a large one goes on
+// between events.
 //
 // An exception other than ThreadKilled that leaves the body goes to the unhandled-exception
 // handler (setUnhandledExceptionHandler), never to std::terminate.
@@ -51,6 +53,11 @@ public:
     void setBody(std::function<void()> body);
 
     void Run();            // starts the thread; it begins at the next scheduler turn
+    // Starts the thread and runs it at once, up to its first yield or sleep (or its end), before
+    // returning; then it goes on at the scheduler's turns, as after Run(). Work that never needs
+    // to yield is done when this returns. Called from inside a thread (no fiber enters another)
+    // or while it runs already, it is Run().
+    void RunAtOnce();
     void Kill();           // asks the thread to end at its next yield
     void Suspend();        // keeps the thread from being resumed until Resume()
     void Resume();         // ends a Suspend() and wakes a sleeping thread early

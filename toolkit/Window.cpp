@@ -164,6 +164,10 @@ void Window::setBackColor(std::optional<QColor> colour)
 
 void Window::setMenuBar(MenuItem *bar)
 {
+    // The menu bar's own actions take the keys from now on.
+    qDeleteAll(m_menuKeys);
+    m_menuKeys.clear();
+    m_menuKeysGiven = true;
     const QSize content(Width(), Height());
     MenuBarView::createMenuBar(bar, this);
     setContentSize(content.width(), content.height());
@@ -233,6 +237,14 @@ void Window::setVisible(bool visible)
     }
     if (visible)
         applySizeLimits();
+    if (visible && !m_menuKeysGiven) {
+        m_menuKeysGiven = true;
+        // A window shown by a user's command (Preferences, a palette) with the main window hidden
+        // was one from which Window > Main Window could not bring the main window back.
+        const Application *app = Application::instance();
+        if (app && !menuWidget() && windowModality() == Qt::NonModal)
+            m_menuKeys = MenuBarView::addApplicationShortcuts(app->menuBar(), this);
+    }
     // Showing places the window: that is no move or resize of the user's or the code's.
     m_showing = visible && !isVisible();
     const bool appearing = m_showing;

@@ -24,6 +24,11 @@
 // around a window is known only then, and a title bar off the screen cannot be grabbed. The
 // frame is noted for the place of windows not yet shown (toolkit::FrameMargins).
 //
+// Menu keys: a window with no menu bar of its own answers, from its first showing on, the keys
+// of the application's menu items that act wherever the keyboard is (Quit, Preferences, Main
+// Window, ...; MenuBarView::addApplicationShortcuts), as every window of a Mac application
+// does under its one menu bar. A modal window does not: it is answered first.
+//
 // Frames (the toolkit's numbers): Document, MovableModal and ModalDialog (application-modal
 // dialogs), Floating (a tool window above the others of the program), PlainBox (no frame),
 // Sheet (modal to its parent), Metal (a document window whose frame the design calls textured),
@@ -32,7 +37,9 @@
 
 #include "toolkit/ControlSet.h"
 
+#include <QAction>
 #include <QColor>
+#include <QList>
 #include <QMainWindow>
 #include <QString>
 #include <QTimer>
@@ -152,6 +159,8 @@ private:
     bool m_hiddenWhileOpening = false; // an Open handler hid the window
     bool m_closed = false;
     bool m_placingFrame = false;       // shown; its frame is checked at the first exposure
+    bool m_menuKeysGiven = false;      // the application's menu keys were looked at (first show)
+    QList<QAction *> m_menuKeys;       // children; the application's menu keys, without a menu bar
     QEventLoop *m_modalLoop = nullptr; // not owned; set while ShowModal waits
 };
 

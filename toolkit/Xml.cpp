@@ -808,6 +808,11 @@ void XmlDocument::load(const QByteArray &bytes)
     adopt(XmlDocumentData::parse(detail::XmlBytes(bytes), true, m_whitespace));
 }
 
+qsizetype XmlDocument::parsedBytes() const
+{
+    return m_data ? m_data->parsedSize : 0;
+}
+
 XmlNode XmlDocument::documentElement() const
 {
     return m_data ? wrap(xmlDocGetRootElement(m_data->doc)) : XmlNode();

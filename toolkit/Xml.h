@@ -29,6 +29,10 @@
 //   XmlException and leaves the tree unchanged.
 // - Not thread-safe: one document is used by one thread at a time (Quillbox's cooperative
 //   threads all run on the main thread).
+// - A large text (a megabyte or more) parsed on a cooperative thread (toolkit::Thread) is read
+//   a piece at a time, the thread yielding every few milliseconds, so the event loop goes on
+//   while a 10 MB clip is parsed; the tree, and the exception of a text that does not parse,
+//   are those of a parse in one piece. Elsewhere a parse runs to its end at once.
 #pragma once
 
 #include "toolkit/RuntimeException.h"
@@ -261,6 +265,9 @@ public:
 
     // The root element, or a null node when the document has none yet.
     XmlNode documentElement() const;
+    // The size in bytes of the text the tree was parsed from (about what writing it back takes);
+    // 0 for a document made in code. Changes to the tree leave it as it was.
+    [[nodiscard]] qsizetype parsedBytes() const;
 
     // New nodes of this document, not yet in its tree (append them where they belong).
     // Element names must be XML names (XmlException otherwise); texts are taken literally.

@@ -1,5 +1,9 @@
 #include "XmlDocumentData.h"
 
+#include "toolkit/Thread.h"
+
+#include <QElapsedTimer>
+
 #include <libxml/parser.h>
 #include <libxml/SAX2.h>
 #include <libxml/xmlerror.h>
@@ -8,8 +12,10 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 namespace toolkit::detail {
 
@@ -128,6 +134,13 @@ void charactersNotingBlanks(void *context, const xmlChar *text, int length)
         state->mayHaveBlankText = true;
 }
 
+// The knobs of the parse a piece at a time (see PieceReader).
+constexpr qsizetype kPiecesFromBytes = qsizetype(1) << 20;
+// About how long the parser works between two yields.
+constexpr int kPieceMs = 4;
+qsizetype g_piecesFromBytes = kPiecesFromBytes;
+int g_pieceMs = kPieceMs;
+
 // The node that follows node's whole subtree in document order, or null at the end.
 xmlNodePtr successorOf(xmlNodePtr node)
 {
@@ -144,11 +157,20 @@ xmlNodePtr successorOf(xmlNodePtr node)
 // One walk over the whole tree after a parse that met white-space text: removes the text
 // nodes of only white space. Iterative over the parent/next links, so nesting depth costs no
 // stack. Descends into elements only: an entity reference's children belong to the entity
-// declaration, not to this tree.
+// declaration, not to this tree. On a cooperative thread it yields as the parse does (an
+// indented 10 MB clip holds a few hundred thousand such nodes).
 void dropBlankText(xmlDocPtr doc)
 {
+    const bool yields = Thread::current() != nullptr;
+    QElapsedTimer worked;
+    worked.start();
+    unsigned visited = 0;
     xmlNodePtr node = doc->children;
     while (node) {
+        if (yields && (++visited & 0xFFF) == 0 && worked.elapsed() >= g_pieceMs) {
+            Thread::yield();
+            worked.restart();
+        }
         if (node->type == XML_ELEMENT_NODE && node->children) {
             node = node->children;
             continue;
@@ -170,7 +192,64 @@ bool readableInPlace(const XmlBytes &bytes)
     return bytes.nulFollows && std::memchr(bytes.data, 0, size_t(bytes.size)) == nullptr;
 }
 
+// The callbacks every parse gives libxml2, and the state they keep.
+void installCallbacks(xmlParserCtxtPtr ctxt, ParseState &state)
+{
+    ctxt->_private = &state;
+    ctxt->sax->serror = collectParseError;
+    ctxt->sax->entityDecl = refuseEntityDeclaration;
+    ctxt->sax->startElementNs = startElementInOrder;
+    ctxt->sax->characters = charactersNotingBlanks;
+    ctxt->sax->ignorableWhitespace = charactersNotingBlanks;
+}
+
+// -- a large text read a piece at a time on a cooperative thread
+
+// The text handed to libxml2 as an input it reads as it goes (its parser asks for a few
+// kilobytes whenever it runs short), and the moment to yield: when the parser has worked about
+// g_pieceMs since the thread's last turn, the read yields before it hands over the next piece. A
+// 10 MB clip takes a few hundred milliseconds to parse, which the event loop must not wait for
+// in one piece (the window would answer no click meanwhile). The parser is libxml2's own, the
+// one of a parse in one piece, so the tree and the errors are those of that parse.
+struct PieceReader {
+    const char *data;
+    qsizetype size;
+    qsizetype at = 0;
+    QElapsedTimer worked;
+    bool killed = false; // the thread was killed at a yield: the parse ends, and the kill goes on
+
+    static int read(void *context, char *buffer, int length)
+    {
+        auto *reader = static_cast<PieceReader *>(context);
+        if (reader->killed)
+            return -1;
+        if (reader->at > 0 && reader->worked.elapsed() >= g_pieceMs) {
+            // Between the pieces, what runs on this thread makes nodes of its own, not this
+            // document's: the arena is set aside for the yield. The kill cannot unwind through
+            // libxml2's frames: it ends the read, and the parse, and is raised again after.
+            XmlArenaScope mallocMeanwhile(nullptr);
+            try {
+                Thread::yield();
+            } catch (const ThreadKilled &) {
+                reader->killed = true;
+                return -1;
+            }
+            reader->worked.restart();
+        }
+        const int n = int(std::min<qsizetype>(length, reader->size - reader->at));
+        std::memcpy(buffer, reader->data + reader->at, size_t(n));
+        reader->at += n;
+        return n;
+    }
+};
+
 } // namespace
+
+void setXmlPiecesForTests(qsizetype fromBytes, int pieceMs)
+{
+    g_piecesFromBytes = fromBytes > 0 ? fromBytes : kPiecesFromBytes;
+    g_pieceMs = pieceMs >= 0 ? pieceMs : kPieceMs;
+}
 
 void ensureXmlLibraries()
 {
@@ -211,28 +290,41 @@ xmlDocPtr XmlDocumentData::parseRaw(const XmlBytes &bytes, bool declaredEncoding
     ensureXmlLibraries();
     if (bytes.size > INT_MAX)
         throw XmlException(QStringLiteral("The XML text is too large to parse."));
-    xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
-    if (!ctxt)
-        throw XmlException(QStringLiteral("Out of memory while parsing XML."));
     ParseState errors;
-    ctxt->_private = &errors;
-    ctxt->sax->serror = collectParseError;
-    ctxt->sax->entityDecl = refuseEntityDeclaration;
-    ctxt->sax->startElementNs = startElementInOrder;
-    ctxt->sax->characters = charactersNotingBlanks;
-    ctxt->sax->ignorableWhitespace = charactersNotingBlanks;
     // Text handed over as a QString is already decoded; its declaration may still name the
     // encoding it had on the pasteboard ("utf-16"), which must not be applied to UTF-8 bytes.
     const int options = kParseOptions | (declaredEncoding ? 0 : XML_PARSE_IGNORE_ENC);
-    // The context (and the dictionary it makes) is not the tree's: it comes from malloc.
-    std::optional<XmlArenaScope> scope;
-    if (arena)
-        scope.emplace(arena);
-    // Bytes in their declared encoding are converted by libxml2, from a buffer of its own.
-    xmlDocPtr doc = !declaredEncoding && readableInPlace(bytes)
-                        ? xmlCtxtReadDoc(ctxt, reinterpret_cast<const xmlChar *>(bytes.data), nullptr, nullptr, options)
-                        : xmlCtxtReadMemory(ctxt, bytes.data, int(bytes.size), nullptr, nullptr, options);
+    xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
+    if (!ctxt)
+        throw XmlException(QStringLiteral("Out of memory while parsing XML."));
+    installCallbacks(ctxt, errors);
+    xmlDocPtr doc = nullptr;
+    bool killed = false;
+    if (Thread::current() && bytes.size >= g_piecesFromBytes) {
+        // A large text on a cooperative thread: read a piece at a time (PieceReader).
+        PieceReader reader{bytes.data, bytes.size, 0, {}, false};
+        reader.worked.start();
+        std::optional<XmlArenaScope> scope;
+        if (arena)
+            scope.emplace(arena);
+        doc = xmlCtxtReadIO(ctxt, &PieceReader::read, nullptr, &reader, nullptr, nullptr, options);
+        killed = reader.killed;
+    } else {
+        // The context (and the dictionary it makes) is not the tree's: it comes from malloc.
+        std::optional<XmlArenaScope> scope;
+        if (arena)
+            scope.emplace(arena);
+        // Bytes in their declared encoding are converted by libxml2, from a buffer of its own.
+        doc = !declaredEncoding && readableInPlace(bytes)
+                  ? xmlCtxtReadDoc(ctxt, reinterpret_cast<const xmlChar *>(bytes.data), nullptr, nullptr, options)
+                  : xmlCtxtReadMemory(ctxt, bytes.data, int(bytes.size), nullptr, nullptr, options);
+    }
     xmlFreeParserCtxt(ctxt);
+    if (killed) {
+        if (doc)
+            xmlFreeDoc(doc);
+        Thread::yield(); // the kill is sticky: it is raised again here, outside libxml2
+    }
     if (doc && errors.refused) {
         xmlFreeDoc(doc);
         doc = nullptr;
@@ -242,10 +334,12 @@ xmlDocPtr XmlDocumentData::parseRaw(const XmlBytes &bytes, bool declaredEncoding
             errors.message = QStringLiteral("The text is not well-formed XML.");
         throw XmlException(errors.message, errors.line, errors.code);
     }
-    // The elements carry their stamps already; white-space text is dropped where there is some.
+    // The elements carry their stamps already; white-space text is dropped where there is some
+    // (the walk may yield: a kill there frees the tree).
+    std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> owned(doc, xmlFreeDoc);
     if (whitespace == XmlWhitespace::Drop && errors.mayHaveBlankText)
-        dropBlankText(doc);
-    return doc;
+        dropBlankText(owned.get());
+    return owned.release();
 }
 
 std::shared_ptr<XmlDocumentData> XmlDocumentData::parse(const XmlBytes &bytes, bool declaredEncoding,

@@ -47,7 +47,9 @@ struct XmlDocumentData {
     // Raises XmlException with libxml2's first error, or for an entity declaration or an
     // undeclared entity reference (kEntityRefused). The result is never null, and its elements
     // carry their document-order stamps. With an arena, the document's nodes are allocated
-    // from it, and the arena must outlive the document.
+    // from it, and the arena must outlive the document. On a cooperative thread a large text
+    // is read a piece at a time, the thread yielding between the pieces (the tree and the errors
+    // are the same); a kill of the thread ends the parse at a yield, leaving nothing behind.
     static xmlDocPtr parseRaw(const XmlBytes &bytes, bool declaredEncoding, XmlWhitespace whitespace,
                               XmlArena *arena = nullptr);
     static std::shared_ptr<XmlDocumentData> parse(const XmlBytes &bytes, bool declaredEncoding,
@@ -79,5 +81,10 @@ struct XmlDocumentData {
 
 // libxml2 set up once per process (its global tables) before the first parse.
 void ensureXmlLibraries();
+
+// A text of at least fromBytes parsed on a cooperative thread is read a piece at a time, the
+// thread yielding once the parser has worked pieceMs since its last yield (1 MB and 4 ms; 0 and
+// -1 restore them): tests make both small, so that a small document yields at every piece.
+void setXmlPiecesForTests(qsizetype fromBytes, int pieceMs);
 
 } // namespace toolkit::detail

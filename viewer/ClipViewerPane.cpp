@@ -6,6 +6,7 @@
 #include "app/Prefs.h"
 #include "clips/ClipTools.h"
 #include "clips/QBClip.h"
+#include "clips/QBClipOpening.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/QBMenuTools.h"
 #include "mainwindow/QBSession.h"
@@ -374,6 +375,9 @@ void ClipViewerPane::ShowInfoHeader()
 
 bool ClipViewerPane::LoadClip(const std::shared_ptr<QBClip> &clip, int mode, bool addToSession)
 {
+    // The clip asked for last is the one shown: a bigger one still being read is not shown
+    // after it.
+    QBClipOpening::cancel();
     if (!AskToSaveWhenChanged())
         return false;
     // The clip left lets go of what its entry can make again (not the clip shown again).

@@ -16,13 +16,15 @@
 // is shown (findMode); the current view fills the rest, full width. Every view is locked on all
 // four edges, so it follows the pane's resizes.
 //
-// Loading (LoadClip): the ask-to-save rule first (a refusal changes nothing); then the clip left
-// refreshes its navigation entry, the new one is appended when asked, gets HandleSetDirty as its
-// dirty handler and its analysis is started; the source view renders at once, the clip view once
-// the analysis has ended (the timer polls the clip every 50 ms and stops then). A clip view drawn
-// while the analysis runs (a switch of view meanwhile) shows the objects made so far and takes
-// the user's clicks and keys; the drawing at the analysis's end then keeps the selection, the
-// current row and the scroll position and adds the rows of the objects made since.
+// Loading (LoadClip): a clip still being read for showing (QBClipOpening) is dropped, since this
+// one was asked for after it; the ask-to-save rule next (a refusal changes nothing); then the
+// clip left refreshes its navigation entry, the new one is appended when asked, gets
+// HandleSetDirty as its dirty handler and its analysis is started; the source view renders at
+// once, the clip view once the analysis has ended (the timer polls the clip every 50 ms and
+// stops then). A clip view drawn while the analysis runs (a switch of view meanwhile) shows the
+// objects made so far and takes the user's clicks and keys; the drawing at the analysis's end
+// then keeps the selection, the current row and the scroll position and adds the rows of the
+// objects made since.
 //
 // Change flags: isDirtySourceView is set by the source view's edits; writing the view's text
 // into the clip (switching to the clip view, copying, saving) clears it only when the clip took

@@ -7,6 +7,7 @@
 #include "clips/FileManagerBase.h"
 #include "clips/QBClip.h"
 #include "clips/QBClipExtends.h"
+#include "clips/QBClipOpening.h"
 #include "clips/QBFileClip.h"
 #include "clips/QBFileHandler.h"
 #include "clips/QBHistoryClip.h"
@@ -154,17 +155,26 @@ void ClipViewerPane::revertClip()
         w->OpenClip(stored);
     };
     if (const auto fileClip = std::dynamic_pointer_cast<QBFileClip>(m_clip)) {
-        QBFileHandler::openClip(toolkit::FolderItem(fileClip->getRef()), show,
-                                [w, changed](const std::shared_ptr<QBClip> &clip) {
-                                    if (!w || !clip)
-                                        return;
-                                    changed->setIsDirty(false);
-                                    w->convertClip(clip);
-                                });
+        QBFileHandler::openClip(
+            toolkit::FolderItem(fileClip->getRef()), show,
+            [w, changed](const std::shared_ptr<QBClip> &clip) {
+                if (!w || !clip)
+                    return;
+                changed->setIsDirty(false);
+                w->convertClip(clip);
+            },
+            this);
     } else if (const auto history = std::dynamic_pointer_cast<QBHistoryClip>(m_clip)) {
-        show(QBHistory::getClipAsHistoryClip(history->id));
+        // Read as every clip shown is read (a big one between events).
+        QBClipOpening::start(this, [show, id = history->id]() -> QBClipOpening::Then {
+            std::shared_ptr<QBClip> stored = QBHistory::getClipAsHistoryClip(id);
+            return [show, stored] { show(stored); };
+        });
     } else if (const auto snippet = std::dynamic_pointer_cast<QBSnippetsClip>(m_clip)) {
-        show(QBSnippets::getClipAsSnippetsClip(snippet->id));
+        QBClipOpening::start(this, [show, id = snippet->id]() -> QBClipOpening::Then {
+            std::shared_ptr<QBClip> stored = QBSnippets::getClipAsSnippetsClip(id);
+            return [show, stored] { show(stored); };
+        });
     }
 }
 

@@ -133,6 +133,17 @@ void GoToLineDialog::Event_Moved()
     Prefs::SetPref(QStringLiteral("goto_top"), Top());
 }
 
+void GoToLineDialog::keyPressEvent(QKeyEvent *event)
+{
+    // The field and the button leave Escape to their window: without this the dialog could only
+    // be left with the mouse.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        Close();
+        return;
+    }
+    Window::keyPressEvent(event);
+}
+
 void GoToLineDialog::GoToLine()
 {
     QBSourceView *view = parentContainer();

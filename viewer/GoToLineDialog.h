@@ -8,7 +8,8 @@
 // view (the view beeps outside its lines), clears the field and hides the dialog, whether or not
 // the line existed. The window is 229 x 64 points, not resizable; its position is restored from
 // goto_left / goto_top (0, or off the right or bottom of the main screen: 400 and 100) and stored
-// there at every move. Main thread only.
+// there at every move. Escape closes it, as its close box does, wherever its focus is. Main
+// thread only.
 #pragma once
 
 #include "toolkit/Window.h"
@@ -51,6 +52,7 @@ public:
 protected:
     void Event_Open() override;
     void Event_Moved() override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     toolkit::Label *m_label;

@@ -222,6 +222,7 @@ void QBSourceViewerControl::setContent()
 void QBSourceViewerControl::Reset()
 {
     m_xmlField->ResetUndo();
+    m_xmlField->markSaved(); // after a save: the text is the clip as saved
 }
 
 bool QBSourceViewerControl::updateClipForce(bool force)

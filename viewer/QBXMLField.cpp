@@ -7,6 +7,7 @@
 #include "clips/QBClip.h"
 #include "editor/DecodedText.h"
 #include "editor/LineManager.h"
+#include "editor/UndoManager.h"
 #include "platform/Pasteboard.h"
 #include "toolkit/Thread.h"
 #include "ui/extendCanvas.h"
@@ -31,6 +32,8 @@ const QString kFontSize = QStringLiteral("source_fontsize");
 int firstPieceMs = 40;
 // The pieces after it, one between two turns of the event loop.
 int pieceMs = 12;
+// The size of the parsed XML from which the text is made between events from the start.
+constexpr qsizetype kMadeAtOnceBelowBytes = qsizetype(1) << 20;
 
 bool hasContent(const QBClip &clip)
 {
@@ -161,12 +164,20 @@ void QBXMLField::getTextFromClip()
         return;
     if (!hasContent(*clip)) {
         setText(QString());
+        if (!clip->isDirty())
+            markSaved();
         return;
     }
     loadColorSyntax(int(clip->clipType()));
     auto loading = std::make_unique<Loading>(clip, ReadOnly());
-    if (firstPieceMs > 0 && loading->maker.makeFor(firstPieceMs)) {
+    // A clip of a megabyte or more takes longer than the first piece (a 10 MB one, some hundred
+    // milliseconds): it goes to the thread at once, so the piece is not spent for nothing while
+    // the window waits.
+    if (firstPieceMs > 0 && clip->clipBoard().parsedBytes() < kMadeAtOnceBelowBytes
+        && loading->maker.makeFor(firstPieceMs)) {
         setText(clip->clipBoardAsString());
+        if (!clip->isDirty())
+            markSaved();
         return;
     }
     // A big clip: the old text goes at once, and nothing is typed into a text that is not there.
@@ -229,6 +240,8 @@ void QBXMLField::showLoaded()
         setText(std::move(*load->decoded));
     else
         setText(text);
+    if (!load->clip->isDirty())
+        markSaved();
     // The field holds the text in its own store now: the clip's copy of a text this big goes
     // before the colouring builds its tables (it is made again when asked).
     load->clip->releaseIndentedText();
@@ -270,10 +283,33 @@ bool QBXMLField::updateClipForce(bool force)
         return true;
     if (clip->isDirtyClipBoardSet() && !force)
         return true;
-    if (!clip->setClipboard(Text(), true))
+    noteOtherChanges(*clip);
+    const bool set = clip->setClipboard(Text(), true);
+    noteOwnChange(*clip);
+    if (!set)
         return false;
     heldByClip();
     return true;
+}
+
+void QBXMLField::markSaved()
+{
+    UndoMgr().MarkSavedPoint();
+    const std::shared_ptr<QBClip> clip = shownClip();
+    m_changedElsewhere = !clip;
+    if (clip)
+        m_changeMarksSeen = clip->changeMarks();
+}
+
+void QBXMLField::noteOtherChanges(const QBClip &clip)
+{
+    if (clip.changeMarks() != m_changeMarksSeen)
+        m_changedElsewhere = true;
+}
+
+void QBXMLField::noteOwnChange(const QBClip &clip)
+{
+    m_changeMarksSeen = clip.changeMarks();
 }
 
 void QBXMLField::Event_TextChanged()
@@ -281,9 +317,15 @@ void QBXMLField::Event_TextChanged()
     const std::shared_ptr<QBClip> clip = shownClip();
     if (!clip)
         return;
+    noteOtherChanges(*clip);
     const bool dirty = IsDirty();
     clip->setIsDirtyClipBoard(dirty);
+    noteOwnChange(*clip);
     parentContainer->isDirtySourceView = dirty;
+    // Undone back to the text the clip was saved with, which the clip holds (no edit of the
+    // field waits to be written into it) and nothing else changed: the clip is as saved again.
+    if (!dirty && clip->isDirty() && UndoMgr().IsAtSavedPoint() && !m_changedElsewhere)
+        clip->setIsDirty(false);
 }
 
 // -- the editor's operations -----------------------------------------------------------------------

@@ -29,8 +29,8 @@
 // works on the text with every line end made LF and maps the offsets back to the field's.
 //
 // Loading: the clip's indented text is made in pieces of a few milliseconds on a cooperative
-// thread when the first piece does not make it whole (a clip of a few megabytes), so the window
-// answers input meanwhile. The field is read-only and empty while it waits; a new load, a text
+// thread when the first piece does not make it whole, or at once for a clip parsed from a
+// megabyte or more, so the window answers input meanwhile. The field is read-only and empty while it waits; a new load, a text
 // set otherwise, or the field's end stops the one under way.
 //
 // Main thread only, like the editor.
@@ -88,6 +88,10 @@ public:
     // (also by an Undo).
     virtual bool updateClipForce(bool force);
     virtual bool updateClip(bool unused) { return updateClipForce(false); }
+    // The text as it stands is the pane's clip as it was saved (or opened unchanged): an Undo
+    // back to it takes the clip's changed mark (the window title's "*") back, as long as only
+    // this field changed the clip since; a Redo away from it sets the mark again.
+    void markSaved();
 
     // -- colouring: the clip type's definition with the colours of the moment; the symbol bar's
     // clip type follows first. A definition that does not load leaves the previous one in place
@@ -149,9 +153,19 @@ private:
     // The text as it stands is the clip's: the undo history's clean point moves here and the
     // pane's mark of unwritten text goes.
     void heldByClip();
-    // Selects a match found by a find (revealing a folded line) and answers the selection start.
+    // Selects a match found by a find (revealing a folded line), scrolls it wholly into view
+    // (ViewToCharRange) and answers the selection start.
     TextPos selectMatch(TextPos start, TextPos length, bool redraw);
+
+    // The clip was marked changed by something else than this field since it last looked
+    // (QBClip::changeMarks): from then on its saved text alone does not make it unchanged.
+    void noteOtherChanges(const QBClip &clip);
+    // After the field itself marked the clip changed.
+    void noteOwnChange(const QBClip &clip);
 
     std::unique_ptr<Loading> m_loading;      // the load under way; null when none
     std::unique_ptr<toolkit::Thread> m_loader; // makes its pieces; ended with the load
+    // -- since the saved point (markSaved)
+    quint64 m_changeMarksSeen = 0;   // the clip's change marks as this field last left them
+    bool m_changedElsewhere = true;  // the clip changed otherwise since (or no saved point)
 };

@@ -78,6 +78,7 @@ TextPos QBXMLField::selectMatch(TextPos start, TextPos length, bool redraw)
     if (const TextLinePtr line = lines().getLine(lineIndex); line && !line->visible)
         lines().revealLine(lineIndex);
     changeSelection(start, length, false);
+    ViewToCharRange(SelStart(), SelStart() + SelLength());
     if (redraw)
         Redraw(false);
     return SelStart();
@@ -86,11 +87,6 @@ TextPos QBXMLField::selectMatch(TextPos start, TextPos length, bool redraw)
 void QBXMLField::selectText(TextPos start, TextPos length)
 {
     selectMatch(start, length, false);
-    // The end into view first, then the start: a scroll up to the start, where needed, keeps as
-    // much of the end in view as fits.
-    if (length > 0)
-        ViewToCharPos(SelStart() + SelLength());
-    ViewToCharPos(SelStart());
     Redraw(false);
 }
 

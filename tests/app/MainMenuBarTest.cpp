@@ -67,7 +67,7 @@ QList<Menu> expectedMenus()
           {"EditSelectAll", QStringLiteral("Select All"), "Cmd+A"},
           {"UntitledSeparator9", sep, ""},
           {"EditFindMenu", QStringLiteral("&Find"), ""},
-          {"EditFindClip", QStringLiteral("Find &Clip"), "Cmd+Option+F", Role::Plain, true, "EditFindMenu"},
+          {"EditFindClip", QStringLiteral("Find &Clip"), "Cmd+Shift+F", Role::Plain, true, "EditFindMenu"},
           {"UntitledSeparator6", sep, "", Role::Plain, true, "EditFindMenu"},
           {"EditFind", QStringLiteral("&Find\u2026"), "Cmd+F", Role::Plain, true, "EditFindMenu"},
           {"EditFindAgain", QStringLiteral("Find &Again"), "Cmd+G", Role::Plain, true, "EditFindMenu"},

@@ -6,6 +6,7 @@
 #include "toolkit/MenuBarView.h"
 #include "strings/LocStrings.h"
 #include "toolkit/Timer.h"
+#include "toolkit/Window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -224,6 +225,49 @@ TEST_F(AppTest, AShortcutRunsTheEnablingPassFirst)
     QKeyEvent ctrlShiftN(QEvent::ShortcutOverride, Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
     QCoreApplication::sendEvent(w.field, &ctrlShiftN);
     EXPECT_FALSE(newFolder->isEnabled());
+}
+
+// As under the Mac's one menu bar: a window without a menu bar of its own answers the keys of the
+// items that act wherever the keyboard is, and only those; a modal window answers none.
+TEST_F(AppTest, AWindowWithoutAMenuBarAnswersTheKeysOfTheApplicationsOwnItems)
+{
+    start();
+    const auto keyedItems = [](const QWidget &window) {
+        QStringList names;
+        for (const QAction *action : window.actions()) {
+            if (!action->shortcut().isEmpty())
+                names.append(action->objectName());
+        }
+        names.sort();
+        return names;
+    };
+    auto *plain = new toolkit::Window(200, 100, toolkit::Window::Frame::Floating);
+    plain->Show();
+    EXPECT_EQ(keyedItems(*plain), (QStringList{QStringLiteral("FilePreferences"), QStringLiteral("FileQuit"),
+                                               QStringLiteral("HelpHTML"), QStringLiteral("WindowShowMain")}));
+    QWidget *main = mainWindow.get();
+    main->show();
+    steps.clear();
+    toolkit::MenuBarView::actionFor(plain, QStringLiteral("WindowShowMain"))->trigger();
+    EXPECT_FALSE(main->isVisible()) << "Main Window from the small window, as from the menu bar";
+    toolkit::MenuBarView::actionFor(plain, QStringLiteral("WindowShowMain"))->trigger();
+    EXPECT_TRUE(main->isVisible());
+    steps.clear();
+    toolkit::MenuBarView::actionFor(plain, QStringLiteral("FilePreferences"))->trigger();
+    EXPECT_EQ(steps, QStringList{QStringLiteral("showPreferencesWindow")});
+
+    // A window with the menu bar has each key once (two would cancel each other out), and a modal
+    // window none.
+    auto *withBar = new toolkit::Window(200, 100);
+    withBar->setMenuBar(&MainMenuBar());
+    withBar->Show();
+    EXPECT_EQ(keyedItems(*withBar), QStringList());
+    EXPECT_EQ(withBar->findChildren<QAction *>(QStringLiteral("WindowShowMain")).size(), 1);
+    auto *modal = new toolkit::Window(200, 100, toolkit::Window::Frame::MovableModal);
+    modal->Show();
+    EXPECT_EQ(keyedItems(*modal), QStringList());
+    for (toolkit::Window *w : {plain, withBar, modal})
+        w->Close();
 }
 
 TEST_F(AppTest, TheQuitItemQuits)

@@ -559,6 +559,36 @@ TEST_F(BrowserDrops, AfterTheReplaceQuestionTheTargetFolderIsSelectedWhereverThe
     EXPECT_GE(rowOf(QStringLiteral("Aardvark")), 0);
 }
 
+TEST_F(BrowserDrops, TheReplaceQuestionSaysCopyingForACopyAndMovingForAMove)
+{
+    const QString first = clipFile(home->file(QStringLiteral("Elsewhere")), QStringLiteral("first"));
+    const QString name = QFileInfo(first).fileName();
+    const QString taken = clips + QStringLiteral("/Beta/") + name;
+    QFile::copy(first, taken);
+    showBrowser();
+    const QString question = QStringLiteral("An item named \"%1\" already exists in this location. Do you want to "
+                                            "replace it with the one you're %2?");
+    struct Case {
+        const char *name;
+        int action;
+        QString lastWord;
+    };
+    const Case cases[] = {{"a clip file row copied", DragItem::ActionCopy, QStringLiteral("copying")},
+                          {"a clip file row moved", DragItem::ActionMove, QStringLiteral("moving")}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes->box->shown.clear();
+        boxes->box->scriptedAnswers = {toolkit::MessageBoxAnswer::Cancel}; // Stop
+        QBDragItem::dragitems = {fileRow(first)};
+        DragItem drag;
+        onto(QStringLiteral("Beta"));
+        list().dropQBFI(drag, c.action);
+        ASSERT_EQ(boxes->box->shown.size(), 1);
+        EXPECT_EQ(boxes->box->shown.first().message, question.arg(name, c.lastWord));
+        EXPECT_TRUE(QFileInfo::exists(first) && QFileInfo::exists(taken)) << "Stop keeps both files";
+    }
+}
+
 TEST_F(BrowserDrops, TheViewersClipBecomesAHistoryClipOrASnippetOrUpdatesItsOwnRecord)
 {
     const qint64 id = storeHistory(cltest::scriptXml(QStringLiteral("viewed")));

@@ -42,7 +42,7 @@ TEST_F(FileManagerTest, CodeZeroShowsAndLogsNothing)
 TEST_F(FileManagerTest, TextsAreTheEnglishDefaultsExactly)
 {
     namespace L = FileManagerLocalization;
-    EXPECT_EQ(L::all().size(), 24u);
+    EXPECT_EQ(L::all().size(), 25u);
     EXPECT_EQ(L::kDeleteFolderExplanation.text(), "All folders and clips inside this folder wil also be deleted.");
     EXPECT_EQ(L::kErrUnknown.text(), "An unknown error has occurred. The error code return is ");
     EXPECT_EQ(L::kSaveAsDialogTitle.text().size(), 8);

@@ -72,7 +72,7 @@ TEST_F(FileManagerTest, ReplaceQuestionStopKeepsBothReplaceTrashesTheOldOne)
     const toolkit::MessageBoxRequest &question = boxes().shown.first();
     EXPECT_EQ(question.icon, toolkit::MessageBoxIcon::Caution);
     EXPECT_EQ(question.message, "An item named \"Clip.xmsc\" already exists in this location. Do you want to "
-                                "replace it with the one you're moving?");
+                                "replace it with the one you're copying?");
     EXPECT_EQ(question.actionButton, "Replace");
     EXPECT_EQ(question.cancelButton, "Stop");
     EXPECT_EQ(question.alternateButton, "");
@@ -86,6 +86,16 @@ TEST_F(FileManagerTest, ReplaceQuestionStopKeepsBothReplaceTrashesTheOldOne)
     EXPECT_TRUE(ownerWritable(at("b/Clip.xmsc")));
     EXPECT_EQ(names(trashFiles()), QStringList{"Clip.xmsc"});
     EXPECT_EQ(qbtest::readFile(trashFiles() + "/Clip.xmsc"), "old");
+
+    // A move asks with the words of a move, and Stop leaves the item where it was.
+    const FolderItem moved = makeFile("c/Clip.xmsc", "moved");
+    boxes().shown.clear();
+    boxes().scriptedAnswers = {MessageBoxAnswer::Cancel};
+    EXPECT_EQ(FileManager::moveFolderItem(moved, at("b"), true, true), -2);
+    ASSERT_EQ(boxes().shown.size(), 1);
+    EXPECT_EQ(boxes().shown.first().message, "An item named \"Clip.xmsc\" already exists in this location. Do you "
+                                             "want to replace it with the one you're moving?");
+    EXPECT_EQ(contents(moved), "moved");
 }
 
 TEST_F(FileManagerTest, AnswerCodesOfTheQuestions)

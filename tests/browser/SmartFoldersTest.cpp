@@ -5,9 +5,14 @@
 
 #include "ui/CellTestSupport.h"
 
+#include "browser/ClipListPanes.h"
+#include "browser/QBHistoryClipListBox.h"
+#include "mainwindow/DayChangeWatcher.h"
 #include "toolkit/Database.h"
 #include "toolkit/Graphics.h"
 #include "ui/QBBrowserCell.h"
+
+#include <QGuiApplication>
 
 #include <ctime>
 
@@ -125,6 +130,67 @@ TEST_F(SmartFolders, TheTreeShowsTheCountsAndARefreshRecountsThem)
     expand(QStringLiteral("HISTORY"));
     EXPECT_EQ(modelOf(QStringLiteral("Tables"))->counter, 1);
     EXPECT_EQ(modelOf(QStringLiteral("Fields"))->counter, 2);
+}
+
+// Midnight, told by the window's own clock (set here): the clips of the day before leave Today
+// for Yesterday, in the badges and in the list of the Today folder shown, with no copy
+// recorded. The day passes in the database by the clip's stamp moving back a day, since SQLite
+// reads the real clock.
+TEST_F(SmartFolders, AtMidnightTheTimeFoldersAreCountedAndListedForTheNewDay)
+{
+    const MainWindowPanes::ClipListFactory previousLists = ClipListPanes::install();
+    QDateTime clock(QDate::currentDate(), QTime(23, 59, 59));
+    DayChangeWatcher::setClock([&clock] { return clock; });
+    add("XMTB", "'start of day', '+1 hour'", true, false);
+    window().Show();
+    expand(QStringLiteral("HISTORY"));
+    select(QStringLiteral("Today"));
+    auto *today = dynamic_cast<QBHistoryClipListBox *>(window().theQBClipListController()->listOf(2));
+    ASSERT_NE(today, nullptr);
+    today->finishLoading();
+    ASSERT_EQ(today->ListCount(), 2) << "the fixture's clip, read, and this one";
+    ASSERT_EQ(modelOf(QStringLiteral("Today"))->counter, 1);
+
+    DayChangeWatcher *watcher = window().dayWatcher();
+    ASSERT_NE(watcher, nullptr);
+    EXPECT_EQ(watcher->timer().period(), 1000) << "armed for midnight";
+    ASSERT_TRUE(db.execute(QStringLiteral("UPDATE cliphistory SET timestamp = datetime(timestamp, '-1 day')")));
+
+    // A look before midnight (a timer early by the clock) leaves the counts; the next is armed.
+    clock = clock.addMSecs(400);
+    watcher->timer().fire();
+    EXPECT_EQ(modelOf(QStringLiteral("Today"))->counter, 1);
+    EXPECT_EQ(watcher->timer().period(), 600);
+    EXPECT_TRUE(watcher->timer().isActive());
+
+    clock = QDateTime(QDate::currentDate().addDays(1), QTime(0, 0, 0, 200));
+    watcher->timer().fire();
+    EXPECT_EQ(modelOf(QStringLiteral("Today"))->counter, 0);
+    EXPECT_EQ(modelOf(QStringLiteral("Yesterday"))->counter, 1);
+    // What Today's row draws is the cell of a Today folder without a badge.
+    const auto painted = [](const UICustomCellPtr &cell) {
+        return celltest::render(200, 24, 1, Qt::magenta, [&](toolkit::Graphics &g) { cell->cellPaint(g, 0); });
+    };
+    const UIListBoxSourcePtr todayRow = modelOf(QStringLiteral("Today"));
+    EXPECT_TRUE(painted(list().cellAt(rowOf(QStringLiteral("Today")), 0))
+                == painted(std::make_shared<QBBrowserCell>(todayRow->title, 0, todayRow->level, 3)));
+    today->finishLoading();
+    EXPECT_EQ(today->ListCount(), 0) << "Today's list follows its badge";
+    EXPECT_EQ(watcher->timer().period(), DayChangeWatcher::kLongestWaitMs) << "armed again";
+
+    // The same day seen again (the application comes to the front) changes nothing more; a new
+    // clip of the day is counted by the recorder's refresh as before.
+    add("XMFD", "'start of day', '+2 seconds'", true, false);
+    emit static_cast<QGuiApplication *>(QCoreApplication::instance())->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_EQ(modelOf(QStringLiteral("Today"))->counter, 0);
+    // A machine woken up the next day, or its clock set forward: the first look sees it.
+    clock = clock.addDays(1);
+    emit static_cast<QGuiApplication *>(QCoreApplication::instance())->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_EQ(modelOf(QStringLiteral("Today"))->counter, 1);
+
+    DayChangeWatcher::setClock({});
+    MainWindow::discard();
+    MainWindowPanes::setClipListFactory(previousLists);
 }
 
 TEST_F(SmartFolders, ClipsRecordedWhileHistoryIsCollapsedShowInItsFoldersWhenItOpens)

@@ -89,6 +89,14 @@ QString largeFieldXml(int n)
         .arg(QString(30000, QChar(u'a' + n % 26)));
 }
 
+QString commentStepsXml(int count)
+{
+    QString xml = QStringLiteral("<fmxmlsnippet type=\"FMObjectList\">");
+    for (int i = 0; i < count; ++i)
+        xml += QStringLiteral("<Step enable=\"True\" id=\"89\" name=\"# (comment)\"><Text>Note %1</Text></Step>").arg(i);
+    return xml + QStringLiteral("</fmxmlsnippet>");
+}
+
 FileSizeLimit::FileSizeLimit(qint64 bytes)
 {
     rlimit before{};

@@ -45,6 +45,11 @@ private:
 // characters): its row makes the file grow. n numbers the field and picks its letter.
 QString largeFieldXml(int n);
 
+// The XML of a FileMaker script-step clip of `count` comment steps ("Note 0", "Note 1", ...), in
+// FileMaker's one-line form: 20,000 of them make a clip of more than a megabyte, which the
+// program parses and opens between events.
+QString commentStepsXml(int count);
+
 // Lets no file of the process grow beyond the given size for its lifetime, as a full disk would:
 // a write past it fails (EFBIG) instead of ending the process. The limit of before comes back.
 class FileSizeLimit {

@@ -44,11 +44,23 @@ TEST_F(DebugWindow, OpenedAfterFileMakerReportedItShowsItAndItsShowButtonLeadsTo
     ASSERT_TRUE(first.found) << first.error.toStdString();
     const WidgetInfo row = session().cell(list, 0, 0);
     ASSERT_TRUE(row.found) << row.error.toStdString();
-    // (The selector stands at the right edge of Manage Database, partly past the screen's edge.)
     x().clickAt(QPoint(row.rect.left() + 20, row.rect.center().y()));
     EXPECT_TRUE(waitFor([&] { return session().fileMakerLines().contains(QStringLiteral("typed Invoices_Open")); }, 15s,
                         QStringLiteral("FileMaker's field holding the occurrence's name")))
         << session().fileMakerLines().join(QStringLiteral(" | ")).toStdString();
+    // With FileMaker in front again the selector stands at Manage Database's right edge as far
+    // as the screen lets it: that edge lies near the screen's, so the selector is held at the
+    // screen's right edge, wholly on the screen.
+    const WidgetInfo selector = session().waitForWidget(QStringLiteral("vexWindow"));
+    ASSERT_TRUE(selector.found) << selector.error.toStdString();
+    const QRect screen(QPoint(0, 0), x().screenSize());
+    EXPECT_TRUE(waitFor(
+        [&] {
+            const QRect at = x().windowRect(selector.window);
+            return screen.contains(at) && at.right() >= screen.right() - 16;
+        },
+        10s, QStringLiteral("the selector at the screen's right edge, wholly on the screen")))
+        << "the selector's left edge at " << x().windowRect(selector.window).x();
     session().saveScreen(QStringLiteral("typed"));
 }
 

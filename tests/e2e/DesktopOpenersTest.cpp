@@ -2,8 +2,9 @@
 // what it hands over: a box says what could not be opened and where it is, instead of nothing.
 #include "e2esupport/E2ESession.h"
 
+#include <QDir>
 #include <QFile>
-#include <QStandardPaths>
+#include <QFileInfo>
 
 using namespace qbe2e;
 
@@ -18,16 +19,13 @@ const QByteArray kStepsXml = "<fmxmlsnippet type=\"FMObjectList\"><Step enable=\
 
 class DesktopOpeners : public E2ETest {
 protected:
-    void SetUp() override
+    // These tests are about a desktop that has no browser, file manager or editor to hand the
+    // page, the folder or the file to.
+    SessionOptions sessionOptions() const override
     {
-        E2ETest::SetUp();
-        if (IsSkipped())
-            return;
-        // These tests are about a desktop without a browser; one that has a browser would open it.
-        for (const char *browser : {"x-www-browser", "firefox", "firefox-esr", "chromium", "google-chrome", "epiphany"}) {
-            if (!QStandardPaths::findExecutable(QLatin1String(browser)).isEmpty())
-                GTEST_SKIP() << browser << " is installed";
-        }
+        SessionOptions options;
+        options.nothingOpens = true;
+        return options;
     }
     // Waits for the program's message box and answers it once its texts are read.
     WidgetInfo box()
@@ -100,6 +98,27 @@ TEST_F(DesktopOpeners, RevealWithoutAFileManagerNamesTheFilesPath)
     const WidgetInfo shown = box();
     EXPECT_EQ(shown.text, QStringLiteral("The item could not be selected."));
     EXPECT_TRUE(shown.informativeText.contains(clip)) << shown.informativeText.toStdString();
+    answer();
+}
+
+// FileMaker's clipboard XML saved as a file of its own is no clip file: Quillbox hands it to the
+// desktop, which has nothing for XML here, and the box says both, so that the user is not left
+// to think that XML cannot be opened at all.
+TEST_F(DesktopOpeners, FileMakersOwnXmlOnTheCommandLineIsSaidToBeNoClipFile)
+{
+    const QString path = session().file(QStringLiteral("Documents/steps.xml"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()) && file.open(QIODevice::WriteOnly));
+        file.write(kStepsXml);
+    }
+    ASSERT_TRUE(session().start({path}));
+    const WidgetInfo shown = box();
+    EXPECT_EQ(shown.text, QStringLiteral("The file could not be opened."));
+    EXPECT_EQ(shown.informativeText.toStdString(), QStringLiteral("Quillbox opens clip files, and \u201C%1\u201D is not "
+                                                                  "one. No other application on this computer opens it.")
+                                                       .arg(path)
+                                                       .toStdString());
     answer();
 }
 

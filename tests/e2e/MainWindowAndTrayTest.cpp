@@ -189,8 +189,9 @@ TEST_F(MainWindowAndTray, AtTheSmallestWindowBesideTheInspectorTheViewerKeepsAUs
     const WidgetInfo get = waitForEnabled(QStringLiteral("NSToolbarGetSet/Get latest recorded Clip"));
     x().clickAt(get.rect.center());
     ASSERT_TRUE(session().waitForWidget(QStringLiteral("infoHeader"), 10s).found) << "a clip is shown";
-    if (!session().widget(QStringLiteral("infoView")).visible)
+    if (!session().widget(QStringLiteral("infoView")).visible) {
         ASSERT_TRUE(x().key(QStringLiteral("ctrl+i"))); // View > Show Inspector
+    }
     ASSERT_TRUE(session().waitForWidget(QStringLiteral("infoView"), 10s).found) << "the inspector shown";
 
     // The user makes the window as small as it goes (the window manager holds it at its least size).

@@ -152,13 +152,7 @@ TEST_F(SavesAndLeftovers, ASaveKeepsTheUsersHiddenFilesInItsFolder)
 
     const QString saved = project() + QStringLiteral("/Fields.xmfd");
     x().key(QStringLiteral("ctrl+shift+s"));
-    const QString nameField = QStringLiteral("QFileDialog/fileNameEdit");
-    ASSERT_TRUE(session().waitForWidget(nameField, 10s).found);
-    ASSERT_TRUE(session().clickWidget(nameField));
-    ASSERT_TRUE(waitFor([&] { return session().focusWidget().value(QStringLiteral("objectName")).toString() == QLatin1String("fileNameEdit"); },
-                        5s, QStringLiteral("the keyboard focus in the name field")));
-    ASSERT_TRUE(session().typeIntoFocus(saved));
-    x().key(QStringLiteral("Return"));
+    ASSERT_TRUE(session().answerFileDialog(saved));
     ASSERT_TRUE(waitFor([&] { return fileBytes(saved).contains("Field3"); }, 10s, QStringLiteral("the saved clip")));
     session().saveScreen(QStringLiteral("after-save-as"));
     EXPECT_TRUE(userFilesKept());

@@ -127,11 +127,7 @@ TEST_F(StructuredViews, AfterSaveAsCopyTakesTheSelectedField)
 
     const QString saved = session().file(QStringLiteral("Documents/saved.xmfd"));
     x().key(QStringLiteral("ctrl+shift+s"));
-    const QString nameField = QStringLiteral("QFileDialog/fileNameEdit");
-    ASSERT_TRUE(session().waitForWidget(nameField, 10s).found);
-    ASSERT_TRUE(focus(nameField, QStringLiteral("fileNameEdit")));
-    ASSERT_TRUE(session().typeIntoFocus(saved));
-    x().key(QStringLiteral("Return"));
+    ASSERT_TRUE(session().answerFileDialog(saved));
     ASSERT_TRUE(waitFor([&] { return QFile::exists(saved); }, 10s, QStringLiteral("the saved file")));
     EXPECT_TRUE(xmllintAccepts(saved));
 

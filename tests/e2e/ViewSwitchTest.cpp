@@ -14,8 +14,9 @@ const QString kField = QStringLiteral("QBSourceViewerControl/QBXMLField");
 const QString kListName = QStringLiteral("List");
 const QString kStepList = QStringLiteral("XMSSContainer/") + kListName;
 // The source view's selection while the keyboard focus is elsewhere (as after a switch of view):
-// its default background 0x212C3B darkened by 30.
-const QColor kSourceSelection(0x03, 0x0E, 0x1D);
+// a lighter shade of its default background 0x212C3B, which stands out from it and from the
+// caret line's band.
+const QColor kSourceSelection(0x3E, 0x48, 0x55);
 
 // A script of comment steps "step 0" to "step <count - 1>"; in the source view each step takes
 // three lines (its start tag, its text, its end tag) after the declaration and the root's tag,

@@ -2,7 +2,9 @@
 
 #include "clips/QBAnalyzer.h"
 #include "clips/QBClip.h"
+#include "clips/QBClipOpening.h"
 #include "editor/CodeEditField.h"
+#include "editor/LineManager.h"
 #include "platform/SyntheticInput.h"
 #include "mainwindow/MainWindow.h"
 #include "toolkit/Timer.h"
@@ -18,6 +20,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QJsonArray>
@@ -297,12 +300,35 @@ public slots:
         auto *field = dynamic_cast<CodeEditField *>(widget);
         if (!field)
             return json(notFound(QStringLiteral("no code editor at ") + path));
+        // Where the field puts the selection's ends (on the screen: the left x of the start and
+        // of the end, each with its row's top), so that a test reads the pixels there.
+        const TextPos start = field->SelStart();
+        const TextPos end = start + field->SelLength();
+        const LineIndex startLine = field->LineNumAtCharPos(start);
+        const LineIndex endLine = field->LineNumAtCharPos(end);
+        const qint64 pitch = field->TextHeight();
+        qint64 startX = 0, startBottom = 0, endX = 0, endBottom = 0;
+        field->XYAtCharPos(start, startLine, startX, startBottom);
+        field->XYAtCharPos(end, endLine, endX, endBottom);
+        const QPoint startPoint = field->mapToGlobal(QPoint(int(startX), int(startBottom - pitch)));
+        const QPoint endPoint = field->mapToGlobal(QPoint(int(endX), int(endBottom - pitch)));
+        const QPoint textLeft = field->mapToGlobal(QPoint(int(field->GutterWidth()), 0));
         return json(QJsonObject{{QStringLiteral("found"), true},
-                                {QStringLiteral("start"), double(field->SelStart())},
+                                {QStringLiteral("start"), double(start)},
                                 {QStringLiteral("length"), double(field->SelLength())},
                                 {QStringLiteral("text"), field->SelText()},
                                 {QStringLiteral("textLength"), double(field->TextLength())},
-                                {QStringLiteral("colouring"), field->HighLighterTaskBusy()}});
+                                {QStringLiteral("colouring"), field->HighLighterTaskBusy()},
+                                {QStringLiteral("startLine"), double(startLine)},
+                                {QStringLiteral("endLine"), double(endLine)},
+                                {QStringLiteral("startX"), startPoint.x()},
+                                {QStringLiteral("startTop"), startPoint.y()},
+                                {QStringLiteral("endX"), endPoint.x()},
+                                {QStringLiteral("endTop"), endPoint.y()},
+                                {QStringLiteral("pitch"), double(pitch)},
+                                {QStringLiteral("textLeft"), textLeft.x()},
+                                {QStringLiteral("hiddenLines"), double(field->lines().invisibleLines())},
+                                {QStringLiteral("scrollX"), double(field->ScrollPositionX())}});
     }
 
     // The program's synthetic key presses (an in-process model: they reach only a receiver that
@@ -351,6 +377,18 @@ public slots:
         return clipAnalysis();
     }
 
+    Q_SCRIPTABLE QString clipOpening()
+    {
+        return json(QJsonObject{{QStringLiteral("underWay"), QBClipOpening::isBusy()}});
+    }
+
+    // The names the program goes by on the desktop.
+    Q_SCRIPTABLE QString application()
+    {
+        return json(QJsonObject{{QStringLiteral("desktopFileName"), QGuiApplication::desktopFileName()},
+                                {QStringLiteral("applicationName"), QCoreApplication::applicationName()}});
+    }
+
     Q_SCRIPTABLE QString focusWidget()
     {
         QWidget *focus = QApplication::focusWidget();
@@ -362,12 +400,14 @@ public slots:
         // The text it holds, where it has one (a line edit), so that a test can see what its typing
         // left there before it goes on.
         // Whether its window is the active one, which the keys typed reach (a dialog just shown
-        // holds its focus widget before the window manager has given it the keyboard).
+        // holds its focus widget before the window manager has given it the keyboard), and
+        // whether a pop-up (a completion list) takes the keys meanwhile.
         return json(QJsonObject{{QStringLiteral("className"), className(focus)},
                                 {QStringLiteral("objectName"), focus->objectName()},
                                 {QStringLiteral("path"), path.join(QLatin1Char('/'))},
                                 {QStringLiteral("text"), focus->property("text").toString()},
-                                {QStringLiteral("windowActive"), focus->window()->isActiveWindow()}});
+                                {QStringLiteral("windowActive"), focus->window()->isActiveWindow()},
+                                {QStringLiteral("popupShown"), QApplication::activePopupWidget() != nullptr}});
     }
 
 private:

@@ -30,6 +30,7 @@
 //   (its cooperative thread suspended) as soon as it has made that many objects, as a machine too
 //   busy to let it go on holds it, so that a test can act while it runs; a negative count lets a
 //   held analysis go on and holds no more. Answers clipAnalysis().
+// - clipOpening(): {underWay}: whether a clip asked for is still being read for the viewer.
 #pragma once
 
 namespace e2eprobe {

@@ -180,6 +180,12 @@ void Session::setUp()
     writeText(file(QStringLiteral(".config/fontconfig/fonts.conf")), kFontConfig);
     writeText(file(QStringLiteral(".config/openbox/rc.xml")), kOpenboxConfig);
     writeText(file(QStringLiteral("bus.conf")), busConfig(file(QStringLiteral("run"))));
+    if (m_options.nothingOpens) {
+        // What xdg-open prints and returns where no application is registered for what it is given.
+        const QString opener = file(QStringLiteral("bin/xdg-open"));
+        writeText(opener, "#!/bin/sh\necho \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n");
+        QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
 
     // The X server: it names the display it took on the descriptor it is given.
     m_xvfb.setProgram(QStringLiteral("Xvfb"));
@@ -309,6 +315,8 @@ QProcessEnvironment Session::environment() const
         if (outer.contains(name))
             env.insert(name, outer.value(name));
     }
+    if (m_options.nothingOpens)
+        env.insert(QStringLiteral("PATH"), file(QStringLiteral("bin")) + u':' + env.value(QStringLiteral("PATH")));
     env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
     env.insert(QStringLiteral("HOME"), home());
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), file(QStringLiteral(".config")));
@@ -779,6 +787,11 @@ QList<QJsonObject> Session::windows()
     return result;
 }
 
+QJsonObject Session::application()
+{
+    return QJsonDocument::fromJson(callProbe(QStringLiteral("application"), {}).toUtf8()).object();
+}
+
 QJsonObject Session::focusWidget()
 {
     return QJsonDocument::fromJson(callProbe(QStringLiteral("focusWidget"), {}).toUtf8()).object();
@@ -820,6 +833,12 @@ ClipAnalysis Session::releaseClipAnalysis()
     return clipAnalysisFromJson(callProbe(QStringLiteral("holdClipAnalysis"), {-1}));
 }
 
+bool Session::clipOpeningUnderWay()
+{
+    const QJsonObject answer = QJsonDocument::fromJson(callProbe(QStringLiteral("clipOpening"), {}).toUtf8()).object();
+    return answer.value(QStringLiteral("underWay")).toBool(true);
+}
+
 ::testing::AssertionResult Session::typeIntoFocus(const QString &text)
 {
     // The keys go to the active window: the field's window must be it (a dialog shows its field
@@ -841,6 +860,32 @@ ClipAnalysis Session::releaseClipAnalysis()
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "the focused field holds \"" << held.toStdString() << "\", not the typed \""
                                          << text.toStdString() << "\"";
+}
+
+::testing::AssertionResult Session::answerFileDialog(const QString &path)
+{
+    const QString nameField = QStringLiteral("QFileDialog/fileNameEdit");
+    if (!waitForWidget(nameField, 10s).found)
+        return ::testing::AssertionFailure() << "no file dialog";
+    const auto nameFocused = [&] {
+        return focusWidget().value(QStringLiteral("objectName")).toString() == QLatin1String("fileNameEdit");
+    };
+    // The dialog opens with its name field focused; a click is only for one that did not.
+    if (!nameFocused()) {
+        if (::testing::AssertionResult clicked = clickWidget(nameField); !clicked)
+            return clicked;
+        if (auto focused = waitFor(nameFocused, 5s, QStringLiteral("the keyboard focus in the name field")); !focused)
+            return focused;
+    }
+    if (::testing::AssertionResult typed = typeIntoFocus(path); !typed)
+        return typed;
+    if (auto closed = waitFor([&] { return !focusWidget().value(QStringLiteral("popupShown")).toBool(); }, 10s,
+                              QStringLiteral("the name's completion list closed"));
+        !closed)
+        return closed;
+    if (!m_x->key(QStringLiteral("Return")))
+        return ::testing::AssertionFailure() << "Return could not be sent";
+    return waitFor([&] { return !widget(QStringLiteral("QFileDialog")).visible; }, 10s, QStringLiteral("the file dialog closed"));
 }
 
 bool Session::shownWhereThought(const WidgetInfo &info) const

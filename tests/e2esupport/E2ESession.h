@@ -73,6 +73,10 @@ struct SessionOptions {
     // A system tray (trayer, an XEmbed tray at the screen's top right), running before the
     // program starts, so that the program places its status item there.
     bool systemTray = false;
+    // A desktop that registers no application for web pages, folders or files: its xdg-open
+    // finds nothing to open them with and says so, as on a desktop without a browser or a file
+    // manager. (The machine's own xdg-open may hand them to a helper that shows a box of its own.)
+    bool nothingOpens = false;
 };
 
 class Session {
@@ -201,16 +205,30 @@ public:
     // The program's top-level windows: each {title, className, objectName, x, y, width, height,
     // visible, active, window}.
     QList<QJsonObject> windows();
+    // The names the program goes by on the desktop: {desktopFileName, applicationName}.
+    QJsonObject application();
     // The widget with the keyboard focus: {className, objectName, path, text, windowActive}.
     QJsonObject focusWidget();
     // The selection of the code editor field at path: {found, start, length, text, error}, with
-    // the length of its whole text (textLength) and whether its colouring runs (colouring).
+    // the length of its whole text (textLength) and whether its colouring runs (colouring); and
+    // where the field puts it: the lines of its ends (startLine, endLine, from 0), on the screen
+    // the left x and the row's top of its start (startX, startTop) and of its end (endX,
+    // endTop), the row's height (pitch) and the x at which the text area begins (textLeft); and
+    // how many lines folded blocks hide (hiddenLines) and how far the view is scrolled sideways
+    // (scrollX, in points).
     QJsonObject textSelection(const QString &path);
+    // Whether a clip asked for is still being read for the viewer (true also when the probe does
+    // not answer, so a wait for its end waits for the program to say so).
+    bool clipOpeningUnderWay();
     // Replaces the text of the focused line edit by typing it once (Ctrl+A first), once its
     // window is the active one, and waits until the field holds it; answers a failure with what
     // the field holds instead (a key lost, or a click or a fill of the field that came after the
     // keys: wait for its effect before typing).
     ::testing::AssertionResult typeIntoFocus(const QString &text);
+    // Answers the program's file dialog (Save As, Open ...) with a path typed into its name
+    // field and Return, and waits until the dialog has gone. Return waits for the name field's
+    // completion list to close: while it is shown it takes the key for itself.
+    ::testing::AssertionResult answerFileDialog(const QString &path);
     // The analysis of the clip the main window shows.
     ClipAnalysis clipAnalysis();
     // From now on the analysis of the clip the main window shows is held as soon as it has made

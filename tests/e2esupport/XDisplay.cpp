@@ -340,6 +340,40 @@ QList<XClient> XDisplay::clients() const
     return result;
 }
 
+QImage XDisplay::windowIcon(quint64 window, int side) const
+{
+    // Every size in one property (width, height, then the pixels, one size after the other),
+    // far longer than readProperty reads.
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char *data = nullptr;
+    if (XGetWindowProperty(d->display, Window(window), d->atom("_NET_WM_ICON"), 0, 1 << 22, False, XA_CARDINAL, &type,
+                           &format, &count, &after, &data)
+            != Success
+        || !data)
+        return {};
+    const auto *items = reinterpret_cast<const unsigned long *>(data); // Xlib hands 32-bit items as longs
+    QImage found;
+    for (unsigned long at = 0; format == 32 && at + 2 <= count;) {
+        const unsigned long width = items[at], height = items[at + 1];
+        if (width == 0 || height == 0 || at + 2 + width * height > count)
+            break;
+        if (int(width) == side && int(height) == side) {
+            found = QImage(side, side, QImage::Format_ARGB32);
+            for (int y = 0; y < side; ++y) {
+                for (int x = 0; x < side; ++x)
+                    found.setPixel(x, y, QRgb(items[at + 2 + unsigned(y * side + x)] & 0xFFFFFFFFu));
+            }
+            break;
+        }
+        at += 2 + width * height;
+    }
+    XFree(data);
+    return found;
+}
+
 bool XDisplay::hasWindowManager() const
 {
     const Property check = readProperty(d->display, d->root(), d->atom("_NET_SUPPORTING_WM_CHECK"));

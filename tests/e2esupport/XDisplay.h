@@ -77,6 +77,9 @@ public:
     // The window's inside on the screen (an empty rectangle when there is no such window).
     QRect windowRect(quint64 window) const;
     QList<XClient> clients() const;
+    // The window's icon of that size as it hands it to the window manager (_NET_WM_ICON, ARGB32);
+    // a null image when it gives none of that size.
+    QImage windowIcon(quint64 window, int side) const;
     // Whether a window manager has announced itself (_NET_SUPPORTING_WM_CHECK on the root).
     bool hasWindowManager() const;
     // Asks the window manager to activate the window, as a pager or task bar does.

@@ -148,9 +148,22 @@ TEST_F(PaintTest, GutterSelectionBelowTheTextAndChangedLinesHaveThePropertiesCol
     EXPECT_EQ(rgb(image, 399, 299), Back);
     EXPECT_EQ(rgb(image, 1, 290), Gutter);
 
-    // Without the focus the selection turns a shade of the background.
+    // Without the focus the selection turns a shade of the background that stands out from it
+    // and, where the host colours the caret line, from that line's band too.
     field->loseFocus();
-    EXPECT_EQ(rgb(shot(), 390, rowMiddle(2)), EditFieldGlobals::DarkerColor(Back, 30));
+    EXPECT_EQ(rgb(shot(), 390, rowMiddle(2)), EditFieldGlobals::UnfocusedSelectionColor(Back, Back, field->TextColor()));
+    constexpr QRgb Band = 0xC8D8F0;
+    field->events.UseBackgroundColorForLine = [&](LineIndex line, QRgb &colour) {
+        if (line == field->CaretLine())
+            colour = Band;
+        return true;
+    };
+    const QImage banded = shot();
+    const QRgb unfocused = EditFieldGlobals::UnfocusedSelectionColor(Back, Band, field->TextColor());
+    EXPECT_NE(unfocused, EditFieldGlobals::UnfocusedSelectionColor(Back, Back, field->TextColor()));
+    EXPECT_EQ(rgb(banded, 390, rowMiddle(2)), unfocused);
+    EXPECT_EQ(rgb(banded, 390, rowMiddle(1)), unfocused) << "on the caret line";
+    EXPECT_EQ(rgb(banded, int(startX) - 2, rowTop(1)), Band);
 }
 
 TEST_F(PaintTest, GutterCellsShowBookmarksIconsAndNumbers)

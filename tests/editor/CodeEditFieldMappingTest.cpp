@@ -16,6 +16,19 @@ double widthOf(const QString &text)
     return std::trunc(fontMetrics().horizontalAdvance(text));
 }
 
+// Sixty blocks of three lines ("<a>", "x", "</a>"), each foldable, and a last line "end".
+void setFoldableBlocks(CodeEditField &field)
+{
+    field.setSyntaxDefinition(hltest::loadXmlDefinition());
+    field.setIndentVisually(true);
+    field.setEnableLineFoldings(true);
+    QString text;
+    for (int i = 0; i < 60; ++i)
+        text += QStringLiteral("<a>\rx\r</a>\r");
+    field.setText(text + QStringLiteral("end"));
+    field.ReindentText();
+}
+
 } // namespace
 
 TEST_F(FieldTest, PointsOfALineMapToTheNearestOffset)
@@ -192,19 +205,126 @@ TEST_F(FieldTest, ACaretMovedIntoAPlaceholderSelectsItWhole)
 TEST_F(FieldTest, TheCaretIsScrolledIntoView)
 {
     field->setText(QString(QStringLiteral("line\r")).repeated(199) + QStringLiteral("last"));
+    const qint64 pitch = field->TextHeight();
+    field->resize(400, int(20 * pitch + pitch / 2)); // a row cut off at the bottom
     const qint64 fit = field->MaxVisibleLines();
+    ASSERT_EQ(fit, 20);
     field->changeSelection(field->LineOffset(100), 0, false);
-    EXPECT_EQ(field->ScrollPosition(), 100 - fit + 2) << "before a paint: as if the lines that fit were painted";
+    EXPECT_EQ(field->ScrollPosition(), 100 - fit + 1) << "before a paint: the last row wholly shown";
     field->grab();
-    const qint64 painted = field->VisibleLineRange().Length();
+    ASSERT_GT(field->VisibleLineRange().Length(), fit) << "the cut-off row is painted too";
     field->changeSelection(field->LineOffset(50), 0, false);
     EXPECT_EQ(field->ScrollPosition(), 50) << "a line above the view becomes the first";
     field->changeSelection(field->LineOffset(52), 0, false);
     EXPECT_EQ(field->ScrollPosition(), 50) << "a line in view: no scroll";
-    field->changeSelection(field->LineOffset(50 + painted + 5), 0, false);
-    EXPECT_EQ(field->ScrollPosition(), 50 + painted + 5 - painted + 2) << "the second-to-last painted line";
+    field->changeSelection(field->LineOffset(50 + fit - 1), 0, false);
+    EXPECT_EQ(field->ScrollPosition(), 50) << "the last row wholly shown: no scroll";
+    field->changeSelection(field->LineOffset(50 + fit), 0, false);
+    EXPECT_EQ(field->ScrollPosition(), 51) << "the cut-off row: up by one, wholly shown";
+    field->changeSelection(field->LineOffset(50 + fit + 20), 0, false);
+    EXPECT_EQ(field->ScrollPosition(), 50 + 20 + 1) << "below the view: the last row wholly shown";
+
+    // The view got lower since its last paint (the find bar opened above it): the line is still
+    // placed in a row that the view shows now, not by the rows the last paint walked.
+    field->grab();
+    field->resize(400, int(10 * pitch + pitch / 2));
+    const qint64 lower = field->MaxVisibleLines();
+    const qint64 top = field->ScrollPosition();
+    field->changeSelection(field->LineOffset(top + lower + 3), 0, false);
+    EXPECT_EQ(field->ScrollPosition(), top + 3 + 1);
+    EXPECT_LE((field->CaretLine() - field->ScrollPosition() + 1) * pitch, field->height()) << "wholly in view";
+
     field->changeSelection(field->TextLength(), 0, false);
-    EXPECT_EQ(field->ScrollPosition(), 200 - fit) << "never past the last screen";
+    EXPECT_EQ(field->ScrollPosition(), 200 - lower) << "never past the last screen";
+}
+
+TEST_F(FieldTest, WithBlocksFoldedAboveTheCaretLandsInAWhollyShownRow)
+{
+    setFoldableBlocks(*field);
+    for (LineIndex block = 0; block < 30; block += 6)
+        field->ToggleLineFold(block); // five blocks on the first screen folded: ten lines hidden
+    ASSERT_EQ(field->lines().invisibleLines(), 10);
+    field->grab();
+    const qint64 fit = field->MaxVisibleLines();
+    const LineIndex line = 100;
+    field->changeSelection(field->LineOffset(line), 0, false);
+    const qint64 row = field->lines().getNumberOfVisibleLinesUpToLine(line);
+    EXPECT_EQ(row - field->ScrollPosition(), fit - 1) << "the last row wholly shown";
+}
+
+// Find, Go to Line and the symbol pop-up show what they select wholly, with a margin where it
+// fits: the view scrolls sideways to a match cut off at the right edge or left of the view.
+TEST_F(FieldTest, AFoundRangeIsScrolledWhollyIntoView)
+{
+    // Line 0 a short one; line 1 a long one of ten-letter words; 59 short lines after.
+    QString words;
+    for (int i = 0; i < 60; ++i)
+        words += QStringLiteral("word%1xxxx ").arg(i, 2, 10, QLatin1Char('0'));
+    field->setText(QStringLiteral("short\r") + words + QStringLiteral("\r") + QString(QStringLiteral("x\r")).repeated(58) +
+                   QStringLiteral("end"));
+    field->grab();
+    const qint64 left = field->GutterWidth();
+    const qint64 right = field->width();
+    const TextPos line1 = field->LineOffset(1);
+    const auto wordAt = [&](int i) { return line1 + TextPos(11 * i); };
+    // Where the range stands in the view after the scroll.
+    const auto placed = [&](TextPos start, TextPos end) {
+        qint64 xs = 0, xe = 0, y = 0;
+        field->XYAtCharPos(start, xs, y);
+        field->XYAtCharPos(end, xe, y);
+        return std::pair(xs, xe);
+    };
+    struct Case {
+        const char *name;
+        qint64 scrollX; // where the view stands before
+        TextPos start;
+        TextPos length;
+        bool scrolls;
+    };
+    const qint64 partWay = qint64(widthOf(words.left(11 * 30)));
+    const Case cases[] = {
+        {"in view: no scroll", 0, wordAt(1), 10, false},
+        {"cut off at the right edge", 0, wordAt(0) + TextPos(field->offsetForXPos(field->lines().getLine(1), right - left - 20)) - line1, 10, true},
+        {"far right", 0, wordAt(50), 10, true},
+        {"left of the view", partWay, wordAt(3), 10, true},
+        {"wider than the view, its start in view: no scroll", 0, wordAt(0), 11 * 45, false},
+        {"wider than the view, its start out of view", 0, wordAt(20), 11 * 30, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        field->changeScrollValues(c.scrollX, 0);
+        ASSERT_EQ(field->ScrollPositionX(), c.scrollX);
+        field->changeSelection(c.start, c.length, false);
+        field->ViewToCharRange(field->SelStart(), field->SelStart() + field->SelLength());
+        EXPECT_EQ(field->ScrollPositionX() != c.scrollX, c.scrolls) << field->ScrollPositionX();
+        const auto [xs, xe] = placed(c.start, c.start + c.length);
+        EXPECT_GE(xs, left) << "its start in view";
+        if (xe - xs <= right - left) {
+            EXPECT_LE(xe, right) << "its end in view";
+            if (c.scrolls && xe - xs <= (right - left) / 2) {
+                EXPECT_GE(right - xe, 40) << "with a margin";
+            }
+        }
+    }
+
+    // Lines: a range below the view is shown wholly, its last line in the last row wholly shown;
+    // one taller than the view shows its first line, at the top when it was out of view.
+    field->changeScrollValues(0, 0);
+    const qint64 fit = field->MaxVisibleLines();
+    field->changeSelection(field->LineOffset(40), field->LineOffset(43) - field->LineOffset(40) + 1, false);
+    field->ViewToCharRange(field->SelStart(), field->SelStart() + field->SelLength());
+    EXPECT_EQ(field->ScrollPosition(), 43 - fit + 1);
+    for (const qint64 before : {qint64(0), qint64(30)}) {
+        field->changeScrollValues(0, before);
+        field->changeSelection(field->LineOffset(10), field->LineOffset(10 + fit + 5) - field->LineOffset(10), false);
+        field->ViewToCharRange(field->SelStart(), field->SelStart() + field->SelLength());
+        EXPECT_EQ(field->ScrollPosition(), before == 0 ? 0 : 10) << "from row " << before;
+    }
+    // A range ending at a line's start (it takes the line break before) ends on the line before.
+    field->changeScrollValues(0, 0);
+    field->changeSelection(field->LineOffset(40), field->LineOffset(41) - field->LineOffset(40), false);
+    field->ViewToCharRange(field->SelStart(), field->SelStart() + field->SelLength());
+    EXPECT_EQ(field->ScrollPosition(), 40 - fit + 1);
 }
 
 TEST_F(FieldTest, ScrollingClampsAndReportsWhatWasAsked)
@@ -243,14 +363,7 @@ TEST_F(FieldTest, ScrollingClampsAndReportsWhatWasAsked)
 
 TEST_F(FieldTest, WithBlocksFoldedAVerticalRequestOutsideTheRowsIsDropped)
 {
-    field->setSyntaxDefinition(hltest::loadXmlDefinition());
-    field->setIndentVisually(true);
-    field->setEnableLineFoldings(true);
-    QString text;
-    for (int i = 0; i < 60; ++i)
-        text += QStringLiteral("<a>\rx\r</a>\r");
-    field->setText(text + QStringLiteral("end"));
-    field->ReindentText();
+    setFoldableBlocks(*field);
     field->ToggleLineFold(0);
     ASSERT_EQ(field->lines().invisibleLines(), 2);
     QStringList scrolls;

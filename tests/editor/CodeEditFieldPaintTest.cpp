@@ -1,5 +1,6 @@
 // The paint pass: the lines on screen drawn in their colours on the background, the area below
-// the last line, the bookkeeping a pass leaves; and a screenshot of a field on the real display.
+// the last line, a line of millions of characters, the bookkeeping a pass leaves; and a
+// screenshot of a field on the real display.
 #include "FieldTestSupport.h"
 #include "HighlightTestSupport.h"
 
@@ -63,6 +64,75 @@ TEST_F(FieldTest, ColouredLinesArePaintedInTheirColours)
     }
     EXPECT_TRUE(tag);
     EXPECT_TRUE(attribute);
+}
+
+// Machine-written XML may hold a text of millions of characters on one line: its text is drawn
+// after its tag and around a caret far inside it, with the selection and the caret where its
+// characters stand.
+TEST_F(FieldTest, ALineOfMillionsOfCharactersShowsItsTextWhereverTheViewIs)
+{
+    field->setBackColor(0xFFFFFF);
+    field->setTextColor(0x000000);
+    field->setSyntaxDefinition(hltest::loadXmlDefinition());
+    // One word of five million letters (data written as text: no blank to break it), with a
+    // marker far past where a float counts whole pixels.
+    constexpr qsizetype kLength = 5'000'000;
+    QString text(kLength, QLatin1Char('x'));
+    const qsizetype markerAt = 3'000'001;
+    text.replace(markerAt, 6, QStringLiteral("MARKER"));
+    const QString tag = QStringLiteral("<Text>");
+    field->setText(QStringLiteral("<a>\r") + tag + text + QStringLiteral("</Text>\r</a>"));
+    ASSERT_TRUE(highlightingDone());
+    const qint64 pitch = field->TextHeight();
+    const auto inkRight = [&](const QImage &image, int from) {
+        bool ink = false;
+        for (int y = int(pitch); y < int(2 * pitch); ++y)
+            ink |= rowHasInk(image, y, from, 400, 0x000000);
+        return ink;
+    };
+
+    // At the line's start: its text after the tag.
+    QImage image = field->grab().toImage();
+    qint64 tagEnd = 0;
+    qint64 y = 0;
+    field->XYAtCharPos(field->LineOffset(1) + tag.size(), 1, tagEnd, y);
+    ASSERT_LT(tagEnd, 300);
+    EXPECT_TRUE(inkRight(image, int(tagEnd) + 2)) << "the text after the tag";
+    EXPECT_GT(field->lines().getLine(1)->TotalWidth(), 1'000'000) << "the line's whole width";
+
+    // Find's match far inside it: the view goes there, and shows the match selected, with text
+    // on both sides and the match's letters where its offsets are.
+    const TextPos marker = field->LineOffset(1) + tag.size() + markerAt;
+    field->Event_GotFocus();
+    ASSERT_EQ(field->Find(QStringLiteral("MARKER"), false, false, false, 0), marker);
+    ASSERT_GT(field->ScrollPositionX(), 1'000'000);
+    image = field->grab().toImage();
+    qint64 start = 0;
+    qint64 end = 0;
+    field->XYAtCharPos(marker, 1, start, y);
+    field->XYAtCharPos(marker + 6, 1, end, y);
+    ASSERT_GE(start, field->GutterWidth());
+    ASSERT_LE(end, 400);
+    EXPECT_EQ(end - start, qint64(std::trunc(fontMetrics().horizontalAdvance(QStringLiteral("MARKER")))));
+    EXPECT_EQ(image.pixel(int(start) + 1, int(pitch) + 1) & 0xFFFFFF, field->TextSelectionColor() & 0xFFFFFF);
+    EXPECT_TRUE(inkRight(image, int(end) + 2)) << "text after the match";
+    bool before = false;
+    for (int yy = int(pitch); yy < int(2 * pitch); ++yy)
+        before |= rowHasInk(image, yy, int(field->GutterWidth()) + 2, int(start) - 2, 0x000000);
+    EXPECT_TRUE(before) << "text before the match";
+    // The match's letters in their place: the "M" and the "R" under the selection's two ends.
+    bool m = false;
+    bool r = false;
+    const int letter = int(fontMetrics().horizontalAdvance(QStringLiteral("M")));
+    for (int yy = int(pitch); yy < int(2 * pitch); ++yy) {
+        m |= rowHasInk(image, yy, int(start), int(start) + letter, 0x000000);
+        r |= rowHasInk(image, yy, int(end) - letter, int(end), 0x000000);
+    }
+    EXPECT_TRUE(m && r);
+
+    // Every word of the line is a piece of at most LongestWord characters.
+    for (const TextSegment &word : field->lines().getLine(1)->Words())
+        ASSERT_LE(word.Length(), TextLine::LongestWord);
 }
 
 TEST_F(FieldTest, ASurfaceOfNoSizeIsNotPainted)

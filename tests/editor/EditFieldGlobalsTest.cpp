@@ -28,15 +28,33 @@ TEST(EditFieldGlobals, ShadesAreOpaqueAndClamped)
 
 namespace {
 
-// The contrast of a colour against white paper (1 to 21), as the accessibility guidelines define it.
+// The contrast of two colours (1 to 21), as the accessibility guidelines define it.
+double contrast(QRgb a, QRgb b)
+{
+    const auto luminance = [](QRgb colour) {
+        const auto linear = [](int channel) {
+            const double c = channel / 255.0;
+            return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(qRed(colour)) + 0.7152 * linear(qGreen(colour)) + 0.0722 * linear(qBlue(colour));
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
 double contrastOnWhite(QRgb colour)
 {
-    const auto linear = [](int channel) {
-        const double c = channel / 255.0;
-        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    const double l = 0.2126 * linear(qRed(colour)) + 0.7152 * linear(qGreen(colour)) + 0.0722 * linear(qBlue(colour));
-    return 1.05 / (l + 0.05);
+    return contrast(colour, 0xFFFFFF);
+}
+
+// Whether a colour is a grey-blue shade of another: its channels all moved the same way.
+bool shadeOf(QRgb shade, QRgb of)
+{
+    const int r = qRed(shade) - qRed(of);
+    const int g = qGreen(shade) - qGreen(of);
+    const int b = qBlue(shade) - qBlue(of);
+    return (r >= 0 && g >= 0 && b >= 0) || (r <= 0 && g <= 0 && b <= 0);
 }
 
 } // namespace
@@ -94,4 +112,66 @@ TEST(EditFieldGlobals, CommonPrefixIgnoresLetterCase)
     for (const Case &c : cases)
         EXPECT_EQ(EditFieldGlobals::LongestCommonPrefixIndex(c.a, c.b), c.expected) << c.a.toStdString();
     EXPECT_EQ(EditFieldGlobals::InternalEncoding(), QStringConverter::Utf8);
+}
+
+// The colour behind a selection while the field has no focus (after Find from the find bar, a
+// symbol chosen from the pop-up, a switch of view) stands out from the background and from the
+// caret line's band around it, and the text over it stays legible, for the built-in colours and
+// for the colours a user sets in the preferences.
+TEST(EditFieldGlobals, AnUnfocusedSelectionStandsOutFromTheBackgroundAndTheCaretLine)
+{
+    struct Case {
+        const char *name;
+        QRgb background;
+        QRgb band;
+        QRgb text;
+        bool darkerBy30; // the plain shade 30 darker already stands out
+        bool lighter;    // else lighter than the background (darker otherwise)
+    };
+    const Case cases[] = {
+        {"the built-in dark colours", 0x212C3B, 0x12181F, 0xFFFFFF, false, true},
+        {"a dark background without a band", 0x212C3B, 0x212C3B, 0xFFFFFF, false, true},
+        {"black", 0x000000, 0x000000, 0xFFFFFF, false, true},
+        {"a mid-dark grey that darkens well", 0x505050, 0x505050, 0xFFFFFF, true, false},
+        {"a mid grey under black text", 0x808080, 0x808080, 0x000000, false, true},
+        {"white", 0xFFFFFF, 0xFFFFFF, 0x000000, false, false},
+        {"white with a pale blue band", 0xFFFFFF, 0xE8F2FE, 0x000000, false, false},
+        {"ivory", 0xFFFFF0, 0xFFFFF0, 0x000000, false, false},
+        {"a light background with a dark band", 0xF0F0F0, 0x202020, 0x000000, false, false},
+        {"a dark background with a light band", 0x202020, 0xF0F0F0, 0xFFFFFF, false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QRgb colour = EditFieldGlobals::UnfocusedSelectionColor(c.background, c.band, c.text);
+        EXPECT_GE(contrast(colour, c.background), 1.5) << std::hex << colour;
+        EXPECT_GE(contrast(colour, c.band), 1.5) << std::hex << colour;
+        EXPECT_GE(contrast(colour, c.text), std::min(4.5, contrast(c.text, c.background)) - 1e-9) << std::hex << colour;
+        EXPECT_EQ(colour == EditFieldGlobals::DarkerColor(c.background, 30), c.darkerBy30) << std::hex << colour;
+        if (!c.darkerBy30) {
+            EXPECT_TRUE(shadeOf(colour, c.background)) << std::hex << colour;
+            const bool lighter = qRed(colour) + qGreen(colour) + qBlue(colour) >
+                                 qRed(c.background) + qGreen(c.background) + qBlue(c.background);
+            EXPECT_EQ(lighter, c.lighter) << std::hex << colour;
+        }
+        EXPECT_EQ(colour >> 24, 0u) << "opaque";
+    }
+
+    // No darker or lighter than it needs to be: the built-in colours stay a quiet shade.
+    const QRgb builtIn = EditFieldGlobals::UnfocusedSelectionColor(0x212C3B, 0x12181F, 0xFFFFFF);
+    EXPECT_LT(contrast(builtIn, 0x212C3B), 1.6) << std::hex << builtIn;
+
+    // Whatever colours a user sets, the selection stands out from both.
+    quint32 seed = 20240611;
+    const auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return QRgb(seed >> 8);
+    };
+    for (int i = 0; i < 2000; ++i) {
+        const QRgb background = next() & 0xFFFFFF;
+        const QRgb band = (i % 3 == 0 ? background : next()) & 0xFFFFFF;
+        const QRgb text = next() & 0xFFFFFF;
+        const QRgb colour = EditFieldGlobals::UnfocusedSelectionColor(background, band, text);
+        ASSERT_GE(contrast(colour, background), 1.5) << std::hex << background << " " << band << " " << colour;
+        ASSERT_GE(contrast(colour, band), 1.5) << std::hex << background << " " << band << " " << colour;
+    }
 }

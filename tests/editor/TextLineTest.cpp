@@ -39,6 +39,15 @@ QList<Word> wordsOf(const TextLine &line)
     return out;
 }
 
+// A text word as a line keeps it: in pieces of at most TextLine::LongestWord characters.
+QList<Word> piecesOf(TextPos offset, TextPos length)
+{
+    QList<Word> out;
+    for (TextPos at = 0; at < length; at += TextLine::LongestWord)
+        out.append({offset + at, std::min(TextLine::LongestWord, length - at), TextSegment::Text});
+    return out;
+}
+
 } // namespace
 
 TEST(TextLine, ParseLineCutsAtBlanksAndLineBreaks)
@@ -55,13 +64,23 @@ TEST(TextLine, ParseLineCutsAtBlanksAndLineBreaks)
         {"a lone CR", "x\r", {{0, 1, 0}, {1, 1, 3}}},
         {"astral characters count one", QString::fromUcs4(U"\U0001F600 b"), {{0, 1, 0}, {1, 1, 1}, {2, 1, 0}}},
         {"an empty line", "", {}},
-        // Offsets and lengths of up to 65,535 characters and beyond are kept exactly.
+        // Offsets and lengths of up to 65,535 characters and beyond are kept exactly; a longer
+        // word than TextLine::LongestWord in pieces.
+        {"a word of the longest length", QString(TextLine::LongestWord, QLatin1Char('a')) + QStringLiteral(" b"),
+         {{0, TextLine::LongestWord, 0}, {TextLine::LongestWord, 1, 1}, {TextLine::LongestWord + 1, 1, 0}}},
+        {"a word one longer", QString(TextLine::LongestWord + 1, QLatin1Char('a')),
+         {{0, TextLine::LongestWord, 0}, {TextLine::LongestWord, 1, 0}}},
         {"words up to 65,535 characters", QString(65534, QLatin1Char('a')) + QStringLiteral(" bb"),
-         {{0, 65534, 0}, {65534, 1, 1}, {65535, 2, 0}}},
+         piecesOf(0, 65534) + QList<Word>{{65534, 1, 1}, {65535, 2, 0}}},
         {"a word after 65,535 characters", QString(65535, QLatin1Char('a')) + QStringLiteral(" b"),
-         {{0, 65535, 0}, {65535, 1, 1}, {65536, 1, 0}}},
+         piecesOf(0, 65535) + QList<Word>{{65535, 1, 1}, {65536, 1, 0}}},
         {"a word longer than 65,535 characters", QStringLiteral("x ") + QString(70000, QLatin1Char('a')),
-         {{0, 1, 0}, {1, 1, 1}, {2, 70000, 0}}},
+         QList<Word>{{0, 1, 0}, {1, 1, 1}} + piecesOf(2, 70000)},
+        // The line is read 65,536 characters at a time.
+        {"a CR LF across a slice's end", QString(65535, QLatin1Char('a')) + QStringLiteral("\r\n"),
+         piecesOf(0, 65535) + QList<Word>{{65535, 2, 3}}},
+        {"a blank after a slice's end", QString(65536, QLatin1Char('a')) + QStringLiteral(" b"),
+         piecesOf(0, 65536) + QList<Word>{{65536, 1, 1}, {65537, 1, 0}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -218,10 +237,17 @@ TEST(TextLine, KeepsEveryWordAsGivenWhateverFormItIsKeptIn)
         TextLine line(0, 70000, 0, 4, 0, -1);
         for (const Given &g : c.words)
             line.addWord(TextSegment(g.offset, g.length, g.type, g.text, g.background, false, false, false));
+        // Kept as given, a text word longer than TextLine::LongestWord in pieces.
+        QList<Given> expected;
+        for (const Given &g : c.words) {
+            for (TextPos at = 0; at < g.length; at += g.type == TextSegment::Text ? TextLine::LongestWord : g.length)
+                expected.append({g.offset + at, g.type == TextSegment::Text ? std::min(TextLine::LongestWord, g.length - at) : g.length,
+                                 g.type, g.text, g.background});
+        }
         const std::vector<TextSegment> kept = line.Words();
-        ASSERT_EQ(kept.size(), size_t(c.words.size()));
+        ASSERT_EQ(kept.size(), size_t(expected.size()));
         for (size_t i = 0; i < kept.size(); ++i) {
-            const Given &g = c.words[qsizetype(i)];
+            const Given &g = expected[qsizetype(i)];
             EXPECT_EQ(kept[i].Offset(), g.offset);
             EXPECT_EQ(kept[i].Length(), g.length);
             EXPECT_EQ(kept[i].Type, g.type);
@@ -327,7 +353,9 @@ TEST(TextLine, ALineWhosePatternGivesUpIsPlainAndTheNextIsHighlightedAgain)
     ASSERT_NO_THROW(end = line->Highlight(&definition, field->buffer, nullptr, 0x000000));
     EXPECT_EQ(end, nullptr);
     EXPECT_TRUE(line->isHighlighted());
-    EXPECT_EQ(wordsOf(*line), (QList<Word>{{0, 2, TextSegment::Text}, {2, 1, TextSegment::Space}, {3, 1000, TextSegment::Text}, {1003, 1, TextSegment::LineBreak}}));
+    const QList<Word> plain = QList<Word>{{0, 2, TextSegment::Text}, {2, 1, TextSegment::Space}} + piecesOf(3, 1000) +
+                              QList<Word>{{1003, 1, TextSegment::LineBreak}};
+    EXPECT_EQ(wordsOf(*line), plain);
     EXPECT_FALSE(line->HasPlaceholders());
 
     // Open in the comment: its end search gives up on the a's, and the line is plain.
@@ -370,6 +398,45 @@ std::vector<Colouring> runsOf(const std::vector<TextSegment> &words)
     return out;
 }
 
+// The runs as a line keeps them: a text run longer than TextLine::LongestWord in pieces.
+std::vector<Colouring> inPieces(const std::vector<Colouring> &runs)
+{
+    std::vector<Colouring> out;
+    for (const Colouring &r : runs) {
+        if (r.type != TextSegment::Text || r.length <= TextLine::LongestWord) {
+            out.push_back(r);
+            continue;
+        }
+        for (qint64 at = 0; at < r.length; at += TextLine::LongestWord) {
+            out.push_back(r);
+            out.back().offset = r.offset + at;
+            out.back().length = std::min<qint64>(TextLine::LongestWord, r.length - at);
+        }
+    }
+    return out;
+}
+
+// The runs with the pieces of each long text run joined again (a piece is followed by the next
+// one of its run: alike, right after it).
+std::vector<Colouring> joined(const std::vector<Colouring> &runs)
+{
+    std::vector<Colouring> out;
+    for (const Colouring &r : runs) {
+        if (!out.empty()) {
+            Colouring &last = out.back();
+            const bool alike = last.type == r.type && last.color == r.color && last.background == r.background &&
+                               last.bold == r.bold && last.italic == r.italic && last.underline == r.underline;
+            if (alike && r.type == TextSegment::Text && last.length % TextLine::LongestWord == 0 &&
+                last.offset + last.length == r.offset) {
+                last.length += r.length;
+                continue;
+            }
+        }
+        out.push_back(r);
+    }
+    return out;
+}
+
 std::shared_ptr<TestField> corpusField(const QString &name)
 {
     const QString xml = QString::fromUtf8(qbtest::readFile(qbtest::corpusDir() + QStringLiteral("/files/") + name));
@@ -382,8 +449,8 @@ std::shared_ptr<TestField> corpusField(const QString &name)
 TEST(TextLine, KeepsEveryRunOfCorpusClipsAsTheDefinitionMadeIt)
 {
     // A line keeps its words in a compact form of its own: every run of real clips, with its
-    // colours and font styles, reads back as the definition made it, and the line ends in the
-    // same context.
+    // colours and font styles, reads back as the definition made it (a long text run in pieces),
+    // and the line ends in the same context.
     QB_REQUIRE_CORPUS();
     for (const QString &extra : {QString(), StyledContexts}) {
         const HighlightDefinitionPtr definition = hltest::loadXmlDefinition(extra);
@@ -400,7 +467,7 @@ TEST(TextLine, KeepsEveryRunOfCorpusClipsAsTheDefinitionMadeIt)
                     text.isEmpty() ? nullptr : definition->Highlight(text + QLatin1Char('\r'), made, placeholders, open);
                 TextLine::dropAppendedBreak(made);
                 const HighlightContextPtr kept = line->Highlight(definition.get(), field->buffer, open, 0);
-                ASSERT_TRUE(runsOf(line->Words()) == runsOf(made)) << "line " << i + 1 << ": " << text.toStdString();
+                ASSERT_TRUE(runsOf(line->Words()) == inPieces(runsOf(made))) << "line " << i + 1 << ": " << text.toStdString();
                 ASSERT_EQ(kept, end) << "line " << i + 1;
                 open = end;
             }
@@ -412,7 +479,8 @@ TEST(TextLine, ColoursCorpusClipsAsLinesOfFullSegmentsDid)
 {
     // A digest of every run (range, kind, colours, font styles) of every line of real clips and
     // of the context each line ends in, as lines coloured them when each word was a full
-    // segment: the compact words and the colouring that makes them give the same colours.
+    // segment: the compact words (the pieces of a long run joined) and the colouring that makes
+    // them give the same colours.
     QB_REQUIRE_CORPUS();
     const struct {
         int clip;
@@ -441,7 +509,7 @@ TEST(TextLine, ColoursCorpusClipsAsLinesOfFullSegmentsDid)
         for (LineIndex i = 0; i < field->lines.Count(); ++i) {
             const TextLinePtr line = field->lines.getLine(i);
             open = line->Highlight(&definition, field->buffer, open, 0);
-            for (const Colouring &r : runsOf(line->Words())) {
+            for (const Colouring &r : joined(runsOf(line->Words()))) {
                 const qint64 fields[] = {r.offset, r.length, r.type, r.color, r.background, r.bold, r.italic, r.underline};
                 hash.addData(QByteArrayView(reinterpret_cast<const char *>(fields), sizeof fields));
             }

@@ -1,4 +1,5 @@
-// Undo and redo: grouping by event id, the dirty count across the clean point, the disabled
+// Undo and redo: grouping by event id, the dirty count across the clean point, the saved point,
+// the disabled
 // manager, records pushed while undoing, failures inside an action, and what undoing a deletion
 // or a replacement gives back to a field (text with mixed line endings, line attributes, caret).
 #include "EditorTestSupport.h"
@@ -92,6 +93,56 @@ TEST(UndoManager, CountsChangesAcrossTheCleanPoint)
     EXPECT_FALSE(m.undo.IsDirty());
     m.undo.Reset();
     EXPECT_FALSE(m.undo.CanUndo() || m.undo.CanRedo() || m.undo.IsDirty());
+}
+
+// The saved point is a second clean point of its own: Undo back to it and only to it reaches it,
+// a Redo leaves it, and it is gone with the redo history that held it or with a reset.
+TEST(UndoManager, KeepsTheSavedPointApartFromTheCleanPoint)
+{
+    struct Case {
+        const char *name;
+        const char *steps; // p push, P push of a two-action group, u undo, r redo, c clean point, s saved point, x reset
+        bool atSaved;
+        bool dirty;
+    };
+    const Case cases[] = {
+        {"none marked", "p", false, true},
+        {"marked", "s", true, false},
+        {"an edit away", "sp", false, true},
+        {"undone back", "spu", true, false},
+        {"redone away", "spur", false, true},
+        {"a group undone back", "sPu", true, false},
+        {"two edits, one undone", "sppu", false, true},
+        {"undone past it (to the clean point)", "psu", false, false},
+        {"undone past it and redone back", "psur", true, true},
+        {"a new edit after undoing past it loses it", "psupu", false, false},
+        {"a new edit after it keeps it", "sppuup", false, true},
+        {"... and its undo comes back to it", "sppuupu", true, false},
+        {"the clean point moves alone", "spcu", true, true},
+        {"a reset forgets it", "spux", false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Manager m;
+        qint64 group = 100;
+        for (const char *step = c.steps; *step; ++step) {
+            switch (*step) {
+            case 'p': m.push(QStringLiteral("a"), 0); break;
+            case 'P':
+                ++group;
+                m.push(QStringLiteral("g1"), group);
+                m.push(QStringLiteral("g2"), group);
+                break;
+            case 'u': m.undo.Undo(); break;
+            case 'r': m.undo.Redo(); break;
+            case 'c': m.undo.ResetDirtyFlag(); break;
+            case 's': m.undo.MarkSavedPoint(); break;
+            case 'x': m.undo.Reset(); break;
+            }
+        }
+        EXPECT_EQ(m.undo.IsAtSavedPoint(), c.atSaved);
+        EXPECT_EQ(m.undo.IsDirty(), c.dirty);
+    }
 }
 
 TEST(UndoManager, DisabledRecordsNothingAndKeepsItsStacks)

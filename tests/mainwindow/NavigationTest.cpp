@@ -2,6 +2,7 @@
 // with clips stored in the real history database and clip files on disk.
 #include "MainWindowTestSupport.h"
 
+#include "clips/QBClipOpening.h"
 #include "clips/QBFileClip.h"
 #include "clips/QBGetClip.h"
 
@@ -159,10 +160,7 @@ TEST_F(Navigation, AClipLeftLetsGoOfItsTreeIndentedTextAndObjectsWhichShowingItA
 TEST_F(Navigation, ABigClipLeftKeepsItsXmlWithoutSpareRoomAndComesBackWhole)
 {
     recordShown();
-    QString xml = QStringLiteral("<fmxmlsnippet type=\"FMObjectList\">");
-    for (int i = 0; i < 20000; ++i)
-        xml += QStringLiteral("<Step enable=\"True\" id=\"89\" name=\"# (comment)\"><Text>Note %1</Text></Step>").arg(i);
-    xml += QStringLiteral("</fmxmlsnippet>");
+    const QString xml = qbtest::commentStepsXml(20000);
     auto big = std::make_shared<QBGetClip>();
     ASSERT_TRUE(big->setClipboard(xml, false));
     const QString indented = big->clipBoardAsString();
@@ -173,8 +171,44 @@ TEST_F(Navigation, ABigClipLeftKeepsItsXmlWithoutSpareRoomAndComesBackWhole)
     EXPECT_EQ(kept.capacity(), kept.size());
     QBSession::append(clip(QStringLiteral("Next")));
     QBSession::openPrevious();
+    // A clip this big is parsed again between events.
+    ASSERT_TRUE(qbtest::spinUntil([&] { return !shown.isEmpty(); }));
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown.last()->clipBoardAsString(), indented);
+    EXPECT_EQ(QBSession::currentIndex(), 0);
+}
+
+// A big entry is read between events: Back pressed again meanwhile walks on from it (not from
+// the entry still shown), and the open that follows drops it, so it never shows.
+TEST_F(Navigation, BackPressedWhileABigEntryIsReadWalksOnFromItAndDropsIt)
+{
+    recordShown();
+    const QString xml = qbtest::commentStepsXml(20000);
+    const auto a = clip(QStringLiteral("A")), c = clip(QStringLiteral("C")), d = clip(QStringLiteral("D"));
+    auto big = std::make_shared<QBGetClip>();
+    ASSERT_TRUE(big->setClipboard(xml, false));
+    for (const std::shared_ptr<QBClip> &x : {a, std::shared_ptr<QBClip>(big), c, d}) {
+        QBSession::update(QBSession::currentIndex() >= 0 ? QBSession::clipOf(QBSession::sessionList().at(QBSession::currentIndex()))
+                                                         : nullptr);
+        QBSession::append(x);
+    }
+    QBSession::update(d);
+    ASSERT_EQ(QBSession::currentIndex(), 3);
+    ASSERT_TRUE(big->clipBoard().documentElement().isNull()) << "the big clip keeps its XML as text only";
+
+    QBSession::openPrevious(); // C, small: at once
+    ASSERT_EQ(shown, QList<std::shared_ptr<QBClip>>{c});
+    ASSERT_EQ(QBSession::currentIndex(), 2);
+    QBSession::update(c);
+    QBSession::openPrevious(); // the big one: read between events
+    EXPECT_EQ(shown.size(), 1);
+    EXPECT_EQ(QBSession::currentIndex(), 2);
+    QBSession::openPrevious(); // again, while it is read: on to A
+    EXPECT_EQ(shown, (QList<std::shared_ptr<QBClip>>{c, a}));
+    EXPECT_EQ(QBSession::currentIndex(), 0);
+    ASSERT_TRUE(qbtest::spinUntil([] { return !QBClipOpening::isBusy(); }));
+    EXPECT_EQ(shown, (QList<std::shared_ptr<QBClip>>{c, a})) << "the big clip was dropped";
+    EXPECT_EQ(QBSession::currentIndex(), 0);
 }
 
 TEST_F(Navigation, AClipFileThatWentIsSkippedAndAStoredClipLetsGoOfItsDocument)

@@ -193,19 +193,37 @@ TEST_F(OccurrenceSelectorTest, OffAndBackOnTheScreen)
     EXPECT_FALSE(Prefs::GetPref(QStringLiteral("vex_window_DocWindow")).toBool());
 }
 
-TEST_F(OccurrenceSelectorTest, ItStandsAtTheRightEdgeOfFileMakersFrontWindow)
+TEST_F(OccurrenceSelectorTest, ItStandsAtTheRightEdgeOfFileMakersFrontWindowAndOnTheScreen)
 {
     vexWindow &w = openSelector();
     apps->bringToFront(kPid);
-    app->frontMostWindow->bounds = {{"x", 100.0}, {"y", 200.0}, {"w", 800.0}, {"h", 600.0}};
-    w.WindowHide(QStringLiteral("vex_window_DocWindow"), false);
-    const int S = QGuiApplication::primaryScreen()->geometry().height();
-    QBNotification::postNotification(QBNotification::kFileMakerWindowBecameFrontmost, QString(),
-                                     QStringLiteral("DocWindow"));
-    EXPECT_EQ(w.lastShowHidePrefsKey, QStringLiteral("vex_window_DocWindow"));
-    EXPECT_FALSE(w.isParked()) << "placing brings it back on the screen";
-    EXPECT_EQ(w.Left(), 900);
-    EXPECT_EQ(w.top(), S - 600 - 200 + 20);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const int S = screen.height();
+    // FileMaker's frames as its plug-in reports them: y counts upward from the screen's bottom.
+    struct Case {
+        const char *name;
+        double x, y, w, h;
+        QPoint expected;
+    };
+    const Case cases[] = {
+        {"room to the right", 100, 200, 300, S - 260.0, {400, 80}},
+        {"FileMaker as wide as the screen", 0, S - 350.0, double(screen.width()), 300,
+         {available.right() + 1 - w.Width(), 70}},
+        {"FileMaker's top near the screen's bottom", 100, -250, 200, 300, {300, available.bottom() + 1 - w.Height()}},
+        {"FileMaker's top above the screen", 50, double(S) - 100, 100, 300, {150, available.top()}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        app->frontMostWindow->bounds = {{"x", c.x}, {"y", c.y}, {"w", c.w}, {"h", c.h}};
+        w.WindowHide(QStringLiteral("vex_window_DocWindow"), false);
+        QBNotification::postNotification(QBNotification::kFileMakerWindowBecameFrontmost, QString(),
+                                         QStringLiteral("DocWindow"));
+        EXPECT_EQ(w.lastShowHidePrefsKey, QStringLiteral("vex_window_DocWindow"));
+        EXPECT_FALSE(w.isParked()) << "placing brings it back on the screen";
+        EXPECT_EQ(QPoint(w.Left(), w.top()), c.expected);
+        EXPECT_TRUE(available.contains(w.geometry())) << "the whole window on the screen";
+    }
     // With the following off, the same action hides it.
     Prefs::SetPref(vexWindow::kFollowPref, false);
     QBNotification::postNotification(QBNotification::kFileMakerWindowBecameFrontmost, QString(),

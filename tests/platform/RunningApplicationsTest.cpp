@@ -5,13 +5,16 @@
 #include "common/TestSupport.h"
 #include "platform/LinuxRunningApplications.h"
 #include "platform/NotificationCenter.h"
+#include "platform/ProgramIdentity.h"
 #include "platform/RunningApplicationsDouble.h"
+#include "platform/UserDefaultsStore.h"
 #include "platform/X11Desktop.h"
 #include "WaitUntil.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -108,6 +111,30 @@ TEST(LinuxRunningApplications, ProcessesBelongToTheEntryThatLaunchedThemOrRunsTh
     EXPECT_TRUE(model.bundleApplicationPaths(QStringLiteral("../applications/org.example.Editor")).isEmpty())
         << "an identifier never leads out of the applications folders";
     EXPECT_TRUE(model.bundleApplicationPaths(QStringLiteral("org.example.Missing")).isEmpty());
+}
+
+// The program's desktop entry is quillbox.desktop, as the packaging registers it; among the running
+// applications and for its user defaults it keeps its identifier, even where that entry is
+// registered with this very program.
+TEST(LinuxRunningApplications, TheProgramKeepsItsIdentifierUnderItsRegisteredDesktopEntry)
+{
+    QTemporaryDir dir;
+    const QString apps = dir.filePath(QStringLiteral("applications"));
+    qbtest::writeFile(apps + QStringLiteral("/quillbox.desktop"),
+                      entry("Quillbox", "\"" + QCoreApplication::applicationFilePath().toUtf8() + "\" %F"));
+    LinuxRunningApplications model(dir.filePath(QStringLiteral("proc")), {apps});
+
+    platform::ProgramIdentity::apply();
+    EXPECT_TRUE(QFileInfo::exists(qbtest::sourceDir() + QStringLiteral("/packaging/") + QGuiApplication::desktopFileName()
+                                  + QStringLiteral(".desktop")));
+    const std::optional<RunningApplication> self = model.applicationOf(QCoreApplication::applicationPid());
+    ASSERT_TRUE(self);
+    EXPECT_EQ(self->bundleIdentifier(), QStringLiteral("com.orvenna.quillbox6"));
+    EXPECT_EQ(platform::UserDefaultsStore::applicationDomain(), QStringLiteral("com.orvenna.quillbox6"))
+        << "the user defaults stay in the file they have always been in";
+
+    platform::ProgramIdentity::forget();
+    EXPECT_EQ(model.applicationOf(QCoreApplication::applicationPid())->bundleIdentifier(), QCoreApplication::applicationName());
 }
 
 TEST(LinuxRunningApplications, DesktopEntriesBecomeBundles)

@@ -5,6 +5,7 @@
 
 #include "toolkit/MessageBoxService.h"
 
+#include "app/MainMenuBar.h"
 #include "statusmenu/StatusMenuServices.h"
 #include "ui/UITheme.h"
 
@@ -67,6 +68,27 @@ TEST_F(StatusMenuTest, BuildsItsItemsHotKeysAndStatusItem)
     EXPECT_EQ(item->actionMask(), 6);
     EXPECT_EQ(item->image().deviceIndependentSize(), QSizeF(16, 16));
     EXPECT_EQ(item->alternateImage().deviceIndependentSize(), QSizeF(16, 16));
+}
+
+// A global hot key is grabbed for the whole desktop, Quillbox's own windows included: a menu item
+// with the same keys would never be reached by them.
+TEST_F(StatusMenuTest, NoMenuBarItemHasTheKeysOfAGlobalHotKey)
+{
+    QBStatusMenu &m = buildMenu();
+    QHash<QKeyCombination, QString> global;
+    for (int i = 0; i < m.count(); ++i) {
+        if (const QKeySequence keys = m.item(i)->shortcut(); !keys.isEmpty())
+            global.insert(keys[0], m.item(i)->Title());
+    }
+    ASSERT_EQ(global.size(), 7);
+    ASSERT_TRUE(global.contains(QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_F)));
+    for (const toolkit::MenuItem *item : MainMenuBar().descendants()) {
+        const QKeySequence keys = item->keySequence();
+        if (!keys.isEmpty())
+            EXPECT_FALSE(global.contains(keys[0])) << item->name().toStdString() << " has the keys of "
+                                                   << global.value(keys[0]).toStdString();
+    }
+    EXPECT_EQ(MainMenuBar().find(QStringLiteral("EditFindClip"))->keySequence(), QKeySequence(QStringLiteral("Ctrl+Shift+F")));
 }
 
 TEST_F(StatusMenuTest, WithoutAStatusBarTheMenuLivesOnAsAModel)

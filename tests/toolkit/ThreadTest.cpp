@@ -494,6 +494,55 @@ TEST(Thread, AThreadStartedInsideAThreadStartsAtTheNextTurn)
     EXPECT_TRUE(innerRan);
 }
 
+// RunAtOnce: the body runs on the caller's turn up to its first yield; what needs no yield is
+// done when the call returns. From inside a thread, or while the thread runs, it is Run().
+TEST(Thread, RunAtOnceRunsTheBodyUpToItsFirstYieldBeforeItReturns)
+{
+    QStringList steps;
+    Thread yielding;
+    yielding.setBody([&] {
+        steps << QStringLiteral("first");
+        Thread::yield();
+        steps << QStringLiteral("second");
+    });
+    yielding.RunAtOnce();
+    EXPECT_EQ(steps, QStringList{QStringLiteral("first")});
+    EXPECT_EQ(yielding.state(), Thread::State::Running);
+    yielding.RunAtOnce(); // runs already: nothing happens now
+    EXPECT_EQ(steps, QStringList{QStringLiteral("first")});
+    ASSERT_TRUE(spinUntil([&] { return !yielding.isRunning(); }));
+    EXPECT_EQ(steps, QStringList({QStringLiteral("first"), QStringLiteral("second")}));
+
+    bool done = false;
+    Thread whole;
+    whole.setBody([&] { done = true; });
+    whole.RunAtOnce();
+    EXPECT_TRUE(done);
+    EXPECT_EQ(whole.state(), Thread::State::NotRunning);
+
+    // A body that throws at once: the handler hears it from the event loop, as after Run().
+    RecordedErrors errors;
+    Thread throwing;
+    throwing.setBody([] { throw std::runtime_error("at once"); });
+    throwing.RunAtOnce();
+    EXPECT_EQ(throwing.state(), Thread::State::NotRunning);
+    ASSERT_TRUE(spinUntil([&] { return !errors.messages.isEmpty(); }));
+    EXPECT_EQ(errors.messages, QStringList{QStringLiteral("at once")});
+
+    // From inside a thread: no fiber enters another, so the inner one starts at the next turn.
+    bool innerRan = false, innerRanDuringCall = true;
+    Thread inner, outer;
+    inner.setBody([&] { innerRan = true; });
+    outer.setBody([&] {
+        inner.RunAtOnce();
+        innerRanDuringCall = innerRan;
+    });
+    outer.Run();
+    ASSERT_TRUE(spinUntil([&] { return !outer.isRunning() && !inner.isRunning(); }));
+    EXPECT_FALSE(innerRanDuringCall);
+    EXPECT_TRUE(innerRan);
+}
+
 TEST(Thread, OutsideAnyThreadYieldDoesNothingAndSleepSpinsTheEventLoop)
 {
     EXPECT_EQ(Thread::current(), nullptr);

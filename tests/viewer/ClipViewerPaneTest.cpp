@@ -436,6 +436,63 @@ TEST_F(ClipViewerPaneTest, TheXmlSourceViewWritesItsEditsThroughThePane)
     EXPECT_TRUE(field->Text().contains(QStringLiteral("name=\"Other\"")));
 }
 
+// The window's changed mark (the title's "*") follows the text back to what was opened or saved:
+// an Undo back to it takes the mark back, a Redo away from it sets it again; but not when the
+// clip changed otherwise too, or when the text written into the clip since differs.
+TEST_F(ClipViewerPaneTest, AnUndoBackToTheSavedTextTakesTheChangedMarkBack)
+{
+    useXmlSourceView();
+    ClipViewerPane &p = pane();
+    auto *view = dynamic_cast<QBSourceViewerControl *>(p.sourceView());
+    ASSERT_NE(view, nullptr);
+    QBXMLField *field = view->xmlField();
+    window().OpenClip(storedHistoryClip(QStringLiteral("Before")));
+    const std::shared_ptr<QBClip> clip = p.clip();
+    ASSERT_TRUE(clip);
+    ASSERT_FALSE(window().isWindowModified());
+    const TextPos at = field->Text().indexOf(QStringLiteral("Before"));
+    ASSERT_GT(at, 0);
+    const auto type = [&](const QString &word) { field->Replace(at, 6, word, false); };
+
+    type(QStringLiteral("After1"));
+    EXPECT_TRUE(window().isWindowModified());
+    field->Undo();
+    EXPECT_FALSE(window().isWindowModified()) << "back to the text opened";
+    EXPECT_FALSE(clip->isDirty());
+    field->Redo();
+    EXPECT_TRUE(window().isWindowModified()) << "away from it again";
+    EXPECT_TRUE(clip->isDirty());
+    field->Undo();
+    EXPECT_FALSE(window().isWindowModified());
+
+    // Saved with a new text: that text is the one to come back to.
+    type(QStringLiteral("After2"));
+    ASSERT_TRUE(p.SaveClip());
+    EXPECT_FALSE(window().isWindowModified());
+    field->Replace(at, 6, QStringLiteral("After3"), false);
+    EXPECT_TRUE(window().isWindowModified());
+    field->Undo();
+    EXPECT_FALSE(window().isWindowModified()) << "back to the text saved";
+    EXPECT_FALSE(p.isDirtySourceView);
+
+    // Changed otherwise as well (another view marked the clip): the text alone does not make it
+    // unchanged.
+    field->Replace(at, 6, QStringLiteral("After4"), false);
+    clip->setIsDirty(true);
+    field->Undo();
+    EXPECT_TRUE(window().isWindowModified()) << "the other change stays to be saved";
+    ASSERT_TRUE(p.SaveClip());
+    EXPECT_FALSE(window().isWindowModified());
+
+    // The edited text written into the clip (a copy, a switch of view) and then undone: the clip
+    // holds the edit, which is not the text saved.
+    field->Replace(at, 6, QStringLiteral("After5"), false);
+    ASSERT_TRUE(view->updateClipForce(true));
+    field->Undo();
+    EXPECT_TRUE(window().isWindowModified());
+    EXPECT_TRUE(p.isDirtySourceView) << "the text shown waits to be written into the clip";
+}
+
 // With the program's structured viewers and inspector plugged in: a clip of each kind is drawn in
 // its viewer once its analysis has ended, without a message, and the inspector gets the clip.
 TEST_F(ClipViewerPaneTest, TheProgramsStructuredViewersDrawTheirClips)
