@@ -312,7 +312,7 @@ TEST_F(MadeFileTest, RemoveTakesTheFilesPutThereAndTheFolderOnlyWhenEmpty)
         EXPECT_EQ(QFileInfo(folder).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther), 0)
             << "mode 0700";
         EXPECT_EQ(entries().size(), 1);
-        for (const QByteArray name : {"New Clip.XMFD", "New Clip 1.XMFD"}) {
+        for (const char *name : {"New Clip.XMFD", "New Clip 1.XMFD"}) {
             made.recordFile(name);
             qbtest::writeFile(QFile::decodeName(made.path() + '/' + name), "a clip");
             made.recordFile(name);
@@ -327,4 +327,3 @@ TEST_F(MadeFileTest, RemoveTakesTheFilesPutThereAndTheFolderOnlyWhenEmpty)
         EXPECT_TRUE(entries().isEmpty());
     }
 }
-
