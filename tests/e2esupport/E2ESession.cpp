@@ -598,6 +598,14 @@ void Session::forwardKeysToFileMaker()
         (void)callProbe(QStringLiteral("forwardSyntheticKeys"), {qlonglong(m_fileMaker.processId())});
 }
 
+bool Session::tellFileMaker(const QByteArray &command)
+{
+    if (m_fileMaker.state() != QProcess::Running)
+        return false;
+    m_fileMaker.write(command + '\n');
+    return m_fileMaker.waitForBytesWritten(2000);
+}
+
 ::testing::AssertionResult Session::fileMakerShows(const QString &window, std::chrono::milliseconds bound)
 {
     if (m_fileMaker.state() != QProcess::Running)

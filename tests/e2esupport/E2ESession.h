@@ -169,6 +169,9 @@ public:
     ::testing::AssertionResult fileMakerShows(const QString &window, std::chrono::milliseconds bound = 20s);
     // The lines the stand-in FileMaker wrote so far ("request GetTables", "reported document").
     QStringList fileMakerLines() const { return m_fileMakerLines; }
+    // Gives the stand-in FileMaker one command (a line of its standard input: "plugin 3000000",
+    // "show document"); false when it does not run.
+    bool tellFileMaker(const QByteArray &command);
 
     // Stores a preference before the first start, as the program keeps it (the text and the
     // type code of its preferences file: 3 a Boolean, 1 an integer, 0 text).
