@@ -2,8 +2,8 @@
 // to run beside `xmllint --noout` on the same file. The file's bytes arrive as the pasteboard
 // hands them to the recorder (one buffer, tagged UTF-8), become a history clip (parsed and
 // classified) the way the recorder makes one (the snapshot lets its bytes go once the clip's
-// tree holds them), are analysed with every step rendered while the
-// snapshot waits for the poll timer's next tick, and are saved to the history with the analysis
+// tree holds them), are analysed with every step rendered while the snapshot waits for the
+// poll timer's next tick, and are saved to the history with the analysis
 // text in the new row, as the recorder does when the analysis has ended by that tick; then
 // everything is freed and the program ends. The row stays: whoever runs the road removes it
 // (the benchmark does, outside its clock, as it removes its sqlite3 reference's row). With
