@@ -24,7 +24,7 @@
 // - Render(pane, keepSelection): keeps the pane as cParent and fills itself from pane->clip()
 //   and its clipObjects. The pane passes false, except after a save, when it draws the
 //   view again on the clip's new objects and passes true, and when the analysis has ended after
-//   the view was drawn while it ran: kept then, rows that already stand for the clip's first
+//   the view was drawn while it ran (never over rows drawn for another clip): kept then, rows that already stand for the clip's first
 //   objects stay as the user left them and the rows of the rest are added (see
 //   QBObjectListbox). While clipObjects is still empty (the
 //   analysis runs) it changes nothing: the pane renders again when the analysis has ended. It

@@ -194,4 +194,80 @@ TEST_F(ViewSwitch, TheStepsSelectedWhileTheClipIsAnalysedStaySelectedWhenTheAnal
     EXPECT_TRUE(rowsSelectedOnScreen(175, 175, QStringLiteral("step 175 alone selected")));
 }
 
+// A clip opened after another of its type starts at its own first step in the clip view, not
+// where the user was in the clip before: opened in the source view and then shown in the clip
+// view, and shown in the clip view again (from the source view) while its analysis still makes
+// its steps, it showed the steps of the clip before selected (161 to 173) and the list scrolled
+// to them, and kept them when its analysis ended.
+TEST_F(ViewSwitch, ANewClipOfTheSameTypeStartsAtItsFirstStepNotWhereTheClipBeforeWas)
+{
+    constexpr int kLong = 20000;
+    const QString first = session().writeClipFile(QStringLiteral("Documents/first.xmss"), commentSteps(200), QStringLiteral("XMSS"));
+    const QString second = session().writeClipFile(QStringLiteral("Documents/second.xmss"), commentSteps(200), QStringLiteral("XMSS"));
+    const QString third = session().writeClipFile(QStringLiteral("Documents/third.xmss"), commentSteps(kLong), QStringLiteral("XMSS"));
+    const auto shows = [&](const char *name) {
+        return waitFor([&] { return session().widgetText(QStringLiteral("infoHeader/clipNameField")) == QLatin1String(name); },
+                       20s, QStringLiteral("the clip %1 shown").arg(QLatin1String(name)));
+    };
+    const auto drawn = [&] {
+        return waitFor(
+            [&] {
+                const ClipAnalysis now = session().clipAnalysis();
+                return !now.running && now.drawn;
+            },
+            60s, QStringLiteral("the analysis ended and the clip view drawn after it"));
+    };
+    ASSERT_TRUE(session().start({first}));
+    ASSERT_TRUE(shows("first"));
+    ASSERT_TRUE(x().key(QStringLiteral("ctrl+alt+3"))); // View > Clip View
+    ASSERT_TRUE(session().waitForWidget(kStepList, 10s).found);
+    ASSERT_TRUE(waitFor([&] { return session().cell(kStepList, 199, 0).found; }, 10s, QStringLiteral("the 200 steps listed")));
+    // Where the first step is on the screen with the list at its top.
+    const QPoint top = session().cell(kStepList, 0, 0).rect.topLeft();
+    ASSERT_TRUE(selectStepsFromTheKeyboard());
+    ASSERT_NE(session().cell(kStepList, 0, 0).rect.topLeft(), top) << "the list scrolled down to the steps selected";
+
+    // The next clip opened in the source view, then shown in the clip view.
+    ASSERT_TRUE(x().key(QStringLiteral("ctrl+alt+4"))); // View > Source View
+    ASSERT_TRUE(session().waitForWidget(kField, 10s).found);
+    ASSERT_TRUE(session().secondStart({second}));
+    ASSERT_TRUE(shows("second"));
+    ASSERT_TRUE(drawn());
+    activate(session().widget(QStringLiteral("infoHeader")).window);
+    ASSERT_TRUE(x().key(QStringLiteral("ctrl+alt+3")));
+    ASSERT_TRUE(session().waitForWidget(kStepList, 10s).found);
+    EXPECT_TRUE(rowsSelectedOnScreen(0, 0, QStringLiteral("the first step of the second clip alone selected")));
+    EXPECT_TRUE(waitFor([&] { return session().cell(kStepList, 0, 0).rect.topLeft() == top; }, 5s,
+                        QStringLiteral("the second clip's list at its top")));
+    session().saveScreen(QStringLiteral("the second clip opened in the source view, in the clip view"));
+
+    // In the clip view, the long clip opened while the steps of the second are selected, and shown
+    // in the clip view again while its analysis still makes its steps.
+    ASSERT_TRUE(selectStepsFromTheKeyboard());
+    session().holdClipAnalysis(300);
+    ASSERT_TRUE(session().secondStart({third}));
+    ASSERT_TRUE(shows("third"));
+    ASSERT_TRUE(waitFor([&] { return session().clipAnalysis().held; }, 30s, QStringLiteral("the analysis held at its 300th step")));
+    activate(session().widget(QStringLiteral("infoHeader")).window);
+    ASSERT_TRUE(x().key(QStringLiteral("ctrl+alt+4")));
+    ASSERT_TRUE(session().waitForWidget(kField, 10s).found);
+    ASSERT_TRUE(x().key(QStringLiteral("ctrl+alt+3")));
+    ASSERT_TRUE(session().waitForWidget(kStepList, 10s).found);
+    ASSERT_TRUE(waitFor([&] { return session().cell(kStepList, 299, 0).found; }, 10s, QStringLiteral("the steps made so far listed")));
+    EXPECT_TRUE(rowsSelectedOnScreen(0, 0, QStringLiteral("the first step of the long clip alone selected while it is analysed")));
+    EXPECT_TRUE(waitFor([&] { return session().cell(kStepList, 0, 0).rect.topLeft().y() == top.y(); }, 5s,
+                        QStringLiteral("the long clip's list at its top")));
+    const ClipAnalysis held = session().clipAnalysis();
+    EXPECT_TRUE(held.running && held.held) << "the analysis ran on";
+    session().saveScreen(QStringLiteral("the long clip while analysed"));
+
+    session().releaseClipAnalysis();
+    ASSERT_TRUE(drawn());
+    ASSERT_TRUE(session().cell(kStepList, kLong - 1, 0).found) << "every step listed";
+    EXPECT_TRUE(rowsSelectedOnScreen(0, 0, QStringLiteral("the first step of the long clip alone selected after its analysis")));
+    const QPoint topNow = session().cell(kStepList, 0, 0).rect.topLeft();
+    EXPECT_EQ(topNow.y(), top.y()) << "the long clip's list at its top";
+    session().saveScreen(QStringLiteral("the long clip after its analysis"));
+}
+
 } // namespace

@@ -12,8 +12,11 @@
 #include "viewer/QBClipInfoHeaderBar.h"
 #include "viewer/QBSourceViewerControl.h"
 #include "viewer/QBStructuredViewers.h"
+#include "viewer/QBViewerControls.h"
 #include "viewer/QBScriptObjectListbox.h"
+#include "viewer/QBScriptScriptStepsObjectListbox.h"
 #include "viewer/QBScriptStepsObjectListbox.h"
+#include "viewer/ScriptScriptStepContainer.h"
 #include "viewer/XMSCContainer.h"
 #include "viewer/XMSSContainer.h"
 
@@ -32,6 +35,24 @@ protected:
         for (int i = 0; i < count; ++i)
             xml += QStringLiteral("<Step enable=\"True\" id=\"89\" name=\"# (comment)\"><Text>step %1</Text></Step>").arg(i);
         return xml + QStringLiteral("</fmxmlsnippet>");
+    }
+    // A clip of scripts "script 1" to "script <count>" (ids 1 to count), each of 100 comment steps.
+    static QString scriptsXml(int count)
+    {
+        QString xml = QStringLiteral("<fmxmlsnippet type=\"FMObjectList\">");
+        for (int i = 1; i <= count; ++i) {
+            xml += QStringLiteral("<Script id=\"%1\" name=\"script %1\">").arg(i);
+            for (int k = 0; k < 100; ++k)
+                xml += QStringLiteral("<Step enable=\"True\" id=\"89\" name=\"# (comment)\"><Text>step %1</Text></Step>").arg(k);
+            xml += QStringLiteral("</Script>");
+        }
+        return xml + QStringLiteral("</fmxmlsnippet>");
+    }
+    static std::shared_ptr<QBGetClip> scriptsClip(int count)
+    {
+        auto clip = std::make_shared<QBGetClip>();
+        EXPECT_TRUE(clip->setClipboard(scriptsXml(count), false));
+        return clip;
     }
     // The rows first to last.
     static QList<int> rowsFrom(int first, int last)
@@ -684,5 +705,98 @@ TEST_F(ClipViewerPaneTest, TheSelectionGoesAlongASwitchOfViewWhileTheAnalysisRun
     clip->objectAnalyzer()->Resume();
     ASSERT_TRUE(analysed());
     EXPECT_EQ(selectedRows(*list), rowsFrom(150, 152));
+    EXPECT_TRUE(boxes->box->shown.isEmpty()) << shownMessages();
+}
+
+// A clip opened after another of its type starts with its own place in the clip view: the rows,
+// the current row and the scroll position the user chose in the clip before stay with that clip.
+// Opened in the source view and then shown in the clip view, or shown in the clip view again
+// (from the source view) while its analysis still ran, the new clip's drawing kept the rows of the
+// clip before selected and the list scrolled to them, and kept them when its analysis ended.
+TEST_F(ClipViewerPaneTest, ANewClipOfTheSameTypeStartsAtItsFirstRowNotWhereTheClipBeforeWas)
+{
+    const ProgramViewers programViewers({QBClipTypeViewer::Slot::XMSS, QBClipTypeViewer::Slot::XMSC});
+    Prefs::SetPref(QStringLiteral("viewmode"), 1); // the pane opens in the clip view
+    ClipViewerPane &p = pane();
+    enum class Road { FromTheSourceView, BackWhileAnalysed };
+    const struct {
+        const char *name;
+        Road road;
+        int steps; // of the new clip
+    } cases[] = {
+        {"opened in the source view, then the clip view", Road::FromTheSourceView, 200},
+        {"the clip view asked for again while the new clip is analysed", Road::BackWhileAnalysed, 20000},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto before = std::make_shared<QBGetClip>();
+        ASSERT_TRUE(before->setClipboard(commentSteps(200), false));
+        window().OpenClip(before);
+        ASSERT_TRUE(analysed());
+        const auto *steps = dynamic_cast<XMSSContainer *>(p.currentViewer());
+        ASSERT_NE(steps, nullptr);
+        QBScriptStepsObjectListbox *list = steps->List();
+        ASSERT_EQ(list->ListCount(), 200);
+        QTest::keyClick(list, Qt::Key_Home);
+        pressKeys(list, Qt::Key_Down, 150);
+        pressKeys(list, Qt::Key_Down, 10, Qt::ShiftModifier);
+        ASSERT_EQ(selectedRows(*list), rowsFrom(150, 160));
+        ASSERT_GT(list->verticalScrollBar()->value(), 0);
+
+        auto next = std::make_shared<QBGetClip>();
+        ASSERT_TRUE(next->setClipboard(commentSteps(c.steps), false));
+        if (c.road == Road::FromTheSourceView) {
+            p.switchView(0);
+            window().OpenClip(next);
+            ASSERT_TRUE(analysed());
+            p.switchView(1);
+        } else {
+            window().OpenClip(next);
+            ASSERT_TRUE(qbtest::spinUntil([&] { return next->clipObjects.size() >= 300 || next->isFinished; }));
+            ASSERT_FALSE(next->isFinished) << "the analysis ended before it was held";
+            next->objectAnalyzer()->Suspend();
+            p.switchView(0);
+            p.switchView(1);
+            EXPECT_EQ(selectedRows(*list), QList<int>{0}) << "drawn from the new clip's steps made so far";
+            next->objectAnalyzer()->Resume();
+            ASSERT_TRUE(analysed());
+        }
+        ASSERT_EQ(p.currentViewer(), steps);
+        EXPECT_EQ(list->ListCount(), c.steps);
+        EXPECT_EQ(selectedRows(*list), QList<int>{0});
+        EXPECT_EQ(list->currentIndex().row(), 0);
+        EXPECT_EQ(list->verticalScrollBar()->value(), 0);
+        // The next Shift+Down selects from the new clip's first row.
+        QTest::keyClick(list, Qt::Key_Down, Qt::ShiftModifier);
+        EXPECT_EQ(selectedRows(*list), rowsFrom(0, 1));
+    }
+
+    // A script clip, the script list beside the chosen script's steps, whose script ids the clip
+    // before had too.
+    window().OpenClip(scriptsClip(40));
+    ASSERT_TRUE(analysed());
+    const auto *scripts = dynamic_cast<XMSCContainer *>(p.currentViewer());
+    ASSERT_NE(scripts, nullptr);
+    QBScriptObjectListbox *scriptList = scripts->ScriptList();
+    ASSERT_EQ(scriptList->ListCount(), 40);
+    QTest::keyClick(scriptList, Qt::Key_Home);
+    pressKeys(scriptList, Qt::Key_Down, 30);
+    ASSERT_EQ(selectedRows(*scriptList), QList<int>{30});
+    toolkit::Listbox *stepList = scripts->Detail()->ScriptList();
+    ASSERT_EQ(stepList->ListCount(), 100);
+    stepList->setListIndex(80);
+    stepList->scrollTo(stepList->model()->index(80, 0));
+    ASSERT_GT(scriptList->verticalScrollBar()->value(), 0);
+    ASSERT_GT(stepList->verticalScrollBar()->value(), 0);
+    p.switchView(0);
+    window().OpenClip(scriptsClip(40));
+    ASSERT_TRUE(analysed());
+    p.switchView(1);
+    ASSERT_EQ(p.currentViewer(), scripts);
+    EXPECT_EQ(selectedRows(*scriptList), QList<int>{0}) << "the first script selected";
+    EXPECT_EQ(scriptList->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(scripts->Detail()->scriptID, 1) << "its steps shown";
+    EXPECT_EQ(selectedRows(*stepList), QList<int>{});
+    EXPECT_EQ(stepList->verticalScrollBar()->value(), 0);
     EXPECT_TRUE(boxes->box->shown.isEmpty()) << shownMessages();
 }
