@@ -7,6 +7,7 @@
 #include "toolkit/RuntimeException.h"
 #include "ui/QBTheme.h"
 #include "ui/UIListBoxSource.h"
+#include "ui/UIListbox.h"
 #include "ui/UITheme.h"
 #include "toolkit/Graphics.h"
 #include "toolkit/Picture.h"
@@ -15,6 +16,7 @@
 #include "viewer/clipContainer.h"
 
 #include <QScrollBar>
+#include <QSet>
 
 void QBViewerPreviewCanvas::showLabelNow(const QString &text)
 {
@@ -124,6 +126,52 @@ void loadObjectRows(QBObjectListbox &list, const QBClipObjectList &objects, qint
         list.setListIndex(int(chosen));
 }
 
+ListPlace::ListPlace(const UIListbox &list)
+{
+    for (int row = 0; row < list.ListCount(); ++row) {
+        const UIListBoxSourcePtr model = list.getListBoxSource(row);
+        if (!model)
+            continue;
+        if (list.RowIsFolder(row) && list.Expanded(row))
+            m_open.append(model->id);
+        if (list.Selected(row))
+            m_selected.append(model->id);
+    }
+    if (const QModelIndex current = list.currentIndex(); current.isValid()) {
+        if (const UIListBoxSourcePtr model = list.getListBoxSource(current.row()))
+            m_current = model->id;
+    }
+    m_scroll = list.verticalScrollBar()->value();
+}
+
+bool ListPlace::restore(UIListbox &list) const
+{
+    const QSet<qint64> open(m_open.cbegin(), m_open.cend());
+    const QSet<qint64> selected(m_selected.cbegin(), m_selected.cend());
+    int current = -1;
+    QList<int> rows;
+    for (int row = 0; row < list.ListCount(); ++row) { // opening a group adds rows: read the count again
+        const UIListBoxSourcePtr model = list.getListBoxSource(row);
+        if (!model)
+            continue;
+        if (!open.isEmpty() && list.RowIsFolder(row) && !list.Expanded(row) && open.contains(model->id))
+            list.setExpanded(row, true);
+        if (selected.contains(model->id))
+            rows.append(row);
+        if (current < 0 && m_current == model->id)
+            current = row;
+    }
+    if (!rows.isEmpty())
+        list.setListIndex(rows.first());
+    for (qsizetype i = 1; i < rows.size(); ++i)
+        list.setSelected(rows.at(i), true);
+    list.setScrollPosition(0); // every row known to the view and laid out
+    if (current >= 0)
+        list.selectionModel()->setCurrentIndex(list.model()->index(current, 0), QItemSelectionModel::NoUpdate);
+    list.verticalScrollBar()->setValue(m_scroll); // where it was, wherever the current row is
+    return !rows.isEmpty();
+}
+
 void renderObjectRows(const char *className, QBObjectListbox &list, const clipContainer *pane, bool keepSelection,
                       qint64 &selectedID, const TitleOf &titleOf, const std::function<void()> &after)
 {
@@ -157,20 +205,13 @@ void renderObjectRows(const char *className, QBObjectListbox &list, const clipCo
             list.noteRowsLoadedFrom(clip->clipObjects);
         } else {
             // Kept over rows loaded again (the clip's objects made anew, after a save), the place
-            // stays too: the current row and the first row shown.
-            const int current = list.currentIndex().isValid() ? list.currentIndex().row() : -1;
-            const int scroll = list.verticalScrollBar()->value(); // to the pixel
+            // stays too: the rows selected, the current row and the first row shown.
+            std::optional<ListPlace> place;
+            if (keepSelection)
+                place.emplace(list);
             loadObjectRows(list, clip->clipObjects, selected.size() > 1 ? -1 : chosen, titleOf);
-            for (int i = 0; selected.size() > 1 && i < selected.size(); ++i) {
-                if (selected.at(i) < list.ListCount())
-                    list.setSelected(selected.at(i), true);
-            }
-            if (keepSelection) {
-                list.setScrollPosition(0); // every row known to the view and laid out
-                if (current >= 0 && current < list.ListCount())
-                    list.selectionModel()->setCurrentIndex(list.model()->index(current, 0), QItemSelectionModel::NoUpdate);
-                list.verticalScrollBar()->setValue(scroll); // where it was, wherever the current row is
-            }
+            if (place)
+                place->restore(list);
         }
         selectedID = chosen;
         if (after)

@@ -800,3 +800,88 @@ TEST_F(ClipViewerPaneTest, ANewClipOfTheSameTypeStartsAtItsFirstRowNotWhereTheCl
     EXPECT_EQ(stepList->verticalScrollBar()->value(), 0);
     EXPECT_TRUE(boxes->box->shown.isEmpty()) << shownMessages();
 }
+
+// The scripts view drawn before the drawing that follows the clip's analysis (the user switched
+// to the clip view before the pane's timer saw the analysis end) keeps, in that drawing, where the
+// user is in either list: the rows selected, the current row (the next keys go on from it) and the
+// scroll position; the steps beside are those of the same script. The script list was loaded
+// again with only its selected script kept: its current row went back to the first script and
+// the list to its top, and the steps list lost its selection and its scroll position.
+TEST_F(ClipViewerPaneTest, TheScriptsViewKeepsTheUsersPlaceInBothListsWhenTheAnalysisEnds)
+{
+    const ProgramViewers programViewers({QBClipTypeViewer::Slot::XMSC});
+    Prefs::SetPref(QStringLiteral("viewmode"), 0); // the pane opens in the source view
+    ClipViewerPane &p = pane();
+    enum class In { Script, Scripts, Steps };
+    const struct {
+        const char *name;
+        In in;
+    } cases[] = {{"a script chosen, the current row moved on and the list scrolled", In::Script},
+                 {"several scripts selected", In::Scripts},
+                 {"steps selected beside the script", In::Steps}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::shared_ptr<QBGetClip> clip = scriptsClip(40);
+        window().OpenClip(clip);
+        clip->finishAnalysis(); // at once, on this stack: the pane's timer has not fired since
+        ASSERT_TRUE(clip->isFinished);
+        ASSERT_TRUE(p.updateObjectsTimer()->isActive()) << "the drawing after the analysis is still to come";
+        p.switchView(1);
+        const auto *scripts = dynamic_cast<XMSCContainer *>(p.currentViewer());
+        ASSERT_NE(scripts, nullptr);
+        QBScriptObjectListbox *scriptList = scripts->ScriptList();
+        QBScriptScriptStepsObjectListbox *stepList = scripts->Detail()->ScriptList();
+        ASSERT_EQ(scriptList->ListCount(), 40);
+
+        // Script 31 chosen from the keyboard.
+        QTest::keyClick(scriptList, Qt::Key_Home);
+        pressKeys(scriptList, Qt::Key_Down, 30);
+        ASSERT_EQ(stepList->ListCount(), 100);
+        toolkit::Listbox *list = scriptList;
+        QList<int> rows = {30};
+        if (c.in == In::Script) {
+            // Ctrl+Down moves the current row without choosing; the wheel scrolls on.
+            pressKeys(scriptList, Qt::Key_Down, 3, Qt::ControlModifier);
+            ASSERT_EQ(scriptList->currentIndex().row(), 33);
+            scriptList->verticalScrollBar()->setValue(scriptList->verticalScrollBar()->value() + 30);
+        } else if (c.in == In::Scripts) {
+            pressKeys(scriptList, Qt::Key_Down, 3, Qt::ShiftModifier);
+            rows = rowsFrom(30, 33);
+        } else {
+            // Steps 61 to 71 in the steps beside.
+            list = stepList;
+            QTest::keyClick(stepList, Qt::Key_Home);
+            pressKeys(stepList, Qt::Key_Down, 60);
+            pressKeys(stepList, Qt::Key_Down, 10, Qt::ShiftModifier);
+            rows = rowsFrom(60, 70);
+        }
+        ASSERT_EQ(selectedRows(*list), rows);
+        const int current = list->currentIndex().row();
+        const int scripted = scriptList->verticalScrollBar()->value();
+        const int stepped = stepList->verticalScrollBar()->value();
+        ASSERT_GT(scripted, 0) << "the script list scrolled down to script 31";
+        if (c.in == In::Steps)
+            ASSERT_GT(stepped, 0) << "the steps scrolled down to step 61";
+
+        ASSERT_TRUE(analysed());
+        EXPECT_EQ(selectedRows(*scriptList), c.in == In::Scripts ? rows : QList<int>{30});
+        EXPECT_EQ(scriptList->verticalScrollBar()->value(), scripted);
+        EXPECT_EQ(selectedRows(*list), rows);
+        EXPECT_EQ(list->currentIndex().row(), current);
+        EXPECT_EQ(stepList->verticalScrollBar()->value(), stepped);
+        if (c.in != In::Scripts) {
+            EXPECT_EQ(scripts->Detail()->scriptID, 31);
+            EXPECT_TRUE(scripts->Detail()->isVisible());
+            EXPECT_EQ(stepList->ListCount(), 100);
+        } else {
+            EXPECT_TRUE(scripts->preview()->isVisible()) << "several scripts: no steps beside";
+        }
+        // The next key goes on from the current row.
+        QTest::keyClick(list, Qt::Key_Down);
+        EXPECT_EQ(selectedRows(*list), QList<int>{current + 1});
+        if (c.in == In::Script)
+            EXPECT_EQ(scripts->Detail()->scriptID, 35) << "the steps of the script chosen";
+        p.switchView(0); // back, so that the next clip opens in the source view
+    }
+    EXPECT_TRUE(boxes->box->shown.isEmpty()) << shownMessages();
+}
