@@ -876,11 +876,15 @@ TEST_F(ClipViewerPaneTest, TheScriptsViewKeepsTheUsersPlaceInBothListsWhenTheAna
         } else {
             EXPECT_TRUE(scripts->preview()->isVisible()) << "several scripts: no steps beside";
         }
-        // The next key goes on from the current row.
-        QTest::keyClick(list, Qt::Key_Down);
-        EXPECT_EQ(selectedRows(*list), QList<int>{current + 1});
-        if (c.in == In::Script)
+        // The next keys go on from the current row: Shift+Down extends the selection from it.
+        if (c.in == In::Script) {
+            QTest::keyClick(list, Qt::Key_Down);
+            EXPECT_EQ(selectedRows(*list), QList<int>{current + 1});
             EXPECT_EQ(scripts->Detail()->scriptID, 35) << "the steps of the script chosen";
+        } else {
+            QTest::keyClick(list, Qt::Key_Down, Qt::ShiftModifier);
+            EXPECT_EQ(selectedRows(*list), rowsFrom(rows.first(), current + 1));
+        }
         p.switchView(0); // back, so that the next clip opens in the source view
     }
     EXPECT_TRUE(boxes->box->shown.isEmpty()) << shownMessages();
