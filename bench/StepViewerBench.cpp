@@ -53,15 +53,26 @@ const std::shared_ptr<QBClip> &stepClip()
     return clip;
 }
 
+// A pane showing the step clip in its step viewer, on the screen.
+struct ShownViewer {
+    ShownViewer()
+    {
+        pane.shown = stepClip();
+        viewer = new XMSSContainer(&pane);
+        viewer->setBounds(0, 0, 817, 600);
+        viewer->setVisible(true);
+        showExposed(pane);
+    }
+    BenchPane pane;
+    XMSSContainer *viewer; // owned by the pane
+};
+
 void BM_StepViewerTenMegabytesToFirstScreen(benchmark::State &state)
 {
     const std::shared_ptr<QBClip> &clip = stepClip();
-    BenchPane pane;
-    pane.shown = clip;
-    auto *viewer = new XMSSContainer(&pane);
-    viewer->setBounds(0, 0, 817, 600);
-    viewer->setVisible(true);
-    showExposed(pane);
+    ShownViewer shown;
+    BenchPane &pane = shown.pane;
+    XMSSContainer *viewer = shown.viewer;
     for (auto _ : state) {
         viewer->Render(&pane, false);
         benchmark::DoNotOptimize(pane.grab());
@@ -78,12 +89,9 @@ BENCHMARK(BM_StepViewerTenMegabytesToFirstScreen)->Unit(benchmark::kMillisecond)
 void BM_StepViewerTenMegabytesDrawnAgainKeepingThePlace(benchmark::State &state)
 {
     const std::shared_ptr<QBClip> &clip = stepClip();
-    BenchPane pane;
-    pane.shown = clip;
-    auto *viewer = new XMSSContainer(&pane);
-    viewer->setBounds(0, 0, 817, 600);
-    viewer->setVisible(true);
-    showExposed(pane);
+    ShownViewer shown;
+    BenchPane &pane = shown.pane;
+    XMSSContainer *viewer = shown.viewer;
     viewer->Render(&pane, false);
     QBScriptStepsObjectListbox *list = viewer->List();
     const int middle = list->ListCount() / 2;
