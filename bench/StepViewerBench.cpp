@@ -53,15 +53,26 @@ const std::shared_ptr<QBClip> &stepClip()
     return clip;
 }
 
+// A pane showing the step clip in its step viewer, on the screen.
+struct ShownViewer {
+    ShownViewer()
+    {
+        pane.shown = stepClip();
+        viewer = new XMSSContainer(&pane);
+        viewer->setBounds(0, 0, 817, 600);
+        viewer->setVisible(true);
+        showExposed(pane);
+    }
+    BenchPane pane;
+    XMSSContainer *viewer; // owned by the pane
+};
+
 void BM_StepViewerTenMegabytesToFirstScreen(benchmark::State &state)
 {
     const std::shared_ptr<QBClip> &clip = stepClip();
-    BenchPane pane;
-    pane.shown = clip;
-    auto *viewer = new XMSSContainer(&pane);
-    viewer->setBounds(0, 0, 817, 600);
-    viewer->setVisible(true);
-    showExposed(pane);
+    ShownViewer shown;
+    BenchPane &pane = shown.pane;
+    XMSSContainer *viewer = shown.viewer;
     for (auto _ : state) {
         viewer->Render(&pane, false);
         benchmark::DoNotOptimize(pane.grab());
@@ -71,6 +82,33 @@ void BM_StepViewerTenMegabytesToFirstScreen(benchmark::State &state)
     state.counters["steps"] = double(clip->clipObjects.size());
 }
 BENCHMARK(BM_StepViewerTenMegabytesToFirstScreen)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same clip drawn again keeping the user's place (as after a save, whose analysis makes the
+// objects anew: the rows are loaded again), with a hundred steps selected halfway down, up to the
+// first painted screen.
+void BM_StepViewerTenMegabytesDrawnAgainKeepingThePlace(benchmark::State &state)
+{
+    const std::shared_ptr<QBClip> &clip = stepClip();
+    ShownViewer shown;
+    BenchPane &pane = shown.pane;
+    XMSSContainer *viewer = shown.viewer;
+    viewer->Render(&pane, false);
+    QBScriptStepsObjectListbox *list = viewer->List();
+    const int middle = list->ListCount() / 2;
+    list->setListIndex(middle);
+    for (int row = middle + 1; row < middle + 100; ++row)
+        list->setSelected(row, true);
+    list->scrollTo(list->model()->index(middle, 0));
+    for (auto _ : state) {
+        list->noteRowsLoadedFrom({}); // the rows stand for objects made anew
+        viewer->Render(&pane, true);
+        benchmark::DoNotOptimize(pane.grab());
+    }
+    if (!list->Selected(middle) || !list->Selected(middle + 99) || list->Selected(middle + 100))
+        state.SkipWithError("the viewer did not keep the steps selected");
+    state.counters["steps"] = double(clip->clipObjects.size());
+}
+BENCHMARK(BM_StepViewerTenMegabytesDrawnAgainKeepingThePlace)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_QListWidgetTenMegabyteStepTexts(benchmark::State &state)
 {

@@ -403,6 +403,7 @@ bool ClipViewerPane::LoadClip(const std::shared_ptr<QBClip> &clip, int mode, boo
     isDirtySourceView = false;
     m_replacedObjects.clear();
     m_placeForClipView.clear();
+    m_drawnForClip.fill(false);
     if (toolkit::ContainerControl *v = current())
         v->setVisible(false);
     m_viewMode = mode == ClipView ? ClipView : XMLView;
@@ -466,7 +467,15 @@ void ClipViewerPane::Render(int mode, bool keepSelection)
         return;
     if (mode == ClipView) {
         if (const std::optional<Slot> slot = slotOfType(m_clip->clipType())) {
-            madeViewer(*slot).Render(this, keepSelection);
+            bool &drawnForClip = m_drawnForClip.at(size_t(*slot));
+            // Only what the user did in this clip is kept: rows left from the clip shown before
+            // (opened since in the source view, or while the clip view waited for the analysis)
+            // start again at the first row.
+            madeViewer(*slot).Render(this, keepSelection && drawnForClip);
+            // A view changes nothing while the clip has no objects yet: it is drawn for this clip
+            // once it has shown them.
+            if (!m_clip->clipObjects.isEmpty())
+                drawnForClip = true;
             // Drawn before the drawing that follows the analysis (the user switched to the clip
             // view at once, while the analysis ran or before the timer saw it end), the view
             // shows the objects made so far and takes clicks and keys at once: that drawing then

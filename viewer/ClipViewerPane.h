@@ -24,7 +24,8 @@
 // stops then). A clip view drawn while the analysis runs (a switch of view meanwhile) shows the
 // objects made so far and takes the user's clicks and keys; the drawing at the analysis's end
 // then keeps the selection, the current row and the scroll position and adds the rows of the
-// objects made since.
+// objects made since. Only what the user did in the clip shown is kept: a view last drawn for
+// another clip (the one before, of the same type) starts at its first row.
 //
 // Change flags: isDirtySourceView is set by the source view's edits; writing the view's text
 // into the clip (switching to the clip view, copying, saving) clears it only when the clip took
@@ -231,6 +232,11 @@ private:
     // The render when the analysis ends keeps the selection: after a save, and when the clip
     // view was drawn while the analysis ran. A new analysis clears it.
     bool m_renderKeepsSelection = false;
+    // By slot: whether the view was drawn for the clip shown, from its objects. A view drawn for
+    // the clip before still holds that clip's selection and scroll position, which a render of
+    // the clip shown must not keep: a new clip starts with its own (a save, even as a new file,
+    // shows the same clip and keeps them). LoadClip clears them all.
+    std::array<bool, 8> m_drawnForClip{};
     QList<qsizetype> m_placeForClipView;  // the elements the clip view's next drawing selects
     // The objects a save's new analysis replaces, kept alive until the view is drawn on the new
     // ones: an edit typed meanwhile still reaches the clip's XML through the editor's object.

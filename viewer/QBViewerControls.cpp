@@ -7,6 +7,7 @@
 #include "toolkit/RuntimeException.h"
 #include "ui/QBTheme.h"
 #include "ui/UIListBoxSource.h"
+#include "ui/UIListbox.h"
 #include "ui/UITheme.h"
 #include "toolkit/Graphics.h"
 #include "toolkit/Picture.h"
@@ -14,7 +15,12 @@
 #include "viewer/QBObjectListbox.h"
 #include "viewer/clipContainer.h"
 
+#include <QHash>
+#include <QItemSelection>
 #include <QScrollBar>
+#include <QSet>
+
+#include <algorithm>
 
 void QBViewerPreviewCanvas::showLabelNow(const QString &text)
 {
@@ -124,6 +130,89 @@ void loadObjectRows(QBObjectListbox &list, const QBClipObjectList &objects, qint
         list.setListIndex(int(chosen));
 }
 
+ListPlace::ListPlace(const UIListbox &list)
+{
+    // The models are read only for the rows that matter: a 10 MB clip lists some 85,000 steps.
+    for (int row = 0; row < list.ListCount(); ++row) {
+        const bool open = list.RowIsFolder(row) && list.Expanded(row);
+        const bool selected = list.Selected(row);
+        if (!open && !selected)
+            continue;
+        const UIListBoxSourcePtr model = list.getListBoxSource(row);
+        if (model && open)
+            m_open.append(model->id);
+        if (model && selected)
+            m_selected.append(model->id);
+    }
+    if (const QModelIndex current = list.currentIndex(); current.isValid()) {
+        if (const UIListBoxSourcePtr model = list.getListBoxSource(current.row()))
+            m_current = model->id;
+    }
+    m_scroll = list.verticalScrollBar()->value();
+}
+
+bool ListPlace::restore(UIListbox &list) const
+{
+    if (!m_open.isEmpty()) {
+        const QSet<qint64> open(m_open.cbegin(), m_open.cend());
+        for (int row = 0; row < list.ListCount(); ++row) { // opening a group adds rows: read the count again
+            if (!list.RowIsFolder(row) || list.Expanded(row))
+                continue;
+            if (const UIListBoxSourcePtr model = list.getListBoxSource(row); model && open.contains(model->id))
+                list.setExpanded(row, true);
+        }
+    }
+    // The row of an id: in the object lists a row's id is its position, found at once; else
+    // (the scripts' tree) the first row with it, from one walk of the rows.
+    QHash<qint64, int> byId;
+    bool walked = false;
+    const auto rowOf = [&](qint64 id) {
+        if (id >= 0 && id < list.ListCount()) {
+            if (const UIListBoxSourcePtr model = list.getListBoxSource(int(id)); model && model->id == id)
+                return int(id);
+        }
+        if (!walked) {
+            walked = true;
+            for (int row = 0; row < list.ListCount(); ++row) {
+                if (const UIListBoxSourcePtr model = list.getListBoxSource(row))
+                    byId.insert(model->id, byId.value(model->id, row)); // the first row keeps it
+            }
+        }
+        return byId.value(id, -1);
+    };
+    QList<int> rows;
+    for (const qint64 id : m_selected) {
+        if (const int row = rowOf(id); row >= 0)
+            rows.append(row);
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    const int current = m_current ? rowOf(*m_current) : -1;
+    list.setScrollPosition(0); // every row known to the view and laid out
+    // In one change, runs of rows as ranges: row by row, each change told the list's owner
+    // again and the list read its whole selection again (seconds for a hundred steps of a 10 MB
+    // clip).
+    QItemSelection runs;
+    for (qsizetype i = 0; i < rows.size();) {
+        qsizetype last = i;
+        while (last + 1 < rows.size() && rows.at(last + 1) == rows.at(last) + 1)
+            ++last;
+        runs.select(list.model()->index(rows.at(i), 0), list.model()->index(rows.at(last), 0));
+        i = last + 1;
+    }
+    if (!runs.isEmpty()) {
+        list.selectionModel()->select(runs, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        // Taken as made, as a selection is once the next one starts: the selection model keeps
+        // the latest as its "current" part, which a Shift key next replaces (the rows above the
+        // current row went off) where it should extend it.
+        list.selectionModel()->select(QItemSelection(), QItemSelectionModel::Select);
+    }
+    if (current >= 0)
+        list.selectionModel()->setCurrentIndex(list.model()->index(current, 0), QItemSelectionModel::NoUpdate);
+    list.verticalScrollBar()->setValue(m_scroll); // where it was, wherever the current row is
+    return !rows.isEmpty();
+}
+
 void renderObjectRows(const char *className, QBObjectListbox &list, const clipContainer *pane, bool keepSelection,
                       qint64 &selectedID, const TitleOf &titleOf, const std::function<void()> &after)
 {
@@ -157,20 +246,13 @@ void renderObjectRows(const char *className, QBObjectListbox &list, const clipCo
             list.noteRowsLoadedFrom(clip->clipObjects);
         } else {
             // Kept over rows loaded again (the clip's objects made anew, after a save), the place
-            // stays too: the current row and the first row shown.
-            const int current = list.currentIndex().isValid() ? list.currentIndex().row() : -1;
-            const int scroll = list.verticalScrollBar()->value(); // to the pixel
+            // stays too: the rows selected, the current row and the first row shown.
+            std::optional<ListPlace> place;
+            if (keepSelection)
+                place.emplace(list);
             loadObjectRows(list, clip->clipObjects, selected.size() > 1 ? -1 : chosen, titleOf);
-            for (int i = 0; selected.size() > 1 && i < selected.size(); ++i) {
-                if (selected.at(i) < list.ListCount())
-                    list.setSelected(selected.at(i), true);
-            }
-            if (keepSelection) {
-                list.setScrollPosition(0); // every row known to the view and laid out
-                if (current >= 0 && current < list.ListCount())
-                    list.selectionModel()->setCurrentIndex(list.model()->index(current, 0), QItemSelectionModel::NoUpdate);
-                list.verticalScrollBar()->setValue(scroll); // where it was, wherever the current row is
-            }
+            if (place)
+                place->restore(list);
         }
         selectedID = chosen;
         if (after)

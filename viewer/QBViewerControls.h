@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QBClip;
 class QBClipTypeViewer;
@@ -17,6 +18,7 @@ class clipContainer;
 class QBObjectListbox;
 class UISplitter;
 class UIListBoxSource;
+class UIListbox;
 
 // The preview canvas of a viewer: a UIPreviewCanvas whose GotFocus and MouseDown go to its owner.
 class QBViewerPreviewCanvas : public UIPreviewCanvas {
@@ -68,6 +70,26 @@ using TitleOf = std::function<QString(const QBClipObjectPtr &object)>;
 // Every title is taken before the list changes, so an object of another class leaves the list
 // as it was.
 void loadObjectRows(QBObjectListbox &list, const QBClipObjectList &objects, qint64 chosen, const TitleOf &titleOf);
+
+// Where the user is in a list: the rows selected, the current row and the scroll position (to the
+// pixel), with the groups open then; taken before the list's rows are loaded again and given back
+// after, where the new rows stand for the same entries (the same clip drawn again after its
+// analysis or a save). Rows are known by their models' ids, so a row found again is the same
+// entry whatever opened or closed above it.
+class ListPlace {
+public:
+    explicit ListPlace(const UIListbox &list);
+    // Opens the groups that were open, selects the rows that were selected (raising the list's
+    // selection change as the user's own selection does), makes the current row current again
+    // and scrolls where the list was. Answers whether a row is selected again.
+    bool restore(UIListbox &list) const;
+
+private:
+    QList<qint64> m_open;     // the ids of the open groups, in row order
+    QList<qint64> m_selected; // the ids of the selected rows, in row order
+    std::optional<qint64> m_current;
+    int m_scroll = 0;
+};
 
 // The course of a list viewer's Render once it has handed the pane to its list: chooses the row
 // (chooseRow; when the selection is kept and the list has selected rows, those rows), takes the

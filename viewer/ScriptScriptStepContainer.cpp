@@ -40,6 +40,11 @@ void ScriptScriptStepContainer::Render(XMSCContainer *viewer, bool keepSelection
         const std::shared_ptr<QBClip> clip = QBViewerControls::paneClip(viewer ? viewer->cParent.data() : nullptr);
         if (clip->clipObjects.isEmpty())
             return;
+        // The same script's steps drawn again (the clip analysed anew, after a save) keep the
+        // user's place among them; another script's start with none.
+        std::optional<QBViewerControls::ListPlace> place;
+        if (keepSelection && m_list->scriptID == scriptID && m_list->ListCount() > 0)
+            place.emplace(*m_list);
         const auto script = getClipObjectbyScriptID(scriptID);
         m_list->scriptID = scriptID;
         UIListBoxSourceArray rows;
@@ -55,7 +60,7 @@ void ScriptScriptStepContainer::Render(XMSCContainer *viewer, bool keepSelection
         selectedID = chosen;
         m_list->LoadSource(rows);
         m_list->fitNumberColumn();
-        if (chosen >= 0 && chosen < m_list->ListCount())
+        if (!(place && place->restore(*m_list)) && chosen >= 0 && chosen < m_list->ListCount())
             m_list->setListIndex(int(chosen));
         selectedID = chosen;
     });

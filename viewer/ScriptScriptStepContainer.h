@@ -18,7 +18,9 @@ public:
     explicit ScriptScriptStepContainer(QWidget *parent = nullptr);
 
     // Reloads the list with the steps of scriptID; keepSelection selects the row in selectedID
-    // (none while it is -1), else row 0.
+    // (none while it is -1), else row 0. Kept while the list shows that script's steps already
+    // (drawn again after an analysis or a save), the user's place among them stays instead: the
+    // rows selected, the current row and the scroll position.
     void Render(XMSCContainer *viewer, bool keepSelection);
     [[nodiscard]] std::shared_ptr<QBScriptDefinitionObject> getClipObjectbyScriptID(qint64 id) const;
 

@@ -4,6 +4,7 @@
 #include "clips/QBScriptDefinitionObject.h"
 #include "ui/UISplitter.h"
 #include "viewer/QBScriptObjectListbox.h"
+#include "viewer/QBScriptScriptStepsObjectListbox.h"
 #include "viewer/QBViewerControls.h"
 #include "viewer/ScriptScriptStepContainer.h"
 
@@ -66,6 +67,13 @@ void XMSCContainer::Render(clipContainer *pane, bool keepSelection)
         const std::shared_ptr<QBClip> clip = QBViewerControls::paneClip(pane);
         if (clip->clipObjects.isEmpty())
             return;
+        // Kept, the user's place stays in both lists (the step list keeps its own while it shows
+        // the same script); else the steps shown are another clip's, whose place is not this one's.
+        std::optional<QBViewerControls::ListPlace> place;
+        if (keepSelection)
+            place.emplace(*m_list);
+        else
+            m_detail->ScriptList()->ClearList();
         UIListBoxSourceArray rows;
         int keptRow = -1;
         for (const QBClipObjectPtr &object : clip->clipObjects) {
@@ -82,11 +90,14 @@ void XMSCContainer::Render(clipContainer *pane, bool keepSelection)
         // A kept selection selects the top-level row of that entry (none when it is nested).
         const int chosen = keepSelection ? keptRow : 0;
         m_list->LoadSource(rows);
-        if (chosen >= 0 && chosen < m_list->ListCount())
+        if (place && place->restore(*m_list)) {
+            // The rows selected again (a member of an open group, or several) set selectedID
+            // through the list's selection change, as the user's selection did.
+        } else if (chosen >= 0 && chosen < m_list->ListCount()) {
             m_list->setListIndex(chosen);
-        const UIListBoxSourcePtr selected = chosen >= 0 ? m_list->getListBoxSource(chosen) : nullptr;
-        if (selected)
-            selectedID = selected->id;
+            if (const UIListBoxSourcePtr selected = m_list->getListBoxSource(chosen))
+                selectedID = selected->id;
+        }
         refreshDetail();
     });
 }

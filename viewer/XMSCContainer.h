@@ -21,8 +21,10 @@ public:
     explicit XMSCContainer(clipContainer *pane);
 
     void SetParent(clipContainer *pane) { parentContainer = pane; }
-    // Rebuilds the top-level rows, selects row 0 (keepSelection: the row of the entry selectedID)
-    // and shows its entry.
+    // Rebuilds the top-level rows, selects row 0 and shows its entry. keepSelection (the same
+    // clip drawn again) keeps the user's place in the script list (the groups open, the rows
+    // selected, the current row, the scroll position) and in the steps beside; else the steps
+    // of the clip before are dropped.
     void Render(clipContainer *pane, bool keepSelection) override;
     // The script list's change handler: the rows selected after each change.
     void handleSelection(const UIListBoxSourceArray &rows);

@@ -24,12 +24,13 @@
 // - Render(pane, keepSelection): keeps the pane as cParent and fills itself from pane->clip()
 //   and its clipObjects. The pane passes false, except after a save, when it draws the
 //   view again on the clip's new objects and passes true, and when the analysis has ended after
-//   the view was drawn while it ran: kept then, rows that already stand for the clip's first
-//   objects stay as the user left them and the rows of the rest are added (see
-//   QBObjectListbox). While clipObjects is still empty (the
-//   analysis runs) it changes nothing: the pane renders again when the analysis has ended. It
-//   never raises: failures after the pane was taken go to Debugger::dbMSGBOX. The layout-object
-//   viewer ignores keepSelection.
+//   the view was drawn while it ran (never over rows drawn for another clip): kept then, rows
+//   that already stand for the clip's first objects stay as the user left them and the rows of
+//   the rest are added (see QBObjectListbox); rows loaded again keep the user's place among
+//   them (QBViewerControls::ListPlace). While clipObjects is still empty (the analysis runs) it
+//   changes nothing: the pane renders again when the analysis has ended. It never raises:
+//   failures after the pane was taken go to Debugger::dbMSGBOX. The layout-object viewer
+//   ignores keepSelection.
 // - Search, SearchAgain, Replace, ReplaceAll(bar): the find bar's handlers for this view; by
 //   default they do nothing. Which of them the bar calls is the pane's routing, not the viewer's.
 // - When one of its controls gets the keyboard focus it sets the pane's focusedViewer to itself,

@@ -36,35 +36,35 @@ protected:
     // the list has the keyboard focus).
     QColor m_unselected;
 
-    QColor rowColour(int row)
+    QColor rowColour(int row, const QString &list = kStepList)
     {
-        const WidgetInfo cell = session().cell(kStepList, row, 0);
+        const WidgetInfo cell = session().cell(list, row, 0);
         if (!cell.found || cell.rect.isEmpty())
             return {};
         const QImage image = session().grab(QRect(cell.rect.left() + 2, cell.rect.center().y(), 1, 1));
         return image.isNull() ? QColor() : image.pixelColor(0, 0);
     }
     // Whether the row is drawn selected, where the list shows it on the screen.
-    bool rowSelectedOnScreen(int row)
+    bool rowSelectedOnScreen(int row, const QString &path = kStepList)
     {
-        const WidgetInfo list = session().widget(kStepList);
-        const WidgetInfo cell = session().cell(kStepList, row, 0);
+        const WidgetInfo list = session().widget(path);
+        const WidgetInfo cell = session().cell(path, row, 0);
         if (!list.found || !cell.found || !list.rect.contains(cell.rect.center()))
             return false;
-        const QColor c = rowColour(row);
+        const QColor c = rowColour(row, path);
         const auto far = [](int a, int b) { return std::abs(a - b) > 24; };
         return c.isValid()
             && (far(c.red(), m_unselected.red()) || far(c.green(), m_unselected.green()) || far(c.blue(), m_unselected.blue()));
     }
-    ::testing::AssertionResult rowsSelectedOnScreen(int first, int last, const QString &what)
+    ::testing::AssertionResult rowsSelectedOnScreen(int first, int last, const QString &what, const QString &list = kStepList)
     {
         return waitFor(
             [&] {
                 for (int row = first; row <= last; ++row) {
-                    if (!rowSelectedOnScreen(row))
+                    if (!rowSelectedOnScreen(row, list))
                         return false;
                 }
-                return !rowSelectedOnScreen(first - 1) && !rowSelectedOnScreen(last + 1);
+                return !rowSelectedOnScreen(first - 1, list) && !rowSelectedOnScreen(last + 1, list);
             },
             10s, what);
     }
@@ -192,6 +192,152 @@ TEST_F(ViewSwitch, TheStepsSelectedWhileTheClipIsAnalysedStaySelectedWhenTheAnal
     EXPECT_TRUE(rowsSelectedOnScreen(161, 174, QStringLiteral("steps 161 to 174 selected")));
     ASSERT_TRUE(x().key(QStringLiteral("Down")));
     EXPECT_TRUE(rowsSelectedOnScreen(175, 175, QStringLiteral("step 175 alone selected")));
+}
+
+// A clip opened after another of its type starts at its own first step in the clip view, not
+// where the user was in the clip before: opened in the source view and then shown in the clip
+// view, and shown in the clip view again (from the source view) while its analysis still makes
+// its steps, it showed the steps of the clip before selected (161 to 173) and the list scrolled
+// to them, and kept them when its analysis ended.
+TEST_F(ViewSwitch, ANewClipOfTheSameTypeStartsAtItsFirstStepNotWhereTheClipBeforeWas)
+{
+    constexpr int kLong = 20000;
+    const QString first = session().writeClipFile(QStringLiteral("Documents/first.xmss"), commentSteps(200), QStringLiteral("XMSS"));
+    const QString second = session().writeClipFile(QStringLiteral("Documents/second.xmss"), commentSteps(200), QStringLiteral("XMSS"));
+    const QString third = session().writeClipFile(QStringLiteral("Documents/third.xmss"), commentSteps(kLong), QStringLiteral("XMSS"));
+    const auto shows = [&](const char *name) {
+        return waitFor([&] { return session().widgetText(QStringLiteral("infoHeader/clipNameField")) == QLatin1String(name); },
+                       20s, QStringLiteral("the clip %1 shown").arg(QLatin1String(name)));
+    };
+    const auto drawn = [&] {
+        return waitFor(
+            [&] {
+                const ClipAnalysis now = session().clipAnalysis();
+                return !now.running && now.drawn;
+            },
+            60s, QStringLiteral("the analysis ended and the clip view drawn after it"));
+    };
+    ASSERT_TRUE(session().start({first}));
+    ASSERT_TRUE(shows("first"));
+    ASSERT_TRUE(x().key(QStringLiteral("ctrl+alt+3"))); // View > Clip View
+    ASSERT_TRUE(session().waitForWidget(kStepList, 10s).found);
+    ASSERT_TRUE(waitFor([&] { return session().cell(kStepList, 199, 0).found; }, 10s, QStringLiteral("the 200 steps listed")));
+    // Where the first step is on the screen with the list at its top.
+    const QPoint top = session().cell(kStepList, 0, 0).rect.topLeft();
+    ASSERT_TRUE(selectStepsFromTheKeyboard());
+    ASSERT_NE(session().cell(kStepList, 0, 0).rect.topLeft(), top) << "the list scrolled down to the steps selected";
+
+    // The next clip opened in the source view, then shown in the clip view.
+    ASSERT_TRUE(x().key(QStringLiteral("ctrl+alt+4"))); // View > Source View
+    ASSERT_TRUE(session().waitForWidget(kField, 10s).found);
+    ASSERT_TRUE(session().secondStart({second}));
+    ASSERT_TRUE(shows("second"));
+    ASSERT_TRUE(drawn());
+    activate(session().widget(QStringLiteral("infoHeader")).window);
+    ASSERT_TRUE(x().key(QStringLiteral("ctrl+alt+3")));
+    ASSERT_TRUE(session().waitForWidget(kStepList, 10s).found);
+    EXPECT_TRUE(rowsSelectedOnScreen(0, 0, QStringLiteral("the first step of the second clip alone selected")));
+    EXPECT_TRUE(waitFor([&] { return session().cell(kStepList, 0, 0).rect.topLeft() == top; }, 5s,
+                        QStringLiteral("the second clip's list at its top")));
+    session().saveScreen(QStringLiteral("the second clip opened in the source view, in the clip view"));
+
+    // In the clip view, the long clip opened while the steps of the second are selected, and shown
+    // in the clip view again while its analysis still makes its steps.
+    ASSERT_TRUE(selectStepsFromTheKeyboard());
+    session().holdClipAnalysis(300);
+    ASSERT_TRUE(session().secondStart({third}));
+    ASSERT_TRUE(shows("third"));
+    ASSERT_TRUE(waitFor([&] { return session().clipAnalysis().held; }, 30s, QStringLiteral("the analysis held at its 300th step")));
+    activate(session().widget(QStringLiteral("infoHeader")).window);
+    ASSERT_TRUE(x().key(QStringLiteral("ctrl+alt+4")));
+    ASSERT_TRUE(session().waitForWidget(kField, 10s).found);
+    ASSERT_TRUE(x().key(QStringLiteral("ctrl+alt+3")));
+    ASSERT_TRUE(session().waitForWidget(kStepList, 10s).found);
+    ASSERT_TRUE(waitFor([&] { return session().cell(kStepList, 299, 0).found; }, 10s, QStringLiteral("the steps made so far listed")));
+    EXPECT_TRUE(rowsSelectedOnScreen(0, 0, QStringLiteral("the first step of the long clip alone selected while it is analysed")));
+    EXPECT_TRUE(waitFor([&] { return session().cell(kStepList, 0, 0).rect.topLeft().y() == top.y(); }, 5s,
+                        QStringLiteral("the long clip's list at its top")));
+    const ClipAnalysis held = session().clipAnalysis();
+    EXPECT_TRUE(held.running && held.held) << "the analysis ran on";
+    session().saveScreen(QStringLiteral("the long clip while analysed"));
+
+    session().releaseClipAnalysis();
+    ASSERT_TRUE(drawn());
+    ASSERT_TRUE(session().cell(kStepList, kLong - 1, 0).found) << "every step listed";
+    EXPECT_TRUE(rowsSelectedOnScreen(0, 0, QStringLiteral("the first step of the long clip alone selected after its analysis")));
+    const QPoint topNow = session().cell(kStepList, 0, 0).rect.topLeft();
+    EXPECT_EQ(topNow.y(), top.y()) << "the long clip's list at its top";
+    session().saveScreen(QStringLiteral("the long clip after its analysis"));
+}
+
+// A script clip shown in the clip view while its analysis still makes the scripts (held there):
+// the user chooses a script and walks down its steps. When the analysis ends and every script is
+// listed, the script and the steps selected, and the rows shown of both lists, are where the
+// user's keys put them, and the next key goes on from the current step. (The scripts view kept
+// the script alone: both lists went back to their tops, the steps lost their selection.)
+TEST_F(ViewSwitch, TheScriptsViewKeepsTheUsersPlaceInBothListsWhenTheAnalysisEnds)
+{
+    constexpr int kScripts = 600;
+    QByteArray xml = "<fmxmlsnippet type=\"FMObjectList\">";
+    for (int i = 1; i <= kScripts; ++i) {
+        xml += QStringLiteral("<Script id=\"%1\" name=\"script %1\">").arg(i).toUtf8();
+        for (int k = 0; k < 60; ++k)
+            xml += QStringLiteral("<Step enable=\"True\" id=\"89\" name=\"# (comment)\"><Text>step %1</Text></Step>").arg(k).toUtf8();
+        xml += "</Script>";
+    }
+    xml += "</fmxmlsnippet>";
+    const QString clip = session().writeClipFile(QStringLiteral("Documents/scripts.xmsc"), xml, QStringLiteral("XMSC"));
+    const QString scriptList = QStringLiteral("XMSCContainer/QBScriptObjectListbox");
+    const QString stepList = QStringLiteral("ScriptScriptStepContainer/QBScriptScriptStepsObjectListbox");
+    startShown();
+    session().holdClipAnalysis(160);
+    ASSERT_TRUE(session().secondStart({clip}));
+    ASSERT_TRUE(waitFor([&] { return session().clipAnalysis().held; }, 30s, QStringLiteral("the analysis held at its 160th script")));
+    ASSERT_TRUE(session().waitForWidget(QStringLiteral("infoHeader"), 20s).found) << "the clip is shown";
+    ASSERT_TRUE(x().key(QStringLiteral("ctrl+alt+3"))); // View > Clip View
+    ASSERT_TRUE(session().waitForWidget(scriptList, 10s).found);
+    ASSERT_TRUE(waitFor([&] { return session().cell(scriptList, 159, 0).found; }, 10s, QStringLiteral("the scripts made so far listed")));
+    ASSERT_FALSE(session().cell(scriptList, kScripts - 1, 0).found) << "every script listed before the analysis ended";
+
+    // Script 151 chosen from the keyboard, then step 41 of its steps.
+    m_unselected = rowColour(1, scriptList);
+    const WidgetInfo firstScript = session().cell(scriptList, 0, 0);
+    activate(firstScript.window);
+    x().clickAt(firstScript.rect.center());
+    ASSERT_TRUE(rowsSelectedOnScreen(0, 0, QStringLiteral("the first script chosen"), scriptList));
+    for (int i = 0; i < 150; ++i)
+        ASSERT_TRUE(x().key(QStringLiteral("Down")));
+    ASSERT_TRUE(rowsSelectedOnScreen(150, 150, QStringLiteral("script 151 chosen"), scriptList));
+    ASSERT_TRUE(waitFor([&] { return session().cell(stepList, 59, 0).found; }, 10s, QStringLiteral("its 60 steps listed")));
+    const WidgetInfo firstStep = session().cell(stepList, 0, 0);
+    x().clickAt(firstStep.rect.center());
+    ASSERT_TRUE(rowsSelectedOnScreen(0, 0, QStringLiteral("its first step selected"), stepList));
+    for (int i = 0; i < 40; ++i)
+        ASSERT_TRUE(x().key(QStringLiteral("Down")));
+    ASSERT_TRUE(rowsSelectedOnScreen(40, 40, QStringLiteral("step 41 selected"), stepList));
+    const QPoint scriptShown = session().cell(scriptList, 150, 0).rect.topLeft();
+    const QPoint stepShown = session().cell(stepList, 40, 0).rect.topLeft();
+    ASSERT_NE(stepShown.y(), firstStep.rect.top() + 40 * firstStep.rect.height()) << "the steps scrolled down";
+    const ClipAnalysis held = session().clipAnalysis();
+    ASSERT_TRUE(held.running && held.held) << "the analysis ran on before the steps were selected";
+    session().saveScreen(QStringLiteral("chosen while analysed"));
+
+    session().releaseClipAnalysis();
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const ClipAnalysis now = session().clipAnalysis();
+            return !now.running && now.drawn;
+        },
+        60s, QStringLiteral("the analysis ended and the clip view drawn after it")));
+    ASSERT_TRUE(session().cell(scriptList, kScripts - 1, 0).found) << "every script listed";
+    EXPECT_TRUE(rowsSelectedOnScreen(150, 150, QStringLiteral("script 151 still chosen"), scriptList));
+    EXPECT_TRUE(rowsSelectedOnScreen(40, 40, QStringLiteral("step 41 still selected"), stepList));
+    EXPECT_EQ(session().cell(scriptList, 150, 0).rect.topLeft(), scriptShown) << "the scripts shown where they were";
+    EXPECT_EQ(session().cell(stepList, 40, 0).rect.topLeft(), stepShown) << "the steps shown where they were";
+    session().saveScreen(QStringLiteral("after the analysis"));
+    // The next key goes on from step 41.
+    ASSERT_TRUE(x().key(QStringLiteral("Down")));
+    EXPECT_TRUE(rowsSelectedOnScreen(41, 41, QStringLiteral("step 42 selected"), stepList));
 }
 
 } // namespace

@@ -12,8 +12,11 @@
 #include "viewer/QBClipInfoHeaderBar.h"
 #include "viewer/QBSourceViewerControl.h"
 #include "viewer/QBStructuredViewers.h"
+#include "viewer/QBViewerControls.h"
 #include "viewer/QBScriptObjectListbox.h"
+#include "viewer/QBScriptScriptStepsObjectListbox.h"
 #include "viewer/QBScriptStepsObjectListbox.h"
+#include "viewer/ScriptScriptStepContainer.h"
 #include "viewer/XMSCContainer.h"
 #include "viewer/XMSSContainer.h"
 
@@ -32,6 +35,24 @@ protected:
         for (int i = 0; i < count; ++i)
             xml += QStringLiteral("<Step enable=\"True\" id=\"89\" name=\"# (comment)\"><Text>step %1</Text></Step>").arg(i);
         return xml + QStringLiteral("</fmxmlsnippet>");
+    }
+    // A clip of scripts "script 1" to "script <count>" (ids 1 to count), each of 100 comment steps.
+    static QString scriptsXml(int count)
+    {
+        QString xml = QStringLiteral("<fmxmlsnippet type=\"FMObjectList\">");
+        for (int i = 1; i <= count; ++i) {
+            xml += QStringLiteral("<Script id=\"%1\" name=\"script %1\">").arg(i);
+            for (int k = 0; k < 100; ++k)
+                xml += QStringLiteral("<Step enable=\"True\" id=\"89\" name=\"# (comment)\"><Text>step %1</Text></Step>").arg(k);
+            xml += QStringLiteral("</Script>");
+        }
+        return xml + QStringLiteral("</fmxmlsnippet>");
+    }
+    static std::shared_ptr<QBGetClip> scriptsClip(int count)
+    {
+        auto clip = std::make_shared<QBGetClip>();
+        EXPECT_TRUE(clip->setClipboard(scriptsXml(count), false));
+        return clip;
     }
     // The rows first to last.
     static QList<int> rowsFrom(int first, int last)
@@ -684,5 +705,187 @@ TEST_F(ClipViewerPaneTest, TheSelectionGoesAlongASwitchOfViewWhileTheAnalysisRun
     clip->objectAnalyzer()->Resume();
     ASSERT_TRUE(analysed());
     EXPECT_EQ(selectedRows(*list), rowsFrom(150, 152));
+    EXPECT_TRUE(boxes->box->shown.isEmpty()) << shownMessages();
+}
+
+// A clip opened after another of its type starts with its own place in the clip view: the rows,
+// the current row and the scroll position the user chose in the clip before stay with that clip.
+// Opened in the source view and then shown in the clip view, or shown in the clip view again
+// (from the source view) while its analysis still ran, the new clip's drawing kept the rows of the
+// clip before selected and the list scrolled to them, and kept them when its analysis ended.
+TEST_F(ClipViewerPaneTest, ANewClipOfTheSameTypeStartsAtItsFirstRowNotWhereTheClipBeforeWas)
+{
+    const ProgramViewers programViewers({QBClipTypeViewer::Slot::XMSS, QBClipTypeViewer::Slot::XMSC});
+    Prefs::SetPref(QStringLiteral("viewmode"), 1); // the pane opens in the clip view
+    ClipViewerPane &p = pane();
+    enum class Road { FromTheSourceView, BackWhileAnalysed };
+    const struct {
+        const char *name;
+        Road road;
+        int steps; // of the new clip
+    } cases[] = {
+        {"opened in the source view, then the clip view", Road::FromTheSourceView, 200},
+        {"the clip view asked for again while the new clip is analysed", Road::BackWhileAnalysed, 20000},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto before = std::make_shared<QBGetClip>();
+        ASSERT_TRUE(before->setClipboard(commentSteps(200), false));
+        window().OpenClip(before);
+        ASSERT_TRUE(analysed());
+        const auto *steps = dynamic_cast<XMSSContainer *>(p.currentViewer());
+        ASSERT_NE(steps, nullptr);
+        QBScriptStepsObjectListbox *list = steps->List();
+        ASSERT_EQ(list->ListCount(), 200);
+        QTest::keyClick(list, Qt::Key_Home);
+        pressKeys(list, Qt::Key_Down, 150);
+        pressKeys(list, Qt::Key_Down, 10, Qt::ShiftModifier);
+        ASSERT_EQ(selectedRows(*list), rowsFrom(150, 160));
+        ASSERT_GT(list->verticalScrollBar()->value(), 0);
+
+        auto next = std::make_shared<QBGetClip>();
+        ASSERT_TRUE(next->setClipboard(commentSteps(c.steps), false));
+        if (c.road == Road::FromTheSourceView) {
+            p.switchView(0);
+            window().OpenClip(next);
+            ASSERT_TRUE(analysed());
+            p.switchView(1);
+        } else {
+            window().OpenClip(next);
+            ASSERT_TRUE(qbtest::spinUntil([&] { return next->clipObjects.size() >= 300 || next->isFinished; }));
+            ASSERT_FALSE(next->isFinished) << "the analysis ended before it was held";
+            next->objectAnalyzer()->Suspend();
+            p.switchView(0);
+            p.switchView(1);
+            EXPECT_EQ(selectedRows(*list), QList<int>{0}) << "drawn from the new clip's steps made so far";
+            next->objectAnalyzer()->Resume();
+            ASSERT_TRUE(analysed());
+        }
+        ASSERT_EQ(p.currentViewer(), steps);
+        EXPECT_EQ(list->ListCount(), c.steps);
+        EXPECT_EQ(selectedRows(*list), QList<int>{0});
+        EXPECT_EQ(list->currentIndex().row(), 0);
+        EXPECT_EQ(list->verticalScrollBar()->value(), 0);
+        // The next Shift+Down selects from the new clip's first row.
+        QTest::keyClick(list, Qt::Key_Down, Qt::ShiftModifier);
+        EXPECT_EQ(selectedRows(*list), rowsFrom(0, 1));
+    }
+
+    // A script clip, the script list beside the chosen script's steps, whose script ids the clip
+    // before had too.
+    window().OpenClip(scriptsClip(40));
+    ASSERT_TRUE(analysed());
+    const auto *scripts = dynamic_cast<XMSCContainer *>(p.currentViewer());
+    ASSERT_NE(scripts, nullptr);
+    QBScriptObjectListbox *scriptList = scripts->ScriptList();
+    ASSERT_EQ(scriptList->ListCount(), 40);
+    QTest::keyClick(scriptList, Qt::Key_Home);
+    pressKeys(scriptList, Qt::Key_Down, 30);
+    ASSERT_EQ(selectedRows(*scriptList), QList<int>{30});
+    toolkit::Listbox *stepList = scripts->Detail()->ScriptList();
+    ASSERT_EQ(stepList->ListCount(), 100);
+    stepList->setListIndex(80);
+    stepList->scrollTo(stepList->model()->index(80, 0));
+    ASSERT_GT(scriptList->verticalScrollBar()->value(), 0);
+    ASSERT_GT(stepList->verticalScrollBar()->value(), 0);
+    p.switchView(0);
+    window().OpenClip(scriptsClip(40));
+    ASSERT_TRUE(analysed());
+    p.switchView(1);
+    ASSERT_EQ(p.currentViewer(), scripts);
+    EXPECT_EQ(selectedRows(*scriptList), QList<int>{0}) << "the first script selected";
+    EXPECT_EQ(scriptList->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(scripts->Detail()->scriptID, 1) << "its steps shown";
+    EXPECT_EQ(selectedRows(*stepList), QList<int>{});
+    EXPECT_EQ(stepList->verticalScrollBar()->value(), 0);
+    EXPECT_TRUE(boxes->box->shown.isEmpty()) << shownMessages();
+}
+
+// The scripts view drawn before the drawing that follows the clip's analysis (the user switched
+// to the clip view before the pane's timer saw the analysis end) keeps, in that drawing, where the
+// user is in either list: the rows selected, the current row (the next keys go on from it) and the
+// scroll position; the steps beside are those of the same script. The script list was loaded
+// again with only its selected script kept: its current row went back to the first script and
+// the list to its top, and the steps list lost its selection and its scroll position.
+TEST_F(ClipViewerPaneTest, TheScriptsViewKeepsTheUsersPlaceInBothListsWhenTheAnalysisEnds)
+{
+    const ProgramViewers programViewers({QBClipTypeViewer::Slot::XMSC});
+    Prefs::SetPref(QStringLiteral("viewmode"), 0); // the pane opens in the source view
+    ClipViewerPane &p = pane();
+    enum class In { Script, Scripts, Steps };
+    const struct {
+        const char *name;
+        In in;
+    } cases[] = {{"a script chosen, the current row moved on and the list scrolled", In::Script},
+                 {"several scripts selected", In::Scripts},
+                 {"steps selected beside the script", In::Steps}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::shared_ptr<QBGetClip> clip = scriptsClip(40);
+        window().OpenClip(clip);
+        clip->finishAnalysis(); // at once, on this stack: the pane's timer has not fired since
+        ASSERT_TRUE(clip->isFinished);
+        ASSERT_TRUE(p.updateObjectsTimer()->isActive()) << "the drawing after the analysis is still to come";
+        p.switchView(1);
+        const auto *scripts = dynamic_cast<XMSCContainer *>(p.currentViewer());
+        ASSERT_NE(scripts, nullptr);
+        QBScriptObjectListbox *scriptList = scripts->ScriptList();
+        QBScriptScriptStepsObjectListbox *stepList = scripts->Detail()->ScriptList();
+        ASSERT_EQ(scriptList->ListCount(), 40);
+
+        // Script 31 chosen from the keyboard.
+        QTest::keyClick(scriptList, Qt::Key_Home);
+        pressKeys(scriptList, Qt::Key_Down, 30);
+        ASSERT_EQ(stepList->ListCount(), 100);
+        toolkit::Listbox *list = scriptList;
+        QList<int> rows = {30};
+        if (c.in == In::Script) {
+            // Ctrl+Down moves the current row without choosing; the wheel scrolls on.
+            pressKeys(scriptList, Qt::Key_Down, 3, Qt::ControlModifier);
+            ASSERT_EQ(scriptList->currentIndex().row(), 33);
+            scriptList->verticalScrollBar()->setValue(scriptList->verticalScrollBar()->value() + 30);
+        } else if (c.in == In::Scripts) {
+            pressKeys(scriptList, Qt::Key_Down, 3, Qt::ShiftModifier);
+            rows = rowsFrom(30, 33);
+        } else {
+            // Steps 61 to 71 in the steps beside.
+            list = stepList;
+            QTest::keyClick(stepList, Qt::Key_Home);
+            pressKeys(stepList, Qt::Key_Down, 60);
+            pressKeys(stepList, Qt::Key_Down, 10, Qt::ShiftModifier);
+            rows = rowsFrom(60, 70);
+        }
+        ASSERT_EQ(selectedRows(*list), rows);
+        const int current = list->currentIndex().row();
+        const int scripted = scriptList->verticalScrollBar()->value();
+        const int stepped = stepList->verticalScrollBar()->value();
+        ASSERT_GT(scripted, 0) << "the script list scrolled down to script 31";
+        if (c.in == In::Steps)
+            ASSERT_GT(stepped, 0) << "the steps scrolled down to step 61";
+
+        ASSERT_TRUE(analysed());
+        EXPECT_EQ(selectedRows(*scriptList), c.in == In::Scripts ? rows : QList<int>{30});
+        EXPECT_EQ(scriptList->verticalScrollBar()->value(), scripted);
+        EXPECT_EQ(selectedRows(*list), rows);
+        EXPECT_EQ(list->currentIndex().row(), current);
+        EXPECT_EQ(stepList->verticalScrollBar()->value(), stepped);
+        if (c.in != In::Scripts) {
+            EXPECT_EQ(scripts->Detail()->scriptID, 31);
+            EXPECT_TRUE(scripts->Detail()->isVisible());
+            EXPECT_EQ(stepList->ListCount(), 100);
+        } else {
+            EXPECT_TRUE(scripts->preview()->isVisible()) << "several scripts: no steps beside";
+        }
+        // The next keys go on from the current row: Shift+Down extends the selection from it.
+        if (c.in == In::Script) {
+            QTest::keyClick(list, Qt::Key_Down);
+            EXPECT_EQ(selectedRows(*list), QList<int>{current + 1});
+            EXPECT_EQ(scripts->Detail()->scriptID, 35) << "the steps of the script chosen";
+        } else {
+            QTest::keyClick(list, Qt::Key_Down, Qt::ShiftModifier);
+            EXPECT_EQ(selectedRows(*list), rowsFrom(rows.first(), current + 1));
+        }
+        p.switchView(0); // back, so that the next clip opens in the source view
+    }
     EXPECT_TRUE(boxes->box->shown.isEmpty()) << shownMessages();
 }

@@ -153,6 +153,31 @@ TEST_F(ScriptAndFunctionViewers, ExpandingAGroupAndSelectingItsScriptShowsTheScr
     EXPECT_FALSE(clip->isDirty());
 }
 
+// Drawn again keeping the selection (the same clip after its analysis or a save), the script
+// list opens the groups that were open and selects the script chosen inside them, whose steps
+// show beside; the list kept only a script of the top level, and closed the groups.
+TEST_F(ScriptAndFunctionViewers, DrawnAgainKeepingTheSelectionTheGroupsStayOpenAndTheirScriptChosen)
+{
+    auto clip = analysed(snippet(script("A", 1, 5) +
+                                 group("G", "id=\"10\"", script("C", 3, 3) + group("Inner", "id=\"11\"", script("D", 4, 2)))));
+    show(clip);
+    auto &v = viewer<XMSCContainer>();
+    v.Render(pane, false);
+    QBScriptObjectListbox &list = *v.ScriptList();
+    list.setExpanded(rowTitled(list, "G"), true);
+    list.setExpanded(rowTitled(list, "Inner"), true);
+    list.setListIndex(rowTitled(list, "D"));
+    ASSERT_EQ(v.selectedID, 4);
+
+    v.Render(pane, true);
+    EXPECT_EQ(rowsOf(list), (QStringList{"A:1", "G:10", "C:3", "Inner:11", "D:4"}));
+    EXPECT_EQ(selectedRows(list), QList<int>{rowTitled(list, "D")});
+    EXPECT_EQ(list.currentIndex().row(), rowTitled(list, "D"));
+    EXPECT_EQ(v.selectedID, 4);
+    EXPECT_TRUE(v.Detail()->Visible());
+    EXPECT_EQ(v.Detail()->ScriptList()->ListCount(), 2);
+}
+
 TEST_F(ScriptAndFunctionViewers, GroupsWithoutAnIdOrInsideThemselvesOpenToAFiniteTree)
 {
     // A group without an id (its members read as top-level entries), and a group listed inside
