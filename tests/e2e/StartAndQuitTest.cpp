@@ -22,10 +22,10 @@ TEST_F(StartAndQuit, AFreshHomeShowsTheMainWindowAndCtrlQEndsTheProgramCleanly)
     EXPECT_TRUE(session().logText().contains(QStringLiteral("Closing Quillbox 6"))) << session().logText().toStdString();
 }
 
-// A clip put on the clipboard by the program, on a desktop with a clipboard manager: the quit
-// hands the clipboard to the manager (which keeps it after the program ends) or, from a manager
-// that never takes it, goes on without Qt's five-second wait for its answer, which Qt reports
-// on stderr when it gives up.
+// The quit on a desktop with a clipboard manager: a clipboard the program owns is handed to the
+// manager (which keeps it after the program ends) or, with a manager that never takes it, the
+// program ends without Qt's five-second wait for its answer, which Qt reports on stderr when it
+// gives up.
 class QuitWithClipboardManager : public E2ETest, public ::testing::WithParamInterface<const char *> {
 protected:
     SessionOptions sessionOptions() const override
@@ -65,6 +65,28 @@ TEST_P(QuitWithClipboardManager, TheClipSetBeforeCtrlQIsHandedOverWithoutWaiting
         const QByteArray kept = session().clipboardData(QStringLiteral("XMSS"));
         EXPECT_TRUE(kept.contains("<Text>handed to the clipboard manager</Text>")) << kept.toStdString();
     }
+}
+
+// Nothing copied, only a word selected in the search field: X11 makes the selection the
+// program's PRIMARY, which Qt's handover counts as something to hand over.
+TEST_P(QuitWithClipboardManager, AWordSelectedInTheSearchFieldDoesNotHoldTheQuit)
+{
+    ASSERT_TRUE(session().start());
+    const WidgetInfo main = session().waitForWidget(QStringLiteral("MainWindow"), 20s);
+    ASSERT_TRUE(main.found) << main.error.toStdString();
+    ASSERT_TRUE(waitFor([&] { return x().isViewable(main.window); }, 10s, QStringLiteral("the main window mapped")));
+    ASSERT_TRUE(session().clickWidget(QStringLiteral("WindowSearchField")));
+    ASSERT_TRUE(session().typeIntoFocus(QStringLiteral("note")));
+    const WidgetInfo field = session().widget(QStringLiteral("WindowSearchField"));
+    ASSERT_TRUE(field.found) << field.error.toStdString();
+    const quint64 before = x().selectionOwner("PRIMARY");
+    x().doubleClickAt(QPoint(field.rect.center().x() - 10, field.rect.center().y()));
+    ASSERT_TRUE(waitFor([&] { const quint64 owner = x().selectionOwner("PRIMARY"); return owner != 0 && owner != before; }, 10s,
+                        QStringLiteral("the selected word made the program's PRIMARY")));
+    ASSERT_TRUE(session().quit());
+    EXPECT_TRUE(session().checkExit());
+    EXPECT_FALSE(session().programStderr().contains(QStringLiteral("clipboard manager")))
+        << session().programStderr().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Managers, QuitWithClipboardManager, ::testing::Values("xfce4-clipman", "xfsettingsd"),
