@@ -1,5 +1,6 @@
 #include "BenchSupport.h"
 #include "toolkit/Memory.h"
+#include "common/CorpusFolder.h"
 
 #include "app/Prefs.h"
 #include "app/QBDefaultPrefs.h"
@@ -20,6 +21,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 
@@ -364,14 +366,30 @@ std::unique_ptr<CodeEditField> xmlViewField(int width, int height)
     return field;
 }
 
+bool waitForEvents(const std::function<bool()> &done, int timeoutMs)
+{
+    QElapsedTimer waited;
+    waited.start();
+    // Wakes the wait now and then, so that the bound holds without events.
+    QTimer tick;
+    tick.start(20);
+    while (!done()) {
+        if (waited.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
 QString corpusFolder()
 {
-    for (const QString &dir : {qEnvironmentVariable("QB_CORPUS_DIR"), QStringLiteral("../shared/corpus"),
-                               QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../../shared/corpus")}) {
-        if (!dir.isEmpty() && QFileInfo::exists(dir + QStringLiteral("/files")))
-            return dir;
-    }
-    return {};
+    return qbcorpus::folder();
+}
+
+QString corpusMissing()
+{
+    return QStringLiteral("the FileMaker corpus is not at %1 (no INDEX.tsv there; QB_CORPUS_DIR names another folder)")
+        .arg(qbcorpus::expectedFolder());
 }
 
 QList<qint64> recordCorpusClips(const QString &corpus)

@@ -29,12 +29,15 @@ class CodeEditField;
 // of every benchmark measures each in its own home, whatever ran before it.
 void enterBenchHome(const BenchHome &home);
 
-// Shows the widget and runs the event loop until its window can paint.
+// Runs the event loop, waiting for its events, until done() holds or timeoutMs have passed;
+// answers done(). (processEvents with a time does not wait: it returns once nothing is pending.)
+bool waitForEvents(const std::function<bool()> &done, int timeoutMs);
+
+// Shows the widget and runs the event loop until its window can paint (30 s at most).
 inline void showExposed(QWidget &widget)
 {
     widget.show();
-    for (int i = 0; i < 100 && !(widget.windowHandle() && widget.windowHandle()->isExposed()); ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    (void)waitForEvents([&] { return widget.windowHandle() && widget.windowHandle()->isExposed(); }, 30000);
     QCoreApplication::processEvents();
 }
 
@@ -236,9 +239,11 @@ const QString &sourceViewDefinition();
 // height, repaints let through; no text yet.
 std::unique_ptr<CodeEditField> xmlViewField(int width, int height);
 
-// The FileMaker corpus folder (QB_CORPUS_DIR, or the shared corpus beside the sources); empty
-// when it is not there.
+// The FileMaker corpus folder, found as the tests find it (tests/common/CorpusFolder.h: the
+// folder QB_CORPUS_DIR names, else the shared corpus beside the checkout, wherever the run
+// starts); empty when it is not there. corpusMissing() says so, naming the folder looked in.
 QString corpusFolder();
+QString corpusMissing();
 
 // Records each small FileMaker clip of the corpus (files up to 16 KiB with a known class) once
 // through the history store, as the recorder saves them; answers their row ids.

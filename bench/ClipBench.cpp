@@ -123,7 +123,7 @@ void recordScriptClip(const QByteArray &bytes)
     snapshot.ClipboardFlavour = QStringLiteral("XMSS");
     snapshot.ClipboardContent = bytes;
     auto clip = std::make_shared<QBClip>();
-    if (!snapshot.installContent(*clip, true))
+    if (!snapshot.handContentTo(*clip, true))
         return;
     clip->updateClipObjects();
     while (!clip->isFinished)

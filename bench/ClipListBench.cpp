@@ -73,6 +73,7 @@ struct ListHome {
     BenchHome home;
     QString database;
     bool ready = false;
+    std::string failure; // why it is not ready
 };
 
 // The history and the main window showing it, made once for the run.
@@ -82,23 +83,28 @@ ListHome &listHome()
     if (h)
         return *h;
     h = std::make_unique<ListHome>();
-    h->home.useAsDataHome();
-    qputenv("HOME", h->home.path().toUtf8());
+    // The history store closed first: a store another benchmark opened in its own home would take
+    // the corpus's clips, and this home's file would get none to copy.
+    enterBenchHome(h->home);
     ClipStoreRegistration::install();
-    Prefs::DiscardStore();
-    Prefs::LoadPrefs("Orvenna", "Quillbox 6", "Quillbox 5", std::make_shared<QBDefaultPrefs>());
     QBSession::reset();
 
     // Each real clip once, through the store.
     const QString corpus = corpusFolder();
-    if (corpus.isEmpty())
+    if (corpus.isEmpty()) {
+        h->failure = corpusMissing().toStdString();
         return *h;
+    }
+    h->database = h->home.path() + QStringLiteral("/Orvenna/Quillbox 6/QuillboxClipDB");
     const QList<qint64> originals = recordCorpusClips(corpus);
-    if (originals.isEmpty())
+    if (originals.isEmpty()) {
+        h->failure = QStringLiteral("no clip of the corpus at %1 was recorded into the history at %2")
+                         .arg(corpus, h->database)
+                         .toStdString();
         return *h;
+    }
 
     // Then copied, row by row, up to kClips rows.
-    h->database = h->home.path() + QStringLiteral("/Orvenna/Quillbox 6/QuillboxClipDB");
     toolkit::Database db;
     db.open(h->database);
     toolkit::Transaction transaction(db);
@@ -113,7 +119,14 @@ ListHome &listHome()
         copy.exec();
         copy.reset();
     }
-    transaction.commit();
+    if (!transaction.commit()) {
+        h->failure = QStringLiteral("the history at %1 could not be filled: %2").arg(h->database, db.error()).toStdString();
+        return *h;
+    }
+    if (const qint64 rows = db.scalar(QStringLiteral("SELECT count(*) FROM cliphistory")).toLongLong(); rows != kClips) {
+        h->failure = QStringLiteral("the history at %1 holds %2 clips, not %3").arg(h->database).arg(rows).arg(kClips).toStdString();
+        return *h;
+    }
 
     AppServices services;
     MainWindowServices::install(services);
@@ -284,41 +297,71 @@ private:
 };
 
 // The main window with the history's clips not shown (SNIPPETS selected) and no page of the
-// history still to come, as before a user's click on HISTORY. False when the browser lacks a row.
+// history still to come, as before a user's click on HISTORY. False when the browser lacks a row
+// or the history list did not go.
 bool showSnippets()
 {
     if (QBHistoryClipListBox *list = historyList())
         list->finishLoading();
-    const bool clicked = clickSource(QStringLiteral("SNIPPETS"));
+    if (!clickSource(QStringLiteral("SNIPPETS")))
+        return false;
+    const bool hidden = waitForEvents(
+        [] {
+            const QBHistoryClipListBox *list = historyList();
+            return !list || !list->isVisible();
+        },
+        60000);
     settle();
-    return clicked;
+    return hidden;
 }
 
 // The history list after a first, unmeasured click on HISTORY (the fonts, the cells' pictures and
-// the statements warm), all its pages in.
-QBHistoryClipListBox *warmHistoryList()
+// the statements warm), all its pages in: the event loop runs until the list shows every clip
+// (a minute at most). Null, with what it saw in failure, when it did not.
+QBHistoryClipListBox *warmHistoryList(std::string &failure)
 {
-    if (!showSnippets() || !clickSource(QStringLiteral("HISTORY")))
+    if (!showSnippets()) {
+        failure = "SNIPPETS did not take the history's clips away (is it a row of the source browser?)";
         return nullptr;
+    }
+    if (!clickSource(QStringLiteral("HISTORY"))) {
+        failure = "the source browser has no HISTORY row";
+        return nullptr;
+    }
+    QBHistoryClipListBox *list = nullptr;
+    const bool shown = waitForEvents(
+        [&] {
+            list = historyList();
+            if (list)
+                list->finishLoading();
+            return list && list->isVisible() && list->ListCount() >= kClips;
+        },
+        60000);
     settle();
-    QBHistoryClipListBox *list = historyList();
-    if (list)
-        list->finishLoading();
-    settle();
-    return list && list->isVisible() && list->ListCount() >= kClips ? list : nullptr;
+    if (!shown) {
+        failure = !list ? std::string("HISTORY did not show the history's clips: the window has no history list")
+                        : QStringLiteral("HISTORY did not show the history's clips within a minute: the list %1, %2 of %3 rows")
+                              .arg(list->isVisible() ? QStringLiteral("shown") : QStringLiteral("hidden"))
+                              .arg(list->ListCount())
+                              .arg(kClips)
+                              .toStdString();
+        return nullptr;
+    }
+    return list;
 }
 
 // The history list shown warm with all its pages (warmHistoryList); null, with the benchmark
-// skipped, without the corpus or when HISTORY did not show the clips.
+// skipped and why, without the corpus or when HISTORY did not show the clips.
 QBHistoryClipListBox *shownHistoryList(benchmark::State &state)
 {
     if (!listHome().ready) {
-        state.SkipWithError("the FileMaker corpus is not there");
+        state.SkipWithError(listHome().failure.c_str());
         return nullptr;
     }
-    QBHistoryClipListBox *list = warmHistoryList();
+    std::string failure;
+    QBHistoryClipListBox *list = warmHistoryList(failure);
     if (!list)
-        state.SkipWithError("HISTORY did not show the history's clips");
+        state.SkipWithError(failure.c_str());
     return list;
 }
 
@@ -452,7 +495,8 @@ void timeClicksOnHistory(benchmark::State &state, int referenceRows, bool newWin
 // sqlite3 program printing those rows, and the click, warm, against sqlite3's C API, warm.
 void BM_HistoryListFirstScreen(benchmark::State &state)
 {
-    const int rows = listHome().ready && warmHistoryList() ? rowsOnScreen(*historyList()) : 0;
+    std::string failure;
+    const int rows = listHome().ready && warmHistoryList(failure) ? rowsOnScreen(*historyList()) : 0;
     state.counters["rows_on_screen"] = rows;
     state.SetLabel("clock: click on HISTORY to the first screen painted and on the X server (in process, warm); "
                    "x_sqlite3: whole process against whole process; x_sqlite3_api: warm against warm");
@@ -554,14 +598,20 @@ void BM_HistoryListSearchNoHit(benchmark::State &state)
         window.executeSearch(QString());
         list->finishLoading();
         list->setScrollPosition(0);
-        const auto focused = [&] { return field->hasFocus() && QGuiApplication::focusWindow() == window.windowHandle(); };
-        for (int i = 0; i < 500 && !focused(); ++i) {
-            if (i % 50 == 0) { // asked again now and then: the X server may not have taken it yet
-                window.activateWindow();
-                field->setFocus();
-            }
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        }
+        QElapsedTimer asked;
+        (void)waitForEvents(
+            [&] {
+                if (field->hasFocus() && QGuiApplication::focusWindow() == window.windowHandle())
+                    return true;
+                // Asked again now and then: the X server may not have taken it yet.
+                if (!asked.isValid() || asked.elapsed() > 500) {
+                    window.activateWindow();
+                    field->setFocus();
+                    asked.restart();
+                }
+                return false;
+            },
+            10000);
         settle();
         if (!field->hasFocus() || list->ListCount() < kClips) {
             state.SkipWithError(list->ListCount() < kClips ? "HISTORY did not show the history's clips again"
@@ -631,7 +681,7 @@ void BM_HistoryListScrollToEnd(benchmark::State &state)
 {
     ListHome &home = listHome();
     if (!home.ready) {
-        state.SkipWithError("the FileMaker corpus is not there");
+        state.SkipWithError(home.failure.c_str());
         return;
     }
     QBClipListController &controller = *MainWindow::instance().theQBClipListController();
@@ -847,9 +897,10 @@ void BM_HistoryListFolderAfterEnd(benchmark::State &state)
     bool late = false;
     for (auto _ : state) {
         state.PauseTiming();
-        list = warmHistoryList();
+        std::string failure;
+        list = warmHistoryList(failure);
         if (!list) {
-            state.SkipWithError("HISTORY did not show the history's clips");
+            state.SkipWithError(failure.c_str());
             break;
         }
         list->setFocus();
@@ -897,7 +948,7 @@ void BM_HistoryListPagesInTurn(benchmark::State &state)
 {
     ListHome &home = listHome();
     if (!home.ready) {
-        state.SkipWithError("the FileMaker corpus is not there");
+        state.SkipWithError(home.failure.c_str());
         return;
     }
     QBClipListController &controller = *MainWindow::instance().theQBClipListController();

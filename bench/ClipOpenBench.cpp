@@ -27,8 +27,8 @@
 // settled_ms, the median time from the action until the program had fallen quiet (the text
 // coloured, the analysis done).
 // Run it as
-//   QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1600x1000x24" dbus-run-session -- \
-//     ./quillbox_bench --benchmark_filter=BigClipOpenFromOutside
+//   QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1600x1000x24" dbus-run-session --
+//       ./quillbox_bench --benchmark_filter=BigClipOpenFromOutside
 #include "BenchSupport.h"
 #include "ProbeCalls.h"
 #include "ProgramRun.h"

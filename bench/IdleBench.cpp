@@ -59,19 +59,26 @@ void inDataHome(const QString &home, const std::function<void()> &work)
 // A home whose history holds kClips clips: the corpus's small FileMaker clips recorded once
 // through the store, then the table copied onto itself until it is full, the copies spread over
 // the past month, every fifth unread, every seventeenth a favourite, in fifty windows. Its user
-// left the main window showing the HISTORY list. False when the corpus is not there.
-bool makeHistoryHome(const QString &home)
+// left the main window showing the HISTORY list. Answers what failed; empty when it is made.
+QString makeHistoryHome(const QString &home)
 {
     const QString corpus = corpusFolder();
     if (corpus.isEmpty())
-        return false;
-    bool made = false;
+        return corpusMissing();
+    const QString database = home + QStringLiteral("/.local/share/Orvenna/Quillbox 6/") + QBHistory::kFileName;
+    QString failure;
     inDataHome(home, [&] {
         ClipStoreRegistration::install();
-        if (recordCorpusClips(corpus).isEmpty())
+        if (recordCorpusClips(corpus).isEmpty()) {
+            failure = QStringLiteral("no clip of the corpus at %1 was recorded into the history at %2").arg(corpus, database);
             return;
+        }
         toolkit::Database db;
-        db.open(home + QStringLiteral("/.local/share/Orvenna/Quillbox 6/") + QBHistory::kFileName);
+        const auto failed = [&] {
+            failure = QStringLiteral("the history at %1 could not be filled: %2").arg(database, db.error());
+        };
+        if (!db.open(database))
+            return failed();
         toolkit::Transaction transaction(db);
         const QString columns = QStringLiteral("flag, unread, preview, window, timestamp, class, data, comment, version, "
                                                "clipboardAsText, listprefs, author, name");
@@ -80,19 +87,20 @@ bool makeHistoryHome(const QString &home)
             if (!db.execute(QStringLiteral("INSERT INTO cliphistory (%1) SELECT %1 FROM cliphistory ORDER BY _K1_ID LIMIT ?")
                                 .arg(columns),
                             {qMin(rows, kClips - rows)}))
-                return;
+                return failed();
         }
         if (!db.execute(QStringLiteral("UPDATE cliphistory SET flag = (_K1_ID % 17 = 0), unread = (_K1_ID % 5 = 0), "
                                        "window = 'Window ' || (_K1_ID % 50), comment = 'comment ' || _K1_ID, "
                                        "timestamp = datetime('now', 'localtime', '-' || ((? - _K1_ID) / 3) || ' minutes')"),
                         {kClips}))
-            return;
-        made = transaction.commit();
+            return failed();
+        if (!transaction.commit())
+            return failed();
         toolkit::Dictionary selected;
         selected.setValue(QStringLiteral("HISTORY"), true);
         Prefs::SetPref(QStringLiteral("QBBrowserListBoxSelected"), QVariant::fromValue(selected));
     });
-    return made;
+    return failure;
 }
 
 void BM_IdleTick(benchmark::State &state)
@@ -102,8 +110,8 @@ void BM_IdleTick(benchmark::State &state)
         return;
     }
     BenchHome programHome, bareHome;
-    if (!makeHistoryHome(programHome.path())) {
-        state.SkipWithError("the FileMaker corpus is not there");
+    if (const QString failure = makeHistoryHome(programHome.path()); !failure.isEmpty()) {
+        state.SkipWithError(failure.toStdString().c_str());
         return;
     }
     WatchedProgram program(QStringLiteral("quillbox"), programHome.path());

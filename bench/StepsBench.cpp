@@ -1,6 +1,6 @@
 // The script step renderer over whole scripts: the 433-step CrossCheck script of the corpus
-// (QB_CORPUS_DIR, else ../shared/corpus beside the working folder; a generated script of the
-// same mix when neither is there) and a generated script of about 10 MB. Each is rendered text
+// (found as the tests find it; without it those benchmarks say where it was looked for) and a
+// generated script of about 10 MB. Each is rendered text
 // only (the analysis of a clip: text and runs, pictures not drawn) and with every picture drawn
 // (what a list does for the rows it shows).
 #include "BenchSupport.h"
@@ -55,30 +55,36 @@ QString generatedStep(int i)
     }
 }
 
-QString generatedScript(qsizetype minimumSize, int minimumSteps)
+// Generated steps up to about minimumSize characters.
+QString generatedScript(qsizetype minimumSize)
 {
     QString xml = QStringLiteral("<fmxmlsnippet type=\"FMObjectList\">");
-    for (int i = 0; xml.size() < minimumSize || i < minimumSteps; ++i)
+    for (int i = 0; xml.size() < minimumSize; ++i)
         xml += generatedStep(i);
     return xml + QStringLiteral("</fmxmlsnippet>");
 }
 
+const QString kCorpusScript = QStringLiteral("/files/fmIDE__Script-fmIDE-Go-to-Thing-from-CrossCheck/fmxmlsnippet.xml");
+
+// The corpus's script; empty when the corpus is not there.
 QString corpusScript()
 {
-    QString dir = qEnvironmentVariable("QB_CORPUS_DIR");
-    if (dir.isEmpty())
-        dir = QStringLiteral("../shared/corpus");
-    QFile file(dir + QStringLiteral("/files/fmIDE__Script-fmIDE-Go-to-Thing-from-CrossCheck/fmxmlsnippet.xml"));
-    if (file.open(QIODevice::ReadOnly))
-        return ClipTools::TextFromClipboardBytes(file.readAll());
-    return generatedScript(0, 433);
+    const QString corpus = corpusFolder();
+    QFile file(corpus + kCorpusScript);
+    if (corpus.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return {};
+    return ClipTools::TextFromClipboardBytes(file.readAll());
 }
 
-const toolkit::XmlDocument &document(bool large)
+// The corpus's script, or the generated one of about 10 MB; null when the corpus is not there.
+const toolkit::XmlDocument *document(bool large)
 {
-    static const toolkit::XmlDocument corpus(corpusScript());
-    static const toolkit::XmlDocument tenMegabytes(generatedScript(10 * 1024 * 1024, 0));
-    return large ? tenMegabytes : corpus;
+    static const QString corpusText = corpusScript();
+    static const toolkit::XmlDocument corpus(corpusText.isEmpty() ? QStringLiteral("<fmxmlsnippet/>") : corpusText);
+    static const toolkit::XmlDocument tenMegabytes(generatedScript(10 * 1024 * 1024));
+    if (large)
+        return &tenMegabytes;
+    return corpusText.isEmpty() ? nullptr : &corpus;
 }
 
 // Renders every step of the document; with pictures, every preview is drawn too. The step
@@ -86,7 +92,15 @@ const toolkit::XmlDocument &document(bool large)
 void renderAll(benchmark::State &state, bool large, bool pictures)
 {
     ensureWorld();
-    const toolkit::XmlNodeList steps = document(large).xpath(QStringLiteral("/fmxmlsnippet/Step"));
+    const toolkit::XmlDocument *script = document(large);
+    if (!script) {
+        const QString corpus = corpusFolder();
+        const std::string why = corpus.isEmpty() ? corpusMissing().toStdString()
+                                                 : "the corpus has no " + (corpus + kCorpusScript).toStdString();
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    const toolkit::XmlNodeList steps = script->xpath(QStringLiteral("/fmxmlsnippet/Step"));
     qint64 bytes = 0;
     for (auto _ : state) {
         for (const toolkit::XmlNode &node : steps) {

@@ -12,14 +12,16 @@
 #include "strings/FileManagerLocalization.h"
 #include "toolkit/Dictionary.h"
 #include "toolkit/Graphics.h"
+#include "toolkit/MadeFile.h"
+#include "toolkit/SpecialFolder.h"
 #include "ui/QBTheme.h"
 #include "ui/UIMsgBox.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QHash>
 #include <QLocale>
-#include <QTemporaryDir>
 
 namespace ClipListRows {
 
@@ -191,15 +193,22 @@ std::shared_ptr<QBFileClip> fileCopy(const std::shared_ptr<QBClip> &clip)
 }
 
 toolkit::FolderItem writeClipFile(const std::shared_ptr<QBClip> &clip, const toolkit::FolderItem &folder,
-                                  const QString &extension)
+                                  const QString &extension, toolkit::MadeFolder *record)
 {
     if (folder.isNull() || !folder.exists())
         return {};
     const std::shared_ptr<QBFileClip> file = fileCopy(clip);
     file->theFile = FileManager::getNextNewFolderItem(folder, FileManagerLocalization::kdefaultClipName, extension, QString());
-    if (file->theFile.isNull() || !file->saveClip(true))
+    if (file->theFile.isNull())
         return {};
-    return file->theFile;
+    // Named in the folder's record before it is there, so that a run ending meanwhile leaves it
+    // listed; its node once it is.
+    if (record)
+        record->recordFile(toolkit::FolderItem::encodeName(file->theFile.name()));
+    const bool saved = file->saveClip(true);
+    if (record)
+        record->recordFile(toolkit::FolderItem::encodeName(file->theFile.name()));
+    return saved ? file->theFile : toolkit::FolderItem();
 }
 
 void exportRows(const QList<UIListBoxSourcePtr> &rows, const ClipLoader &load)
@@ -241,20 +250,41 @@ void exportRows(const QList<UIListBoxSourcePtr> &rows, const ClipLoader &load)
     UIMsgBox::ShowMessageBox(message);
 }
 
+namespace {
+
+// The drag files' folder, its owner's alone, in the program's record with every file a drag put
+// there; invalid until the first drag and after the quit.
+toolkit::MadeFolder &madeDragFolder()
+{
+    static toolkit::MadeFolder folder;
+    return folder;
+}
+
+} // namespace
+
 toolkit::FolderItem dragFolder()
 {
-    // QTemporaryDir makes the folder readable by its owner alone and removes it at quit.
-    static std::unique_ptr<QTemporaryDir> folder;
-    if (!folder || !folder->isValid())
-        folder = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/quillbox-drag-XXXXXX"));
-    return folder->isValid() ? toolkit::FolderItem(folder->path()) : toolkit::FolderItem();
+    toolkit::MadeFolder &folder = madeDragFolder();
+    if (!folder.isValid()) {
+        int error = 0;
+        folder = toolkit::MadeFolder::create(toolkit::SpecialFolder::Temporary().encodedPath(),
+                                             QByteArrayLiteral("quillbox-drag-"), &error);
+        if (!folder.isValid())
+            return {};
+        // The files a drop target may still read stay while the program runs; they go at the
+        // quit, and a run that ends abruptly leaves them to the next start's sweep.
+        if (QCoreApplication *app = QCoreApplication::instance())
+            QObject::connect(app, &QCoreApplication::aboutToQuit, app, [] { madeDragFolder().remove(); });
+    }
+    return toolkit::FolderItem::fromEncodedPath(folder.path());
 }
 
 toolkit::FolderItem writeDragFile(const std::shared_ptr<QBClip> &clip)
 {
     if (isGone(clip))
         return {};
-    return writeClipFile(clip, dragFolder(), clip->clipClass());
+    const toolkit::FolderItem folder = dragFolder();
+    return folder.isNull() ? folder : writeClipFile(clip, folder, clip->clipClass(), &madeDragFolder());
 }
 
 void putOnPasteboard(QWidget *list, const std::shared_ptr<QBClip> &clip)

@@ -30,6 +30,10 @@ class QBClipListBox;
 class QBFileClip;
 class QWidget;
 
+namespace toolkit {
+class MadeFolder;
+}
+
 namespace ClipListRows {
 
 // The record id of the row's "id"; none for no row, no extendedInfo or no "id".
@@ -70,9 +74,10 @@ void setUpList(QBClipListBox &list, int rowHeight, bool columnsResizable);
 [[nodiscard]] std::shared_ptr<QBFileClip> fileCopy(const std::shared_ptr<QBClip> &clip);
 // Writes a file-clip copy of the clip into the folder under the first free "New Clip" name with
 // the extension; the file, or the null item when the folder is missing, no name was free or the
-// write failed.
+// write failed. With a record (the folder's own, a folder the program made), the file is
+// recorded there as the program's.
 toolkit::FolderItem writeClipFile(const std::shared_ptr<QBClip> &clip, const toolkit::FolderItem &folder,
-                                  const QString &extension);
+                                  const QString &extension, toolkit::MadeFolder *record = nullptr);
 
 using ClipLoader = std::function<std::shared_ptr<QBClip>(qint64 id)>;
 
@@ -82,7 +87,10 @@ using ClipLoader = std::function<std::shared_ptr<QBClip>(qint64 id)>;
 // is reported (one message box for the whole export), the others are still written.
 void exportRows(const QList<UIListBoxSourcePtr> &rows, const ClipLoader &load);
 
-// The folder of the drag files (made on first use); the null item when it cannot be made.
+// The folder of the drag files ("quillbox-drag-XXXXXX" in the temporary folder, its owner's
+// alone): made on first use, in the program's record (MadeFolder) with the files the drags put
+// there, and removed with them at the quit (only those: a file anyone else put there keeps it);
+// the null item when it cannot be made.
 [[nodiscard]] toolkit::FolderItem dragFolder();
 // Writes the clip as a clip file under a new name in dragFolder, named "New Clip" + "." + its
 // class code; the file, or the null item when it could not be written.

@@ -300,7 +300,9 @@ HistoryController::PreparedClip HistoryController::makeClip(const QBClipBoardObj
     PreparedClip made;
     made.snapshot = snapshot;
     auto clip = std::make_shared<QBHistoryClip>();
-    if (!snapshot->installContent(*clip, true))
+    // The clip's tree holds the content from here on: the snapshot's bytes go (only a snapshot
+    // that made no clip is ever made into one again, at its tick).
+    if (!snapshot->handContentTo(*clip, true))
         return made;
     made.clip = clip;
     if (analyse) {

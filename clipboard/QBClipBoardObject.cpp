@@ -54,6 +54,14 @@ bool QBClipBoardObject::installContent(QBClip &clip, bool markChanged) const
     return clip.setClipboard(contentText(), markChanged);
 }
 
+bool QBClipBoardObject::handContentTo(QBClip &clip, bool markChanged)
+{
+    if (!installContent(clip, markChanged))
+        return false;
+    ClipboardContent = QByteArray();
+    return true;
+}
+
 QImage QBClipBoardObject::ConvertToPNG(const QImage &picture) const
 {
     if (picture.isNull())

@@ -47,6 +47,11 @@ public:
     // Installs the content in the clip as QBClip::setClipboard installs text (same answer, same
     // document).
     bool installContent(QBClip &clip, bool markChanged) const;
+    // The recorder's form of installContent: once the clip holds the content, the bytes are let
+    // go (the content is empty after a true answer, and the hash is that of no content). The
+    // poll timer keeps a waiting snapshot until its next tick, and the recorder makes and
+    // analyses the clip meanwhile: a big copy's bytes stayed beside its tree all that time.
+    bool handContentTo(QBClip &clip, bool markChanged);
 
     // A copy of the picture passed through PNG (in memory); a null image for a null image.
     // Raises toolkit::RuntimeException when the picture cannot be encoded or decoded.

@@ -121,6 +121,12 @@ bool isBusy()
     return underWay() != 0;
 }
 
+toolkit::Thread *readingThread()
+{
+    const State &s = state();
+    return underWay() != 0 ? s.thread.get() : nullptr;
+}
+
 bool deliveredBetweenEvents()
 {
     return state().deliveringLater;

@@ -25,6 +25,10 @@
 #include <QObject>
 #include <functional>
 
+namespace toolkit {
+class Thread;
+}
+
 namespace QBClipOpening {
 
 // What is done with what was read, on the main stack; empty: nothing.
@@ -43,6 +47,9 @@ void cancel();
 [[nodiscard]] bool isBusy();
 // The number of the open still being read; 0 when none is.
 [[nodiscard]] quint64 underWay();
+// The thread that reads the open under way, while there is one (else null): suspending it holds
+// the read where it is, as a machine too busy to go on would (the end-to-end tests' probe does).
+[[nodiscard]] toolkit::Thread *readingThread();
 // True while a Then runs from the event loop (its clip was read between events), false while
 // one runs before start returns: a Then with more to do than showing the clip (storing it as
 // read, refreshing badges) may leave that to the event loop's next turn then, so the turn that

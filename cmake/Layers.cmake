@@ -146,7 +146,7 @@ qb_tests(diagnostics DEPS qb_diagnostics qb_simulatedfilemaker Qt6::Test)
 # The tests on the real X server (suites named X11...: the clipboard, screenshots of windows) run
 # once more on the xcb platform, one at a time since they share the display and its clipboard; on
 # other platforms they skip themselves.
-foreach(name toolkit platform clipboard macos ui mainwindow browser editor viewer statusmenu palettes prefswindow diagnostics)
+foreach(name toolkit platform app clipboard macos ui mainwindow browser editor viewer statusmenu palettes prefswindow diagnostics)
   if(NOT TARGET tests_${name})
     continue()
   endif()
@@ -201,6 +201,8 @@ if(QB_BUILD_BENCH)
     target_sources(quillbox_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests/e2esupport/XDisplay.cpp)
     target_include_directories(quillbox_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     target_link_libraries(quillbox_bench PRIVATE PkgConfig::XTST)
+    # The FileMaker corpus where the tests find it, whatever folder the run starts in.
+    target_compile_definitions(quillbox_bench PRIVATE QB_CORPUS_DIR_DEFAULT="${CMAKE_SOURCE_DIR}/../shared/corpus")
     # The start-up and idle benchmarks run the program itself beside a bare Qt program with one
     # list, each as a whole process.
     add_executable(quillbox_bare_window ${CMAKE_SOURCE_DIR}/bench/reference/BareWindow.cpp)

@@ -14,6 +14,8 @@
 #include "platform/Bundle.h"
 #include "strings/LocStrings.h"
 #include "toolkit/Beep.h"
+#include "toolkit/FileSystemSteps.h"
+#include "toolkit/MadeFile.h"
 #include "toolkit/MessageBoxService.h"
 #include "toolkit/RuntimeException.h"
 #include "toolkit/SpecialFolder.h"
@@ -23,7 +25,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QWidget>
 #include <algorithm>
 
@@ -510,13 +511,27 @@ void FileMakerApp::downloadInstaller()
     const QString resource = installerResource();
     // The installer travels inside the program; a copy under its own name is made in a folder
     // of our own so the file system's copy (with its replace question) can take it from there.
-    QTemporaryDir staging(toolkit::SpecialFolder::Temporary().nativePath() + QStringLiteral("/quillbox-XXXXXX"));
-    const QString staged = staging.path() + u'/' + kInstallerName;
-    if (!QFile::exists(resource) || !staging.isValid() || !QFile::copy(resource, staged)) {
+    // The folder and the copy are in the program's record: the question may wait for the user
+    // as long as they like, and a run that ends meanwhile leaves them to the next start's sweep.
+    QFile installer(resource);
+    int error = 0;
+    toolkit::MadeFolder staging;
+    const bool read = installer.open(QIODevice::ReadOnly);
+    const QByteArray bytes = read ? installer.readAll() : QByteArray();
+    if (read && installer.error() == QFileDevice::NoError)
+        staging = toolkit::MadeFolder::create(toolkit::SpecialFolder::Temporary().encodedPath(), QByteArrayLiteral("quillbox-"),
+                                              &error);
+    const QString staged = toolkit::FolderItem::decodeName(staging.path()) + u'/' + kInstallerName;
+    const QByteArray stagedName = toolkit::FolderItem::encodeName(kInstallerName);
+    if (staging.isValid())
+        staging.recordFile(stagedName);
+    if (!staging.isValid() || toolkit::FileSystemSteps::createFileExclusively(staged, bytes) != 0) {
         UIMsgBox::ShowMessageBox(locBridge::kExtensionNotInstalled.text());
         return;
     }
-    QFile::setPermissions(staged, QFile::permissions(staged) | QFileDevice::WriteOwner);
+    staging.recordFile(stagedName);
+    // Permissions as the resource's, and writable by its owner (a resource's are read only).
+    QFile::setPermissions(staged, installer.permissions() | QFileDevice::WriteOwner);
 
     const toolkit::FolderItem downloads = toolkit::SpecialFolder::Downloads();
     // A Linux home need not have a Downloads folder yet; the user asked for the download.

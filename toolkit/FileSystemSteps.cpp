@@ -1,7 +1,6 @@
 #include "toolkit/FileSystemSteps.h"
 
 #include "toolkit/FolderItem.h"
-#include "toolkit/MadeFile.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -278,41 +277,71 @@ qint64 FileSystemSteps::createFileExclusively(const QString &path, const QByteAr
 
 qint64 FileSystemSteps::replaceContents(const QString &path, const QByteArray &contents)
 {
+    int error = 0;
+    FileReplacement replacement = FileReplacement::begin(path, &error);
+    if (!replacement.isValid())
+        return errorCode(error);
+    error = replacement.write(contents);
+    // A failed write's temporary file goes with the replacement.
+    return errorCode(error ? error : replacement.commit());
+}
+
+FileReplacement FileReplacement::begin(const QString &path, int *error)
+{
+    const auto failed = [error](int number) {
+        if (error)
+            *error = number;
+        return FileReplacement();
+    };
     // A link is written through: its target gets the new contents and the link stays.
     QString destination = path;
     struct stat st{};
     if (::lstat(encoded(path).constData(), &st) == 0 && S_ISLNK(st.st_mode)) {
         destination = realPath(path);
         if (destination.isEmpty())
-            return errorCode(ENOENT);
+            return failed(ENOENT);
     }
     const FolderItem target(destination);
     const bool existed = ::stat(encoded(destination).constData(), &st) == 0;
     // What saves killed mid-write left, in this folder or another: the record knows them.
     MadeFile::sweep();
-    int error = 0;
-    MadeFile temporary = MadeFile::create(target.parent().encodedPath(),
-                                          '.' + encoded(target.name()).left(200) + ".quillbox-", {}, &error);
-    if (!temporary.isValid())
-        return errorCode(error);
+    FileReplacement replacement;
+    int made = 0;
+    replacement.m_temporary = MadeFile::create(target.parent().encodedPath(),
+                                               '.' + encoded(target.name()).left(200) + ".quillbox-", {}, &made);
+    if (!replacement.m_temporary.isValid())
+        return failed(made);
+    replacement.m_destination = encoded(destination);
     // The replaced file's permissions, else those a new file gets under the umask.
-    mode_t mode = st.st_mode & 07777;
+    replacement.m_mode = st.st_mode & 07777;
     if (!existed) {
         const mode_t mask = ::umask(0);
         ::umask(mask);
-        mode = 0666 & ~mask;
+        replacement.m_mode = 0666 & ~mask;
     }
-    error = temporary.write(contents);
-    if (!error && ::fchmod(temporary.fd(), mode) != 0)
+    return replacement;
+}
+
+int FileReplacement::write(QByteArrayView bytes)
+{
+    return m_temporary.write(bytes);
+}
+
+int FileReplacement::commit()
+{
+    if (!m_temporary.isValid())
+        return EBADF;
+    int error = 0;
+    if (::fchmod(m_temporary.fd(), mode_t(m_mode)) != 0)
         error = errno;
-    if (!error && ::fsync(temporary.fd()) != 0)
+    if (!error && ::fsync(m_temporary.fd()) != 0)
         error = errno;
-    if (const int closeError = temporary.closeFile(); closeError && !error)
+    if (const int closeError = m_temporary.closeFile(); closeError && !error)
         error = closeError;
     if (!error)
-        error = temporary.renameOnto(encoded(destination));
-    // A failed write's temporary file goes with its MadeFile.
-    return errorCode(error);
+        error = m_temporary.renameOnto(m_destination);
+    m_temporary.remove(); // after a failure; nothing left to remove after the rename
+    return error;
 }
 
 namespace {

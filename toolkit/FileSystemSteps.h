@@ -11,7 +11,10 @@
 // Links are never followed inside these steps: a symbolic link is copied or moved as a link.
 #pragma once
 
+#include "toolkit/MadeFile.h"
+
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 namespace toolkit {
@@ -40,11 +43,8 @@ public:
     // Creates a file exclusively with the given bytes (mode 0600).
     [[nodiscard]] static qint64 createFileExclusively(const QString &path, const QByteArray &contents);
     // Writes contents to a temporary file beside path that then replaces path in one rename, so
-    // the file is whole or as it was; the exception to the promise above, for saving a file over
-    // itself. A replaced file keeps its permissions; a link is written through to its target.
-    // The temporary file (".<name>.quillbox-XXXXXX") is a MadeFile: a save killed mid-write
-    // leaves it in the program's record, and the next save or start removes it. Each save first
-    // removes what the record lists of runs that ended so (MadeFile::sweep).
+    // the file is whole or as it was (a FileReplacement, below); the exception to the promise
+    // above, for saving a file over itself.
     [[nodiscard]] static qint64 replaceContents(const QString &path, const QByteArray &contents);
     // Makes a folder of private data its owner's alone: created (with its parents) when missing,
     // then the folder, every folder inside it and every file inside it without group and other
@@ -66,6 +66,37 @@ public:
     // True for a name that names one item inside a folder: not empty, not "." or "..", no "/"
     // and no NUL character.
     [[nodiscard]] static bool isValidName(const QString &name);
+};
+
+// FileReplacement: new contents for a file, written to a temporary file beside it that takes the
+// file's place in one rename at commit(), so the file is whole or as it was however the program
+// ends. A replaced file keeps its permissions, a new one gets those the umask gives; a link is
+// written through to its target. The temporary file (".<name>.quillbox-XXXXXX") is a MadeFile:
+// a run killed mid-write leaves it in the program's record, and the next save or start removes
+// it; begin() first removes what the record lists of runs that ended so (MadeFile::sweep).
+// Destroyed before a commit() that succeeded, it removes its temporary file: the file stays as it
+// was. Move-only.
+class FileReplacement {
+public:
+    FileReplacement() = default;
+    FileReplacement(FileReplacement &&) noexcept = default;
+    FileReplacement &operator=(FileReplacement &&) noexcept = default;
+
+    // Starts replacing the file at path. Invalid, with the errno value in *error, when no
+    // temporary file could be made beside it.
+    [[nodiscard]] static FileReplacement begin(const QString &path, int *error);
+
+    [[nodiscard]] bool isValid() const { return m_temporary.isValid(); }
+    // Writes the bytes after those written before; the errno value, 0 on success.
+    int write(QByteArrayView bytes);
+    // Puts what was written in the file's place; the errno value, 0 on success. Either way the
+    // replacement is over: after a failure the temporary file is gone and the file as it was.
+    int commit();
+
+private:
+    MadeFile m_temporary;
+    QByteArray m_destination; // the file replaced (a link's target), bytes of the file system
+    unsigned m_mode = 0;      // the permissions the file gets
 };
 
 } // namespace toolkit

@@ -1,16 +1,21 @@
 #include "toolkit/TextStream.h"
 
+#include "toolkit/FileSystemSteps.h"
 #include "toolkit/RuntimeException.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <cstdio>
 #include <exception>
+#include <utility>
 
 namespace toolkit {
 
 namespace {
+
+// A created stream hands its bytes to the file in pieces of this size (its lines one by one
+// would be a system call each).
+constexpr qsizetype kWriteChunk = 256 * 1024;
 
 QStringConverter::Encoding qtEncoding(TextStream::Encoding encoding)
 {
@@ -49,6 +54,8 @@ TextStream &TextStream::operator=(TextStream &&other) noexcept
         m_direction = other.m_direction;
         m_encoding = other.m_encoding;
         m_device = std::move(other.m_device);
+        m_replacement = std::move(other.m_replacement);
+        m_unwritten = std::move(other.m_unwritten);
         m_encoder = std::move(other.m_encoder);
         m_text = std::move(other.m_text);
         m_pos = other.m_pos;
@@ -64,7 +71,7 @@ TextStream::~TextStream()
 
 void TextStream::finish() noexcept
 {
-    if (!m_device)
+    if (!m_device && !m_replacement)
         return;
     if (std::uncaught_exceptions() > m_uncaughtAtOpen) {
         discard(); // half-written text never replaces a good file
@@ -79,8 +86,8 @@ void TextStream::finish() noexcept
 
 void TextStream::discard()
 {
-    if (auto *save = qobject_cast<QSaveFile *>(m_device.get()))
-        save->cancelWriting();
+    m_replacement.reset(); // its temporary file goes, the target stays as it was
+    m_unwritten.clear();
     m_device.reset();
 }
 
@@ -120,11 +127,12 @@ TextStream TextStream::openForReading(const FolderItem &file, Encoding encoding,
 TextStream TextStream::create(const FolderItem &file, Encoding encoding, bool writeBom)
 {
     requirePath(file);
-    auto save = std::make_unique<QSaveFile>(file.nativePath());
-    if (!save->open(QIODevice::WriteOnly))
-        raise(QStringLiteral("Could not create"), file, save->errorString());
+    int error = 0;
+    auto replacement = std::make_unique<FileReplacement>(FileReplacement::begin(file.nativePath(), &error));
+    if (!replacement->isValid())
+        raise(QStringLiteral("Could not create"), file, qt_error_string(error));
     TextStream stream(file, Direction::Write, encoding);
-    stream.m_device = std::move(save);
+    stream.m_replacement = std::move(replacement);
     if (writeBom)
         stream.writeBytes(encoding == Encoding::UTF16LE ? QByteArray("\xFF\xFE", 2)
                                                         : QByteArray("\xEF\xBB\xBF", 3));
@@ -197,22 +205,39 @@ void TextStream::writeLine(const QString &text)
 
 void TextStream::writeBytes(const QByteArray &bytes)
 {
+    if (m_replacement) {
+        m_unwritten += bytes;
+        if (m_unwritten.size() >= kWriteChunk)
+            writeUnwritten();
+        return;
+    }
     if (!m_device)
         raise(QStringLiteral("Could not write to"), m_file, QStringLiteral("the stream is closed"));
     if (m_device->write(bytes) != bytes.size())
         raise(QStringLiteral("Could not write to"), m_file, m_device->errorString());
 }
 
+void TextStream::writeUnwritten()
+{
+    const QByteArray bytes = std::exchange(m_unwritten, {});
+    if (const int error = m_replacement->write(bytes)) {
+        discard();
+        raise(QStringLiteral("Could not write to"), m_file, qt_error_string(error));
+    }
+}
+
 void TextStream::close()
 {
+    if (m_replacement) {
+        writeUnwritten();
+        const std::unique_ptr<FileReplacement> replacement = std::move(m_replacement);
+        if (const int error = replacement->commit())
+            raise(QStringLiteral("Could not save"), m_file, qt_error_string(error));
+        return;
+    }
     if (!m_device)
         return;
     std::unique_ptr<QFileDevice> device = std::move(m_device);
-    if (auto *save = qobject_cast<QSaveFile *>(device.get())) {
-        if (!save->commit())
-            raise(QStringLiteral("Could not save"), m_file, save->errorString());
-        return;
-    }
     if (!device->flush())
         raise(QStringLiteral("Could not write to"), m_file, device->errorString());
     device->close();

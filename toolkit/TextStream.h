@@ -10,8 +10,10 @@
 //                   With Bom::Ignore the given encoding holds and a leading mark stays in the text.
 //                   Bytes that are not valid in the encoding become U+FFFD.
 //   create          writes to a temporary file beside the target, which replaces the target when
-//                   the stream is closed, so a failure or a crash leaves the old file whole. A
-//                   stream destroyed while an exception unwinds discards what it wrote.
+//                   the stream is closed, so a failure or a crash leaves the old file whole (a
+//                   FileReplacement: the program's record knows the temporary file, so what a
+//                   killed run left is removed by a later one). A stream destroyed while an
+//                   exception unwinds discards what it wrote.
 //   append          appends to the file (creating it when missing); no byte-order mark is written.
 //
 // Lines read by readLine end at CR LF, LF or CR; writeLine ends lines with LF.
@@ -26,6 +28,8 @@
 class QFileDevice;
 
 namespace toolkit {
+
+class FileReplacement;
 
 class TextStream {
 public:
@@ -70,6 +74,7 @@ private:
     enum class Direction { Read, Write };
     TextStream(const FolderItem &file, Direction direction, Encoding encoding);
     void writeBytes(const QByteArray &bytes);
+    void writeUnwritten();
     void discard();
     void finish() noexcept; // what the destructor does: close, or discard while unwinding
 
@@ -78,7 +83,9 @@ private:
     Direction m_direction = Direction::Read;
     Encoding m_encoding = Encoding::UTF8;
     // -- state
-    std::unique_ptr<QFileDevice> m_device; // owned; null for a read stream and after close()
+    std::unique_ptr<QFileDevice> m_device; // owned; an appending stream's, until close()
+    std::unique_ptr<FileReplacement> m_replacement; // owned; a created stream's, until close()
+    QByteArray m_unwritten; // a created stream's bytes not handed to its replacement yet
     QStringEncoder m_encoder;
     QString m_text;       // a read stream's whole decoded text
     qsizetype m_pos = 0;  // how much of m_text was handed out

@@ -1,8 +1,9 @@
 // quillbox_record_road: the recorder's road for one copy, as a whole process, for the benchmarks
 // to run beside `xmllint --noout` on the same file. The file's bytes arrive as the pasteboard
 // hands them to the recorder (one buffer, tagged UTF-8), become a history clip (parsed and
-// classified) the way the recorder makes one, are analysed with every step rendered while the
-// snapshot waits for the poll timer's next tick, and are saved to the history with the analysis
+// classified) the way the recorder makes one (the snapshot lets its bytes go once the clip's
+// tree holds them), are analysed with every step rendered while the snapshot waits for the
+// poll timer's next tick, and are saved to the history with the analysis
 // text in the new row, as the recorder does when the analysis has ended by that tick; then
 // everything is freed and the program ends. The row stays: whoever runs the road removes it
 // (the benchmark does, outside its clock, as it removes its sqlite3 reference's row). With
@@ -55,7 +56,7 @@ bool recordFile(const QString &path, Road road)
 
     auto clip = std::make_shared<QBHistoryClip>();
     clip->unread = true;
-    if (!snapshot->installContent(*clip, true))
+    if (!snapshot->handContentTo(*clip, true))
         return false;
     clip->updateClipObjects();
     if (road != Road::TextAfter)

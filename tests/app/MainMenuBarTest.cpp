@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QMainWindow>
 #include <QMenu>
@@ -292,6 +293,8 @@ class X11MenuBar : public AppTest {};
 
 TEST_F(X11MenuBar, MakingItAsksTheSessionBusNothing)
 {
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "runs on the xcb platform (the X11* tests registered as xcb.*)";
     start();
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())

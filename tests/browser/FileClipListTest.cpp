@@ -62,8 +62,9 @@ protected:
         clip->setClipBoardAsClipBoardString(scriptXml(comment));
         clip->theFile = FolderItem(saved);
         EXPECT_TRUE(clip->saveClip(true)) << qPrintable(saved);
-        if (saved != path)
+        if (saved != path) {
             EXPECT_TRUE(QFile::rename(saved, path)) << qPrintable(path);
+        }
         return path;
     }
     QString writeFile(const QString &relative, const QByteArray &contents)

@@ -305,8 +305,8 @@ TEST_F(HistoryClipList, ExportWritesFreeNamesThatXmllintAcceptsAndReportsWhatItC
     dialogs->dialogs->scriptedFolders << toolkit::FolderItem(folder);
     list.exportClip(list.sourceArray, {});
     EXPECT_EQ(filesIn(folder), (QStringList{"New Clip 2.xmfd", "New Clip 3.xmfd", "New Clip.xmfd", "New Clip.xmss"}));
-    for (const QString &name : {"New Clip 2.xmfd", "New Clip 3.xmfd", "New Clip.xmss"})
-        EXPECT_TRUE(xmllintAccepts(folder + u'/' + name)) << name.toStdString();
+    for (const char *name : {"New Clip 2.xmfd", "New Clip 3.xmfd", "New Clip.xmss"})
+        EXPECT_TRUE(xmllintAccepts(folder + u'/' + QLatin1String(name))) << name;
     EXPECT_EQ(qbtest::readFile(folder + QStringLiteral("/New Clip.xmfd")), QByteArray("keep"));
     EXPECT_TRUE(boxes->box->shown.isEmpty());
 

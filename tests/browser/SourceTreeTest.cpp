@@ -172,7 +172,8 @@ TEST_F(ClipsFolderPlace, FoundMadeOrTheDesktop)
         EXPECT_TRUE(found.isFolder());
         EXPECT_EQ(Prefs::GetPref(QStringLiteral("clipsPath")).toString(), c.expectedStored);
         EXPECT_EQ(boxes->box->shown.size(), c.messages);
-        if (c.messages)
+        if (c.messages) {
             EXPECT_EQ(boxes->box->shown.first().message, locQBBrowser::kClipsFolderIsPutOnDesktop.text());
+        }
     }
 }

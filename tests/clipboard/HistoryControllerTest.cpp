@@ -40,6 +40,13 @@ QString analysedText(const QByteArray &content)
     return reference->clipInfo;
 }
 
+// The XML a clip made of the content gives back.
+QByteArray clipXmlOf(const QByteArray &content)
+{
+    QBClip reference;
+    return reference.setClipboard(QString::fromUtf8(content), false) ? reference.clipBoardAsClipBoardUtf8() : QByteArray();
+}
+
 struct FailingStoreGuard {
     std::shared_ptr<ClipStoreInterface> previous = ClipStoreInterface::install(std::make_shared<FailingStore>());
     ~FailingStoreGuard() { ClipStoreInterface::install(previous); }
@@ -123,13 +130,28 @@ TEST_F(HistoryControllerTest, AnAnalysisThatEndsBeforeTheHandOverPutsItsTextInTh
     int textReports = 0;
     HistoryController::clipTextSavedHandler = [&] { ++textReports; };
     startRecorder();
+    // The snapshot the timer keeps for the tick, seen as the recorder is told of it.
+    std::weak_ptr<QBClipBoardObject> waiting;
+    QBClipBoardTimer *timer = HistoryController::pollTimer();
+    timer->snapshotWaitingHandler = [&waiting, told = timer->snapshotWaitingHandler](const QBClipBoardObjectPtr &s) {
+        waiting = s;
+        told(s);
+    };
     const qint64 textsBefore = QBHistory::clipTextsSaved();
     board().provide(contentsOf(QStringLiteral("XMFN"), functions));
     tick();
     ASSERT_TRUE(x11test::spinUntil([] { return HistoryController::waitingClipAnalysed(); }, 5000));
     EXPECT_TRUE(historyRows().isEmpty()) << "recorded at the tick, not before it";
     EXPECT_TRUE(announced.isEmpty());
+    // Its clip holds the content now: the timer keeps the snapshot for the tick without its bytes
+    // (for a 10 MB script they stayed beside the clip's tree all through the analysis).
+    const QBClipBoardObjectPtr kept = waiting.lock();
+    ASSERT_TRUE(kept);
+    EXPECT_TRUE(kept->ClipboardContent.isEmpty());
+    EXPECT_EQ(kept->ClipboardFlavour, QStringLiteral("XMFN"));
+    EXPECT_EQ(kept->WindowName, QStringLiteral("Invoices")) << "what the tick reads of it stays";
     tick();
+    EXPECT_EQ(HistoryController::clip()->clipBoardAsClipBoardUtf8(), clipXmlOf(functions));
 
     const QList<HistoryRow> rows = historyRows();
     ASSERT_EQ(rows.size(), 1);

@@ -1,6 +1,8 @@
-// The pasteboard snapshot: its duplicate key, its text by the encoding tag, and the PNG copy.
+// The pasteboard snapshot: its duplicate key, its text by the encoding tag, the PNG copy, and
+// its content handed to a clip.
 #include "clipboard/QBClipBoardObject.h"
 
+#include "clips/QBClip.h"
 #include "platform/Pasteboard.h"
 
 #include <gtest/gtest.h>
@@ -80,4 +82,47 @@ TEST(QBClipBoardObject, ConvertToPngCopiesThePicture)
     EXPECT_EQ(copy.size(), picture.size());
     EXPECT_EQ(copy.pixelColor(0, 0), QColor(10, 20, 30, 255));
     EXPECT_EQ(copy.pixelColor(1, 1), QColor(200, 100, 50, 128));
+}
+
+// The recorder hands a snapshot's content to its clip: the clip is the one installContent makes,
+// and the bytes go only once the clip holds them (a big copy's would stay beside its tree until
+// the poll timer's next tick). Content that makes no clip keeps its bytes.
+TEST(QBClipBoardObject, HandingTheContentToAClipLetsItsBytesGoOnceTheClipHoldsThem)
+{
+    const QString script = QStringLiteral("<fmxmlsnippet type=\"FMObjectList\"><Step enable=\"True\" id=\"89\" "
+                                          "name=\"# (comment)\"><Text>caf\u00e9</Text></Step></fmxmlsnippet>");
+    QBClipBoardObject utf16;
+    utf16.ClipboardContent = platform::Pasteboard::toUnicodeText(script);
+    utf16.ContentEncoding = QBClipBoardObject::Encoding::UTF16LE;
+    const struct {
+        const char *what;
+        QBClipBoardObject snapshot;
+        bool makesClip;
+    } cases[] = {
+        {"UTF-8 script steps", snapshot(QStringLiteral("XMSS"), script.toUtf8()), true},
+        {"UTF-8 with a byte-order mark", snapshot(QStringLiteral("XMSS"), "\xEF\xBB\xBF" + script.toUtf8()), true},
+        {"UTF-16 text", utf16, true},
+        {"plain text", snapshot(QStringLiteral("XMSS"), "not a clip"), false},
+        {"XML cut short", snapshot(QStringLiteral("XMSS"), script.left(40).toUtf8()), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QBClip installed;
+        const bool reference = c.snapshot.installContent(installed, true);
+        ASSERT_EQ(reference, c.makesClip);
+
+        QBClipBoardObject handed = c.snapshot;
+        handed.ClipboardContent.detach(); // the snapshot's own bytes, as the pasteboard read gives them
+        QBClip clip;
+        EXPECT_EQ(handed.handContentTo(clip, true), c.makesClip);
+        if (c.makesClip) {
+            EXPECT_EQ(clip.clipClass(), installed.clipClass());
+            EXPECT_EQ(clip.clipBoardAsClipBoardString(), installed.clipBoardAsClipBoardString());
+            EXPECT_EQ(clip.isDirty(), installed.isDirty());
+            EXPECT_TRUE(handed.ClipboardContent.isEmpty());
+            EXPECT_EQ(handed.ClipboardContent.capacity(), 0) << "the bytes themselves are freed";
+        } else {
+            EXPECT_EQ(handed.ClipboardContent, c.snapshot.ClipboardContent) << "kept for whoever tries again";
+        }
+    }
 }

@@ -15,6 +15,7 @@
 #include "common/TestSupport.h"
 #include "platform/UserNotificationCenterDouble.h"
 #include "stores/QBHistory.h"
+#include "stores/QBSnippets.h"
 #include "toolkit/Database.h"
 #include "toolkit/MessageBoxService.h"
 #include "toolkit/Shell.h"
@@ -68,6 +69,8 @@ protected:
         HistoryController::toggleHistoryDoneHandler = nullptr;
         HistoryController::clipTextSavedHandler = nullptr;
         QBHistory::shutdown();
+        // The snippet library a test opened lies in its home, which goes with it.
+        QBSnippets::shutdown();
         Prefs::DiscardStore();
         QBMessaging::resetForTests();
         ClipTools::WindowName.clear();

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "CorpusFolder.h"
 
 #include "toolkit/Appearance.h"
 #include "toolkit/FolderItem.h"
@@ -129,12 +130,7 @@ QString TempHome::file(const QString &relative) const
 
 QString corpusDir()
 {
-    QString dir = qEnvironmentVariable("QB_CORPUS_DIR");
-    if (dir.isEmpty())
-        dir = QStringLiteral(QB_CORPUS_DIR_DEFAULT);
-    if (!dir.isEmpty() && QFileInfo(dir + "/INDEX.tsv").exists())
-        return QFileInfo(dir).canonicalFilePath();
-    return {};
+    return qbcorpus::folder();
 }
 
 QByteArray corpusFile(const QString &name)

@@ -1,6 +1,7 @@
 // What the running program leaves in the user's folders: a save keeps the user's own hidden files
-// beside the clip it writes, and the temporary files of a run that was killed (a Save As stopped
-// in the middle of its write, a clip handed to the external editor) are gone after the next start,
+// beside the clip it writes, and the temporary files and folders of a run that was killed (a Save
+// As stopped in the middle of its write, a clip handed to the external editor, a clip dragged out
+// of the history, the plug-in's installer on its way to Downloads) are gone after the next start,
 // while the user's files beside them stay as they were.
 #include "e2esupport/E2ESession.h"
 
@@ -41,6 +42,41 @@ QString gvariantString(const QString &text)
 
 class SavesAndLeftovers : public E2ETest {
 protected:
+    // The folders of the temporary folder whose names start so, but the one given.
+    QStringList temporaryFolders(const QString &lead, const QString &but)
+    {
+        QStringList names = QDir(session().temporaryFolder()).entryList({lead + u'*'}, QDir::Dirs | QDir::NoDotAndDotDot);
+        names.removeAll(but);
+        return names;
+    }
+    // Kills the program (SIGKILL) and starts it again: what the run left (a file, or a folder
+    // with its file) is there after the kill and listed in the record, and gone after the start,
+    // with the record empty; the other program's file stays as it was. Then quits.
+    void killAndStartAgain(const QString &left, const QString &leftFile, const QString &othersFile)
+    {
+        ASSERT_TRUE(session().killProgram());
+        EXPECT_TRUE(QFileInfo::exists(leftFile)) << "a killed program removes nothing";
+        EXPECT_EQ(recordEntries().size(), 1) << "listed in the program's record";
+
+        ASSERT_TRUE(session().start());
+        EXPECT_TRUE(waitFor([&] { return !QFileInfo::exists(left); }, 20s, QStringLiteral("%1 removed by the start").arg(left)));
+        EXPECT_EQ(fileBytes(othersFile), QByteArray("<other/>")) << "another program's file stays";
+        // The sweep removes an entry after what it lists.
+        EXPECT_TRUE(waitFor([&] { return recordEntries().isEmpty(); }, 10s, QStringLiteral("the record emptied")));
+        ASSERT_TRUE(session().waitForWidget(QStringLiteral("MainWindow"), 20s).found);
+        ASSERT_TRUE(session().quit());
+        EXPECT_TRUE(session().checkExit());
+    }
+    // A folder of another program's in the temporary folder, of a name like the program's, with
+    // a file of a name like the program's.
+    void writeOthersFolder(const QString &name, const QString &file)
+    {
+        const QString folder = session().temporaryFolder() + u'/' + name;
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QFile other(folder + u'/' + file);
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        other.write("<other/>");
+    }
     // The user's files of a project folder: each hidden one beside a file of the name before its
     // last dot, as the temporary files of a save are named.
     const QList<std::pair<QString, QByteArray>> m_userFiles = {
@@ -163,7 +199,8 @@ TEST_F(SavesAndLeftovers, ASaveAsEndedMidWriteLeavesNothingAfterTheNextStart)
                         QStringLiteral("the partial file removed by the start")));
     EXPECT_TRUE(userFilesKept());
     EXPECT_EQ(projectFiles(), expectedFiles({}));
-    EXPECT_TRUE(recordEntries().isEmpty());
+    // The sweep removes an entry after what it lists.
+    EXPECT_TRUE(waitFor([&] { return recordEntries().isEmpty(); }, 10s, QStringLiteral("the record emptied")));
     ASSERT_TRUE(session().waitForWidget(QStringLiteral("MainWindow"), 20s).found);
     ASSERT_TRUE(session().quit());
     EXPECT_TRUE(session().checkExit());
@@ -196,16 +233,118 @@ TEST_F(SavesAndLeftovers, AClipHandedToTheExternalEditorIsGoneAfterAKillAndTheNe
     const QString copy = session().temporaryFolder() + u'/' + copies().first();
     EXPECT_TRUE(fileBytes(copy).contains("Field3"));
 
-    ASSERT_TRUE(session().killProgram());
-    EXPECT_TRUE(QFileInfo::exists(copy)) << "a killed program removes nothing";
+    killAndStartAgain(copy, copy, other);
+}
 
-    ASSERT_TRUE(session().start());
-    EXPECT_TRUE(waitFor([&] { return !QFileInfo::exists(copy); }, 20s, QStringLiteral("the copy removed by the start")));
-    EXPECT_EQ(fileBytes(other), QByteArray("<other/>")) << "another program's file stays";
-    EXPECT_TRUE(recordEntries().isEmpty());
-    ASSERT_TRUE(session().waitForWidget(QStringLiteral("MainWindow"), 20s).found);
-    ASSERT_TRUE(session().quit());
-    EXPECT_TRUE(session().checkExit());
+// A history row dragged out of the main window carries its clip as a file in a folder of the
+// program's own in the temporary folder ("quillbox-drag-XXXXXX"), which stays while the program
+// runs (a drop target may read it later). Killed (SIGKILL), the program leaves it; the next start
+// removes the folder with the file the drag put there, and not another program's folder of that
+// shape.
+TEST_F(SavesAndLeftovers, ADraggedClipsFolderIsGoneAfterAKillAndTheNextStart)
+{
+    const QString others = QStringLiteral("quillbox-drag-n0tM1n");
+    writeOthersFolder(others, QStringLiteral("New Clip.XMSS"));
+    const WidgetInfo main = startShown();
+    recordCopy("<fmxmlsnippet type=\"FMObjectList\"><Step enable=\"True\" id=\"89\" name=\"# (comment)\">"
+               "<Text>dragged out</Text></Step></fmxmlsnippet>",
+               1);
+    // HISTORY, the source browser's second row, shows the clip.
+    const WidgetInfo history = session().cell(QStringLiteral("QBBrowserListBox"), 1, 0);
+    ASSERT_TRUE(history.found) << history.error.toStdString();
+    x().clickAt(history.rect.center());
+    WidgetInfo row;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            row = session().cell(QStringLiteral("QBHistoryClipListBox"), 0, 0);
+            return row.found && row.visible;
+        },
+        10s, QStringLiteral("the history's row")));
+
+    // Dragged out onto the desktop, where nothing takes it.
+    const QSize screen = x().screenSize();
+    QPoint away(main.rect.right() + 100, main.rect.center().y());
+    if (away.x() >= screen.width())
+        away = QPoint(main.rect.left() - 100, main.rect.center().y());
+    if (away.x() < 0)
+        away = QPoint(main.rect.center().x(), std::min(main.rect.bottom() + 60, screen.height() - 1));
+    // The list starts the drag at a motion of the held button past the drag distance, after the
+    // one that it took for the start of a drag: the pointer goes a step at a time until the
+    // drag's file is there.
+    QPoint at = row.rect.center();
+    x().moveTo(at);
+    x().press();
+    QString folder;
+    const bool dragged = waitFor(
+        [&] {
+            const QStringList made = temporaryFolders(QStringLiteral("quillbox-drag-"), others);
+            folder = made.size() == 1 ? session().temporaryFolder() + u'/' + made.first() : QString();
+            if (!folder.isEmpty() && fileBytes(folder + QStringLiteral("/New Clip.XMSS")).contains("dragged out"))
+                return true;
+            const QPoint step = away - at;
+            at += step.manhattanLength() > 12 ? step * 12 / step.manhattanLength() : step;
+            x().moveTo(at);
+            return false;
+        },
+        10s, QStringLiteral("the drag's clip file in a folder of its own"));
+    x().moveTo(away);
+    session().saveScreen(QStringLiteral("dragging"));
+    x().release();
+    ASSERT_TRUE(dragged);
+    EXPECT_EQ(QFileInfo(folder).permissions() & (QFile::ReadOther | QFile::ReadGroup), 0) << "its owner's alone";
+
+    killAndStartAgain(folder, folder + QStringLiteral("/New Clip.XMSS"),
+                      session().temporaryFolder() + u'/' + others + QStringLiteral("/New Clip.XMSS"));
+}
+
+// FileMaker's plug-in is older than the program wants: Install puts a copy of the installer in a
+// folder of the program's own in the temporary folder ("quillbox-XXXXXX") for the copy into
+// Downloads, which asks whether to replace the installer there. Killed (SIGKILL) while that
+// question waits, the program leaves the folder; the next start removes it with its copy, and
+// the installer in Downloads and another program's folder of that shape stay.
+TEST_F(SavesAndLeftovers, TheInstallersCopyIsGoneAfterAKillAndTheNextStart)
+{
+    const QString others = QStringLiteral("quillbox-n0tM1n");
+    const QString installer = QStringLiteral("Orvenna Quillbox Helper installer.fmp12");
+    writeOthersFolder(others, installer);
+    const QString downloaded = session().file(QStringLiteral("Downloads/") + installer);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(downloaded).absolutePath()));
+    {
+        QFile file(downloaded);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("the one downloaded last year");
+    }
+    startShown();
+    ASSERT_NE(session().startFileMaker(), 0u);
+    ASSERT_TRUE(session().tellFileMaker("plugin 3000000"));
+    ASSERT_TRUE(waitFor([&] { return session().fileMakerLines().contains(QStringLiteral("plugin 3000000")); }, 10s,
+                        QStringLiteral("the stand-in FileMaker's older plug-in")));
+    // Its document window reported: the program asks to update the plug-in.
+    WidgetInfo box;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            if (!session().fileMakerLines().contains(QStringLiteral("reported document")))
+                (void)session().tellFileMaker("show document");
+            box = session().widget(QStringLiteral("QMessageBox"));
+            return box.found && box.visible
+                && session().widgetText(QStringLiteral("QMessageBox/qt_msgbox_label")).contains(QLatin1String("outdated"));
+        },
+        30s, QStringLiteral("the question to update the plug-in")));
+    ASSERT_TRUE(session().clickWidget(QStringLiteral("QMessageBox/Install")));
+    // The copy asks whether to replace the installer in Downloads; the program's copy waits.
+    QString folder;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const QStringList made = temporaryFolders(QStringLiteral("quillbox-"), others);
+            folder = made.size() == 1 ? session().temporaryFolder() + u'/' + made.first() : QString();
+            return !folder.isEmpty() && QFileInfo::exists(folder + u'/' + installer)
+                && session().widgetText(QStringLiteral("QMessageBox/qt_msgbox_label")).contains(QLatin1String("already exists"));
+        },
+        20s, QStringLiteral("the installer's copy and the question to replace the one in Downloads")));
+    session().saveScreen(QStringLiteral("replace-question"));
+
+    killAndStartAgain(folder, folder + u'/' + installer, session().temporaryFolder() + u'/' + others + u'/' + installer);
+    EXPECT_EQ(fileBytes(downloaded), QByteArray("the one downloaded last year"));
 }
 
 } // namespace

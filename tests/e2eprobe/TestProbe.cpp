@@ -7,6 +7,7 @@
 #include "editor/LineManager.h"
 #include "platform/SyntheticInput.h"
 #include "mainwindow/MainWindow.h"
+#include "toolkit/Thread.h"
 #include "toolkit/Timer.h"
 #include "viewer/ClipViewerPane.h"
 
@@ -202,11 +203,15 @@ public:
     explicit Probe(QObject *parent)
         : QObject(parent)
         , m_holdWatch(new QTimer(this))
+        , m_openWatch(new QTimer(this))
     {
         // Looked at between the turns of the cooperative threads (each a few milliseconds).
         m_holdWatch->setInterval(1);
         m_holdWatch->setTimerType(Qt::PreciseTimer);
         connect(m_holdWatch, &QTimer::timeout, this, [this] { holdWhenMade(); });
+        m_openWatch->setInterval(1);
+        m_openWatch->setTimerType(Qt::PreciseTimer);
+        connect(m_openWatch, &QTimer::timeout, this, [this] { holdOpening(); });
     }
 
 public slots:
@@ -379,7 +384,27 @@ public slots:
 
     Q_SCRIPTABLE QString clipOpening()
     {
-        return json(QJsonObject{{QStringLiteral("underWay"), QBClipOpening::isBusy()}});
+        return json(QJsonObject{{QStringLiteral("underWay"), QBClipOpening::isBusy()},
+                                {QStringLiteral("held"), m_heldOpen != 0 && QBClipOpening::isUnderWay(m_heldOpen)}});
+    }
+
+    // hold true: from now on the read of a clip asked for is held between two of its slices (a
+    // small clip, read whole before its open returns, is not); false: a held read goes on, and
+    // none is held any more.
+    Q_SCRIPTABLE QString holdClipOpening(bool hold)
+    {
+        if (hold) {
+            m_openWatch->start();
+            holdOpening();
+        } else {
+            m_openWatch->stop();
+            if (m_heldOpen != 0 && QBClipOpening::isUnderWay(m_heldOpen)) {
+                if (toolkit::Thread *reading = QBClipOpening::readingThread())
+                    reading->Resume();
+            }
+            m_heldOpen = 0;
+        }
+        return clipOpening();
     }
 
     // The names the program goes by on the desktop.
@@ -432,7 +457,21 @@ private:
         m_holdWatch->stop();
     }
 
+    // Holds the read under way, once (a later one is held anew).
+    void holdOpening()
+    {
+        const quint64 open = QBClipOpening::underWay();
+        if (open == 0 || open == m_heldOpen)
+            return;
+        if (toolkit::Thread *reading = QBClipOpening::readingThread()) {
+            reading->Suspend();
+            m_heldOpen = open;
+        }
+    }
+
     QTimer *m_holdWatch;             // child; runs while an analysis is to be held
+    QTimer *m_openWatch;             // child; runs while clip reads are to be held
+    quint64 m_heldOpen = 0;          // the number of the open held
     int m_holdAt = 0;                // the objects made at which it is held
     std::weak_ptr<QBClip> m_heldClip; // the clip whose analysis is held
     QBAnalyzer *m_held = nullptr;    // its analyzer (owned by the clip); compared, used only while the clip has it

@@ -620,6 +620,14 @@ void Session::forwardKeysToFileMaker()
         (void)callProbe(QStringLiteral("forwardSyntheticKeys"), {qlonglong(m_fileMaker.processId())});
 }
 
+bool Session::tellFileMaker(const QByteArray &command)
+{
+    if (m_fileMaker.state() != QProcess::Running)
+        return false;
+    m_fileMaker.write(command + '\n');
+    return m_fileMaker.waitForBytesWritten(2000);
+}
+
 ::testing::AssertionResult Session::fileMakerShows(const QString &window, std::chrono::milliseconds bound)
 {
     if (m_fileMaker.state() != QProcess::Running)
@@ -851,6 +859,22 @@ bool Session::clipOpeningUnderWay()
 {
     const QJsonObject answer = QJsonDocument::fromJson(callProbe(QStringLiteral("clipOpening"), {}).toUtf8()).object();
     return answer.value(QStringLiteral("underWay")).toBool(true);
+}
+
+bool Session::holdClipOpening()
+{
+    return QJsonDocument::fromJson(callProbe(QStringLiteral("holdClipOpening"), {true}).toUtf8()).object().contains(QStringLiteral("held"));
+}
+
+bool Session::releaseClipOpening()
+{
+    return QJsonDocument::fromJson(callProbe(QStringLiteral("holdClipOpening"), {false}).toUtf8()).object().contains(QStringLiteral("held"));
+}
+
+bool Session::clipOpeningHeld()
+{
+    const QJsonObject answer = QJsonDocument::fromJson(callProbe(QStringLiteral("clipOpening"), {}).toUtf8()).object();
+    return answer.value(QStringLiteral("held")).toBool();
 }
 
 ::testing::AssertionResult Session::typeIntoFocus(const QString &text)

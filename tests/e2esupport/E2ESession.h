@@ -173,6 +173,9 @@ public:
     ::testing::AssertionResult fileMakerShows(const QString &window, std::chrono::milliseconds bound = 20s);
     // The lines the stand-in FileMaker wrote so far ("request GetTables", "reported document").
     QStringList fileMakerLines() const { return m_fileMakerLines; }
+    // Gives the stand-in FileMaker one command (a line of its standard input: "plugin 3000000",
+    // "show document"); false when it does not run.
+    bool tellFileMaker(const QByteArray &command);
 
     // Stores a preference before the first start, as the program keeps it (the text and the
     // type code of its preferences file: 3 a Boolean, 1 an integer, 0 text).
@@ -221,6 +224,12 @@ public:
     // Whether a clip asked for is still being read for the viewer (true also when the probe does
     // not answer, so a wait for its end waits for the program to say so).
     bool clipOpeningUnderWay();
+    // From now on the read of a big clip asked for is held after its first slices, as a machine
+    // too busy to go on would hold it, until releaseClipOpening(); clipOpeningHeld() says
+    // whether a read is held now. Answers whether the probe took it.
+    bool holdClipOpening();
+    bool releaseClipOpening();
+    bool clipOpeningHeld();
     // Replaces the text of the focused line edit by typing it once (Ctrl+A first), once its
     // window is the active one, and waits until the field holds it; answers a failure with what
     // the field holds instead (a key lost, or a click or a fill of the field that came after the

@@ -11,6 +11,8 @@
 //   show manage-database   opens Manage Database in front (or brings it forward)
 //   show document          closes Manage Database: the document window is in front
 //   report                 reports its front window again
+//   plugin <version>       its reports from now on give this version of the plug-in (at first
+//                          3000024, the one the program wants); answered "plugin <version>"
 // Every show command reports its windows, back to front, as FileMaker's plug-in reports a window
 // that becomes main. Standard output, one line each:
 //   ready                  listening on the bus
@@ -124,6 +126,10 @@ private:
             }
             m_document.raise();
             m_document.activateWindow();
+        } else if (line.startsWith("plugin ")) {
+            m_pluginVersion = QString::fromUtf8(line.mid(7));
+            writeLine(line);
+            return;
         } else if (line == "report") {
             // Again, as when the program refused the first reports: its front window alone, so
             // that a window behind it is not reported as coming to the front once more.
@@ -144,7 +150,7 @@ private:
         document.insert(QStringLiteral("windowTitle"), kFileName);
         document.insert(QStringLiteral("FilePath"), QStringLiteral("file:/Users/dev/Invoices.fmp12"));
         document.insert(QStringLiteral("FileName"), kFileName);
-        document.insert(QStringLiteral("PluginVersion"), QStringLiteral("3000024"));
+        document.insert(QStringLiteral("PluginVersion"), m_pluginVersion);
         document.insert(QStringLiteral("WindowName"), kFileName);
         document.insert(QStringLiteral("LayoutName"), QStringLiteral("Invoice List"));
         document.insert(QStringLiteral("LayoutTableName"), kFileName);
@@ -204,6 +210,7 @@ private:
     qbhelper::HelperChannel m_channel;
     QLabel m_document;
     std::unique_ptr<QWidget> m_manageDatabase;
+    QString m_pluginVersion = QStringLiteral("3000024");
     std::unique_ptr<qbhelper::StandardInputLines> m_input;
 };
 

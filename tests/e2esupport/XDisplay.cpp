@@ -145,6 +145,18 @@ void XDisplay::click(int button)
     d->sync();
 }
 
+void XDisplay::press(int button)
+{
+    XTestFakeButtonEvent(d->display, unsigned(button), True, CurrentTime);
+    d->sync();
+}
+
+void XDisplay::release(int button)
+{
+    XTestFakeButtonEvent(d->display, unsigned(button), False, CurrentTime);
+    d->sync();
+}
+
 void XDisplay::clickAt(QPoint at, int button)
 {
     moveTo(at);

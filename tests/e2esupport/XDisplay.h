@@ -51,6 +51,9 @@ public:
     void doubleClickAt(QPoint at);
     // Presses at from, moves in steps to to, releases there.
     void drag(QPoint from, QPoint to, int steps = 12);
+    // Presses or releases a mouse button where the pointer is (a drag driven step by step).
+    void press(int button = 1);
+    void release(int button = 1);
     // Types text (ASCII, '\n' as Return, '\t' as Tab), with Shift where a character needs it.
     // Answers false when a character has no key on the server's keyboard.
     bool type(const QString &text);

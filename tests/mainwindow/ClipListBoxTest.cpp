@@ -48,8 +48,9 @@ TEST_F(ClipListBox, DragItemsCarryTheFileTheXmlAndThePrivateType)
         EXPECT_EQ(list.getDragItem(drag, c.file, c.clip, QLatin1String(c.privateType), "True"), c.result);
         for (const char *type : {"furl", "XMFD", "utxt"})
             EXPECT_EQ(drag.RawDataAvailable(QLatin1String(type)), c.types.contains(QLatin1String(type))) << type;
-        if (*c.privateType)
+        if (*c.privateType) {
             EXPECT_EQ(drag.PrivateRawData(QLatin1String(c.privateType)), QByteArray("True"));
+        }
     }
     toolkit::DragItem drag;
     ASSERT_TRUE(list.getDragItem(drag, existing, withXml, QString(), {}));

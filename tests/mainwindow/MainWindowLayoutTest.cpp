@@ -218,8 +218,9 @@ TEST_F(MainWindowLayout, AtTheSmallestWindowTheViewerKeepsItsWidthAndEveryOtherP
             if (!w.infoView()->isHidden()) {
                 EXPECT_EQ(w.infoView()->Left() + w.infoView()->Width(), w.Width());
             }
-            if (size.width() >= 700)
+            if (size.width() >= 700) {
                 EXPECT_GE(viewer->Width(), MainWindow::kMinViewerWidth) << "at the smallest window";
+            }
             EXPECT_EQ(collapsed, c.inspector && size.width() <= 700) << "collapsed only while needed";
         }
         restart();

@@ -8,6 +8,7 @@
 #include "filemaker/FileMakerWindow.h"
 #include "palettes/PaletteFileMemory.h"
 #include "palettes/vexSearchController.h"
+#include "toolkit/Screens.h"
 #include "toolkit/HelpTag.h"
 #include "toolkit/PushButton.h"
 #include "toolkit/TabPanel.h"
@@ -206,6 +207,9 @@ TEST_F(OccurrenceSelectorTest, ItStandsAtTheRightEdgeOfFileMakersFrontWindowAndO
         double x, y, w, h;
         QPoint expected;
     };
+    // Windows without a frame, as offscreen: an earlier test's window manager may have left the
+    // frame it put around its windows noted.
+    toolkit::NoteFrameMargins({});
     const Case cases[] = {
         {"room to the right", 100, 200, 300, S - 260.0, {400, 80}},
         {"FileMaker as wide as the screen", 0, S - 350.0, double(screen.width()), 300,

@@ -371,8 +371,9 @@ TEST_F(PrefsWindowFixture, NotificationsPaneListsTheGroupsAndTogglesARowOnAClick
     ASSERT_EQ(list->ListCount(), expected.size());
     for (int row = 0; row < list->ListCount(); ++row) {
         EXPECT_EQ(list->Cell(row, 1), expected[row]);
-        if (list->RowDepth(row) == 1)
+        if (list->RowDepth(row) == 1) {
             EXPECT_FALSE(list->CellCheck(row, 1)) << "absent reads as off";
+        }
     }
     EXPECT_EQ(list->RowTag(2).toString(), QStringLiteral("GrowlCopyFailNotification"));
 

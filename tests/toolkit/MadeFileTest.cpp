@@ -1,9 +1,11 @@
-// MadeFile: the record of the temporary files the program makes, and the sweep that removes what
-// runs that ended abruptly left, and nothing else: not a user's file that stands where a temporary
-// file stood, not a file of a live process, this one's or another's.
+// MadeFile and MadeFolder: the record of the temporary files and folders the program makes, and
+// the sweep that removes what runs that ended abruptly left, and nothing else: not a user's file
+// that stands where a temporary file stood or that was put into a folder of the program's, not a
+// file of a live process, this one's or another's.
 #include "toolkit/MadeFile.h"
 
 #include "../platform/TestFiles.h"
+#include "KilledChild.h"
 #include "common/TestSupport.h"
 #include "toolkit/FolderItem.h"
 
@@ -12,12 +14,12 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <csignal>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 using toolkit::MadeFile;
+using toolkit::MadeFolder;
 
 namespace {
 
@@ -129,23 +131,12 @@ TEST_F(MadeFileTest, TheFilesOfLiveProcessesAreLeftAloneUntilTheyEnd)
     ASSERT_EQ(entries().size(), 1);
 
     // Another process's, made and held until the test kills it (SIGKILL).
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    qbtest::KilledChild child([&] {
         int childError = 0;
-        MadeFile theirs = MadeFile::create(bytes(m_dir.path()), "Quillbox-", ".xml", &childError);
-        const char made = theirs.isValid() ? 'y' : 'n';
-        (void)::write(ready[1], &made, 1);
-        for (;;)
-            ::pause();
-    }
-    ::close(ready[1]);
-    char made = 0;
-    ASSERT_EQ(::read(ready[0], &made, 1), 1);
-    ::close(ready[0]);
-    ASSERT_EQ(made, 'y');
+        auto *theirs = new MadeFile(MadeFile::create(bytes(m_dir.path()), "Quillbox-", ".xml", &childError));
+        return QByteArray(theirs->isValid() ? "made" : "failed");
+    });
+    ASSERT_EQ(child.answer(), "made");
     const QStringList theirs = QDir(m_dir.path()).entryList({QStringLiteral("Quillbox-*.xml")}, QDir::Files);
     ASSERT_EQ(theirs.size(), 1);
     ASSERT_EQ(entries().size(), 2);
@@ -155,9 +146,7 @@ TEST_F(MadeFileTest, TheFilesOfLiveProcessesAreLeftAloneUntilTheyEnd)
     EXPECT_TRUE(QFileInfo::exists(path(theirs.first())));
     EXPECT_EQ(entries().size(), 2);
 
-    ASSERT_EQ(::kill(child, SIGKILL), 0);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(child.kill());
     EXPECT_EQ(MadeFile::sweep(), 1);
     EXPECT_FALSE(QFileInfo::exists(path(theirs.first()))) << "its process ended";
     EXPECT_TRUE(QFileInfo::exists(QFile::decodeName(own.path())));
@@ -209,4 +198,132 @@ TEST_F(MadeFileTest, AFileIsStillMadeWhenTheRecordCannotBeWritten)
         EXPECT_TRUE(QDir(m_dir.path()).entryList({QStringLiteral(".C.xmfd.*")}, QDir::Files | QDir::Hidden).isEmpty());
     }
     qputenv("XDG_STATE_HOME", previous);
+}
+
+// Folders a run made and filled, then ended by SIGKILL: the sweep takes each file the run put
+// there (also one it was putting there when it ended) and then the folder, while a file the user
+// put there keeps it, a file of the user's that took a recorded name stays, and a folder of the
+// same shape that the record does not list is not looked at.
+TEST_F(MadeFileTest, AKilledRunsFoldersGoWithTheFilesItPutThereAndNothingElse)
+{
+    const QString users = path(QStringLiteral("quillbox-drag-u1V2w3"));
+    ASSERT_TRUE(QDir().mkpath(users));
+    qbtest::writeFile(users + QStringLiteral("/New Clip.XMFD"), "the user's");
+
+    qbtest::KilledChild run([&] {
+        // Never destroyed: they live until the kill.
+        auto *folders = new std::vector<MadeFolder>;
+        for (int i = 0; i < 3; ++i) {
+            int error = 0;
+            folders->push_back(MadeFolder::create(bytes(m_dir.path()), "quillbox-drag-", &error));
+            if (!folders->back().isValid())
+                return QByteArray();
+        }
+        const auto put = [](MadeFolder &folder, const QByteArray &name, bool nodeRecorded) {
+            folder.recordFile(name);
+            qbtest::writeFile(QFile::decodeName(folder.path() + '/' + name), "a clip");
+            if (nodeRecorded)
+                folder.recordFile(name);
+        };
+        put(folders->at(0), "New Clip.XMFD", true);
+        put(folders->at(0), "New Clip 1.XMSS", false); // ended while it was put there
+        put(folders->at(1), "New Clip.XMFD", true);
+        put(folders->at(2), "New Clip.XMTB", true);
+        QByteArray paths;
+        for (const MadeFolder &folder : *folders)
+            paths += folder.path() + '\n';
+        return paths;
+    });
+    const QList<QByteArray> folders = run.answer().trimmed().split('\n');
+    ASSERT_EQ(folders.size(), 3) << "the run made its folders";
+    const auto folder = [&](int i) { return QFile::decodeName(folders.at(i)); };
+
+    EXPECT_EQ(MadeFile::sweep(), 0) << "a live run's folders stay";
+    EXPECT_EQ(QDir(folder(0)).entryList(QDir::Files).size(), 2);
+
+    ASSERT_TRUE(run.kill());
+    // After the end, the user puts a file of their own into one folder, and replaces the
+    // program's file in another with one of theirs.
+    qbtest::writeFile(folder(1) + QStringLiteral("/mine.txt"), "mine");
+    const QString replaced = folder(2) + QStringLiteral("/New Clip.XMTB");
+    ASSERT_TRUE(QFile::rename(replaced, path(QStringLiteral("kept elsewhere"))));
+    qbtest::writeFile(replaced, "the user's own");
+
+    EXPECT_EQ(MadeFile::sweep(), 4) << "three files of the program's and one folder";
+    EXPECT_FALSE(QFileInfo::exists(folder(0))) << "its files gone, then the folder";
+    EXPECT_EQ(QDir(folder(1)).entryList(QDir::Files).join(u' ').toStdString(), "mine.txt");
+    EXPECT_EQ(qbtest::readFile(replaced), QByteArray("the user's own"));
+    EXPECT_EQ(qbtest::readFile(users + QStringLiteral("/New Clip.XMFD")), QByteArray("the user's"));
+    EXPECT_TRUE(entries().isEmpty()) << entries().join(u' ').toStdString();
+}
+
+// Entries of folders as runs that ended left them, read by the sweep: a folder made anew at the
+// recorded path is not the one made, a link is never followed, and a folder whose node was never
+// recorded goes only when it is empty.
+TEST_F(MadeFileTest, AFolderEntryTakesOnlyTheFolderItRecorded)
+{
+    const auto folderEntry = [&](const QString &folder, const QByteArray &node, const QByteArray &files) {
+        return "quillbox temporary folder\n" + bytes(folder).toPercentEncoding() + '\n' + node + files;
+    };
+    // Made, then moved away (kept, so that its node number is not given again) and made anew by
+    // someone else, with a file of the recorded name.
+    const QString anew = path(QStringLiteral("quillbox-a1B2c3"));
+    ASSERT_TRUE(QDir().mkpath(anew));
+    const QByteArray oldNode = nodeLine(anew);
+    ASSERT_TRUE(QDir().rename(anew, path(QStringLiteral("moved away"))));
+    ASSERT_TRUE(QDir().mkpath(anew));
+    qbtest::writeFile(anew + QStringLiteral("/installer.fmp12"), "theirs");
+    writeEntry(QStringLiteral("entry-anew"), folderEntry(anew, oldNode, "file installer.fmp12\n"));
+    // A link where the folder was, to a folder of the user's with a file of the recorded name.
+    const QString target = path(QStringLiteral("Documents"));
+    ASSERT_TRUE(QDir().mkpath(target));
+    qbtest::writeFile(target + QStringLiteral("/installer.fmp12"), "the user's");
+    const QString link = path(QStringLiteral("quillbox-d4E5f6"));
+    ASSERT_EQ(::symlink(bytes(target).constData(), bytes(link).constData()), 0);
+    writeEntry(QStringLiteral("entry-link"), folderEntry(link, nodeLine(target), "file installer.fmp12\n"));
+    // Made, its node not recorded: empty, and with a file in it.
+    const QString empty = path(QStringLiteral("quillbox-g7H8i9"));
+    const QString filled = path(QStringLiteral("quillbox-j1K2l3"));
+    ASSERT_TRUE(QDir().mkpath(empty));
+    ASSERT_TRUE(QDir().mkpath(filled));
+    qbtest::writeFile(filled + QStringLiteral("/installer.fmp12"), "some file");
+    writeEntry(QStringLiteral("entry-empty"), folderEntry(empty, {}, {}));
+    writeEntry(QStringLiteral("entry-filled"), folderEntry(filled, {}, "file installer.fmp12\n"));
+
+    EXPECT_EQ(MadeFile::sweep(), 1) << "the empty folder alone";
+    EXPECT_EQ(qbtest::readFile(anew + QStringLiteral("/installer.fmp12")), QByteArray("theirs"));
+    EXPECT_EQ(qbtest::readFile(target + QStringLiteral("/installer.fmp12")), QByteArray("the user's"));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(empty));
+    EXPECT_EQ(qbtest::readFile(filled + QStringLiteral("/installer.fmp12")), QByteArray("some file"));
+    EXPECT_TRUE(entries().isEmpty()) << entries().join(u' ').toStdString();
+}
+
+// A live folder's remove(): the files put there and then the folder, or, when something else is
+// in it, the files put there alone; the entry goes either way.
+TEST_F(MadeFileTest, RemoveTakesTheFilesPutThereAndTheFolderOnlyWhenEmpty)
+{
+    for (const bool userFile : {false, true}) {
+        SCOPED_TRACE(userFile ? "a file of the user's in it" : "only the program's files");
+        int error = 0;
+        MadeFolder made = MadeFolder::create(bytes(m_dir.path()), "quillbox-drag-", &error);
+        ASSERT_TRUE(made.isValid()) << error;
+        const QString folder = QFile::decodeName(made.path());
+        EXPECT_EQ(QFileInfo(folder).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther), 0)
+            << "mode 0700";
+        EXPECT_EQ(entries().size(), 1);
+        for (const char *name : {"New Clip.XMFD", "New Clip 1.XMFD"}) {
+            made.recordFile(name);
+            qbtest::writeFile(QFile::decodeName(made.path() + '/' + name), "a clip");
+            made.recordFile(name);
+        }
+        if (userFile)
+            qbtest::writeFile(folder + QStringLiteral("/mine.txt"), "mine");
+        { MadeFolder moved = std::move(made); } // removed with its last owner
+        EXPECT_EQ(QFileInfo::exists(folder), userFile);
+        if (userFile) {
+            EXPECT_EQ(QDir(folder).entryList(QDir::Files).join(u' ').toStdString(), "mine.txt");
+        }
+        EXPECT_TRUE(entries().isEmpty());
+    }
 }

@@ -1,15 +1,25 @@
 // TextStream and BinaryStream on temporary files: encodings, byte-order marks, append, line
-// ends, safe replacement, little-endian integers and failures that name the path.
+// ends, safe replacement (a save killed mid-write included), little-endian integers and failures
+// that name the path.
 #include "toolkit/BinaryStream.h"
+#include "toolkit/MadeFile.h"
 #include "toolkit/RuntimeException.h"
 #include "toolkit/TextStream.h"
 
+#include "KilledChild.h"
 #include "common/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <cstddef>
+#include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 
 using toolkit::BinaryStream;
 using toolkit::FolderItem;
@@ -36,6 +46,23 @@ protected:
 
 // Text with a character outside the BMP (a surrogate pair in UTF-16), accents and a CR.
 const QString kSample = QString::fromUtf8("Script \u00ab\u00e9t\u00e9\u00bb \U0001F600\rline 2");
+
+// From now on this process cannot make unnamed files (open with O_TMPFILE fails, EOPNOTSUPP), as
+// on a file system that has none: a home on NFS, a FAT stick. False when the filter cannot be set.
+bool withoutUnnamedFiles()
+{
+    struct sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat, 0, 3),
+        // The flags' low half (little-endian), where O_TMPFILE's own bit is.
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, args[2])),
+        BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, O_TMPFILE & ~O_DIRECTORY, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EOPNOTSUPP & SECCOMP_RET_DATA)),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    struct sock_fprog program{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
 
 } // namespace
 
@@ -157,6 +184,45 @@ TEST_F(StreamTest, CreateReplacesTheFileOnlyWhenClosed)
     }
     EXPECT_EQ(bytesOf(target), "new text");
     EXPECT_EQ(FolderItem(m_dir.path()).children().size(), 1); // no temporary left behind
+}
+
+// A save killed (SIGKILL) in the middle of its write, on a file system without unnamed files: the
+// old file stays whole, and the save's temporary file beside it is in the program's record, so
+// the next sweep (a start, another save) removes it and nothing of the user's.
+TEST_F(StreamTest, ASaveKilledMidWriteLeavesTheOldFileAndNothingAfterTheNextSweep)
+{
+    const FolderItem target = file("notes.xml");
+    const FolderItem users = file(".notes.xml.backup");
+    writeBytes(target, "the old text");
+    writeBytes(users, "the user's own copy");
+
+    qbtest::KilledChild save([&] {
+        const QByteArray filtered = withoutUnnamedFiles() ? "filtered" : "unfiltered";
+        try {
+            // Mid-write, never closed: the stream lives until the kill.
+            auto *out = new TextStream(TextStream::create(target));
+            out->write(QString(600 * 1024, u'x')); // more than one piece: some of it is in the file
+            return filtered;
+        } catch (...) {
+            return QByteArray("failed");
+        }
+    });
+    ASSERT_TRUE(save.started());
+    ASSERT_NE(save.answer(), "failed") << "the save could not start";
+    if (save.answer() == "unfiltered")
+        std::fprintf(stderr, "note: no seccomp filter here; the save ran with unnamed files allowed\n");
+    // The save is mid-write: its temporary file is there beside the old one.
+    const QStringList names = QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    ASSERT_EQ(names.size(), 3) << names.join(u' ').toStdString();
+    ASSERT_TRUE(save.kill());
+
+    EXPECT_EQ(bytesOf(target), "the old text");
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3) << "a killed save removes nothing";
+    EXPECT_EQ(toolkit::MadeFile::sweep(), 1) << "the record lists the save's temporary file";
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name).join(u' ').toStdString(),
+              ".notes.xml.backup notes.xml");
+    EXPECT_EQ(bytesOf(users), "the user's own copy");
+    EXPECT_TRUE(QDir(toolkit::MadeFile::recordFolder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 TEST_F(StreamTest, FailuresNameThePath)

@@ -351,8 +351,9 @@ TEST_F(InfoHeader, TheNameTakesTheWidthTheHeaderHas)
             << "and where the comment ends";
         EXPECT_GE(name->Width(), width - 60) << "the name has nearly all the width";
         EXPECT_LE(name->fontMetrics().height(), name->Height() - 2) << "its line, descenders and all, fits the field";
-        if (width == 710)
+        if (width == 710) {
             EXPECT_GT(name->Width(), needed) << "the whole name shows";
+        }
     }
 }
 
@@ -402,8 +403,9 @@ TEST_F(InfoHeader, TheInfoRowGoesOnBelowWhereTheHeaderIsNarrowAndStaysInsideIt)
             previousRight = right(field);
             lastBottom = bottom(field);
         }
-        if (c.lines)
+        if (c.lines) {
             EXPECT_EQ(lines, c.lines);
+        }
         if (c.width >= 324) {
             // Every field wide enough for what it usually holds.
             EXPECT_GE(h->timestampField()->Width(), h->timestampField()->fontMetrics().horizontalAdvance(h->timestampField()->Text()));
@@ -413,11 +415,13 @@ TEST_F(InfoHeader, TheInfoRowGoesOnBelowWhereTheHeaderIsNarrowAndStaysInsideIt)
         // The comment below the last line and above the bar; one line high at least beside the
         // inspector.
         DirtyTextArea *comment = h->commentField();
-        if (comment->Height() > 0)
+        if (comment->Height() > 0) {
             EXPECT_GE(comment->Top(), lastBottom);
+        }
         EXPECT_LE(bottom(comment), h->bar()->Top());
-        if (c.width >= 324)
+        if (c.width >= 324) {
             EXPECT_GE(comment->Height(), comment->fontMetrics().lineSpacing());
+        }
         EXPECT_LE(right(comment), c.width - 10);
     }
 }

@@ -150,8 +150,9 @@ TEST_F(Viewers, FieldTypeIconsAreMadeOnceAtTheWholeScaleWithTheGlyphInTheirBox)
         for (int y = 0; y < ordinary.height(); ++y) {
             for (int x = 0; x < ordinary.width(); ++x) {
                 const bool inBox = x >= 2 * s && x < 16 * s && y >= 2 * s;
-                if (!inBox)
+                if (!inBox) {
                     EXPECT_EQ(qAlpha(ordinary.pixel(x, y)), 0) << x << "," << y;
+                }
                 shown += qAlpha(ordinary.pixel(x, y)) > 0;
             }
         }
