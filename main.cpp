@@ -15,6 +15,7 @@
 #include "palettes/PaletteServices.h"
 #include "platform/Cocoa.h"
 #include "platform/FontConfigurationLoad.h"
+#include "platform/QtPasteboard.h"
 #include "steps/QBScriptStepRenderer.h"
 #include "stores/ClipStoreRegistration.h"
 #include "stores/QBHistory.h"
@@ -158,5 +159,9 @@ int main(int argc, char **argv)
     };
 
     fontConfiguration.wait();
-    return _Main(std::move(services));
+    const int exitCode = _Main(std::move(services));
+    // The windows are closed: what the user copied from the program stays on the clipboard
+    // through the desktop's clipboard manager, without waiting long for one that does not answer.
+    platform::QtPasteboard::handOverAtQuit();
+    return exitCode;
 }

@@ -30,17 +30,16 @@
 //   QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1600x1000x24" dbus-run-session --
 //       ./quillbox_bench --benchmark_filter=BigClipOpenFromOutside
 #include "BenchSupport.h"
+#include "ProbeCalls.h"
 #include "ProgramRun.h"
 #include "WindowPinger.h"
 
 #include "e2esupport/XDisplay.h"
 
 #include <QDBusConnection>
-#include <QDBusMessage>
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <benchmark/benchmark.h>
 
@@ -304,38 +303,6 @@ Open measure(WatchedProgram &program, const QString &display, const QRect &regio
 }
 
 // -- where things lie ---------------------------------------------------------------------------
-
-QJsonObject askProbe(const QString &method, const QVariantList &arguments = {})
-{
-    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.orvenna.Quillbox6.TestProbe"),
-                                                       QStringLiteral("/TestProbe"),
-                                                       QStringLiteral("org.orvenna.Quillbox6.TestProbe"), method);
-    call.setArguments(arguments);
-    const QDBusMessage answer = QDBusConnection::sessionBus().call(call, QDBus::Block, 10000);
-    if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().isEmpty())
-        return {};
-    return QJsonDocument::fromJson(answer.arguments().first().toString().toUtf8()).object();
-}
-
-QRect rectOf(const QJsonObject &answer)
-{
-    return QRect(answer.value(QStringLiteral("x")).toInt(), answer.value(QStringLiteral("y")).toInt(),
-                 answer.value(QStringLiteral("width")).toInt(), answer.value(QStringLiteral("height")).toInt());
-}
-
-// Polls the probe until the answer is found; an empty object after timeoutMs.
-QJsonObject waitForProbe(const QString &method, const QVariantList &arguments, int timeoutMs,
-                         const std::function<bool(const QJsonObject &)> &good = {})
-{
-    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (Clock::now() < end) {
-        const QJsonObject answer = askProbe(method, arguments);
-        if (answer.value(QStringLiteral("found")).toBool() && (!good || good(answer)))
-            return answer;
-        sleepMs(50);
-    }
-    return {};
-}
 
 struct Layout {
     QString error; // empty: learnt

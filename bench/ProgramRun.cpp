@@ -264,6 +264,21 @@ bool WatchedProgram::waitUntilIdle(int timeoutMs)
     return false;
 }
 
+bool WatchedProgram::waitForExit(int timeoutMs)
+{
+    if (m_pid <= 0)
+        return false;
+    int status = 0;
+    for (int i = 0; i < timeoutMs * 2; ++i) {
+        if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+            m_pid = 0;
+            return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        }
+        usleep(500);
+    }
+    return false;
+}
+
 bool WatchedProgram::end()
 {
     if (m_pid <= 0)

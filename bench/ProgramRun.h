@@ -100,6 +100,9 @@ public:
     bool waitUntilIdle(int timeoutMs);
     // Ends it and waits for its end; true when it ended of its own accord on SIGTERM with status 0.
     bool end();
+    // Waits for it to end of its own accord, at most timeoutMs (then it is left running); true
+    // when it ended with status 0. The end is seen within a millisecond.
+    bool waitForExit(int timeoutMs);
 
     [[nodiscard]] bool running() const;
     [[nodiscard]] pid_t pid() const { return m_pid; }

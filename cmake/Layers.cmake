@@ -106,6 +106,10 @@ if(TARGET tests_toolkit)
                        PROPERTIES ENVIRONMENT "QT_SCALE_FACTOR=2" DISCOVERY_TIMEOUT 60)
 endif()
 qb_tests(platform DEPS qb_platform)
+# The clipboard tests play a clipboard manager on an X connection of their own.
+if(TARGET tests_platform)
+  target_link_libraries(tests_platform PRIVATE PkgConfig::XCB)
+endif()
 qb_tests(app DEPS qb_app)
 qb_tests(strings DEPS qb_strings)
 # The UI library's stored positions and recent searches are tested against the real preferences

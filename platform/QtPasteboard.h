@@ -11,7 +11,15 @@
 // clipboard, or its owner went away) and by one at each publish of our own (the dataChanged
 // that Qt raises inside that publish is not counted again).
 //
-// X11 calls (checking who owns the selection) are made in QtPasteboard.cpp only.
+// At quit (handOverAtQuit), a clipboard the program owns goes to the desktop's clipboard manager
+// (ICCCM's SAVE_TARGETS on CLIPBOARD_MANAGER), so that what the user copied from it can still be
+// pasted after it ended. The handover waits only while the manager takes the data: it is given
+// up after kHandOverQuietMs without a request from the manager (xfce4-clipman, for one, owns
+// CLIPBOARD_MANAGER and never answers), and after kHandOverMostMs in all. Afterwards the program
+// lets both selections go, so that Qt's own handover as the application ends, which waits five
+// seconds for a manager that does not answer, has nothing left to do.
+//
+// X11 calls (who owns a selection, the handover) are made in QtPasteboard.cpp only.
 //
 // Only X11 lets a program read the clipboard while it is not in front; under Wayland the
 // program runs through XWayland (QT_QPA_PLATFORM=xcb).
@@ -33,6 +41,12 @@ public:
     static constexpr int kTakeOverTries = 10;
     static constexpr int kTakeOverWaitMs = 20;
 
+    // The handover at quit: the wait after the last sign of the manager, and the longest wait.
+    static constexpr int kHandOverQuietMs = 150;
+    static constexpr int kHandOverMostMs = 2000;
+    // What handOverAtQuit did.
+    enum class HandOver { NotOwned, NoManager, Taken, NotAnswered };
+
     QtPasteboard();
     ~QtPasteboard() override;
 
@@ -46,6 +60,12 @@ public:
     // Raises toolkit::IOException when the X11 clipboard cannot be taken over from its owner
     // within kTakeOverTries tries (each one lets the event loop run).
     bool publish(const PasteboardContents &contents) override;
+
+    // Hands a clipboard the program owns to the clipboard manager and lets the program's
+    // selections go (see above). Called once the application's windows are closed, with the
+    // application object still there; the event loop runs meanwhile (without user input or
+    // timers) to answer the manager's requests.
+    static HandOver handOverAtQuit();
 
     // The MIME format under which a type is kept ("PDF " -> application/pdf).
     [[nodiscard]] static QString mimeFormat(const QString &type);

@@ -243,6 +243,27 @@ void Session::setUp()
     }
     if (m_options.systemTray)
         startSystemTray();
+    if (!m_options.clipboardManager.isEmpty())
+        startClipboardManager();
+}
+
+void Session::startClipboardManager()
+{
+    m_clipboardManager.setProgram(m_options.clipboardManager);
+    endWithTheTest(m_clipboardManager);
+    // xfsettingsd stays in front of the test (it would fork to the background) and runs its
+    // clipboard manager among its other parts.
+    if (m_options.clipboardManager == QLatin1String("xfsettingsd"))
+        m_clipboardManager.setArguments({QStringLiteral("--no-daemon")});
+    m_clipboardManager.setProcessEnvironment(environment());
+    m_clipboardManager.setStandardOutputFile(file(QStringLiteral("clipboard-manager.log")));
+    m_clipboardManager.setStandardErrorFile(file(QStringLiteral("clipboard-manager.log")), QIODevice::Append);
+    m_clipboardManager.start();
+    if (!waitFor([&] { return m_x->selectionOwner("CLIPBOARD_MANAGER") != 0
+                              || m_clipboardManager.state() == QProcess::NotRunning; },
+                 15s, m_options.clipboardManager)
+        || m_x->selectionOwner("CLIPBOARD_MANAGER") == 0)
+        m_setupError = QStringLiteral("%1 did not start: %2").arg(m_options.clipboardManager, m_clipboardManager.errorString());
 }
 
 void Session::startSystemTray()
@@ -270,6 +291,7 @@ Session::~Session()
     stopProgram();
     stopProcess(m_fileMaker);
     stopProcess(m_tray);
+    stopProcess(m_clipboardManager);
     m_x.reset();
     stopProcess(m_windowManager);
     QDBusConnection::disconnectFromBus(m_busName);

@@ -77,6 +77,10 @@ struct SessionOptions {
     // finds nothing to open them with and says so, as on a desktop without a browser or a file
     // manager. (The machine's own xdg-open may hand them to a helper that shows a box of its own.)
     bool nothingOpens = false;
+    // A clipboard manager of the desktop, running (it owns CLIPBOARD_MANAGER) before the program
+    // starts: the program that starts it, "xfce4-clipman" (which never takes a clipboard handed
+    // to it) or "xfsettingsd" (whose manager takes it and keeps it after its owner ends).
+    QString clipboardManager;
 };
 
 class Session {
@@ -277,6 +281,7 @@ private:
     void stopProgram();
     void setUp();
     void startSystemTray();
+    void startClipboardManager();
     static void stopProcess(QProcess &process);
 
     QTemporaryDir m_home;
@@ -290,6 +295,7 @@ private:
     QProcess m_program;
     QProcess m_fileMaker;
     QProcess m_tray;
+    QProcess m_clipboardManager;
     SessionOptions m_options;
     QStringList m_fileMakerLines;
     QByteArray m_programStderr;

@@ -399,6 +399,11 @@ quint64 XDisplay::systemTrayOwner() const
     return XGetSelectionOwner(d->display, d->atom(name.constData()));
 }
 
+quint64 XDisplay::selectionOwner(const char *selection) const
+{
+    return XGetSelectionOwner(d->display, d->atom(selection));
+}
+
 bool XDisplay::isInside(quint64 window, quint64 ancestor) const
 {
     Window current = Window(window);

@@ -88,6 +88,8 @@ public:
     // -- the system tray (XEmbed)
     // The window that owns the tray's selection (_NET_SYSTEM_TRAY_S<screen>), 0 while no tray runs.
     quint64 systemTrayOwner() const;
+    // The window that owns the named selection (CLIPBOARD, CLIPBOARD_MANAGER), 0 when none does.
+    quint64 selectionOwner(const char *selection) const;
     // Whether the window is the ancestor or lies inside it, as the server's window tree says (an
     // icon embedded into a tray lies inside the tray's window).
     bool isInside(quint64 window, quint64 ancestor) const;

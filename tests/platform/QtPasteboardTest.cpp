@@ -8,8 +8,13 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 using platform::Pasteboard;
 using platform::PasteboardContents;
@@ -244,4 +249,165 @@ TEST(X11Pasteboard, TellsWhenAnotherProgramTakesTheClipboardOver)
     x11test::XclipOwner owner(QStringLiteral("XMSS"), kFieldXml);
     ASSERT_TRUE(owner.started());
     EXPECT_TRUE(x11test::spinUntil([&told] { return told; }));
+}
+
+// -- the handover to a clipboard manager at quit
+
+namespace {
+
+// A clipboard manager on an X connection of its own, in a thread: it owns CLIPBOARD_MANAGER and,
+// when asked to SAVE_TARGETS, either never answers (as xfce4-clipman) or takes one target of
+// the clipboard first and then answers, as a manager that keeps the clipboard does.
+class StandInManager {
+public:
+    explicit StandInManager(QByteArray keptTarget) : m_keptTarget(std::move(keptTarget))
+    {
+        m_connection = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(m_connection))
+            return;
+        m_window = xcb_generate_id(m_connection);
+        const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+        xcb_create_window(m_connection, 0, m_window, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                          XCB_COPY_FROM_PARENT, 0, nullptr);
+        m_manager = atom("CLIPBOARD_MANAGER");
+        m_saveTargets = atom("SAVE_TARGETS");
+        m_clipboard = atom("CLIPBOARD");
+        m_kept = m_keptTarget.isEmpty() ? XCB_NONE : atom(m_keptTarget);
+        m_property = atom("STAND_IN_MANAGER_DATA");
+        xcb_set_selection_owner(m_connection, m_window, m_manager, XCB_CURRENT_TIME);
+        std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
+            xcb_get_selection_owner_reply(m_connection, xcb_get_selection_owner(m_connection, m_manager), nullptr), &std::free);
+        m_ready = owner && owner->owner == m_window;
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~StandInManager()
+    {
+        if (m_thread.joinable()) {
+            // A client message to its own window ends the thread's wait for events.
+            xcb_client_message_event_t stop{};
+            stop.response_type = XCB_CLIENT_MESSAGE;
+            stop.format = 32;
+            stop.window = m_window;
+            stop.type = m_property;
+            xcb_send_event(m_connection, 0, m_window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&stop));
+            xcb_flush(m_connection);
+            m_thread.join();
+        }
+        xcb_disconnect(m_connection);
+    }
+    bool ready() const { return m_ready; }
+    bool asked() const { return m_asked; }
+    // What it took of the clipboard's target before it answered.
+    QByteArray kept() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_keptData;
+    }
+
+private:
+    xcb_atom_t atom(const QByteArray &name)
+    {
+        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+            xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, name.size(), name.constData()), nullptr),
+            &std::free);
+        return reply ? reply->atom : XCB_NONE;
+    }
+
+    void serve()
+    {
+        xcb_selection_request_event_t request{};
+        while (xcb_generic_event_t *event = xcb_wait_for_event(m_connection)) {
+            const std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> owned(event, &std::free);
+            const int type = event->response_type & 0x7f;
+            if (type == XCB_CLIENT_MESSAGE)
+                return;
+            if (type == XCB_SELECTION_REQUEST) {
+                request = *reinterpret_cast<xcb_selection_request_event_t *>(event);
+                if (request.selection != m_manager || request.target != m_saveTargets)
+                    continue;
+                m_asked = true;
+                if (m_kept == XCB_NONE)
+                    continue; // never answers
+                xcb_convert_selection(m_connection, m_window, m_clipboard, m_kept, m_property, XCB_CURRENT_TIME);
+                xcb_flush(m_connection);
+            } else if (type == XCB_SELECTION_NOTIFY && m_asked) {
+                const auto *notify = reinterpret_cast<xcb_selection_notify_event_t *>(event);
+                if (notify->property != XCB_NONE) {
+                    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> data(
+                        xcb_get_property_reply(m_connection,
+                                               xcb_get_property(m_connection, 1, m_window, m_property, XCB_GET_PROPERTY_TYPE_ANY,
+                                                                0, 1 << 20),
+                                               nullptr),
+                        &std::free);
+                    if (data) {
+                        std::lock_guard lock(m_mutex);
+                        m_keptData = QByteArray(static_cast<const char *>(xcb_get_property_value(data.get())),
+                                                xcb_get_property_value_length(data.get()));
+                    }
+                }
+                // The answer: the targets are saved (the property named in the request).
+                xcb_selection_notify_event_t answer{};
+                answer.response_type = XCB_SELECTION_NOTIFY;
+                answer.time = request.time;
+                answer.requestor = request.requestor;
+                answer.selection = request.selection;
+                answer.target = request.target;
+                answer.property = request.property;
+                xcb_send_event(m_connection, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&answer));
+                xcb_flush(m_connection);
+            }
+        }
+    }
+
+    QByteArray m_keptTarget;
+    xcb_connection_t *m_connection = nullptr;
+    xcb_window_t m_window = XCB_NONE;
+    xcb_atom_t m_manager = XCB_NONE, m_saveTargets = XCB_NONE, m_clipboard = XCB_NONE, m_kept = XCB_NONE,
+               m_property = XCB_NONE;
+    bool m_ready = false;
+    std::atomic<bool> m_asked = false;
+    mutable std::mutex m_mutex;
+    QByteArray m_keptData;
+    std::thread m_thread;
+};
+
+} // namespace
+
+// The program's clipboard goes to the manager at quit, and the program lets the clipboard go
+// whether or not the manager answered: Qt's own handover as the application ends (five seconds
+// for a manager that does not answer) then finds nothing of the program's to hand over.
+TEST(X11Pasteboard, AtQuitTheClipboardGoesToTheManagerAndTheProgramLetsItGo)
+{
+    QB_REQUIRE_X11_CLIPBOARD();
+    struct Case {
+        const char *manager;
+        QByteArray keptTarget;
+        QtPasteboard::HandOver expected;
+    };
+    for (const Case &c : {Case{"one that takes the clipboard", "XMSC", QtPasteboard::HandOver::Taken},
+                          Case{"one that never answers", {}, QtPasteboard::HandOver::NotAnswered}}) {
+        SCOPED_TRACE(c.manager);
+        QtPasteboard board;
+        PasteboardContents contents;
+        contents.addData(QStringLiteral("XMSC"), kFieldXml);
+        ASSERT_TRUE(board.publish(contents));
+        StandInManager manager(c.keptTarget);
+        ASSERT_TRUE(manager.ready());
+        EXPECT_EQ(QtPasteboard::handOverAtQuit(), c.expected);
+        EXPECT_TRUE(manager.asked());
+        EXPECT_EQ(manager.kept(), c.keptTarget.isEmpty() ? QByteArray() : kFieldXml);
+        EXPECT_FALSE(QGuiApplication::clipboard()->ownsClipboard());
+        EXPECT_TRUE(x11test::xclipTargets().isEmpty()) << "the clipboard has no owner";
+    }
+}
+
+// Without a manager nothing is asked; a clipboard that is another program's stays with it.
+TEST(X11Pasteboard, AtQuitAnotherProgramsClipboardStaysWithIt)
+{
+    QB_REQUIRE_X11_CLIPBOARD();
+    QtPasteboard board;
+    x11test::XclipOwner owner(QStringLiteral("XMSS"), kFieldXml);
+    ASSERT_TRUE(owner.started());
+    EXPECT_EQ(QtPasteboard::handOverAtQuit(), QtPasteboard::HandOver::NotOwned);
+    EXPECT_EQ(x11test::xclipRead(QStringLiteral("XMSS")), kFieldXml);
 }
