@@ -860,8 +860,9 @@ TEST_F(ClipViewerPaneTest, TheScriptsViewKeepsTheUsersPlaceInBothListsWhenTheAna
         const int scripted = scriptList->verticalScrollBar()->value();
         const int stepped = stepList->verticalScrollBar()->value();
         ASSERT_GT(scripted, 0) << "the script list scrolled down to script 31";
-        if (c.in == In::Steps)
+        if (c.in == In::Steps) {
             ASSERT_GT(stepped, 0) << "the steps scrolled down to step 61";
+        }
 
         ASSERT_TRUE(analysed());
         EXPECT_EQ(selectedRows(*scriptList), c.in == In::Scripts ? rows : QList<int>{30});
