@@ -9,7 +9,12 @@ namespace {
 
 class HotKeys : public E2ETest {
 protected:
-    SessionOptions sessionOptions() const override { return {.systemTray = true}; }
+    SessionOptions sessionOptions() const override
+    {
+        SessionOptions options;
+        options.systemTray = true;
+        return options;
+    }
 };
 
 TEST_F(HotKeys, AKeyTheDesktopHoldsIsNamedToTheUserOnceAndLogged)
