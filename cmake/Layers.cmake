@@ -170,7 +170,7 @@ target_link_libraries(qb_e2e PUBLIC Qt6::Core Qt6::Gui Qt6::DBus GTest::gtest PR
 # It plays FileMaker's companion plug-in on the session bus too: its windows are reported as
 # FileMaker's, and it answers the program's requests about its file.
 add_executable(quillbox_e2e_filemaker tests/e2esupport/FileMakerWindow.cpp)
-target_link_libraries(quillbox_e2e_filemaker PRIVATE Qt6::Widgets)
+target_link_libraries(quillbox_e2e_filemaker PRIVATE Qt6::Widgets PkgConfig::XCB)
 qb_helper_program(quillbox_e2e_filemaker)
 target_compile_definitions(qb_e2e PRIVATE QB_QUILLBOX_E2E_BINARY="$<TARGET_FILE:quillbox_e2e>"
                            QB_FILEMAKER_WINDOW_BINARY="$<TARGET_FILE:quillbox_e2e_filemaker>")

@@ -29,7 +29,10 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 #include <QScreen>
+#include <QtGui/qguiapplication_platform.h>
 #include <cstdio>
+#include <cstdlib>
+#include <xcb/xcb.h>
 #include <memory>
 
 namespace {
@@ -78,19 +81,43 @@ public:
     }
 
 private slots:
-    // A key typed into this process: its character goes into the focused field, as a key press
-    // of the keyboard would (with Command or Option held a key is a command, not text); the
-    // field reports its text as for a key of the keyboard.
+    // A key typed into this process: its character goes into the focused field of the window
+    // that holds the X server's keyboard focus, as a key press of the keyboard would (with
+    // Command or Option held a key is a command, not text); the field reports its text as for a
+    // key of the keyboard. The server's focus, not this program's idea of it: the key comes over
+    // the bus, beside the X events, and on a busy machine it came before the FocusIn that the
+    // window manager had already sent; this program did not yet know itself active, and the
+    // name the program typed with Manage Database in front was dropped.
     void syntheticKey(qlonglong pid, const QString &text, int modifiers)
     {
         constexpr int kCommand = 1, kOption = 4; // the program's synthetic modifiers
         if (pid != QCoreApplication::applicationPid() || (modifiers & (kCommand | kOption)) != 0)
             return;
-        if (auto *field = qobject_cast<QLineEdit *>(QApplication::focusWidget()))
+        QWidget *window = keyboardWindow();
+        if (auto *field = window ? qobject_cast<QLineEdit *>(window->focusWidget()) : nullptr)
             field->insert(text);
     }
 
 private:
+    // This program's window that holds the X server's keyboard focus; null when another
+    // program's window holds it.
+    QWidget *keyboardWindow()
+    {
+        auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+        xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+        if (!connection)
+            return QApplication::activeWindow(); // no X server: Qt's own activation is all there is
+        xcb_get_input_focus_reply_t *reply =
+            xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+        const xcb_window_t focus = reply ? reply->focus : xcb_window_t(XCB_WINDOW_NONE);
+        std::free(reply);
+        for (QWidget *window : {m_manageDatabase.get(), static_cast<QWidget *>(&m_document)}) {
+            if (window && window->internalWinId() == focus)
+                return window;
+        }
+        return nullptr;
+    }
+
     void reportTyped()
     {
         if (auto *field = m_manageDatabase ? m_manageDatabase->findChild<QLineEdit *>() : nullptr)
