@@ -341,3 +341,44 @@ TEST_F(ViewSwitch, TheScriptsViewKeepsTheUsersPlaceInBothListsWhenTheAnalysisEnd
 }
 
 } // namespace
+
+// A clip opened in the clip view after another of its type, while its analysis still makes its
+// steps: the view went on showing the steps of the clip before, selected as the user left them
+// (161 to 173), under the new clip's name, and a copy there took the new clip's steps at those
+// rows. The view shows none of them; once drawn for the new clip it starts at its first step.
+TEST_F(ViewSwitch, ANewClipOfTheSameTypeShowsNoneOfTheStepsOfTheClipBeforeWhileItIsAnalysed)
+{
+    constexpr int kLong = 20000;
+    const QString first = session().writeClipFile(QStringLiteral("Documents/first.xmss"), commentSteps(200), QStringLiteral("XMSS"));
+    const QString second = session().writeClipFile(QStringLiteral("Documents/second.xmss"), commentSteps(kLong), QStringLiteral("XMSS"));
+    ASSERT_TRUE(session().start({first}));
+    ASSERT_TRUE(waitFor([&] { return session().widgetText(QStringLiteral("infoHeader/clipNameField")) == QLatin1String("first"); },
+                        20s, QStringLiteral("the first clip shown")));
+    ASSERT_TRUE(x().key(QStringLiteral("ctrl+alt+3"))); // View > Clip View
+    ASSERT_TRUE(session().waitForWidget(kStepList, 10s).found);
+    ASSERT_TRUE(waitFor([&] { return session().cell(kStepList, 199, 0).found; }, 10s, QStringLiteral("the 200 steps listed")));
+    ASSERT_TRUE(selectStepsFromTheKeyboard());
+
+    session().holdClipAnalysis(300);
+    ASSERT_TRUE(session().secondStart({second}));
+    ASSERT_TRUE(waitFor([&] { return session().widgetText(QStringLiteral("infoHeader/clipNameField")) == QLatin1String("second"); },
+                        20s, QStringLiteral("the second clip shown")));
+    ASSERT_TRUE(waitFor([&] { return session().clipAnalysis().held; }, 30s, QStringLiteral("the analysis held at its 300th step")));
+    const WidgetInfo list = session().widget(kStepList);
+    EXPECT_FALSE(list.found && list.visible) << "the first clip's steps shown under the second clip's name";
+    const ClipAnalysis held = session().clipAnalysis();
+    EXPECT_TRUE(held.running && held.held) << "the analysis ran on";
+    session().saveScreen(QStringLiteral("the second clip while analysed"));
+
+    session().releaseClipAnalysis();
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const ClipAnalysis now = session().clipAnalysis();
+            return !now.running && now.drawn;
+        },
+        60s, QStringLiteral("the analysis ended and the clip view drawn after it")));
+    ASSERT_TRUE(session().waitForWidget(kStepList, 10s).found);
+    ASSERT_TRUE(session().cell(kStepList, kLong - 1, 0).found) << "every step listed";
+    EXPECT_TRUE(rowsSelectedOnScreen(0, 0, QStringLiteral("the first step of the second clip alone selected")));
+    session().saveScreen(QStringLiteral("the second clip after its analysis"));
+}
