@@ -409,7 +409,11 @@ bool ClipViewerPane::LoadClip(const std::shared_ptr<QBClip> &clip, int mode, boo
     m_viewMode = mode == ClipView ? ClipView : XMLView;
     analyse();
     ShowInfoHeader();
-    madeCurrent().setVisible(true);
+    // A structured view is drawn for this clip only when its analysis has ended; until then it
+    // stays hidden: a view drawn for the clip before (of the same type) would go on showing that
+    // clip's rows and selection under this clip's name, and Copy or a drag there would take this
+    // clip's objects at those rows' positions.
+    madeCurrent().setVisible(!currentSlot());
     AdjustViewerPosition();
     toolkit::Application::refreshMenuItemsLater();
     if (m_viewMode == XMLView)
@@ -471,7 +475,9 @@ void ClipViewerPane::Render(int mode, bool keepSelection)
             // Only what the user did in this clip is kept: rows left from the clip shown before
             // (opened since in the source view, or while the clip view waited for the analysis)
             // start again at the first row.
-            madeViewer(*slot).Render(this, keepSelection && drawnForClip);
+            QBClipTypeViewer &view = madeViewer(*slot);
+            view.Render(this, keepSelection && drawnForClip);
+            view.setVisible(true); // hidden by LoadClip until drawn for this clip
             // A view changes nothing while the clip has no objects yet: it is drawn for this clip
             // once it has shown them.
             if (!m_clip->clipObjects.isEmpty())
@@ -562,7 +568,8 @@ toolkit::Listbox *ClipViewerPane::shownObjectList() const
     if (!m_clip || m_viewMode != ClipView)
         return nullptr;
     const std::optional<Slot> slot = slotOfType(m_clip->clipType());
-    QBClipTypeViewer *shown = slot ? viewer(*slot) : nullptr;
+    // A view not drawn since this clip was loaded holds the rows of the clip before.
+    QBClipTypeViewer *shown = slot && m_drawnForClip.at(size_t(*slot)) ? viewer(*slot) : nullptr;
     toolkit::Listbox *list = shown ? shown->objectList() : nullptr;
     if (m_clip->isFinished || !list)
         return list;

@@ -21,7 +21,8 @@
 // clip left refreshes its navigation entry, the new one is appended when asked, gets
 // HandleSetDirty as its dirty handler and its analysis is started; the source view renders at
 // once, the clip view once the analysis has ended (the timer polls the clip every 50 ms and
-// stops then). A clip view drawn while the analysis runs (a switch of view meanwhile) shows the
+// stops then); a structured view stays hidden until that drawing, so that a view drawn for the
+// clip before shows none of its rows under the new clip's name. A clip view drawn while the analysis runs (a switch of view meanwhile) shows the
 // objects made so far and takes the user's clicks and keys; the drawing at the analysis's end
 // then keeps the selection, the current row and the scroll position and adds the rows of the
 // objects made since. Only what the user did in the clip shown is kept: a view last drawn for
@@ -191,8 +192,9 @@ private:
     void loadSearchSettings();
 
     // -- the place a switch of view carries over (element numbers: ClipTools::VisitElements)
-    // The object list of the clip view shown, once the clip's analysis has ended, or while it
-    // runs when its rows were drawn from the objects made so far; else none.
+    // The object list of the clip view shown, once it was drawn for the clip shown and the
+    // clip's analysis has ended, or while it runs when its rows were drawn from the objects made
+    // so far; else none.
     [[nodiscard]] toolkit::Listbox *shownObjectList() const;
     // The elements of the objects selected in the clip view shown, in order.
     [[nodiscard]] QList<qsizetype> selectedElements() const;

@@ -68,6 +68,16 @@ protected:
             },
             10s, what);
     }
+    // Waits until the clip's analysis has ended and the clip view was drawn after it.
+    ::testing::AssertionResult drawnAfterTheAnalysis()
+    {
+        return waitFor(
+            [&] {
+                const ClipAnalysis now = session().clipAnalysis();
+                return !now.running && now.drawn;
+            },
+            60s, QStringLiteral("the analysis ended and the clip view drawn after it"));
+    }
     QString selectedSource() { return session().textSelection(kField).value(QStringLiteral("text")).toString(); }
 
     // Steps 161 to 173, selected from the keyboard as a user walks down the list: a click on the
@@ -177,12 +187,7 @@ TEST_F(ViewSwitch, TheStepsSelectedWhileTheClipIsAnalysedStaySelectedWhenTheAnal
     session().saveScreen(QStringLiteral("selected while analysed"));
 
     session().releaseClipAnalysis();
-    ASSERT_TRUE(waitFor(
-        [&] {
-            const ClipAnalysis now = session().clipAnalysis();
-            return !now.running && now.drawn;
-        },
-        60s, QStringLiteral("the analysis ended and the clip view drawn after it")));
+    ASSERT_TRUE(drawnAfterTheAnalysis());
     ASSERT_TRUE(session().cell(kStepList, kSteps - 1, 0).found) << "every step listed";
     EXPECT_TRUE(rowsSelectedOnScreen(161, 173, QStringLiteral("steps 161 to 173 still selected")));
     EXPECT_EQ(session().cell(kStepList, 161, 0).rect.topLeft(), placeShown) << "the rows shown where they were";
@@ -209,14 +214,6 @@ TEST_F(ViewSwitch, ANewClipOfTheSameTypeStartsAtItsFirstStepNotWhereTheClipBefor
         return waitFor([&] { return session().widgetText(QStringLiteral("infoHeader/clipNameField")) == QLatin1String(name); },
                        20s, QStringLiteral("the clip %1 shown").arg(QLatin1String(name)));
     };
-    const auto drawn = [&] {
-        return waitFor(
-            [&] {
-                const ClipAnalysis now = session().clipAnalysis();
-                return !now.running && now.drawn;
-            },
-            60s, QStringLiteral("the analysis ended and the clip view drawn after it"));
-    };
     ASSERT_TRUE(session().start({first}));
     ASSERT_TRUE(shows("first"));
     ASSERT_TRUE(x().key(QStringLiteral("ctrl+alt+3"))); // View > Clip View
@@ -232,7 +229,7 @@ TEST_F(ViewSwitch, ANewClipOfTheSameTypeStartsAtItsFirstStepNotWhereTheClipBefor
     ASSERT_TRUE(session().waitForWidget(kField, 10s).found);
     ASSERT_TRUE(session().secondStart({second}));
     ASSERT_TRUE(shows("second"));
-    ASSERT_TRUE(drawn());
+    ASSERT_TRUE(drawnAfterTheAnalysis());
     activate(session().widget(QStringLiteral("infoHeader")).window);
     ASSERT_TRUE(x().key(QStringLiteral("ctrl+alt+3")));
     ASSERT_TRUE(session().waitForWidget(kStepList, 10s).found);
@@ -262,7 +259,7 @@ TEST_F(ViewSwitch, ANewClipOfTheSameTypeStartsAtItsFirstStepNotWhereTheClipBefor
     session().saveScreen(QStringLiteral("the long clip while analysed"));
 
     session().releaseClipAnalysis();
-    ASSERT_TRUE(drawn());
+    ASSERT_TRUE(drawnAfterTheAnalysis());
     ASSERT_TRUE(session().cell(kStepList, kLong - 1, 0).found) << "every step listed";
     EXPECT_TRUE(rowsSelectedOnScreen(0, 0, QStringLiteral("the first step of the long clip alone selected after its analysis")));
     const QPoint topNow = session().cell(kStepList, 0, 0).rect.topLeft();
@@ -323,12 +320,7 @@ TEST_F(ViewSwitch, TheScriptsViewKeepsTheUsersPlaceInBothListsWhenTheAnalysisEnd
     session().saveScreen(QStringLiteral("chosen while analysed"));
 
     session().releaseClipAnalysis();
-    ASSERT_TRUE(waitFor(
-        [&] {
-            const ClipAnalysis now = session().clipAnalysis();
-            return !now.running && now.drawn;
-        },
-        60s, QStringLiteral("the analysis ended and the clip view drawn after it")));
+    ASSERT_TRUE(drawnAfterTheAnalysis());
     ASSERT_TRUE(session().cell(scriptList, kScripts - 1, 0).found) << "every script listed";
     EXPECT_TRUE(rowsSelectedOnScreen(150, 150, QStringLiteral("script 151 still chosen"), scriptList));
     EXPECT_TRUE(rowsSelectedOnScreen(40, 40, QStringLiteral("step 41 still selected"), stepList));
@@ -341,3 +333,39 @@ TEST_F(ViewSwitch, TheScriptsViewKeepsTheUsersPlaceInBothListsWhenTheAnalysisEnd
 }
 
 } // namespace
+
+// A clip opened in the clip view after another of its type, while its analysis still makes its
+// steps: the view went on showing the steps of the clip before, selected as the user left them
+// (161 to 173), under the new clip's name, and a copy there took the new clip's steps at those
+// rows. The view shows none of them; once drawn for the new clip it starts at its first step.
+TEST_F(ViewSwitch, ANewClipOfTheSameTypeShowsNoneOfTheStepsOfTheClipBeforeWhileItIsAnalysed)
+{
+    constexpr int kLong = 20000;
+    const QString first = session().writeClipFile(QStringLiteral("Documents/first.xmss"), commentSteps(200), QStringLiteral("XMSS"));
+    const QString second = session().writeClipFile(QStringLiteral("Documents/second.xmss"), commentSteps(kLong), QStringLiteral("XMSS"));
+    ASSERT_TRUE(session().start({first}));
+    ASSERT_TRUE(waitFor([&] { return session().widgetText(QStringLiteral("infoHeader/clipNameField")) == QLatin1String("first"); },
+                        20s, QStringLiteral("the first clip shown")));
+    ASSERT_TRUE(x().key(QStringLiteral("ctrl+alt+3"))); // View > Clip View
+    ASSERT_TRUE(session().waitForWidget(kStepList, 10s).found);
+    ASSERT_TRUE(waitFor([&] { return session().cell(kStepList, 199, 0).found; }, 10s, QStringLiteral("the 200 steps listed")));
+    ASSERT_TRUE(selectStepsFromTheKeyboard());
+
+    session().holdClipAnalysis(300);
+    ASSERT_TRUE(session().secondStart({second}));
+    ASSERT_TRUE(waitFor([&] { return session().widgetText(QStringLiteral("infoHeader/clipNameField")) == QLatin1String("second"); },
+                        20s, QStringLiteral("the second clip shown")));
+    ASSERT_TRUE(waitFor([&] { return session().clipAnalysis().held; }, 30s, QStringLiteral("the analysis held at its 300th step")));
+    const WidgetInfo list = session().widget(kStepList);
+    EXPECT_FALSE(list.found && list.visible) << "the first clip's steps shown under the second clip's name";
+    const ClipAnalysis held = session().clipAnalysis();
+    EXPECT_TRUE(held.running && held.held) << "the analysis ran on";
+    session().saveScreen(QStringLiteral("the second clip while analysed"));
+
+    session().releaseClipAnalysis();
+    ASSERT_TRUE(drawnAfterTheAnalysis());
+    ASSERT_TRUE(session().waitForWidget(kStepList, 10s).found);
+    ASSERT_TRUE(session().cell(kStepList, kLong - 1, 0).found) << "every step listed";
+    EXPECT_TRUE(rowsSelectedOnScreen(0, 0, QStringLiteral("the first step of the second clip alone selected")));
+    session().saveScreen(QStringLiteral("the second clip after its analysis"));
+}

@@ -101,6 +101,22 @@ protected:
         clip->objectAnalyzer()->Suspend();
         return clip;
     }
+    // Opens a script of 200 comment steps in the clip view and selects steps 150 to 160 from the
+    // keyboard, the list scrolled down to them: answers the step list, or none when that failed.
+    QBScriptStepsObjectListbox *openStepsWithRowsSelected()
+    {
+        auto clip = std::make_shared<QBGetClip>();
+        EXPECT_TRUE(clip->setClipboard(commentSteps(200), false));
+        window().OpenClip(clip);
+        const auto *steps = analysed() ? dynamic_cast<XMSSContainer *>(pane().currentViewer()) : nullptr;
+        QBScriptStepsObjectListbox *list = steps ? steps->List() : nullptr;
+        if (!list || list->ListCount() != 200)
+            return nullptr;
+        QTest::keyClick(list, Qt::Key_Home);
+        pressKeys(list, Qt::Key_Down, 150);
+        pressKeys(list, Qt::Key_Down, 10, Qt::ShiftModifier);
+        return selectedRows(*list) == rowsFrom(150, 160) && list->verticalScrollBar()->value() > 0 ? list : nullptr;
+    }
     // The views the pane holds (structured viewers and XML viewers), made by whoever.
     static int viewsIn(const ClipViewerPane &p)
     {
@@ -729,19 +745,9 @@ TEST_F(ClipViewerPaneTest, ANewClipOfTheSameTypeStartsAtItsFirstRowNotWhereTheCl
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        auto before = std::make_shared<QBGetClip>();
-        ASSERT_TRUE(before->setClipboard(commentSteps(200), false));
-        window().OpenClip(before);
-        ASSERT_TRUE(analysed());
+        QBScriptStepsObjectListbox *list = openStepsWithRowsSelected();
+        ASSERT_NE(list, nullptr) << "steps 150 to 160 selected in the clip before";
         const auto *steps = dynamic_cast<XMSSContainer *>(p.currentViewer());
-        ASSERT_NE(steps, nullptr);
-        QBScriptStepsObjectListbox *list = steps->List();
-        ASSERT_EQ(list->ListCount(), 200);
-        QTest::keyClick(list, Qt::Key_Home);
-        pressKeys(list, Qt::Key_Down, 150);
-        pressKeys(list, Qt::Key_Down, 10, Qt::ShiftModifier);
-        ASSERT_EQ(selectedRows(*list), rowsFrom(150, 160));
-        ASSERT_GT(list->verticalScrollBar()->value(), 0);
 
         auto next = std::make_shared<QBGetClip>();
         ASSERT_TRUE(next->setClipboard(commentSteps(c.steps), false));
@@ -798,6 +804,68 @@ TEST_F(ClipViewerPaneTest, ANewClipOfTheSameTypeStartsAtItsFirstRowNotWhereTheCl
     EXPECT_EQ(scripts->Detail()->scriptID, 1) << "its steps shown";
     EXPECT_EQ(selectedRows(*stepList), QList<int>{});
     EXPECT_EQ(stepList->verticalScrollBar()->value(), 0);
+    EXPECT_TRUE(boxes->box->shown.isEmpty()) << shownMessages();
+}
+
+// A clip opened in the clip view after another of its type, while its analysis still runs (or
+// has ended but the pane's timer has not drawn it yet): the view showed the rows of the clip
+// before, selected as the user left them, under the new clip's name; a copy there took the new
+// clip's objects at those rows, and a switch to the source view selected the new clip's lines at
+// those rows' positions. The view shows none of them; drawn, it shows the new clip from its first
+// row.
+TEST_F(ClipViewerPaneTest, ANewClipOfTheSameTypeShowsNoneOfTheRowsOfTheClipBeforeUntilItIsDrawn)
+{
+    const ProgramViewers programViewers({QBClipTypeViewer::Slot::XMSS});
+    useXmlSourceView();
+    Prefs::SetPref(QStringLiteral("viewmode"), 1); // the pane opens in the clip view
+    ClipViewerPane &p = pane();
+    enum class At { Analysed, Ended };
+    const struct {
+        const char *name;
+        At at;
+        int steps; // of the new clip
+    } cases[] = {
+        {"while the new clip is analysed", At::Analysed, 20000},
+        {"after its analysis, before its drawing", At::Ended, 300},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QBScriptStepsObjectListbox *list = openStepsWithRowsSelected();
+        ASSERT_NE(list, nullptr) << "steps 150 to 160 selected in the clip before";
+
+        auto next = std::make_shared<QBGetClip>();
+        ASSERT_TRUE(next->setClipboard(commentSteps(c.steps), false));
+        window().OpenClip(next);
+        if (c.at == At::Analysed) {
+            ASSERT_TRUE(qbtest::spinUntil([&] { return next->clipObjects.size() >= 300 || next->isFinished; }));
+            ASSERT_FALSE(next->isFinished) << "the analysis ended before it was held";
+            next->objectAnalyzer()->Suspend();
+        } else {
+            next->finishAnalysis(); // at once, on this stack: the pane's timer has not fired since
+            ASSERT_TRUE(next->isFinished);
+        }
+        ASSERT_TRUE(p.updateObjectsTimer()->isActive()) << "the drawing after the analysis is still to come";
+        ASSERT_EQ(p.clip(), next);
+        // What the list shows, if anything, stands for the new clip's steps.
+        EXPECT_TRUE(!list->isVisible() || list->rowsShowFirstOf(next->clipObjects))
+            << "the clip before's rows shown under the new clip's name";
+
+        // The source view gets no selection from rows the new clip never showed.
+        p.switchView(0);
+        QBSourceView *source = p.sourceView();
+        const auto [start, length] = source->selection();
+        EXPECT_EQ(length, 0) << source->shownText().mid(start, length).left(200).toStdString();
+        p.switchView(1);
+        EXPECT_TRUE(list->isVisible());
+        EXPECT_TRUE(list->rowsShowFirstOf(next->clipObjects));
+        EXPECT_EQ(selectedRows(*list), QList<int>{0});
+
+        if (c.at == At::Analysed)
+            next->objectAnalyzer()->Resume();
+        ASSERT_TRUE(analysed());
+        EXPECT_EQ(list->ListCount(), c.steps);
+        EXPECT_EQ(selectedRows(*list), QList<int>{0});
+    }
     EXPECT_TRUE(boxes->box->shown.isEmpty()) << shownMessages();
 }
 
