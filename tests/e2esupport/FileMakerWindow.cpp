@@ -24,6 +24,8 @@
 #include "helpers/HelperChannel.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -75,6 +77,8 @@ public:
                                                    QStringLiteral("SyntheticKey"), this, SLOT(syntheticKey(qlonglong,QString,int))))
             return false;
         m_input = std::make_unique<qbhelper::StandardInputLines>([this](const QByteArray &line) { command(line.trimmed()); });
+        m_keyRetry.setInterval(5);
+        connect(&m_keyRetry, &QTimer::timeout, this, [this] { deliverKeys(); });
         m_document.show();
         writeLine("ready");
         return true;
@@ -93,9 +97,34 @@ private slots:
         constexpr int kCommand = 1, kOption = 4; // the program's synthetic modifiers
         if (pid != QCoreApplication::applicationPid() || (modifiers & (kCommand | kOption)) != 0)
             return;
-        QWidget *window = keyboardWindow();
-        if (auto *field = window ? qobject_cast<QLineEdit *>(window->focusWidget()) : nullptr)
-            field->insert(text);
+        // Keys wait in order, as in an application's event queue, until a window of this
+        // program holds the keyboard with a field focused: the program types once it sees
+        // FileMaker in front, which may be a moment before the server has moved its focus here.
+        if (m_pendingKeys.isEmpty())
+            m_pendingSince.start();
+        m_pendingKeys.append(text);
+        deliverKeys();
+    }
+
+    void deliverKeys()
+    {
+        while (!m_pendingKeys.isEmpty()) {
+            QWidget *window = keyboardWindow();
+            auto *field = window ? qobject_cast<QLineEdit *>(window->focusWidget()) : nullptr;
+            if (!field) {
+                // Another program holds the keyboard: after a while the keys are gone, as a
+                // key pressed into another program's window is.
+                if (m_pendingSince.elapsed() > 3000) {
+                    writeLine("dropped " + m_pendingKeys.join(QString()).toUtf8());
+                    m_pendingKeys.clear();
+                    return;
+                }
+                m_keyRetry.start();
+                return;
+            }
+            field->insert(m_pendingKeys.takeFirst());
+        }
+        m_keyRetry.stop();
     }
 
 private:
@@ -239,6 +268,9 @@ private:
     std::unique_ptr<QWidget> m_manageDatabase;
     QString m_pluginVersion = QStringLiteral("3000024");
     std::unique_ptr<qbhelper::StandardInputLines> m_input;
+    QStringList m_pendingKeys;    // typed keys not yet delivered, in order
+    QElapsedTimer m_pendingSince; // since the first of them came
+    QTimer m_keyRetry;            // looks again for a focused field while keys wait
 };
 
 } // namespace
