@@ -6,5 +6,5 @@ QIcon ProgramIcon()
     QIcon artwork;
     for (const int side : {16, 24, 32, 48, 64, 128, 256})
         artwork.addFile(QStringLiteral(":/app/icons/%1x%1/quillbox.png").arg(side), QSize(side, side));
-    return QIcon::fromTheme(QStringLiteral("quillbox"), artwork);
+    return artwork;
 }
