@@ -76,6 +76,11 @@ TEST_P(QuitWithClipboardManager, AWordSelectedInTheSearchFieldDoesNotHoldTheQuit
     ASSERT_TRUE(main.found) << main.error.toStdString();
     ASSERT_TRUE(waitFor([&] { return x().isViewable(main.window); }, 10s, QStringLiteral("the main window mapped")));
     ASSERT_TRUE(session().clickWidget(QStringLiteral("WindowSearchField")));
+    // The keys go where the click has put the focus: typed before the click took effect, they
+    // went to the widget focused before it.
+    ASSERT_TRUE(waitFor([&] { return session().focusWidget().value(QStringLiteral("path")).toString().contains(
+                                  QLatin1String("WindowSearchField")); },
+                        10s, QStringLiteral("the keyboard focus in the search field")));
     ASSERT_TRUE(session().typeIntoFocus(QStringLiteral("note")));
     const WidgetInfo field = session().widget(QStringLiteral("WindowSearchField"));
     ASSERT_TRUE(field.found) << field.error.toStdString();
