@@ -109,7 +109,7 @@ public:
         case XCB_PROPERTY_NOTIFY: {
             auto *change = reinterpret_cast<xcb_property_notify_event_t *>(event);
             if (change->window == root && change->atom == activeWindowAtom) {
-                activePid = 0; // read again at the next ask
+                activePid = kActiveNotRead; // read again at the next ask
                 if (activeWindowHandler) {
                     const std::function<void()> handler = activeWindowHandler;
                     toolkit::Application::runGuarded(handler);
@@ -158,9 +158,13 @@ public:
     xcb_window_t root = XCB_WINDOW_NONE;
     xcb_atom_t activeWindowAtom = XCB_ATOM_NONE;
     // While the root's property changes are heard, the pid of the active window as read since
-    // the last change (0: not read, or the window told none): each ask would cost two round
-    // trips to the server, and the window's activation asks several times.
-    qint64 activePid = 0;
+    // the last change (0: no window active, as between two windows while the focus moves, or
+    // one that tells no process): each ask would cost two round trips to the server, and the
+    // window's activation asks several times. It holds until the next change is heard, so one
+    // piece of work sees one answer: keys typed for FileMaker were checked against "none
+    // active" and then sent while the window manager had made another window active.
+    static constexpr qint64 kActiveNotRead = -1;
+    qint64 activePid = kActiveNotRead;
     struct {
         bool active = false;
         int keyCode = 0;
@@ -292,12 +296,10 @@ qint64 X11Desktop::activeWindowPid()
         return 0;
     EventFilter *events = filter();
     const bool heard = events && events->activeWindowAtom != XCB_ATOM_NONE;
-    if (heard && events->activePid > 0)
+    if (heard && events->activePid != EventFilter::kActiveNotRead)
         return events->activePid;
     const QList<quint32> active = property32(c, rootWindow(c), atom(c, "_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW);
-    if (active.isEmpty() || active.first() == XCB_WINDOW_NONE)
-        return 0;
-    const qint64 pid = pidOfWindow(c, active.first());
+    const qint64 pid = active.isEmpty() || active.first() == XCB_WINDOW_NONE ? 0 : pidOfWindow(c, active.first());
     if (heard)
         events->activePid = pid;
     return pid;

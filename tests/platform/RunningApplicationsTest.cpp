@@ -256,6 +256,7 @@ private:
 
 // The pid of the active window is kept between the window manager's announcements, and each
 // announcement is heard before the next answer: the answer follows every change of window.
+// "None active" is kept the same way.
 TEST(X11ActiveWindow, ThePidFollowsEachActiveWindowTheRootAnnounces)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
@@ -283,5 +284,17 @@ TEST(X11ActiveWindow, ThePidFollowsEachActiveWindowTheRootAnnounces)
     wm.activate(first);
     ASSERT_TRUE(qbtest::waitUntil([&] { return changes > again; }, 5000));
     EXPECT_EQ(platform::X11Desktop::activeWindowPid(), 5151) << "and so is one that comes back";
+
+    // No window active, as while the focus moves between two windows, is an answer kept as well:
+    // a piece of work that asks twice is not told "none" and then another window.
+    const int moving = changes;
+    wm.activate(XCB_WINDOW_NONE);
+    ASSERT_TRUE(qbtest::waitUntil([&] { return changes > moving; }, 5000));
+    EXPECT_EQ(platform::X11Desktop::activeWindowPid(), 0);
+    wm.activate(second);
+    EXPECT_EQ(platform::X11Desktop::activeWindowPid(), 0) << "the change not heard yet";
+    const int landed = changes;
+    ASSERT_TRUE(qbtest::waitUntil([&] { return changes > landed; }, 5000));
+    EXPECT_EQ(platform::X11Desktop::activeWindowPid(), 4343) << "read anew once it is heard";
     platform::X11Desktop::setActiveWindowHandler({});
 }
