@@ -39,28 +39,46 @@ TEST_F(DebugWindow, OpenedAfterFileMakerReportedItShowsItAndItsShowButtonLeadsTo
                         QStringLiteral("Hide enabled with the selector shown")));
     session().saveScreen(QStringLiteral("selector"));
 
-    // A click on an occurrence hands FileMaker its name: Manage Database's field receives it.
-    const WidgetInfo first = session().waitForWidget(list);
-    ASSERT_TRUE(first.found) << first.error.toStdString();
-    const WidgetInfo row = session().cell(list, 0, 0);
-    ASSERT_TRUE(row.found) << row.error.toStdString();
+    // Back in Manage Database, as a user goes back to FileMaker: the selector follows FileMaker's
+    // front window and stands at Manage Database's right edge as far as the screen lets it. That
+    // edge lies near the screen's, so the selector is held at the screen's right edge, wholly on
+    // the screen. (Clicked before it has moved there, the click meets whatever the selector left.)
+    quint64 manageDatabase = 0;
+    for (const XClient &client : x().clients()) {
+        if (client.title.startsWith(QLatin1String("Manage Database")) && client.viewable)
+            manageDatabase = client.id;
+    }
+    ASSERT_NE(manageDatabase, 0u) << "the stand-in FileMaker's Manage Database on the screen";
+    x().clickAt(x().windowRect(manageDatabase).topLeft() + QPoint(30, 60));
+    ASSERT_TRUE(waitFor([&] { return x().activeWindow() == manageDatabase; }, 10s,
+                        QStringLiteral("Manage Database active")));
+    const WidgetInfo selector = session().waitForWidget(QStringLiteral("vexWindow"));
+    ASSERT_TRUE(selector.found) << selector.error.toStdString();
+    const QRect screen(QPoint(0, 0), x().screenSize());
+    const auto besideManageDatabase = [&] {
+        const QRect at = x().windowRect(selector.window);
+        return screen.contains(at) && at.right() >= screen.right() - 16;
+    };
+    ASSERT_TRUE(waitFor(besideManageDatabase, 10s, QStringLiteral("the selector at the screen's right edge, wholly on the screen")))
+        << "the selector's left edge at " << x().windowRect(selector.window).x();
+
+    // A click on an occurrence hands FileMaker its name: Manage Database's field receives it,
+    // and FileMaker is in front again with the selector where it was.
+    WidgetInfo row;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            row = session().cell(list, 0, 0);
+            return row.found && x().windowRect(selector.window).contains(row.rect.center());
+        },
+        10s, QStringLiteral("the first occurrence where the selector now stands")))
+        << row.error.toStdString();
     x().clickAt(QPoint(row.rect.left() + 20, row.rect.center().y()));
     EXPECT_TRUE(waitFor([&] { return session().fileMakerLines().contains(QStringLiteral("typed Invoices_Open")); }, 15s,
                         QStringLiteral("FileMaker's field holding the occurrence's name")))
         << session().fileMakerLines().join(QStringLiteral(" | ")).toStdString();
-    // With FileMaker in front again the selector stands at Manage Database's right edge as far
-    // as the screen lets it: that edge lies near the screen's, so the selector is held at the
-    // screen's right edge, wholly on the screen.
-    const WidgetInfo selector = session().waitForWidget(QStringLiteral("vexWindow"));
-    ASSERT_TRUE(selector.found) << selector.error.toStdString();
-    const QRect screen(QPoint(0, 0), x().screenSize());
-    EXPECT_TRUE(waitFor(
-        [&] {
-            const QRect at = x().windowRect(selector.window);
-            return screen.contains(at) && at.right() >= screen.right() - 16;
-        },
-        10s, QStringLiteral("the selector at the screen's right edge, wholly on the screen")))
-        << "the selector's left edge at " << x().windowRect(selector.window).x();
+    EXPECT_TRUE(waitFor([&] { return x().activeWindow() == manageDatabase; }, 10s,
+                        QStringLiteral("Manage Database active again")));
+    EXPECT_TRUE(besideManageDatabase()) << "the selector's left edge at " << x().windowRect(selector.window).x();
     session().saveScreen(QStringLiteral("typed"));
 }
 
