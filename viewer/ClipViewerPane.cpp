@@ -518,6 +518,12 @@ void ClipViewerPane::switchView(int mode)
     const QList<qsizetype> selectedInClipView =
         m_viewMode == ClipView && target == XMLView ? selectedElements() : QList<qsizetype>();
     m_placeForClipView = fromSource ? elementsAtSourceSelection() : QList<qsizetype>();
+    // The keyboard goes along to the view shown. Let go of first: a hidden view hands it to the
+    // next control of the window, the toolbar's history search, where the next keys went.
+    QWidget *focused = QApplication::focusWidget();
+    const bool viewHadKeyboard = focused && current() && current()->isAncestorOf(focused);
+    if (viewHadKeyboard)
+        focused->clearFocus();
     if (toolkit::ContainerControl *v = current())
         v->setVisible(false);
     Written written;
@@ -554,11 +560,34 @@ void ClipViewerPane::switchView(int mode)
     }
     if (m_viewMode == XMLView)
         selectElementsInSource(selectedInClipView);
+    if (viewHadKeyboard)
+        giveKeyboardToView();
     loadSearchSettings();
     m_infoHeader->bar()->Refresh();
     if (m_searchHeader->findMode)
         m_searchHeader->Refresh();
     toolkit::Application::refreshMenuItemsLater();
+}
+
+void ClipViewerPane::giveKeyboardToView()
+{
+    QWidget *view = current();
+    if (!view || !view->isVisible())
+        return;
+    const auto takes = [](const QWidget *w) {
+        return w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::StrongFocus) == Qt::StrongFocus;
+    };
+    QWidget *control = nullptr;
+    if (const std::optional<Slot> slot = m_viewMode == ClipView ? currentSlot() : std::nullopt) {
+        if (QBClipTypeViewer *shown = viewer(*slot); shown && shown->objectList() && takes(shown->objectList()))
+            control = shown->objectList();
+    }
+    for (QWidget *w = view->nextInFocusChain(); !control && w && w != view; w = w->nextInFocusChain()) {
+        if (view->isAncestorOf(w) && takes(w))
+            control = w;
+    }
+    if (control)
+        control->setFocus(Qt::OtherFocusReason);
 }
 
 // -- the place carried across a switch of view

@@ -205,6 +205,9 @@ private:
     // Selects in the clip view the objects of m_placeForClipView (then emptied); when none of
     // them is an object there, the selection stays.
     void selectPlaceInClipView();
+    // Gives the keyboard to the view shown: the list of the clip's objects in a clip view, else
+    // the first of its controls that a click and Tab would give it (the XML area).
+    void giveKeyboardToView();
 
     // -- writing the source view's text into the clip
     struct Written {

@@ -21,6 +21,8 @@
 #include "viewer/QBClipSearchHeader.h"
 #include "viewer/XMLContainer.h"
 
+#include <QApplication>
+
 namespace {
 
 using Slot = QBClipTypeViewer::Slot;
@@ -214,6 +216,14 @@ void ClipViewerPane::InitializeSearchHeader()
 void ClipViewerPane::ToggleSearchHeader(bool show)
 {
     m_searchHeader->findMode = show;
+    // Closed while the user typed in it, the bar gives the keyboard back to the text searched,
+    // before it hides: a hidden bar hands it to the next control of the window, the toolbar's
+    // history search, where the next keys searched the history.
+    QWidget *focused = QApplication::focusWidget();
+    if (!show && focused && m_searchHeader->isAncestorOf(focused)) {
+        focused->clearFocus();
+        giveKeyboardToView();
+    }
     m_searchHeader->setVisible(show);
     AdjustViewerPosition();
     if (show)

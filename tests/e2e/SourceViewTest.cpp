@@ -433,6 +433,46 @@ TEST_F(SourceViewFind, TheMatchStandsOutWhileTheFindBarHasTheFocusAndAfterASwitc
     session().saveScreen(QStringLiteral("switched"));
 }
 
+// Escape closes the find bar and the keyboard goes back to the text that was searched, not to
+// the next control of the window (the toolbar's history search field, where the next keys
+// would have searched the history). A switch of view takes the keyboard along to the view shown.
+TEST_F(SourceViewFind, EscapeGivesTheKeyboardBackToTheTextAndASwitchOfViewTakesItAlong)
+{
+    QB_REQUIRE_CORPUS();
+    const WidgetInfo field = startInXmlView(scriptClip(QStringLiteral("long.xmss"), kLongScript));
+    ASSERT_TRUE(field.found) << field.error.toStdString();
+    const auto focusPath = [&] { return session().focusWidget().value(QStringLiteral("path")).toString(); };
+
+    typeIntoFindBar(QStringLiteral("fmIDE"));
+    x().key(QStringLiteral("Return"));
+    ASSERT_TRUE(waitFor([&] { return session().textSelection(kField).value(QStringLiteral("text")).toString()
+                                     == QLatin1String("fmIDE"); },
+                        10s, QStringLiteral("the match selected")));
+    ASSERT_TRUE(x().key(QStringLiteral("Escape")));
+    ASSERT_TRUE(waitFor([&] { return !session().widget(QStringLiteral("findArea")).visible; }, 5s,
+                        QStringLiteral("the find bar closed")));
+    EXPECT_TRUE(waitFor([&] { return session().focusWidget().value(QStringLiteral("className")).toString()
+                                     == QLatin1String("QBXMLField"); },
+                        5s, QStringLiteral("the keyboard in the XML area")))
+        << "the focus in " << focusPath().toStdString();
+    EXPECT_EQ(session().textSelection(kField).value(QStringLiteral("text")).toString(), QLatin1String("fmIDE"))
+        << "the match still selected";
+
+    ASSERT_TRUE(x().key(QStringLiteral("ctrl+alt+3"))); // View > Clip View
+    ASSERT_TRUE(waitFor([&] { return !session().widget(kField).visible; }, 10s, QStringLiteral("the clip view")));
+    EXPECT_TRUE(waitFor([&] { return focusPath().contains(QLatin1String("clipViewer/XMSSContainer/")); }, 5s,
+                        QStringLiteral("the keyboard in the clip view's list of steps")))
+        << "the focus in " << focusPath().toStdString();
+    session().saveScreen(QStringLiteral("clip-view"));
+
+    ASSERT_TRUE(x().key(QStringLiteral("ctrl+alt+4"))); // back to the XML view
+    ASSERT_TRUE(session().waitForWidget(kField, 10s).found);
+    EXPECT_TRUE(waitFor([&] { return session().focusWidget().value(QStringLiteral("className")).toString()
+                                     == QLatin1String("QBXMLField"); },
+                        5s, QStringLiteral("the keyboard in the XML area again")))
+        << "the focus in " << focusPath().toStdString();
+}
+
 TEST_F(SourceViewFind, TheLineOfASymbolChosenFromThePopUpStandsOut)
 {
     QB_REQUIRE_CORPUS();
