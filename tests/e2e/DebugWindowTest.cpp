@@ -49,7 +49,9 @@ TEST_F(DebugWindow, OpenedAfterFileMakerReportedItShowsItAndItsShowButtonLeadsTo
             manageDatabase = client.id;
     }
     ASSERT_NE(manageDatabase, 0u) << "the stand-in FileMaker's Manage Database on the screen";
-    x().clickAt(x().windowRect(manageDatabase).topLeft() + QPoint(30, 60));
+    // Low in its window: the program's main window, raised with the program's other windows
+    // when it asked FileMaker to the front, may lie over Manage Database's top.
+    x().clickAt(x().windowRect(manageDatabase).bottomLeft() + QPoint(30, -24));
     ASSERT_TRUE(waitFor([&] { return x().activeWindow() == manageDatabase; }, 10s,
                         QStringLiteral("Manage Database active")));
     const WidgetInfo selector = session().waitForWidget(QStringLiteral("vexWindow"));
