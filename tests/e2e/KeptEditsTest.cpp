@@ -115,6 +115,14 @@ TEST_F(KeptEdits, ReturnInRevertsQuestionKeepsTheEdits)
                         QStringLiteral("the question answered")));
     EXPECT_EQ(textLength(), edited) << "the edits are still shown";
 
+    // Saved once the window manager has given the main window the keyboard back: a key pressed
+    // while the box's window goes reaches no window.
+    const WidgetInfo main = session().waitForWidget(QStringLiteral("MainWindow"));
+    ASSERT_TRUE(main.found) << main.error.toStdString();
+    ASSERT_TRUE(waitFor([&] { return x().activeWindow() == main.window
+                                     && session().focusWidget().value(QStringLiteral("className")).toString()
+                                            == QLatin1String("QBXMLField"); },
+                        10s, QStringLiteral("the main window active, the keyboard in the XML area")));
     x().key(QStringLiteral("ctrl+s"));
     EXPECT_TRUE(waitFor([&] { return qbtest::readFile(clip).contains("first note KEPT</Text>"); }, 10s,
                         QStringLiteral("the edits saved")))
