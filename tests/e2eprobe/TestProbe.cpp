@@ -28,6 +28,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTimer>
+#include <QWindow>
 #include <QWidget>
 
 #include <algorithm>
@@ -212,6 +213,15 @@ public:
         m_openWatch->setInterval(1);
         m_openWatch->setTimerType(Qt::PreciseTimer);
         connect(m_openWatch, &QTimer::timeout, this, [this] { holdOpening(); });
+        qApp->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // Each button release reaches its window first, once, before any widget sees it.
+        if (event->type() == QEvent::MouseButtonRelease && qobject_cast<QWindow *>(watched))
+            ++m_buttonReleases;
+        return QObject::eventFilter(watched, event);
     }
 
 public slots:
@@ -414,6 +424,11 @@ public slots:
                                 {QStringLiteral("applicationName"), QCoreApplication::applicationName()}});
     }
 
+    // The mouse button releases the program's windows have received: a click reaches the
+    // program once the window manager has let it through, and keys sent after it may come
+    // first.
+    Q_SCRIPTABLE int buttonReleases() { return m_buttonReleases; }
+
     Q_SCRIPTABLE QString focusWidget()
     {
         QWidget *focus = QApplication::focusWidget();
@@ -436,6 +451,7 @@ public slots:
     }
 
 private:
+    int m_buttonReleases = 0;
     // The analysis held, while it is still the clip's (a new analysis of the clip replaces it).
     QBAnalyzer *heldAnalyzer() const
     {

@@ -966,7 +966,17 @@ bool Session::containsColour(const QRect &rect, QColor colour, int tolerance)
     if (!info.found)
         return ::testing::AssertionFailure() << "no visible widget " << path.toStdString() << ": "
                                              << info.error.toStdString();
+    // The window manager holds a click on a window until it has given that window the focus
+    // and lets it through after, while keys go on at once: keys sent right after the click
+    // could reach the program first, and the click then moved the caret into the text typed.
+    // So the click returns once the program has it (or has no probe to tell, or has ended).
+    bool counted = false;
+    const int before = callProbe(QStringLiteral("buttonReleases"), {}).toInt(&counted);
     m_x->clickAt(info.rect.center());
+    if (counted)
+        waitFor([&] { bool ok = false; const int now = callProbe(QStringLiteral("buttonReleases"), {}).toInt(&ok);
+                      return !ok || now > before; },
+                5s, QStringLiteral("the click to reach the program"));
     return ::testing::AssertionSuccess();
 }
 
