@@ -119,30 +119,40 @@ LinuxApplicationEvents::Claim LinuxApplicationEvents::claim(int timeoutMs)
     QDBusConnectionInterface *bus = m_bus.isConnected() ? m_bus.interface() : nullptr;
     if (!bus)
         return Claim::NoBus;
-    auto objects = std::make_unique<Objects>();
-    objects->scripting = std::make_unique<BusObject>(*this, kScriptingInterface, kIntrospectScripting);
-    objects->application = std::make_unique<BusObject>(*this, kApplicationInterface, kIntrospectApplication);
-    // The objects first: a call that follows the name at once finds them.
-    const bool registered = m_bus.registerVirtualObject(kScriptingPath, objects->scripting.get())
-        && m_bus.registerVirtualObject(kApplicationPath, objects->application.get());
-    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply = bus->registerService(
-        kServiceName, QDBusConnectionInterface::DontQueueService, QDBusConnectionInterface::DontAllowReplacement);
-    if (registered && reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered) {
-        m_objects = std::move(objects);
-        return Claim::Primary;
-    }
-    m_bus.unregisterObject(kScriptingPath);
-    m_bus.unregisterObject(kApplicationPath);
-    if (!registered && reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered)
-        bus->unregisterService(kServiceName);
+    // A Quillbox that has just ended (killed, or crashed) may hold the name a moment longer,
+    // until the bus has seen its connection close: its call then fails, the name is free, and
+    // this launch is the program after all. A few rounds at most.
+    constexpr int kRounds = 3;
+    for (int round = 1;; ++round) {
+        auto objects = std::make_unique<Objects>();
+        objects->scripting = std::make_unique<BusObject>(*this, kScriptingInterface, kIntrospectScripting);
+        objects->application = std::make_unique<BusObject>(*this, kApplicationInterface, kIntrospectApplication);
+        // The objects first: a call that follows the name at once finds them.
+        const bool registered = m_bus.registerVirtualObject(kScriptingPath, objects->scripting.get())
+            && m_bus.registerVirtualObject(kApplicationPath, objects->application.get());
+        const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply = bus->registerService(
+            kServiceName, QDBusConnectionInterface::DontQueueService, QDBusConnectionInterface::DontAllowReplacement);
+        if (registered && reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered) {
+            m_objects = std::move(objects);
+            return Claim::Primary;
+        }
+        m_bus.unregisterObject(kScriptingPath);
+        m_bus.unregisterObject(kApplicationPath);
+        if (!registered && reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered)
+            bus->unregisterService(kServiceName);
 
-    // Another Quillbox holds the name: it gets this launch's documents.
-    QDBusMessage call = QDBusMessage::createMethodCall(kServiceName, kApplicationPath, kApplicationInterface,
-                                                       QStringLiteral("Open"));
-    call << documentPaths(m_arguments);
-    // The loop runs while waiting: nothing of the program exists yet that it could disturb.
-    const QDBusMessage answer = m_bus.call(call, QDBus::BlockWithGui, timeoutMs);
-    return answer.type() == QDBusMessage::ReplyMessage ? Claim::Forwarded : Claim::Unanswered;
+        // Another Quillbox holds the name: it gets this launch's documents.
+        QDBusMessage call = QDBusMessage::createMethodCall(kServiceName, kApplicationPath, kApplicationInterface,
+                                                           QStringLiteral("Open"));
+        call << documentPaths(m_arguments);
+        // The loop runs while waiting: nothing of the program exists yet that it could disturb.
+        const QDBusMessage answer = m_bus.call(call, QDBus::BlockWithGui, timeoutMs);
+        if (answer.type() == QDBusMessage::ReplyMessage)
+            return Claim::Forwarded;
+        const QDBusReply<bool> held = bus->isServiceRegistered(kServiceName);
+        if (round == kRounds || !held.isValid() || held.value())
+            return Claim::Unanswered;
+    }
 }
 
 void LinuxApplicationEvents::start(OpenDocumentHandler openDocument, AppleEventHandler appleEvent, ReopenHandler reopen)

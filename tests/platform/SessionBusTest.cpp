@@ -12,6 +12,8 @@
 #include <QCoreApplication>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
+#include <QDBusVirtualObject>
+#include <QDBusConnectionInterface>
 #include <QUrl>
 #include <QDir>
 #include <QFile>
@@ -143,6 +145,45 @@ TEST(ProgramService, NoBusMeansNoServiceAndAnUnansweredNameIsSaid)
     ASSERT_TRUE(bus.secondConnection().registerService(LinuxApplicationEvents::kServiceName));
     LinuxApplicationEvents late({}, bus.connection());
     EXPECT_EQ(late.claim(2000), LinuxApplicationEvents::Claim::Unanswered);
+}
+
+namespace {
+
+// A Quillbox that ends as the next one starts: the name is still its own when the next one asks
+// for it, and it is gone when the next one's call arrives, which the bus answers with an error.
+class EndingHolder : public QDBusVirtualObject {
+public:
+    explicit EndingHolder(QDBusConnection connection) : m_connection(std::move(connection)) {}
+    QString introspect(const QString &) const override { return {}; }
+    bool handleMessage(const QDBusMessage &message, const QDBusConnection &) override
+    {
+        m_connection.unregisterService(LinuxApplicationEvents::kServiceName);
+        m_connection.send(message.createErrorReply(QDBusError::NoReply,
+                                                   QStringLiteral("Message recipient disconnected from message bus without replying")));
+        return true;
+    }
+
+private:
+    QDBusConnection m_connection;
+};
+
+} // namespace
+
+// A start right after the running Quillbox ended (killed, say) becomes the program: the name
+// was free by the time its call failed. One that holds the name and does not answer is said.
+TEST(ProgramService, AStartAsTheRunningOneEndsBecomesTheProgram)
+{
+    bustest::PrivateBus bus;
+    QB_REQUIRE_PRIVATE_BUS(bus);
+    QDBusConnection holder = bus.secondConnection();
+    EndingHolder ending(holder);
+    ASSERT_TRUE(holder.registerVirtualObject(LinuxApplicationEvents::kApplicationPath, &ending));
+    ASSERT_TRUE(holder.registerService(LinuxApplicationEvents::kServiceName));
+
+    LinuxApplicationEvents next({}, bus.connection());
+    EXPECT_EQ(next.claim(5000), LinuxApplicationEvents::Claim::Primary);
+    EXPECT_TRUE(bus.connection().interface()->isServiceRegistered(LinuxApplicationEvents::kServiceName).value());
+    holder.unregisterObject(LinuxApplicationEvents::kApplicationPath);
 }
 
 TEST(ProgramService, ScriptingRequestsWaitForTheStartAndCarryTheirReplies)
