@@ -917,13 +917,26 @@ bool Session::clipOpeningHeld()
     }
     if (::testing::AssertionResult typed = typeIntoFocus(path); !typed)
         return typed;
-    if (auto closed = waitFor([&] { return !focusWidget().value(QStringLiteral("popupShown")).toBool(); }, 10s,
-                              QStringLiteral("the name's completion list closed"));
-        !closed)
-        return closed;
-    if (!m_x->key(QStringLiteral("Return")))
-        return ::testing::AssertionFailure() << "Return could not be sent";
-    return waitFor([&] { return !widget(QStringLiteral("QFileDialog")).visible; }, 10s, QStringLiteral("the file dialog closed"));
+    const auto dialogClosed = [&] { return !widget(QStringLiteral("QFileDialog")).visible; };
+    // The completion list opens once the dialog has read the folder, which can be after the
+    // look below: it then takes the Return, and the dialog stays, its name field holding the
+    // path. A user presses Return again; so does this, while the dialog is that way.
+    for (int press = 1;; ++press) {
+        if (auto closed = waitFor([&] { return !focusWidget().value(QStringLiteral("popupShown")).toBool(); }, 10s,
+                                  QStringLiteral("the name's completion list closed"));
+            !closed)
+            return closed;
+        if (!m_x->key(QStringLiteral("Return")))
+            return ::testing::AssertionFailure() << "Return could not be sent";
+        if (press == 3)
+            return waitFor(dialogClosed, 10s, QStringLiteral("the file dialog closed"));
+        if (waitFor(dialogClosed, 3s, QStringLiteral("the file dialog closed")))
+            return ::testing::AssertionSuccess();
+        const QJsonObject focused = focusWidget();
+        if (focused.value(QStringLiteral("objectName")).toString() != QLatin1String("fileNameEdit")
+            || focused.value(QStringLiteral("text")).toString() != path)
+            return waitFor(dialogClosed, 10s, QStringLiteral("the file dialog closed"));
+    }
 }
 
 bool Session::shownWhereThought(const WidgetInfo &info) const
