@@ -89,6 +89,9 @@ void GetSetController::set(const std::shared_ptr<QBClip> &source)
     main->ClipboardContent = source->clipBoardForSetClipboard();
     const qint64 hash = main->Hash();
     QBClipBoardObjectList items{main};
+    // The plain text that goes with it is that of the XML as it is (a Replace All just made).
+    if (source->summaryIsBehind())
+        source->finishAnalysis();
     if (!source->clipInfo.isEmpty())
         items.append(textItem(kPlainTextType, source->clipInfo));
     items.append(textItem(platform::Pasteboard::kQuillboxMarkerType, QString::number(hash)));

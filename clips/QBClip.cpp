@@ -300,6 +300,8 @@ bool QBClip::setClipboard(const std::optional<XmlDocument> &document, bool markC
     const QString flavor = clipFlavor();
     if (sameCode(flavor, "XMLO") || sameCode(flavor, "XML2"))
         m_clipBoard.setPreserveWhitespace(true);
+    if (markChanged)
+        documentChanged();
     setIsDirtyClipBoard(markChanged);
     setIsDirtyClipBoardSet(true);
     const QString cls = clipClass();
@@ -366,6 +368,7 @@ void QBClip::setIsDirtyClipBoard(bool value)
 void QBClip::setDirty()
 {
     ++m_documentChanges; // changed in place: the indented text is made again when asked
+    documentChanged();
     setIsDirty(true);
     setIsDirtyClipBoardSet(false);
 }
@@ -429,9 +432,33 @@ void QBClip::updateClipObjects()
 
 void QBClip::finishAnalysis()
 {
-    if (isFinished && (!isDirtyClipBoard() || m_analysedAt == m_documentChanges))
+    if (isFinished && ((!isDirtyClipBoard() && !summaryIsBehind()) || m_analysedAt == m_documentChanges))
         return;
     analyseDocument(true);
+}
+
+void QBClip::documentChanged()
+{
+    if (m_summary == Summary::Current)
+        m_summary = Summary::Behind;
+}
+
+void QBClip::setStoredSummary(const QString &text)
+{
+    clipInfo = text;
+    m_summary = Summary::Current;
+}
+
+void QBClip::takeSummaryOf(const QBClip &source)
+{
+    clipInfo = source.clipInfo;
+    m_summary = source.m_summary;
+}
+
+void QBClip::summaryMade()
+{
+    // An analysis ends on the document it began with; one changed meanwhile is ahead of it.
+    m_summary = m_analysedAt == m_documentChanges ? Summary::Current : Summary::Behind;
 }
 
 void QBClip::analyseDocument(bool onThisStack)
@@ -443,6 +470,9 @@ void QBClip::analyseDocument(bool onThisStack)
     m_analysedAt = m_documentChanges;
     std::unique_ptr<QBAnalyzer> analyzer = newAnalyzer(clipType());
     if (!analyzer) {
+        // A type without objects keeps the summary it has: no analysis makes another.
+        if (m_summary == Summary::Behind)
+            m_summary = Summary::Current;
         isFinished = true;
         return;
     }

@@ -84,7 +84,7 @@ public:
 
     // -- stored properties
     QString clipAuthor;
-    QString clipInfo;                // summary, one line per object; set by the analysis
+    QString clipInfo;                // summary, one line per object; set by the analysis (the plain text form)
     QBClipObjectList clipObjects;    // owned; what the last analysis found
     QImage clipPreview;              // a null image: no preview
     QDateTime clipTimeStamp;
@@ -227,6 +227,21 @@ public:
     // while an analysis runs, or when changed content was installed after the latest analysis
     // began, the clip is analysed again on the caller's stack. Otherwise nothing happens.
     void finishAnalysis();
+    // The summary (clipInfo, the plain text that saves, stores and the pasteboard's text carry)
+    // was made of, or came with, a document that has since been replaced by changed content or
+    // changed in place, and no analysis begun since has ended: whatever writes the plain text
+    // finishes the analysis first. The analysed objects lag behind the same way. A clip that
+    // never had a summary (the recorder's new clip, whose text is stored once its analysis
+    // ends) has none behind.
+    [[nodiscard]] bool summaryIsBehind() const { return m_summary == Summary::Behind; }
+    // The summary that comes with the document from its row or its clip file: that of the
+    // document until it changes.
+    void setStoredSummary(const QString &text);
+    // The source's summary, and how it stands, for a copy that shares the source's document.
+    void takeSummaryOf(const QBClip &source);
+    // Called by the analyzer when its analysis has ended: the summary is now that of the
+    // document the analysis began with.
+    void summaryMade();
     // Value-list return protection: "&#13;" <-> "%%PERCENTAGE13%%", found without regard to case.
     [[nodiscard]] virtual QString preserveReturn13(const QString &text) const;
     [[nodiscard]] virtual QString restoreReturn13(const QString &text) const;
@@ -281,6 +296,11 @@ private:
     bool theIsDirtyClipBoardSet = false;
     void analyseDocument(bool onThisStack);
     quint64 m_analysedAt = 0; // the document count the latest analysis began at
+    // The summary: none made yet; that of the document held; made of an earlier one.
+    enum class Summary { None, Current, Behind };
+    Summary m_summary = Summary::None;
+    // Changed content replaced the document, or the document changed in place.
+    void documentChanged();
     std::unique_ptr<QBAnalyzer> m_objectAnalyzer;      // owned; the latest analyzer
     std::vector<std::unique_ptr<QBAnalyzer>> m_retired; // owned; killed ones still unwinding
 };

@@ -262,8 +262,10 @@ void QBFileClip::readDocument()
     comment = valueOf(root, QStringLiteral("Comment"));
     sourceWindowName = valueOf(root, QStringLiteral("SourceWindowName"));
     clipInfo = valueOf(root, QStringLiteral("clipboardAsText"));
-    if (!clipInfo.isEmpty())
+    if (!clipInfo.isEmpty()) {
+        setStoredSummary(clipInfo);
         setIsDirtyClipBoard(false);
+    }
 
     loadPrefs(listSettingsText(root));
 
@@ -349,8 +351,9 @@ bool QBFileClip::saveClip(bool)
             return false;
     }
     // A changed clip goes into the file with the plain text of its XML as it now is (an edit's
-    // analysis may still be running); a clip read unchanged keeps the text it was read with.
-    if (isDirty())
+    // analysis may still be running), and so does a copy of one (a Save As, a script's save);
+    // a clip read unchanged keeps the text it was read with.
+    if (isDirty() || summaryIsBehind())
         finishAnalysis();
     try {
         const QByteArray bytes = fileBytes();

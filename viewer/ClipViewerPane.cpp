@@ -503,6 +503,12 @@ void ClipViewerPane::RefreshClipView(bool reloadStrings)
         DBEngineDictionary::RePopulateDictionary();
         FMStringsDictionary::RePopulateDictionary();
     }
+    // The clip's objects are those of the XML it held before (a Replace All just wrote new XML):
+    // they are made again, and the clip view is drawn from them when that analysis ends.
+    if (m_clip && m_clip->summaryIsBehind() && m_viewMode == ClipView) {
+        analyse();
+        return;
+    }
     Render(m_viewMode, false);
 }
 
@@ -542,9 +548,10 @@ void ClipViewerPane::switchView(int mode)
     shown.setVisible(true);
     if (m_viewMode == XMLView && !sourceViewHasRendered) {
         Render(XMLView, false);
-    } else if (m_viewMode == ClipView && written.made) {
-        // The timer draws the clip view when the new analysis ends; refused text stays in the
-        // XML view that shows a type without a viewer of its own.
+    } else if (m_viewMode == ClipView && (written.made || m_clip->summaryIsBehind())) {
+        // The timer draws the clip view when the new analysis ends (also of XML the source view
+        // wrote before, a Replace All's or an Undo's back to the saved text); refused text stays
+        // in the XML view that shows a type without a viewer of its own.
         if (written.accepted || currentSlot()) {
             // The clip's objects are made anew from the text: the place selects among them, or
             // the view starts at its first row.

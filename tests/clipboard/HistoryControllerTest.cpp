@@ -1,8 +1,10 @@
 // The history recorder on the in-memory pasteboard and a real history file: what a FileMaker
 // copy becomes, what is skipped, the recording switch, the save outcomes and the last clip.
 #include "RecorderFixture.h"
+#include "clipboard/GetSetController.h"
 #include "clips/ClipStoreInterface.h"
 #include "clips/QBClipExtends.h"
+#include "clips/QBFileClip.h"
 #include "clips/QBSnippetsClip.h"
 #include "stores/ClipStoreRegistration.h"
 #include "stores/QBSnippets.h"
@@ -45,6 +47,17 @@ QByteArray clipXmlOf(const QByteArray &content)
 {
     QBClip reference;
     return reference.setClipboard(QString::fromUtf8(content), false) ? reference.clipBoardAsClipBoardUtf8() : QByteArray();
+}
+
+// The plain text of a snippet's row in the snippet library.
+QString snippetText(qint64 snippetId)
+{
+    toolkit::Database db;
+    if (!db.open(QDir::homePath() + QStringLiteral("/.local/share/Orvenna/Quillbox 6/snippetsDB"), true))
+        return QString();
+    toolkit::Statement st = db.prepare("select clipboardAsText from snippets where _K1_ID = ?");
+    st.bindAll({snippetId});
+    return st.next() ? st.text(0) : QString();
 }
 
 struct FailingStoreGuard {
@@ -517,20 +530,82 @@ TEST_F(HistoryControllerTest, ASavedEditStoresThePlainTextOfTheSavedXml)
     snippet->clipInfo = oldText;
     ASSERT_TRUE(snippet->saveClip(true));
     ASSERT_NE(snippet->id, 0);
-    const auto snippetText = [](qint64 snippetId) {
-        toolkit::Database db;
-        if (!db.open(QDir::homePath() + QStringLiteral("/.local/share/Orvenna/Quillbox 6/snippetsDB"), true))
-            return QString();
-        toolkit::Statement st = db.prepare("select clipboardAsText from snippets where _K1_ID = ?");
-        st.bindAll({snippetId});
-        return st.next() ? st.text(0) : QString();
-    };
     ASSERT_EQ(snippetText(snippet->id), oldText);
     const QBSnippetsClipPtr loaded = QBSnippets::getClipAsSnippetsClip(snippet->id);
     editAndSave(loaded, edited, true);
     EXPECT_EQ(snippetText(snippet->id), newText);
     loaded->setName(QStringLiteral("Renamed"));
     EXPECT_EQ(snippetText(snippet->id), newText);
+}
+
+// Replace All writes new XML into the shown clip and starts no analysis; whatever then writes
+// the clip's plain text (the lists' info line, the file's clipboardAsText, the pasteboard's
+// text) writes that of the new XML, on every road: a save of its row, a Save As or a script's
+// save (a file copy of the clip), the clip dropped on the history or on a snippet folder (a new
+// row of a copy), and Set. A copy of a clip whose text stands keeps that text unmade.
+TEST_F(HistoryControllerTest, AfterReplaceAllEveryRoadWritesThePlainTextOfTheNewXml)
+{
+    const QByteArray before = QByteArray(kTwiceFunction).replace("Twice", "fmIDEtwice");
+    const QByteArray replaced = QByteArray(kTwiceFunction).replace("Twice", "fmQQtwice");
+    const QString oldText = analysedText(before);
+    const QString newText = analysedText(replaced);
+    ASSERT_TRUE(oldText.contains(QStringLiteral("fmIDE"))) << oldText.toStdString();
+    ASSERT_TRUE(newText.contains(QStringLiteral("fmQQ"))) << newText.toStdString();
+    startRecorder();
+    copy(QStringLiteral("XMFN"), before);
+    ASSERT_EQ(historyRows().size(), 1);
+    const qint64 id = historyRows().at(0).id;
+    ASSERT_TRUE(x11test::spinUntil([&] { return storedText(id) == oldText; }, 5000));
+    const QString clipsFolder = QDir::homePath() + QStringLiteral("/Clips");
+    ASSERT_TRUE(QDir().mkpath(clipsFolder));
+
+    GetSetController controller;
+    // Each road writes the clip and answers the plain text it wrote.
+    const struct Road {
+        const char *name;
+        std::function<QString(const QBHistoryClipPtr &)> write;
+    } roads[] = {
+        {"its history row saved", [&](const QBHistoryClipPtr &clip) {
+             EXPECT_TRUE(clip->saveClip(true));
+             return storedText(id);
+         }},
+        {"Save As, or a script's save: a file copy", [&](const QBHistoryClipPtr &clip) {
+             const std::shared_ptr<QBFileClip> file = QBClipExtends::Copy(clip, static_cast<const QBFileClip *>(nullptr));
+             file->theFile = toolkit::FolderItem(clipsFolder + QStringLiteral("/Copy.xmfn"));
+             EXPECT_TRUE(file->saveClip(true));
+             return QBFileClip(file->theFile).clipInfo;
+         }},
+        {"dropped on the history: a new row", [&](const QBHistoryClipPtr &clip) {
+             const QBHistoryClipPtr row = QBClipExtends::Copy(clip, static_cast<const QBHistoryClip *>(nullptr));
+             row->id = 0;
+             EXPECT_TRUE(row->saveClip(true));
+             return storedText(row->id);
+         }},
+        {"dropped on a snippet folder: a new snippet", [&](const QBHistoryClipPtr &clip) {
+             const QBSnippetsClipPtr snippet = QBClipExtends::Copy(clip, static_cast<const QBSnippetsClip *>(nullptr));
+             EXPECT_TRUE(snippet->saveClip(true));
+             return snippetText(snippet->id);
+         }},
+        {"Set", [&](const QBHistoryClipPtr &clip) {
+             controller.set(clip);
+             if (const QBClipBoardPtr &thread = controller.writeThread()) {
+                 EXPECT_TRUE(runToEnd(*thread));
+             }
+             return board().plainText().value_or(QString());
+         }},
+    };
+    for (const Road &road : roads) {
+        SCOPED_TRACE(road.name);
+        const QBHistoryClipPtr clip = QBHistory::getClipAsHistoryClip(id);
+        ASSERT_TRUE(clip);
+        clip->setClipboard(QString::fromUtf8(before), true); // the row as it was, for each road
+        clip->finishAnalysis();                                // as the viewer analysed it
+        ASSERT_EQ(clip->clipInfo, oldText);
+        EXPECT_EQ(road.write(clip), oldText) << "a text that stands is written as it is";
+        ASSERT_TRUE(clip->setClipboard(QString::fromUtf8(replaced), true)); // Replace All's write-back
+        EXPECT_TRUE(clip->summaryIsBehind());
+        EXPECT_EQ(road.write(clip), newText);
+    }
 }
 
 TEST_F(HistoryControllerTest, SwitchesAndTheirTimer)
