@@ -64,6 +64,9 @@ void GetSetController::handOver(const std::shared_ptr<QBClip> &last)
     if (!receiver)
         return;
     receiver(last);
+    // A clip whose XML could not be read was not shown (its receiver says why): still unread.
+    if (last->isUnreadable())
+        return;
     if (const auto history = std::dynamic_pointer_cast<QBHistoryClip>(last)) {
         if (QBHistory::markAsUnread(history, false)) {
             history->unread = false; // the clip handed out says what its row now says

@@ -12,6 +12,7 @@
 #include "common/HostileXml.h"
 
 #include <QFileInfo>
+#include <QStringEncoder>
 
 using namespace cliptest;
 
@@ -268,6 +269,62 @@ TEST_F(HistoryControllerTest, HostileCopiesAreRefusedWithALogLineAndTheHistoryKe
         QFile log(errorLog::logFile());
         const QString logged = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
         EXPECT_EQ(logged.contains(QStringLiteral("Not a FileMaker clip")), hostile.entityRefusal) << logged.toStdString();
+    }
+    errorLog::ForgetLogFile();
+}
+
+// A copy that makes no clip says why in the log, once a copy however often the pasteboard is
+// polled, and for a copy of a FileMaker type the user is told too; plain text is no copy to
+// speak of unless it begins as XML that cannot be read.
+TEST_F(HistoryControllerTest, ACopyThatIsNotRecordedSaysWhyOnceInTheLog)
+{
+    errorLog::SetLogFile(QStringLiteral("Quillbox 6"));
+    startRecorder();
+    const auto logged = [] {
+        QFile log(errorLog::logFile());
+        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    };
+    QStringEncoder utf16(QStringEncoder::Utf16LE);
+    const QByteArray utf16Steps = QByteArray("\xff\xfe") + QByteArray(utf16.encode(QString::fromUtf8(kScriptStepsXml)));
+    struct Case {
+        const char *name;
+        QString type;
+        QByteArray bytes;
+        const char *line; // what the log says; null: nothing
+        bool told;        // a notification
+    };
+    const QList<Case> cases = {
+        {"script steps in UTF-16", QStringLiteral("XMSS"), utf16Steps,
+         "A copy of XMSS was not recorded: Its text is UTF-16. Clips are read as UTF-8, the encoding FileMaker writes "
+         "them in.",
+         true},
+        {"fields that do not parse", QStringLiteral("XMFD"), "<fmxmlsnippet>\n<Field>]]></Field></fmxmlsnippet>",
+         "A copy of XMFD was not recorded: The XML cannot be read at line 2: Sequence ']]>' not allowed in content", true},
+        {"XML of no known kind", QStringLiteral("XMSS"), "<notes/>",
+         "A copy of XMSS was not recorded: Its XML is no FileMaker clip of a kind Quillbox knows.", true},
+        {"plain text", QStringLiteral("utxt"), QByteArray("a\0b\0", 4), nullptr, false},
+        {"plain text of no known kind", QStringLiteral("utxt"), QByteArray("<\0b\0/\0>\0", 8), nullptr, false},
+        {"plain text that begins as XML", QStringLiteral("utxt"), QByteArray("<\0b\0>\0", 6),
+         "A copy of utxt was not recorded: The XML cannot be read at line 1: Premature end of data in tag b line 1",
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(errorLog::logFile());
+        banners->centre->delivered.clear();
+        copy(c.type, c.bytes);
+        // More ticks: the pasteboard is polled again and again while it holds the copy.
+        settle();
+        settle();
+        EXPECT_TRUE(historyRows().isEmpty());
+        const QString log = logged();
+        if (c.line) {
+            EXPECT_EQ(log.count(QStringLiteral(" was not recorded: ")), 1) << log.toStdString();
+            EXPECT_TRUE(log.contains(QString::fromUtf8(c.line))) << log.toStdString();
+        } else {
+            EXPECT_FALSE(log.contains(QStringLiteral("not recorded"))) << log.toStdString();
+        }
+        EXPECT_EQ(banners->centre->delivered.size(), c.told ? 1 : 0);
     }
     errorLog::ForgetLogFile();
 }

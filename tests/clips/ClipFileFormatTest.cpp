@@ -220,16 +220,21 @@ TEST_F(ClipFileFormatTest, FilesThatAreNoClipFilesGiveTheReadingErrorCodes)
     EXPECT_EQ(messages(), QStringList{corruption});
     EXPECT_EQ(QBFileClip(files.child("Commented.xmfd"), true).lastError, 100);
 
-    // Not XML at all: the message carries the parser's line and message.
+    // Not XML at all: the box says so as its main text, and where and why (the parser's line
+    // and words) as its informative text, in a sentence.
     boxes().shown.clear();
     writeBytes(files.child("Broken.xmfd").nativePath(), "<FMClipboard>\n<Version>1</Version>\n<oops></FMClipboard>");
     EXPECT_THROW(QBFileClip(files.child("Broken.xmfd")), toolkit::NilObjectException);
     ASSERT_EQ(boxes().shown.size(), 1);
-    const QStringList lines = boxes().shown.first().message.split(u'\n');
-    ASSERT_GE(lines.size(), 3);
-    EXPECT_EQ(lines.at(0), corruption);
-    EXPECT_EQ(str(lines.at(1)), "3");
-    EXPECT_FALSE(lines.at(2).isEmpty());
+    EXPECT_EQ(boxes().shown.first().message, corruption);
+    const QString detail = boxes().shown.first().explanation;
+    EXPECT_TRUE(detail.startsWith(QStringLiteral("The XML cannot be read at line 3: Opening and ending tag mismatch")))
+        << str(detail);
+    EXPECT_FALSE(detail.contains(u'\n')) << str(detail);
+    const QBFileClip broken(files.child("Broken.xmfd"), true);
+    EXPECT_EQ(broken.lastErrorMessage, corruption);
+    EXPECT_EQ(broken.lastErrorDetail, detail);
+    EXPECT_EQ(broken.lastErrorText(), corruption + u' ' + detail);
 
     // A folder in place of the file cannot be read either.
     boxes().shown.clear();
@@ -288,12 +293,14 @@ TEST_F(ClipFileFormatTest, OnlyRegularFilesOfASaneSizeAreReadAndTheRefusalSaysWh
         EXPECT_THROW(QBFileClip{c.file}, toolkit::NilObjectException);
         ASSERT_EQ(boxes().shown.size(), 1);
         const QString message = boxes().shown.first().message;
-        EXPECT_TRUE(message.startsWith(QStringLiteral("The file is not a valid Quillbox file.\n"))) << str(message);
-        EXPECT_TRUE(message.contains(QLatin1String(c.why))) << str(message);
+        const QString detail = boxes().shown.first().explanation;
+        EXPECT_EQ(message, QStringLiteral("The file is not a valid Quillbox file.")) << str(message);
+        EXPECT_TRUE(detail.contains(QLatin1String(c.why))) << str(detail);
         boxes().shown.clear();
         const QBFileClip quiet(c.file, true);
         EXPECT_EQ(quiet.lastError, 100);
         EXPECT_EQ(quiet.lastErrorMessage, message) << "convert mode keeps what it did not show";
+        EXPECT_EQ(quiet.lastErrorDetail, detail);
         EXPECT_TRUE(boxes().shown.isEmpty());
     }
     const QBFileClip missing(files.child("Missing.xmss"), true);
