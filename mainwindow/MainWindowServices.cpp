@@ -43,9 +43,21 @@ void install(AppServices &services)
     services.openDocument = [](const toolkit::FolderItem &item) {
         errorLog::Log(errorLog::kLevelMessage, QStringLiteral("Document handed to Quillbox: ") + item.nativePath());
         MainWindow &window = MainWindow::instance();
+        // The keyboard goes to the view that shows it: it had stayed where the view shown before
+        // left it (the next control of the window), and the next keys went there.
         QBFileHandler::openClip(
-            item, [&window](const std::shared_ptr<QBClip> &clip) { window.OpenClip(clip); },
-            [&window](const std::shared_ptr<QBClip> &clip) { window.convertClip(clip); }, &window);
+            item,
+            [&window](const std::shared_ptr<QBClip> &clip) {
+                window.OpenClip(clip);
+                if (QBClipViewerPane *viewer = window.clipViewer())
+                    viewer->giveKeyboardToViewOf(clip);
+            },
+            [&window](const std::shared_ptr<QBClip> &clip) {
+                window.convertClip(clip);
+                if (QBClipViewerPane *viewer = window.clipViewer())
+                    viewer->giveKeyboardToViewOf(clip);
+            },
+            &window);
     };
     MainToolbarLink::install(std::make_shared<WindowToolbarLink>());
     QBFileHandler::setMainWindowProvider([]() -> QWidget * { return &MainWindow::instance(); });
