@@ -43,19 +43,23 @@ void install(AppServices &services)
     services.openDocument = [](const toolkit::FolderItem &item) {
         errorLog::Log(errorLog::kLevelMessage, QStringLiteral("Document handed to Quillbox: ") + item.nativePath());
         MainWindow &window = MainWindow::instance();
-        // The keyboard goes to the view that shows it: it had stayed where the view shown before
-        // left it (the next control of the window), and the next keys went there.
+        // Over a clip shown already, the keyboard goes to the view that shows the new one: it had
+        // stayed where the view shown before left it when it hid (the next control of the
+        // window), and the next keys went there.
+        const bool overAClip = window.clipViewer() && window.clipViewer()->currentClip();
+        const auto takeKeyboard = [&window, overAClip](const std::shared_ptr<QBClip> &clip) {
+            if (QBClipViewerPane *viewer = window.clipViewer(); viewer && overAClip)
+                viewer->giveKeyboardToViewOf(clip);
+        };
         QBFileHandler::openClip(
             item,
-            [&window](const std::shared_ptr<QBClip> &clip) {
+            [&window, takeKeyboard](const std::shared_ptr<QBClip> &clip) {
                 window.OpenClip(clip);
-                if (QBClipViewerPane *viewer = window.clipViewer())
-                    viewer->giveKeyboardToViewOf(clip);
+                takeKeyboard(clip);
             },
-            [&window](const std::shared_ptr<QBClip> &clip) {
+            [&window, takeKeyboard](const std::shared_ptr<QBClip> &clip) {
                 window.convertClip(clip);
-                if (QBClipViewerPane *viewer = window.clipViewer())
-                    viewer->giveKeyboardToViewOf(clip);
+                takeKeyboard(clip);
             },
             &window);
     };

@@ -76,8 +76,13 @@ TEST_P(HeldHotKeys, TheUserIsToldOnceForTheKeysTheDesktopHoldsAfterThatTheLogAnd
     const WidgetInfo icon = session().waitForTrayIcon();
     ASSERT_TRUE(icon.found) << icon.error.toStdString();
     const QString logged = QStringLiteral("The global hot key Ctrl+Alt+D (Show Debug Window) is not registered: another program holds it.");
-    EXPECT_EQ(session().logText().count(logged), 2) << session().logText().toStdString();
+    EXPECT_TRUE(waitFor([&] { return session().logText().count(logged) == 2; }, 10s, QStringLiteral("the key logged again")))
+        << session().logText().toStdString();
+    // (A click that came while the tray was still embedding the icon opens nothing: a user
+    // clicks again.)
     x().clickAt(icon.rect.center());
+    if (!session().waitForMenuAction(QStringLiteral("QMenu"), QStringLiteral("Show Quillbox"), 5s).found)
+        x().clickAt(session().waitForTrayIcon().rect.center());
     ASSERT_TRUE(session().waitForMenuAction(QStringLiteral("QMenu"), QStringLiteral("Show Quillbox")).found);
     struct Item {
         int index;
@@ -98,7 +103,9 @@ TEST_P(HeldHotKeys, TheUserIsToldOnceForTheKeysTheDesktopHoldsAfterThatTheLogAnd
     EXPECT_TRUE(debugItem.enabled) << "the item still works from the menu";
     session().saveScreen(QStringLiteral("next-start-tray-menu"));
     EXPECT_FALSE(session().widget(QStringLiteral("QMessageBox")).visible) << "told again";
-    x().key(QStringLiteral("Escape"));
+    ASSERT_TRUE(x().key(QStringLiteral("Escape")));
+    EXPECT_TRUE(waitFor([&] { return !session().widget(QStringLiteral("QMenu")).visible; }, 10s,
+                        QStringLiteral("the tray menu closed")));
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, HeldHotKeys, kWindowManagers, windowManagerName);
