@@ -461,6 +461,7 @@ void ClipViewerPane::updateObjectsTimer_Action()
     selectPlaceInClipView();
     focus.restore();
     m_replacedObjects.clear();
+    giveKeyboardWhenShown();
 }
 
 // -- rendering and switching
@@ -576,13 +577,39 @@ void ClipViewerPane::switchView(int mode)
     toolkit::Application::refreshMenuItemsLater();
 }
 
+void ClipViewerPane::giveKeyboardToViewOf(const std::shared_ptr<QBClip> &clip)
+{
+    if (!clip || clip != m_clip)
+        return;
+    m_keyboardForClip = clip;
+    giveKeyboardWhenShown();
+}
+
+void ClipViewerPane::giveKeyboardWhenShown()
+{
+    const std::shared_ptr<QBClip> waiting = m_keyboardForClip.lock();
+    if (!waiting)
+        return;
+    if (waiting != m_clip) {
+        m_keyboardForClip.reset(); // another clip is shown since
+        return;
+    }
+    // A clip view is hidden until it was drawn for the clip (the timer then comes back here).
+    if (QWidget *view = current(); !view || !view->isVisibleTo(window()))
+        return;
+    m_keyboardForClip.reset();
+    giveKeyboardToView();
+}
+
 void ClipViewerPane::giveKeyboardToView()
 {
+    // Shown in the window, which may itself be hidden a moment longer (a clip handed over before
+    // the window comes back): the control then has the keyboard when the window is active.
     QWidget *view = current();
-    if (!view || !view->isVisible())
+    if (!view || !view->isVisibleTo(window()))
         return;
     const auto takes = [](const QWidget *w) {
-        return w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::StrongFocus) == Qt::StrongFocus;
+        return w->isVisibleTo(w->window()) && w->isEnabled() && (w->focusPolicy() & Qt::StrongFocus) == Qt::StrongFocus;
     };
     QWidget *control = nullptr;
     if (const std::optional<Slot> slot = m_viewMode == ClipView ? currentSlot() : std::nullopt) {
