@@ -1,7 +1,8 @@
 // What the paint pass draws around the text: the gutter (its background, and per drawn line the
 // number or a marker picture, the changed-line mark and the fold marker), the coloured ranges
 // behind a line's text, the circle round a matching bracket, the right-margin line, the caret
-// and the overlay that dims everything but the block under the mouse.
+// and the overlay that dims everything but the block under the mouse; and a line's text itself,
+// in colours that stand out from the selection where it lies over the text.
 #include "CodeEditField.h"
 
 #include "EditFieldGlobals.h"
