@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
+#include <QRgb>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -111,6 +112,10 @@ bool spinUntil(const std::function<bool()> &done, int maxIterations = 200000, in
 // Where the screenshot tests keep their pictures for a look: QB_SCREENSHOT_DIR, else the
 // temporary folder's "quillbox-screenshots" (made when missing).
 QString screenshotDir();
+
+// The contrast of two colours (0xRRGGBB; 1 to 21) as the accessibility guidelines define it,
+// worked out here on its own, for the tests of what the program makes of it.
+double contrast(QRgb a, QRgb b);
 
 // The image saved in the format ("PNG", "JPG", ...), in Base64 (one line).
 QString imageBase64(const QImage &image, const char *format = "PNG");

@@ -10,6 +10,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -157,6 +158,39 @@ QByteArray xmlWithoutDeclaration(QByteArray xml)
     if (xml.startsWith("<?xml"))
         xml = xml.mid(xml.indexOf("?>") + 2).trimmed();
     return xml;
+}
+
+double contrast(const QColor &a, const QColor &b)
+{
+    return qbtest::contrast(a.rgb() & 0xFFFFFF, b.rgb() & 0xFFFFFF);
+}
+
+QColor commonest(const QImage &image)
+{
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y) & 0xFFFFFF];
+    }
+    QRgb best = 0;
+    int most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most) {
+            best = it.key();
+            most = it.value();
+        }
+    }
+    return most > 0 ? QColor(best) : QColor();
+}
+
+double mostStandingOut(const QImage &image, const QColor &from)
+{
+    double most = 1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            most = std::max(most, contrast(QColor(image.pixel(x, y)), from));
+    }
+    return most;
 }
 
 // -- Session ---------------------------------------------------------------------------------------

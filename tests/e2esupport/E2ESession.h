@@ -19,6 +19,8 @@
 
 #include "e2esupport/XDisplay.h"
 
+#include <QColor>
+#include <QImage>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRect>
@@ -44,6 +46,14 @@ using namespace std::chrono_literals;
 // The XML of a document without the declaration in front ("<?xml ... ?>"), as it stands inside a
 // clip file's wrapper.
 QByteArray xmlWithoutDeclaration(QByteArray xml);
+
+// The contrast of two colours as the accessibility guidelines define it (1 to 21).
+double contrast(const QColor &a, const QColor &b);
+// The colour most pixels of the image have (the fill under a few glyphs); invalid when empty.
+QColor commonest(const QImage &image);
+// The most that a pixel of the image stands out from the colour (the contrast of the text drawn
+// on it, read where its glyphs cover whole pixels); 1 for an image of that colour alone.
+double mostStandingOut(const QImage &image, const QColor &from);
 
 // A widget of the running program as the probe answers for it.
 struct WidgetInfo {
