@@ -18,6 +18,7 @@
 
 #include <QHash>
 #include <QPainter>
+#include <QTextDocument>
 #include <cmath>
 
 namespace {
@@ -265,11 +266,24 @@ void QBClipInfoHeader::layoutInfoRow()
         x = fieldLeft + fieldWidth;
         previousDesignEnd = pair.fieldDesign.left() + pair.fieldDesign.width();
     }
-    // The comment fills what is left above the bar, if anything is.
-    const int commentTop = std::min(top + kLineHeight + 1, m_bar->Top());
+    // The comment fills what is left above the bar: one whole line of its font at least, inside
+    // its margins, or the header grows by what that line lacks (three lines of the row beside the
+    // inspector leave 18 points, and a line of the desktop's font can be 20).
+    const int commentTop = top + kLineHeight + 1;
+    const int oneLine = m_commentField->fontMetrics().lineSpacing() + 2 * m_commentField->frameWidth()
+                        + int(std::ceil(2 * m_commentField->document()->documentMargin()));
+    const int height = std::max(kHeaderHeight, commentTop + oneLine + m_bar->Height());
+    if (height != m_height) {
+        m_height = height;
+        if (m_sized) {
+            setHeight(m_height); // the bar follows the bottom edge (and the row is laid out again)
+            if (parentContainer)
+                parentContainer->AdjustViewerPosition();
+        }
+    }
     const int commentRight = Width() - (kDesignWidth - 692);
-    m_commentField->setBounds(m_commentField->Left(), commentTop, std::max(commentRight - m_commentField->Left(), 20),
-                              std::max(m_bar->Top() - commentTop, 0));
+    m_commentField->setBounds(m_commentField->Left(), std::min(commentTop, m_bar->Top()),
+                              std::max(commentRight - m_commentField->Left(), 20), std::max(m_bar->Top() - commentTop, 0));
 }
 
 toolkit::Canvas *QBClipInfoHeader::classCanvas() const
@@ -290,6 +304,7 @@ void QBClipInfoHeader::setHeaderInfoShowing(bool showing)
 
 void QBClipInfoHeader::initialize()
 {
+    m_sized = true;
     setHeight(headerHeight());
     if (parentContainer)
         parentContainer->AdjustViewerPosition();
