@@ -66,6 +66,17 @@ private:
     void (*m_signal)(int) = nullptr; // SIGXFSZ's handler of before
 };
 
+// For its lifetime, a text of at least fromBytes parsed on a cooperative thread is read a piece
+// at a time and the thread yields before every piece, whatever the machine's speed (the program
+// yields once its parser has worked a few milliseconds); the program's own knobs come back after.
+class XmlPieces {
+public:
+    explicit XmlPieces(qsizetype fromBytes);
+    ~XmlPieces();
+    XmlPieces(const XmlPieces &) = delete;
+    XmlPieces &operator=(const XmlPieces &) = delete;
+};
+
 // Forces the dark (or the light) appearance for its lifetime, then gives the answer back.
 class Appearance {
 public:

@@ -20,12 +20,7 @@ using namespace toolkit;
 namespace {
 
 // The pieces of every parse on a thread while it lives; the program's own afterwards.
-struct Pieces {
-    explicit Pieces(qsizetype fromBytes) { detail::setXmlPiecesForTests(fromBytes, 0); }
-    ~Pieces() { detail::setXmlPiecesForTests(0, -1); }
-    Pieces(const Pieces &) = delete;
-    Pieces &operator=(const Pieces &) = delete;
-};
+using Pieces = qbtest::XmlPieces;
 
 // What a parse gave: the document written back, or its exception.
 struct Outcome {
