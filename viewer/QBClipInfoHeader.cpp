@@ -17,6 +17,7 @@
 #include "viewer/clipContainer.h"
 
 #include <QHash>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QTextDocument>
 #include <cmath>
@@ -24,6 +25,9 @@
 namespace {
 
 constexpr QRgb kIconColour = 0xD26926;
+// What a text area needs beyond its text's line and its margins to take the line for shown whole
+// (with less, it shows its scroll bar for that one line).
+constexpr int kWholeLineSlack = 1;
 
 // A field of the header that tells the header when it loses the focus.
 template <class Base>
@@ -270,8 +274,9 @@ void QBClipInfoHeader::layoutInfoRow()
     // its margins, or the header grows by what that line lacks (three lines of the row beside the
     // inspector leave 18 points, and a line of the desktop's font can be 20).
     const int commentTop = top + kLineHeight + 1;
-    const int oneLine = m_commentField->fontMetrics().lineSpacing() + 2 * m_commentField->frameWidth()
-                        + int(std::ceil(2 * m_commentField->document()->documentMargin()));
+    const int oneLine = int(std::ceil(QFontMetricsF(m_commentField->font()).lineSpacing()))
+                        + 2 * m_commentField->frameWidth()
+                        + int(std::ceil(2 * m_commentField->document()->documentMargin())) + kWholeLineSlack;
     const int height = std::max(kHeaderHeight, commentTop + oneLine + m_bar->Height());
     if (height != m_height) {
         m_height = height;

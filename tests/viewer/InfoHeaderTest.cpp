@@ -18,6 +18,7 @@
 
 #include <QDir>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextDocument>
 
@@ -365,6 +366,7 @@ TEST_F(InfoHeader, TheInfoRowGoesOnBelowWhereTheHeaderIsNarrowAndStaysInsideIt)
     clip->clipVersion = QStringLiteral("12");
     clip->sourceWindowName = QStringLiteral("Invoices – Layout");
     clip->clipTimeStamp = QDateTime(QDate(2024, 3, 14), QTime(9, 26, 53));
+    clip->comment = QStringLiteral("Checked");
     p.show(clip);
     QBClipInfoHeader *h = p.infoHeader;
     const std::pair<toolkit::Label *, DirtyTextField *> row[] = {{h->timestampLabel(), h->timestampField()},
@@ -427,6 +429,8 @@ TEST_F(InfoHeader, TheInfoRowGoesOnBelowWhereTheHeaderIsNarrowAndStaysInsideIt)
         if (c.width >= 324) {
             EXPECT_GE(comment->viewport()->height(), comment->fontMetrics().lineSpacing()
                                                          + 2 * comment->document()->documentMargin());
+            QCoreApplication::processEvents();
+            EXPECT_EQ(comment->verticalScrollBar()->maximum(), 0) << "its one line shown whole, nothing to scroll";
         }
         if (c.lines == 1) {
             EXPECT_EQ(h->Height(), 140);
