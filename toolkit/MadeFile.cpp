@@ -704,6 +704,7 @@ void MadeFile::sweepBetweenEvents()
         bool ended = false;
         sweepPart(MadeFile::kEntriesPerTurn, &ended);
         if (ended) {
+            sweeping = nullptr; // over, whenever the timer itself goes
             timer->stop();
             timer->deleteLater();
         }

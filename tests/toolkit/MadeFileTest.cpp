@@ -543,6 +543,7 @@ TEST_F(MadeFileTest, AnUnnamedFileHasNoNameNorEntryUntilItIsPutInPlace)
 TEST_F(MadeFileTest, TheRecordIsSweptInPartsOfABoundedSize)
 {
     constexpr int kLeft = 200;
+    ASSERT_EQ(MadeFile::sweep(), 0); // no pass of an earlier sweep under way
     for (int i = 0; i < kLeft; ++i) {
         const QString file = path(QStringLiteral(".F%1.xmfd.quillbox-a1B2c3").arg(i));
         qbtest::writeFile(file, "partial");
