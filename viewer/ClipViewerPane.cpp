@@ -365,6 +365,13 @@ void ClipViewerPane::AdjustViewerPosition()
     }
 }
 
+void ClipViewerPane::resizeEvent(QResizeEvent *event)
+{
+    clipContainer::resizeEvent(event);
+    if (m_infoHeader->Visible())
+        AdjustViewerPosition();
+}
+
 void ClipViewerPane::ShowInfoHeader()
 {
     m_infoHeader->setVisible(true);

@@ -153,6 +153,9 @@ public:
 protected:
     void Event_Open() override;
     void Event_Close() override;
+    // The viewer goes under the info header as high as it is once the controls followed the new
+    // size (the header may have grown or shrunk with its width).
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     // -- opening

@@ -7,6 +7,7 @@
 #include "toolkit/Xml.h"
 
 #include <QFile>
+#include <QProcess>
 #include <sys/stat.h>
 
 using namespace clipfiletest;
@@ -176,6 +177,48 @@ TEST_F(ClipFileFormatTest, FilesOfEveryGenerationReadToTheSameClip)
         EXPECT_EQ(str(back->clipAuthor), "Ann");
         EXPECT_EQ(str(back->comment), "old file");
         EXPECT_EQ(str(back->clipInfo), "First Name");
+    }
+}
+
+// The README's recipe for a clip file made by hand from FileMaker's XML, run by the shell on the
+// project's own clips (tests/fixtures/clips): one as FileMaker copies it (one line, no
+// declaration), one as a text editor saves it (an <?xml ...?> declaration first). Each makes a
+// clip file that reads as the clip of that XML.
+TEST_F(ClipFileFormatTest, TheReadmesRecipeMakesAClipFileOfFileMakersXmlWithOrWithoutItsDeclaration)
+{
+    const QString readme = QString::fromUtf8(qbtest::readFile(qbtest::sourceDir() + QStringLiteral("/README.md")));
+    // The recipe: its lines from the first printf to the file it writes.
+    const qsizetype start = readme.indexOf(QStringLiteral("    { printf '<?xml"));
+    const qsizetype end = readme.indexOf(QStringLiteral("> \"Parameter Header.xmss\""), start);
+    ASSERT_TRUE(start >= 0 && end > start) << "the recipe in the README";
+    const QString recipe = readme.mid(start, end - start);
+    ASSERT_TRUE(recipe.contains(QStringLiteral(" steps.xml"))) << str(recipe);
+    struct Case {
+        const char *name;
+        const char *fixture;
+        const char *type;
+        Type clipType;
+    };
+    const Case cases[] = {
+        {"FileMaker's copy: one line, no declaration", "Parameter header steps.xml", "XMSS", Type::XMSS},
+        {"saved by a text editor: a declaration first", "Invoice fields.xml", "XMFD", Type::XMFD},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString fixture = qbtest::sourceDir() + QStringLiteral("/tests/fixtures/clips/") + QLatin1String(c.fixture);
+        QString script = recipe;
+        script.replace(QStringLiteral("XMSS"), QLatin1String(c.type)).replace(QStringLiteral(" steps.xml"), QStringLiteral(" \"$1\""));
+        script += QStringLiteral("> \"$2\"");
+        const QString made = folder(QStringLiteral("Made")).child(QStringLiteral("clip.%1").arg(QString::fromLatin1(c.type).toLower())).nativePath();
+        QProcess shell;
+        shell.start(QStringLiteral("sh"), {QStringLiteral("-c"), script, QStringLiteral("sh"), fixture, made});
+        ASSERT_TRUE(shell.waitForFinished(20000) && shell.exitCode() == 0) << str(QString::fromUtf8(shell.readAllStandardError()));
+        const std::shared_ptr<QBFileClip> clip = read(FolderItem(made));
+        EXPECT_EQ(clip->clipType(), c.clipType);
+        QBClip fromXml;
+        ASSERT_TRUE(fromXml.setClipboard(QString::fromUtf8(qbtest::readFile(fixture)), false));
+        EXPECT_EQ(str(clip->clipBoardAsClipBoardString()), str(fromXml.clipBoardAsClipBoardString()));
+        EXPECT_FALSE(clip->clipBoardAsClipBoardString().isEmpty());
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "toolkit/Appearance.h"
 #include "toolkit/FolderItem.h"
+#include "toolkit/XmlDocumentData.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -96,6 +97,16 @@ QString commentStepsXml(int count)
     for (int i = 0; i < count; ++i)
         xml += QStringLiteral("<Step enable=\"True\" id=\"89\" name=\"# (comment)\"><Text>Note %1</Text></Step>").arg(i);
     return xml + QStringLiteral("</fmxmlsnippet>");
+}
+
+XmlPieces::XmlPieces(qsizetype fromBytes, qsizetype readBytes, std::vector<qsizetype> *readEdges)
+{
+    toolkit::detail::setXmlPiecesForTests(fromBytes, 0, readBytes, readEdges);
+}
+
+XmlPieces::~XmlPieces()
+{
+    toolkit::detail::setXmlPiecesForTests(0, -1);
 }
 
 FileSizeLimit::FileSizeLimit(qint64 bytes)

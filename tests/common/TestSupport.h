@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QColor;
 class QWidget;
@@ -65,6 +66,19 @@ private:
     bool m_active = false;
     qint64 m_soft = 0, m_hard = 0; // the limit of before
     void (*m_signal)(int) = nullptr; // SIGXFSZ's handler of before
+};
+
+// For its lifetime, a text of at least fromBytes parsed on a cooperative thread is read a piece
+// at a time and the thread yields before every piece, whatever the machine's speed (the program
+// yields once its parser has worked a few milliseconds); the program's own knobs come back after.
+// readBytes: the most a read hands the parser (0: what libxml2 asks for); readEdges: where each
+// read ended, noted there.
+class XmlPieces {
+public:
+    explicit XmlPieces(qsizetype fromBytes, qsizetype readBytes = 0, std::vector<qsizetype> *readEdges = nullptr);
+    ~XmlPieces();
+    XmlPieces(const XmlPieces &) = delete;
+    XmlPieces &operator=(const XmlPieces &) = delete;
 };
 
 // Forces the dark (or the light) appearance for its lifetime, then gives the answer back.

@@ -17,6 +17,7 @@
 #include <QStringDecoder>
 #include <QTimer>
 
+#include "common/NoUnnamedFiles.h"
 #include "common/TestSupport.h"
 
 #include <algorithm>
@@ -25,6 +26,7 @@
 #include <cstdio>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <sqlite3.h>
 
 #ifndef QB_QUILLBOX_E2E_BINARY
@@ -465,13 +467,19 @@ QProcessEnvironment Session::environment() const
         return ::testing::AssertionFailure() << "the program is already running";
     m_programStderr.clear();
     m_program.setProgram(programPath());
-    if (const rlim_t limit = rlim_t(std::exchange(m_fileSizeLimit, 0)); limit > 0) {
-        m_program.setChildProcessModifier([limit] {
+    const rlim_t limit = rlim_t(std::exchange(m_fileSizeLimit, 0));
+    const bool noUnnamedFiles = std::exchange(m_noUnnamedFiles, false);
+    if (limit > 0 || noUnnamedFiles) {
+        m_program.setChildProcessModifier([limit, noUnnamedFiles] {
             ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-            const struct rlimit size{limit, limit};
-            ::setrlimit(RLIMIT_FSIZE, &size);
-            const struct rlimit noCore{0, 0};
-            ::setrlimit(RLIMIT_CORE, &noCore);
+            if (limit > 0) {
+                const struct rlimit size{limit, limit};
+                ::setrlimit(RLIMIT_FSIZE, &size);
+                const struct rlimit noCore{0, 0};
+                ::setrlimit(RLIMIT_CORE, &noCore);
+            }
+            if (noUnnamedFiles && !qbtest::withoutUnnamedFiles())
+                ::_exit(126);
         });
     } else {
         endWithTheTest(m_program);

@@ -140,6 +140,9 @@ public:
     // (RLIMIT_FSIZE): the write that passes it ends the program there (SIGXFSZ, no core), which
     // stops a save in the middle of its write at a known place.
     void limitNextStartsFileSize(qint64 bytes) { m_fileSizeLimit = bytes; }
+    // The next start() runs the program where no file can be made without a name (O_TMPFILE
+    // fails, as on NFS or a FAT stick), so its saves take their named road.
+    void denyNextStartUnnamedFiles() { m_noUnnamedFiles = true; }
     // The program's process id while it runs (0 otherwise), to read its state in /proc.
     qint64 programProcessId() const { return m_program.processId(); }
     // Quits as a user does: pressQuit(), then waitForExit().
@@ -332,6 +335,7 @@ private:
     QByteArray m_programStderr;
     bool m_programEverStarted = false;
     qint64 m_fileSizeLimit = 0; // for the next start; 0: none
+    bool m_noUnnamedFiles = false; // for the next start
     std::unique_ptr<XDisplay> m_x;
 };
 

@@ -22,17 +22,9 @@ using namespace toolkit;
 
 namespace {
 
-// The pieces of every parse on a thread while it lives; the program's own afterwards. readBytes:
-// the most a read hands over (0: what libxml2 asks for); edges: where each read ended, noted.
-struct Pieces {
-    explicit Pieces(qsizetype fromBytes, qsizetype readBytes = 0, std::vector<qsizetype> *edges = nullptr)
-    {
-        detail::setXmlPiecesForTests(fromBytes, 0, readBytes, edges);
-    }
-    ~Pieces() { detail::setXmlPiecesForTests(0, -1); }
-    Pieces(const Pieces &) = delete;
-    Pieces &operator=(const Pieces &) = delete;
-};
+// The pieces of every parse on a thread while it lives, with short reads where asked; the
+// program's own afterwards.
+using Pieces = qbtest::XmlPieces;
 
 // What a parse gave: the document written back, or its exception.
 struct Outcome {

@@ -295,16 +295,41 @@ TEST_F(ClipViewerPaneTest, TheViewFillsThePaneBelowTheHeaderAndTheFindBar)
     ClipViewerPane &p = pane();
     window().OpenClip(storedHistoryClip(QStringLiteral("A")));
     QWidget *v = p.currentViewer();
-    EXPECT_EQ(v->geometry(), QRect(0, 140, p.width(), p.height() - 140));
+    // The header is as high as it says (140 where its row takes one line, more where the row
+    // goes on over further lines and the comment would keep no whole line).
+    const auto header = [&] { return p.infoHeader()->Height(); };
+    EXPECT_EQ(header(), p.infoHeader()->headerHeight());
+    EXPECT_EQ(v->geometry(), QRect(0, header(), p.width(), p.height() - header()));
     p.ToggleSearchHeader(true);
-    const int bar = p.searchHeader()->Height();
+    // The find bar is as high as its rows (two where the pane is narrow).
+    const auto findBar = [&] { return p.searchHeader()->Height(); };
     EXPECT_TRUE(p.searchHeader()->isVisible());
-    EXPECT_EQ(p.searchHeader()->Top(), 140);
-    EXPECT_EQ(v->geometry(), QRect(0, 140 + bar, p.width(), p.height() - 140 - bar));
-    EXPECT_EQ(p.viewerTop(), 140 + bar);
+    EXPECT_EQ(p.searchHeader()->Top(), header());
+    EXPECT_EQ(v->geometry(), QRect(0, header() + findBar(), p.width(), p.height() - header() - findBar()));
+    EXPECT_EQ(p.viewerTop(), header() + findBar());
     // The view follows the pane's resizes.
     window().setContentSize(window().Width() + 40, window().Height() + 30);
-    EXPECT_EQ(v->geometry(), QRect(0, 140 + bar, p.width(), p.height() - 140 - bar));
+    EXPECT_EQ(v->geometry(), QRect(0, header() + findBar(), p.width(), p.height() - header() - findBar()));
+    // As wide as the header's design, its row on one line: 140 high.
+    window().setContentSize(window().Width() + 710 - p.Width(), window().Height());
+    ASSERT_GE(p.Width(), 710);
+    EXPECT_EQ(header(), 140);
+    EXPECT_EQ(p.searchHeader()->Top(), 140);
+    EXPECT_EQ(v->geometry(), QRect(0, 140 + findBar(), p.width(), p.height() - 140 - findBar()));
+    // Narrow (the viewer beside the inspector), the header's row takes three lines and the header
+    // grows so that its comment keeps a whole line: the find bar and the view go below it. Wide
+    // again, it is 140 high again.
+    const int wide = p.Width();
+    p.setBounds(p.Left(), p.Top(), 324, p.Height());
+    const int high = header();
+    EXPECT_GT(high, 140);
+    EXPECT_EQ(p.infoHeader()->headerHeight(), high);
+    EXPECT_EQ(p.infoHeader()->bar()->Top() + p.infoHeader()->bar()->Height(), high) << "the bar at its bottom";
+    EXPECT_EQ(p.searchHeader()->Top(), high);
+    EXPECT_EQ(v->geometry(), QRect(0, high + findBar(), 324, p.height() - high - findBar()));
+    p.setBounds(p.Left(), p.Top(), wide, p.Height());
+    EXPECT_EQ(header(), 140);
+    EXPECT_EQ(v->geometry(), QRect(0, 140 + findBar(), wide, p.height() - 140 - findBar()));
     p.ToggleSearchHeader(false);
     EXPECT_FALSE(p.searchHeader()->isVisible());
     EXPECT_EQ(v->geometry(), QRect(0, 140, p.width(), p.height() - 140));
@@ -323,8 +348,11 @@ TEST_F(ClipViewerPaneTest, AsNarrowAsBesideTheInspectorTheViewLiesBelowTheTaller
         ASSERT_EQ(bar->Width(), width);
         const int barHeight = width == 324 ? 2 * 36 - 7 : 36; // two rows there
         EXPECT_EQ(bar->Height(), barHeight);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return v->y() == 140 + barHeight; }));
-        EXPECT_EQ(v->geometry(), QRect(0, 140 + barHeight, width, p.height() - 140 - barHeight));
+        // Below the info header, as high as it is there (taller where its row takes more lines).
+        const int header = p.infoHeader()->Height();
+        EXPECT_EQ(bar->Top(), header);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return v->y() == header + barHeight; }));
+        EXPECT_EQ(v->geometry(), QRect(0, header + barHeight, width, p.height() - header - barHeight));
     }
 }
 
