@@ -6,8 +6,11 @@
 // reports through the Database that prepared it.
 #include "Database.h"
 
+#include "toolkit/DatabaseSyncs.h"
+
 #include <QDate>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QMetaType>
 #include <sqlite3.h>
 
@@ -17,6 +20,14 @@ namespace {
 
 // How long a statement waits for another connection's lock before it reports SQLITE_BUSY.
 constexpr int kBusyTimeoutMs = 5000;
+
+// How long the checkpoint of a closing connection waits before it tries again while another one
+// runs.
+constexpr int kCheckpointRetryMs = 5;
+
+// How much of a file SQLite maps into memory to read its pages (the most it maps): a list that
+// walks 8,000 pages of a history then makes a handful of system calls instead of one a page.
+constexpr const char *kMapFiles = "PRAGMA mmap_size=2147418112";
 
 // SQLite reads at most nByte bytes; a QByteArray's data is never a null pointer, so an empty
 // text binds as '' and an empty blob as x'' rather than as NULL.
@@ -374,7 +385,7 @@ bool Database::openWithFlags(const QString &path, int flags)
     // Every connection is used by the main thread alone (the program's threads are fibers on
     // it), so SQLite's per-connection lock, taken on every step and column read, buys nothing:
     // a list of 100,000 rows would take it millions of times.
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags | SQLITE_OPEN_NOMUTEX, readInStretchesVfs());
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         m_errorCode = rc;
         m_error = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
@@ -385,6 +396,8 @@ bool Database::openWithFlags(const QString &path, int flags)
     m_db = db;
     m_path = path;
     sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+    if (path != QLatin1String(":memory:"))
+        sqlite3_exec(m_db, kMapFiles, nullptr, nullptr, nullptr); // without it, pages are read as before
     return true;
 }
 
@@ -401,9 +414,81 @@ bool Database::create(const QString &path)
     return openWithFlags(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
 }
 
+bool Database::useWriteAheadLog()
+{
+    if (!requireOpen())
+        return false;
+    if (m_writeAhead)
+        return true;
+    if (sqlite3_db_readonly(m_db, "main") != 0 || m_path == QLatin1String(":memory:")) {
+        setError(SQLITE_MISUSE, QStringLiteral("Only a file open for writing keeps a write-ahead log."));
+        return false;
+    }
+    // A new, empty file has no page yet, and SQLite writes its first one to change the mode: with
+    // nothing in the file to lose, that write need not be synced either. A file with pages is
+    // changed over with the syncs of its journal, once.
+    const bool empty = scalar(QStringLiteral("PRAGMA page_count")).toLongLong() == 0;
+    if (empty && !execute(QStringLiteral("PRAGMA synchronous=OFF")))
+        return false;
+    const QVariant mode = scalar(QStringLiteral("PRAGMA journal_mode=WAL"));
+    if (hasError() || mode.toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) {
+        const int code = hasError() ? errorCode() : SQLITE_CANTOPEN;
+        const QString why = hasError() ? error()
+                                       : QStringLiteral("The file cannot keep a write-ahead log here (journal mode %1).")
+                                             .arg(mode.toString());
+        if (empty)
+            execute(QStringLiteral("PRAGMA synchronous=FULL")); // the rollback journal's commits synced again
+        setError(code, why);
+        return false;
+    }
+    // A log that is empty (a new file's, or one emptied as the file closed) is begun now by a
+    // commit that rewrites the version: a log with no old frames needs no sync of its header,
+    // which SQLite would otherwise make on this thread at the commit that begins the log. From
+    // then on the disk thread keeps the log from beginning anew here (DatabaseSyncs.h).
+    const QFileInfo log(m_path + QStringLiteral("-wal"));
+    if ((!log.exists() || log.size() == 0) && DatabaseSyncs::available()) {
+        const qint64 version = scalar(QStringLiteral("PRAGMA user_version")).toLongLong();
+        if (!execute(QStringLiteral("PRAGMA synchronous=OFF")) || !setUserVersion(int(version)))
+            return false;
+    }
+    if (!execute(QStringLiteral("PRAGMA synchronous=NORMAL")))
+        return false;
+    m_writeAhead = true;
+    // Without the disk thread (an SQLite built for one thread only) the connection checkpoints
+    // as SQLite does by default, on its own thread.
+    if (!DatabaseSyncs::available())
+        return true;
+    // The hook takes the place of SQLite's automatic checkpoints, which would run (and sync) on
+    // the committing thread.
+    sqlite3_wal_hook(m_db, &Database::walCommitted, this);
+    // A log an earlier run left (it was killed) is copied in too.
+    DatabaseSyncs::committed(QByteArray(sqlite3_db_filename(m_db, "main")));
+    return true;
+}
+
+int Database::walCommitted(void *, sqlite3 *db, const char *name, int)
+{
+    DatabaseSyncs::committed(QByteArray(sqlite3_db_filename(db, name)));
+    return SQLITE_OK;
+}
+
 void Database::close()
 {
     if (m_db) {
+        if (m_writeAhead) {
+            // The file whole on its own: the log synced, copied in and emptied, waiting for the
+            // disk here (a store closes as the program ends, or to copy or rename its file). The
+            // disk thread lets go of the file first: its pin would keep the log from being
+            // emptied. A checkpoint under way elsewhere makes this one busy at once (SQLite does
+            // not wait for another checkpoint): it is tried again until that one has ended.
+            DatabaseSyncs::release(QByteArray(sqlite3_db_filename(m_db, "main")));
+            for (int waited = 0; waited < kBusyTimeoutMs; waited += kCheckpointRetryMs) {
+                if (sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) != SQLITE_BUSY)
+                    break;
+                sqlite3_sleep(kCheckpointRetryMs);
+            }
+            m_writeAhead = false;
+        }
         // close_v2: should a statement still be alive, SQLite frees the connection with its
         // last statement instead of leaking it.
         sqlite3_close_v2(m_db);
