@@ -21,10 +21,6 @@ namespace {
 // How long a statement waits for another connection's lock before it reports SQLITE_BUSY.
 constexpr int kBusyTimeoutMs = 5000;
 
-// How long the checkpoint of a closing connection waits before it tries again while another one
-// runs.
-constexpr int kCheckpointRetryMs = 5;
-
 // How much of a file SQLite maps into memory to read its pages (the most it maps): a list that
 // walks 8,000 pages of a history then makes a handful of system calls instead of one a page.
 constexpr const char *kMapFiles = "PRAGMA mmap_size=2147418112";
@@ -237,6 +233,8 @@ bool Statement::next()
         return false; // the bind error stays the connection's error
     if (m_done)
         return false; // SQLite would start the statement again; reset() does that on purpose
+    if (m_db->m_logToBegin && sqlite3_get_autocommit(m_db->m_db) && !sqlite3_stmt_readonly(m_stmt))
+        m_db->beginLog();
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW) {
         m_hasRow = true;
@@ -441,16 +439,10 @@ bool Database::useWriteAheadLog()
         setError(code, why);
         return false;
     }
-    // A log that is empty (a new file's, or one emptied as the file closed) is begun now by a
-    // commit that rewrites the version: a log with no old frames needs no sync of its header,
-    // which SQLite would otherwise make on this thread at the commit that begins the log. From
-    // then on the disk thread keeps the log from beginning anew here (DatabaseSyncs.h).
+    // A log that is empty (a new file's, or one emptied as the file closed) is begun before this
+    // connection's first write (beginLog).
     const QFileInfo log(m_path + QStringLiteral("-wal"));
-    if ((!log.exists() || log.size() == 0) && DatabaseSyncs::available()) {
-        const qint64 version = scalar(QStringLiteral("PRAGMA user_version")).toLongLong();
-        if (!execute(QStringLiteral("PRAGMA synchronous=OFF")) || !setUserVersion(int(version)))
-            return false;
-    }
+    m_logToBegin = (!log.exists() || log.size() == 0) && DatabaseSyncs::available();
     if (!execute(QStringLiteral("PRAGMA synchronous=NORMAL")))
         return false;
     m_writeAhead = true;
@@ -462,8 +454,32 @@ bool Database::useWriteAheadLog()
     // the committing thread.
     sqlite3_wal_hook(m_db, &Database::walCommitted, this);
     // A log an earlier run left (it was killed) is copied in too.
-    DatabaseSyncs::committed(QByteArray(sqlite3_db_filename(m_db, "main")));
+    if (!m_logToBegin)
+        DatabaseSyncs::opened(QByteArray(sqlite3_db_filename(m_db, "main")));
     return true;
+}
+
+void Database::beginLog()
+{
+    // A commit that rewrites the version, which changes nothing: a log with no old frames needs
+    // no sync of its header, which SQLite would otherwise make on this thread at the commit that
+    // begins the log. From then on the disk thread keeps the log from beginning anew here
+    // (DatabaseSyncs.h).
+    m_logToBegin = false;
+    const int code = m_errorCode;
+    const QString message = m_error;
+    sqlite3_stmt *read = nullptr;
+    int userVersion = 0;
+    if (sqlite3_prepare_v2(m_db, "PRAGMA user_version", -1, &read, nullptr) == SQLITE_OK && sqlite3_step(read) == SQLITE_ROW)
+        userVersion = sqlite3_column_int(read, 0);
+    sqlite3_finalize(read);
+    const QByteArray rewrite = "PRAGMA user_version=" + QByteArray::number(userVersion);
+    sqlite3_exec(m_db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+    sqlite3_exec(m_db, rewrite.constData(), nullptr, nullptr, nullptr);
+    sqlite3_exec(m_db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    // The caller's statement, not this, owns the connection's error.
+    m_errorCode = code;
+    m_error = message;
 }
 
 int Database::walCommitted(void *, sqlite3 *db, const char *name, int)
@@ -479,15 +495,14 @@ void Database::close()
             // The file whole on its own: the log synced, copied in and emptied, waiting for the
             // disk here (a store closes as the program ends, or to copy or rename its file). The
             // disk thread lets go of the file first: its pin would keep the log from being
-            // emptied. A checkpoint under way elsewhere makes this one busy at once (SQLite does
-            // not wait for another checkpoint): it is tried again until that one has ended.
+            // emptied. Without waiting for anyone: while another process reads or writes the
+            // file, the log is copied in as far as it can be and kept for that process, whose
+            // connection is then not this file's last.
             DatabaseSyncs::release(QByteArray(sqlite3_db_filename(m_db, "main")));
-            for (int waited = 0; waited < kBusyTimeoutMs; waited += kCheckpointRetryMs) {
-                if (sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) != SQLITE_BUSY)
-                    break;
-                sqlite3_sleep(kCheckpointRetryMs);
-            }
+            sqlite3_busy_timeout(m_db, 0);
+            sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
             m_writeAhead = false;
+            m_logToBegin = false;
         }
         // close_v2: should a statement still be alive, SQLite frees the connection with its
         // last statement instead of leaking it.
@@ -567,6 +582,8 @@ bool Database::executeScript(const QString &sql)
 {
     if (!requireOpen())
         return false;
+    if (m_logToBegin && sqlite3_get_autocommit(m_db))
+        beginLog(); // a script of the program's own writes, as a rule
     char *message = nullptr;
     const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &message);
     if (rc != SQLITE_OK) {
@@ -628,6 +645,8 @@ bool Database::beginTransaction()
     // timeout) instead of failing halfway through the writes. A read-only connection cannot
     // take that lock and gets a deferred transaction.
     const bool readOnly = sqlite3_db_readonly(m_db, "main") == 1;
+    if (m_logToBegin && !readOnly && sqlite3_get_autocommit(m_db))
+        beginLog();
     return execute(readOnly ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
 }
 

@@ -113,8 +113,9 @@ public:
     // (DatabaseSyncs.h), so what a kill of the process may lose stays nothing and what a crash
     // of the system may lose is the commits of that moment, never the file's consistency. A
     // file in the rollback journal mode is changed over once, with the syncs of that mode. An
-    // empty log is begun here with a commit that changes nothing (it has no old frames, so its
-    // header needs no sync), so that no commit of the program begins one. False, with the
+    // empty log is begun before the connection's first write with a commit that changes nothing
+    // (it has no old frames, so its header needs no sync), so that no commit of the program
+    // begins one (a connection that only reads writes nothing). False, with the
     // connection as it was, when the file cannot be kept so (read only, in memory, or on a file
     // system without shared memory for the log's index).
     bool useWriteAheadLog();
@@ -163,10 +164,12 @@ private:
     void clearError() { m_errorCode = 0; m_error.clear(); }
 
     static int walCommitted(void *self, sqlite3 *db, const char *name, int frames); // SQLite's WAL hook
+    void beginLog(); // begins an empty log with a commit that changes nothing, unsynced
 
     sqlite3 *m_db = nullptr; // owned
     QString m_path;
     bool m_writeAhead = false; // useWriteAheadLog succeeded: commits go to the log, unsynced
+    bool m_logToBegin = false; // the log is empty: the first write begins it (beginLog)
     int m_errorCode = 0;
     QString m_error;
 };

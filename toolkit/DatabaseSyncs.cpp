@@ -6,11 +6,14 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <map>
+#include <mutex>
+#include <set>
 #include <string>
 
 namespace toolkit {
@@ -22,6 +25,8 @@ namespace {
 constexpr int kBusyMs = 5000;
 // The longest wait before a partial checkpoint is tried again (the wait doubles from kRetryMs).
 constexpr int kLongestRetryMs = 10000;
+// How long after a file's open the disk thread first looks at it, unless a commit comes first.
+constexpr int kFirstSyncMs = 1000;
 // A log begins with a header; each frame holds a page and a header of its own.
 constexpr qint64 kLogHeaderBytes = 32;
 constexpr qint64 kFrameHeaderBytes = 24;
@@ -148,15 +153,22 @@ void keepLastPage(Pin &pin, int frames)
     if (page == pin.lastPageAt)
         return;
     forgetLastPage(pin);
-    void *mapped = mmap(nullptr, size_t(kMemoryPage), PROT_READ, MAP_SHARED, pin.log, off_t(page));
-    if (mapped == MAP_FAILED)
+    // Only a page the file holds: a mapped page past its end may not be read (SIGBUS).
+    struct stat file {};
+    if (::fstat(pin.log, &file) != 0 || file.st_size <= page)
         return;
-    // Locked, the page stays in memory; where the system allows no locked pages, it is at least
-    // read now, once.
-    if (mlock(mapped, size_t(kMemoryPage)) != 0)
-        (void)*static_cast<volatile const char *>(mapped);
-    pin.lastPage = mapped;
-    pin.lastPageAt = page;
+    // Locked, the page stays in memory (mlock reads it in, or fails); where the system allows no
+    // locked pages, it is at least read now, once.
+    void *mapped = mmap(nullptr, size_t(kMemoryPage), PROT_READ, MAP_SHARED, pin.log, off_t(page));
+    if (mapped != MAP_FAILED && mlock(mapped, size_t(kMemoryPage)) == 0) {
+        pin.lastPage = mapped;
+        pin.lastPageAt = page;
+        return;
+    }
+    if (mapped != MAP_FAILED)
+        munmap(mapped, size_t(kMemoryPage));
+    char byte = 0;
+    (void)::pread(pin.log, &byte, 1, off_t(page));
 }
 
 // The log has grown past kLongestLog and is all in the file: a small commit of the disk thread
@@ -233,6 +245,28 @@ void sync(const std::string &path, int retryMs)
     DiskThread::postOnce(path, [path, next] { sync(path, next); }, retryMs);
 }
 
+// The files a round was posted for, which the disk thread may hold: a file never named has no
+// pin to let go of. Shared with the main thread, under its lock.
+struct Named {
+    std::mutex lock;
+    std::set<std::string> files;
+};
+
+Named &named()
+{
+    static Named files;
+    return files;
+}
+
+void post(const std::string &file, int delayMs)
+{
+    {
+        const std::lock_guard<std::mutex> held(named().lock);
+        named().files.insert(file);
+    }
+    DiskThread::postOnce(file, [file] { sync(file, DatabaseSyncs::kRetryMs); }, delayMs);
+}
+
 } // namespace
 
 bool DatabaseSyncs::available()
@@ -244,14 +278,27 @@ void DatabaseSyncs::committed(const QByteArray &path)
 {
     if (path.isEmpty())
         return;
-    const std::string file = path.toStdString();
-    DiskThread::postOnce(file, [file] { sync(file, kRetryMs); });
+    post(path.toStdString(), 0);
+}
+
+void DatabaseSyncs::opened(const QByteArray &path)
+{
+    if (path.isEmpty())
+        return;
+    // Later: a program that only reads the file a moment (a list of the history, a second start
+    // that hands over) ends before, and costs the disk thread nothing.
+    post(path.toStdString(), kFirstSyncMs);
 }
 
 void DatabaseSyncs::release(const QByteArray &path)
 {
     const std::string file = path.toStdString();
     DiskThread::cancel(file);
+    {
+        const std::lock_guard<std::mutex> held(named().lock);
+        if (named().files.erase(file) == 0)
+            return; // no round was ever posted: the disk thread holds nothing of the file
+    }
     (void)DiskThread::runAndWait(
         [file] {
             DiskThread::cancel(file); // a round that ran meanwhile may have posted another

@@ -51,6 +51,11 @@ public:
     // SQLite names it): the disk thread checkpoints that file soon. Returns at once.
     static void committed(const QByteArray &path);
 
+    // A connection to the file that commits to its log has opened it and found a log there (an
+    // earlier run was killed before it closed the file): the disk thread pins it and copies the
+    // log in a little later (at once should a commit come first).
+    static void opened(const QByteArray &path);
+
     // The connection to the file closes: the disk thread lets go of its pin and its connections
     // to it, and this waits for that (it waits for a checkpoint under way).
     static void release(const QByteArray &path);

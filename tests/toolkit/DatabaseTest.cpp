@@ -505,12 +505,16 @@ TEST_F(DatabaseWriteAheadTest, CommitsGoToTheLogWithoutASyncAndTheDiskThreadCopi
 // The log never begins anew on the committing thread (that commit would sync the log's header
 // there): once the disk thread has copied the whole log into the file, the next commit goes on
 // at the log's end, and the log begins anew only when the file closes. An empty log is begun
-// at the start by a commit that changes nothing.
+// before the first write by a commit that changes nothing; reading writes nothing.
 TEST_F(DatabaseWriteAheadTest, TheLogGoesOnAfterItWasCopiedIntoTheFileAndBeginsOnlyWhereItIsEmpty)
 {
     ASSERT_TRUE(m_db.useWriteAheadLog());
-    EXPECT_EQ(QFileInfo(log()).size(), kLogHeaderBytes + kFrameBytes) << "begun with one page";
-    insertRows(60, 3000); // some hundred frames
+    EXPECT_EQ(rowCount(), 0);
+    ASSERT_TRUE(toolkit::DatabaseSyncs::waitUntilSynced(30000)); // the disk thread's look at the file
+    EXPECT_LE(QFileInfo(log()).size(), 0) << "a read begins no log";
+    insertRows(1, 10);
+    EXPECT_EQ(QFileInfo(log()).size(), kLogHeaderBytes + 3 * kFrameBytes) << "the version's page, then the row's two";
+    insertRows(59, 3000); // some hundred frames
     ASSERT_TRUE(toolkit::DatabaseSyncs::waitUntilSynced(30000));
     EXPECT_EQ(rowsOfTheFileAlone(), 60);
     const qint64 before = QFileInfo(log()).size();
