@@ -36,7 +36,6 @@
 
 #include "e2esupport/XDisplay.h"
 
-#include <QDBusConnection>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -92,36 +91,11 @@ const ClipFiles &clipFiles()
     return files;
 }
 
-QString historyDatabase(const QString &home)
-{
-    return home + QStringLiteral("/.local/share/Orvenna/Quillbox 6/QuillboxClipDB");
-}
-
 // The clip as the history's one row, as the recorder stores it.
 bool insertHistoryRow(const QString &home)
 {
     QFile file(clipFiles().xml);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray xml = file.readAll();
-    sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(historyDatabase(home)).constData(), &db, SQLITE_OPEN_READWRITE, nullptr)
-        != SQLITE_OK) {
-        sqlite3_close(db);
-        return false;
-    }
-    sqlite3_stmt *insert = nullptr;
-    bool ok = sqlite3_prepare_v2(db,
-                                 "INSERT INTO cliphistory (flag, unread, preview, window, timestamp, class, data, comment, "
-                                 "version, clipboardAsText, author, name) VALUES (0, 1, '', 'Scripts', "
-                                 "datetime('now', 'localtime'), 'XMSC', ?, '', '1', '', 'bench', 'Big script')",
-                                 -1, &insert, nullptr)
-              == SQLITE_OK;
-    ok = ok && sqlite3_bind_text(insert, 1, xml.constData(), int(xml.size()), SQLITE_TRANSIENT) == SQLITE_OK
-         && sqlite3_step(insert) == SQLITE_DONE;
-    sqlite3_finalize(insert);
-    sqlite3_close(db);
-    return ok;
+    return file.open(QIODevice::ReadOnly) && addHistoryRow(home, "XMSC", "Scripts", "Big script", file.readAll());
 }
 
 // The view the program shows a clip in at its next start: 0 the XML view, 1 the clip view (its
@@ -188,49 +162,6 @@ bool showsInk(const QImage &image)
 
 // -- the programs -------------------------------------------------------------------------------
 
-// Waits until the program has used at least busyMs of CPU time since the call (the open has
-// begun: a second start hands the file over some while after it was spawned), and then less than
-// 10 ms over the last `quietMs` (2%: the idle program's heap samples and timers stay below);
-// false after timeoutMs or when it ended.
-bool waitUntilQuiet(const WatchedProgram &program, int quietMs, int timeoutMs, int busyMs = 0)
-{
-    const qint64 before = program.cpuNanoseconds();
-    struct Sample {
-        Clock::time_point at;
-        qint64 cpu;
-    };
-    std::vector<Sample> samples;
-    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (Clock::now() < end && program.running()) {
-        const qint64 cpu = program.cpuNanoseconds();
-        if (cpu - before < qint64(busyMs) * 1'000'000) {
-            sleepMs(10);
-            continue;
-        }
-        samples.push_back({Clock::now(), cpu});
-        const Sample &last = samples.back();
-        for (auto it = samples.rbegin(); it != samples.rend(); ++it) {
-            if (msBetween(it->at, last.at) >= quietMs) {
-                if (last.cpu - it->cpu < 10'000'000)
-                    return true;
-                break;
-            }
-        }
-        sleepMs(10);
-    }
-    return false;
-}
-
-quint64 windowOf(const QString &display, pid_t pid)
-{
-    for (int i = 0; i < 500; ++i) {
-        if (const quint64 window = WindowPinger::findWindowOf(display, pid))
-            return window;
-        sleepMs(20);
-    }
-    return 0;
-}
-
 // One open measured: from the action to the first screen, and the longest wait of a ping.
 struct Open {
     bool ok = false;
@@ -245,7 +176,7 @@ Open measure(WatchedProgram &program, const QString &display, const QRect &regio
              const std::function<bool(const QImage &)> &shown, const std::function<bool()> &act)
 {
     Open open;
-    const quint64 window = windowOf(display, program.pid());
+    const quint64 window = WindowPinger::waitForWindowOf(display, program.pid(), 10000);
     if (!window) {
         open.error = QStringLiteral("no window of the program");
         return open;
@@ -280,7 +211,7 @@ Open measure(WatchedProgram &program, const QString &display, const QRect &regio
     // The rest of the open (the colouring, the analysis, the memory given back) and the idle
     // trim that follows it. Where no first screen is watched, the open must have begun first
     // (it takes some hundred milliseconds of CPU time).
-    waitUntilQuiet(program, 500, 30000, shown ? 0 : 200);
+    program.waitUntilQuiet(500, 30000, shown ? 0 : 200);
     open.settledMs = msBetween(start, Clock::now()) - 500;
     sleepMs(3000);
     open.firstScreenMs = msBetween(start, firstScreen);
@@ -317,17 +248,10 @@ struct Layout {
 Layout learnLayout(const QString &display, const cpu_set_t &cores, const QString &home)
 {
     Layout layout;
-    if (!QDBusConnection::sessionBus().isConnected()) {
-        layout.error = QStringLiteral("no session bus: run it in dbus-run-session");
+    const std::unique_ptr<WatchedProgram> started = startedProbeBuild(display, cores, home, layout.error);
+    if (!started)
         return layout;
-    }
-    WatchedProgram program(QStringLiteral("quillbox_e2e"), home);
-    program.setDisplay(display);
-    program.setCores(cores);
-    if (!program.start() || !program.waitUntilIdle(60000)) {
-        layout.error = QStringLiteral("the program's probe build did not start");
-        return layout;
-    }
+    WatchedProgram &program = *started;
     qbe2e::XDisplay screen(display);
     const QJsonObject folder = waitForProbe(QStringLiteral("cellRect"), {QStringLiteral("QBBrowserListBox"), 1, 0}, 20000);
     if (folder.isEmpty()) {
@@ -341,7 +265,7 @@ Layout learnLayout(const QString &display, const cpu_set_t &cores, const QString
         layout.error = QStringLiteral("no row in HISTORY");
         return layout;
     }
-    waitUntilQuiet(program, 300, 20000);
+    program.waitUntilQuiet(300, 20000);
     layout.historyRow = rectOf(row).center();
     screen.doubleClickAt(layout.historyRow);
     if (waitForProbe(QStringLiteral("textSelection"), {kField}, 120000, [](const QJsonObject &answer) {
@@ -353,7 +277,7 @@ Layout learnLayout(const QString &display, const cpu_set_t &cores, const QString
     layout.field = rectOf(askProbe(QStringLiteral("widgetRect"), {kField}));
     if (layout.field.width() < 100 || layout.field.height() < 100)
         layout.error = QStringLiteral("no XML view");
-    waitUntilQuiet(program, 500, 60000);
+    program.waitUntilQuiet(500, 60000);
     program.end();
     return layout;
 }
@@ -374,15 +298,9 @@ void BM_BigClipOpenFromOutside(benchmark::State &state)
         return;
     }
     BenchHome programHome, anchorHome;
-    {
-        WatchedProgram first(QStringLiteral("quillbox"), programHome.path());
-        first.setDisplay(server.display());
-        first.setCores(cores);
-        if (!first.start() || !first.waitUntilIdle(60000)) {
-            state.SkipWithError("the program did not start and fall idle");
-            return;
-        }
-        first.end();
+    if (!makeProgramHome(programHome.path(), server.display(), cores)) {
+        state.SkipWithError("the program did not start and fall idle");
+        return;
     }
     if (!insertHistoryRow(programHome.path())) {
         state.SkipWithError("the clip could not be put into the history");
@@ -416,7 +334,7 @@ void BM_BigClipOpenFromOutside(benchmark::State &state)
             qbe2e::XDisplay hands(server.display());
             if (byHistoryRow) {
                 hands.clickAt(layout.historyFolder);
-                waitUntilQuiet(program, 300, 20000);
+                program.waitUntilQuiet(300, 20000);
             }
             WatchedProgram second(QStringLiteral("quillbox"), programHome.path(), {clipFiles().clipFile});
             second.setDisplay(server.display());

@@ -5,7 +5,7 @@
 #include "toolkit/MadeFile.h"
 
 #include "../platform/TestFiles.h"
-#include "KilledChild.h"
+#include "common/KilledChild.h"
 #include "common/NoUnnamedFiles.h"
 #include "common/TestSupport.h"
 #include "toolkit/FileSystemSteps.h"

@@ -6,7 +6,7 @@
 #include "toolkit/RuntimeException.h"
 #include "toolkit/TextStream.h"
 
-#include "KilledChild.h"
+#include "common/KilledChild.h"
 #include "common/NoUnnamedFiles.h"
 #include "common/TestSupport.h"
 
