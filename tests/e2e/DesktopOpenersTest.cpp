@@ -82,7 +82,7 @@ TEST_F(DesktopOpeners, RevealWithoutAFileManagerNamesTheFilesPath)
     ASSERT_TRUE(waitFor([&] { return x().activeWindow() == main.window; }, 10s, QStringLiteral("the main window active")));
     const WidgetInfo clipsFolder = session().cell(QStringLiteral("BrowserListBox"), 0, 0);
     ASSERT_TRUE(clipsFolder.found) << clipsFolder.error.toStdString();
-    x().clickAt(clipsFolder.rect.center());
+    ASSERT_TRUE(session().clickAt(clipsFolder.rect.center())); // let through before the pointer goes on to the file
     WidgetInfo file;
     ASSERT_TRUE(waitFor(
         [&] {

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTimer>
 
 using namespace qbe2e;
 
@@ -195,6 +196,44 @@ TEST_F(StructuredViews, AnIndentedValueListShowsItsValuesAndAnEditKeepsThem)
     EXPECT_TRUE(session().checkExit());
 }
 
+// A click on a function's row that the window manager holds a while, as on a busy machine,
+// stays a click on that row when the pointer goes on to the function's calculation at once: the
+// row stays selected, its calculation shown, and the keys typed there reach it.
+TEST_F(StructuredViews, ARowClickedWhileTheWindowManagerHoldsTheClickStaysSelected)
+{
+    const QString path = session().writeClipFile(QStringLiteral("Documents/functions.xmfn"), functionsXml(), QStringLiteral("XMFN"));
+    const QString functions = QStringLiteral("XMFNContainer/CFlist");
+    const QString calculation = QStringLiteral("XMFNContainer/Detail");
+    ASSERT_TRUE(session().presetPreference(QStringLiteral("viewmode"), QStringLiteral("1"), 1));
+    ASSERT_TRUE(session().start({path}));
+    ASSERT_TRUE(waitFor([&] { return session().cell(functions, 0, 0).selected; }, 20s,
+                        QStringLiteral("the first function listed and selected")));
+    const WidgetInfo row = session().cell(functions, 0, 0);
+    const WidgetInfo field = session().waitForWidget(calculation);
+    ASSERT_TRUE(field.found) << field.error.toStdString();
+
+    ASSERT_TRUE(session().holdWindowManager());
+    // Let go of once the click is with the X server and the session waits for the program to
+    // have it (the first turn of the test's events after it).
+    const QObject scope;
+    QTimer::singleShot(0, &scope, [&] { session().releaseWindowManager(); });
+    ASSERT_TRUE(session().clickAt(row.rect.center()));
+    x().moveTo(field.rect.center());
+    ASSERT_TRUE(session().releaseWindowManager());
+
+    ASSERT_TRUE(focus(calculation, QStringLiteral("Detail")));
+    EXPECT_TRUE(session().cell(functions, 0, 0).selected);
+    x().key(QStringLiteral("ctrl+End"));
+    x().type(QStringLiteral(" + 2"));
+    EXPECT_TRUE(waitFor([&] { return session().widgetText(calculation).endsWith(QLatin1String("a + 1 + 2")); }, 5s,
+                        QStringLiteral("the text typed in the calculation")))
+        << session().widgetText(calculation).toStdString();
+    x().key(QStringLiteral("ctrl+s"));
+    EXPECT_TRUE(fileHolds(path, QStringLiteral("a + 1 + 2"))) << fileText(path).toStdString();
+    ASSERT_TRUE(session().quit());
+    EXPECT_TRUE(session().checkExit());
+}
+
 // File › Save draws the clip view again on the clip's new objects: the keyboard focus stays in
 // the field the user was typing in, with its caret, in every editable field of the structured
 // views, so what is typed next reaches the field and the file.
@@ -254,7 +293,7 @@ TEST_F(StructuredViews, AfterSaveTheKeysGoOnIntoTheFieldTheUserWasTypingIn)
         }
         const WidgetInfo row = session().cell(c.list, c.row, 0);
         ASSERT_TRUE(row.found) << row.error.toStdString();
-        x().clickAt(row.rect.center());
+        ASSERT_TRUE(session().clickAt(row.rect.center()));
         ASSERT_TRUE(session().waitForWidget(c.field, 10s).found);
         const QString objectName = c.field.section(u'/', -1);
         ASSERT_TRUE(focus(c.field, objectName));

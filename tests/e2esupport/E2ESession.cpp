@@ -27,6 +27,7 @@
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <utility>
 #include <sqlite3.h>
 
 #ifndef QB_QUILLBOX_E2E_BINARY
@@ -389,6 +390,7 @@ void Session::startSystemTray()
 
 Session::~Session()
 {
+    releaseWindowManager(); // a stopped process would not end
     stopProgram();
     stopProcess(m_fileMaker);
     stopProcess(m_tray);
@@ -1103,18 +1105,41 @@ bool Session::containsColour(const QRect &rect, QColor colour, int tolerance)
     if (!info.found)
         return ::testing::AssertionFailure() << "no visible widget " << path.toStdString() << ": "
                                              << info.error.toStdString();
-    // The window manager holds a click on a window until it has given that window the focus
-    // and lets it through after, while keys go on at once: keys sent right after the click
-    // could reach the program first, and the click then moved the caret into the text typed.
-    // So the click returns once the program has it (or has no probe to tell, or has ended).
+    return clickAt(info.rect.center());
+}
+
+::testing::AssertionResult Session::clickAt(QPoint at)
+{
+    // The window manager holds a click on a window until it has seen it (and given that window
+    // the focus) and lets it through after, while keys go on at once: keys sent right after the
+    // click could reach the program first, and the click then moved the caret into the text
+    // typed; the pointer moved on meanwhile takes the release along to its new place. So the
+    // click returns once the program has it (or has no probe to tell, or has ended).
     bool counted = false;
     const int before = callProbe(QStringLiteral("buttonReleases"), {}).toInt(&counted);
-    m_x->clickAt(info.rect.center());
+    m_x->clickAt(at);
     if (counted)
         waitFor([&] { bool ok = false; const int now = callProbe(QStringLiteral("buttonReleases"), {}).toInt(&ok);
                       return !ok || now > before; },
                 5s, QStringLiteral("the click to reach the program"));
     return ::testing::AssertionSuccess();
+}
+
+bool Session::holdWindowManager()
+{
+    const qint64 pid = m_windowManager.processId();
+    if (pid <= 0 || ::kill(pid_t(pid), SIGSTOP) != 0)
+        return false;
+    m_windowManagerHeld = true;
+    return true;
+}
+
+bool Session::releaseWindowManager()
+{
+    const qint64 pid = m_windowManager.processId();
+    if (!std::exchange(m_windowManagerHeld, false))
+        return true;
+    return pid > 0 && ::kill(pid_t(pid), SIGCONT) == 0;
 }
 
 QString Session::saveScreen(const QString &label)

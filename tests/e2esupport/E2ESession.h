@@ -285,8 +285,19 @@ public:
     QImage grab(const QRect &rect) { return m_x->grab(rect); }
     // Whether some pixel of the rectangle is within tolerance of the colour (each channel).
     bool containsColour(const QRect &rect, QColor colour, int tolerance = 8);
-    // Clicks the centre of a widget found by path (fails when it is not visible).
+    // Clicks the centre of a widget found by path (fails when it is not visible), as clickAt.
     ::testing::AssertionResult clickWidget(const QString &path);
+    // Clicks at the point of one of the program's windows and returns once the program has the
+    // click. The window manager holds a click until it has seen it, and the X server hands the
+    // button's release on only then, at the place the pointer has reached by then: a pointer
+    // moved on at once (to the next click's place) turns the click into a drag to there.
+    ::testing::AssertionResult clickAt(QPoint at);
+    // Holds the window manager where it is (SIGSTOP), as a machine too busy to run it holds it,
+    // until releaseWindowManager() (SIGCONT; the Session releases it too before it ends). A
+    // click the window manager takes first then waits in the X server. Both answer whether the
+    // window manager took the signal.
+    bool holdWindowManager();
+    bool releaseWindowManager();
 
     // Saves the whole screen as a PNG named after the test and the label in the screenshot
     // folder, for a person to look at; answers its path (empty when it could not be written).
@@ -336,6 +347,7 @@ private:
     bool m_programEverStarted = false;
     qint64 m_fileSizeLimit = 0; // for the next start; 0: none
     bool m_noUnnamedFiles = false; // for the next start
+    bool m_windowManagerHeld = false;
     std::unique_ptr<XDisplay> m_x;
 };
 
