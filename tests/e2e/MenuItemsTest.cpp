@@ -50,7 +50,7 @@ protected:
         WidgetInfo cell;
         ASSERT_TRUE(waitFor([&] { cell = session().cell(list, row, 0); return cell.found && cell.visible; }, 10s,
                             QStringLiteral("row %1 of %2").arg(row).arg(list)));
-        x().clickAt(cell.rect.center());
+        ASSERT_TRUE(session().clickAt(cell.rect.center()));
     }
     void waitForFocusIn(const QString &part)
     {

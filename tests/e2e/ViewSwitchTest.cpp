@@ -300,14 +300,14 @@ TEST_F(ViewSwitch, TheScriptsViewKeepsTheUsersPlaceInBothListsWhenTheAnalysisEnd
     m_unselected = rowColour(1, scriptList);
     const WidgetInfo firstScript = session().cell(scriptList, 0, 0);
     activate(firstScript.window);
-    x().clickAt(firstScript.rect.center());
+    ASSERT_TRUE(session().clickAt(firstScript.rect.center()));
     ASSERT_TRUE(rowsSelectedOnScreen(0, 0, QStringLiteral("the first script chosen"), scriptList));
     for (int i = 0; i < 150; ++i)
         ASSERT_TRUE(x().key(QStringLiteral("Down")));
     ASSERT_TRUE(rowsSelectedOnScreen(150, 150, QStringLiteral("script 151 chosen"), scriptList));
     ASSERT_TRUE(waitFor([&] { return session().cell(stepList, 59, 0).found; }, 10s, QStringLiteral("its 60 steps listed")));
     const WidgetInfo firstStep = session().cell(stepList, 0, 0);
-    x().clickAt(firstStep.rect.center());
+    ASSERT_TRUE(session().clickAt(firstStep.rect.center()));
     ASSERT_TRUE(rowsSelectedOnScreen(0, 0, QStringLiteral("its first step selected"), stepList));
     for (int i = 0; i < 40; ++i)
         ASSERT_TRUE(x().key(QStringLiteral("Down")));
