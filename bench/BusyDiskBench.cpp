@@ -466,7 +466,9 @@ Session runSession(const QString &display, const cpu_set_t &cores, const QString
         stretch.over = int(pinger.waitsOver(kGoalWaitMs, stretch.from, stretch.to).size());
         if (print) {
             // One line a stretch of waits: its first ping is its longest wait.
-            fprintf(stderr, "  %s (%ld major faults):", kActionNames[stretch.action], stretch.majorFaults);
+            // Its beginning on the steady clock (CLOCK_MONOTONIC), to match other tools' logs.
+            fprintf(stderr, "  %s at %.3f s (%ld major faults):", kActionNames[stretch.action],
+                    std::chrono::duration<double>(stretch.from.time_since_epoch()).count(), stretch.majorFaults);
             double lastAt = -1e9;
             for (const WindowPinger::Wait &wait : pinger.waitsOver(50, stretch.from, stretch.to)) {
                 const double at = msBetween(stretch.from, wait.sent);

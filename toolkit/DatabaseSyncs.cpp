@@ -252,10 +252,12 @@ struct Named {
     std::set<std::string> files;
 };
 
+// Never destroyed: the stores close in the destructors of the program's static objects, after
+// those made later than them (this one is made at the first commit) have gone.
 Named &named()
 {
-    static Named files;
-    return files;
+    static Named *files = new Named;
+    return *files;
 }
 
 void post(const std::string &file, int delayMs)

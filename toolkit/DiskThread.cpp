@@ -36,9 +36,11 @@ struct Queue {
 // the parent's is left as it is, unused.
 Queue *queueOfThisProcess()
 {
-    static std::mutex made;
+    // Never destroyed, as the queue: a store closes in the destructor of a static object, after
+    // the objects made later than it are gone.
+    static std::mutex *made = new std::mutex;
     static Queue *current = nullptr;
-    const std::lock_guard<std::mutex> held(made);
+    const std::lock_guard<std::mutex> held(*made);
     if (!current || current->owner != ::getpid())
         current = new Queue; // lives until the process ends
     return current;

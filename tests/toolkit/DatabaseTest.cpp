@@ -6,16 +6,26 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <memory>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using toolkit::Database;
 using toolkit::Statement;
 using toolkit::Transaction;
 
 namespace {
+
+// A store kept as the program keeps its stores: by an object made before main runs, which closes
+// it as the process ends, after the objects made later are gone.
+std::unique_ptr<Database> storeClosedAtTheEnd;
 
 class DatabaseTest : public ::testing::Test {
 protected:
@@ -560,6 +570,32 @@ TEST_F(DatabaseWriteAheadTest, AClosedConnectionLeavesEveryCommitInTheFileItself
     EXPECT_EQ(m_db.pragma("journal_mode").toString(), QStringLiteral("wal"));
     ASSERT_TRUE(m_db.useWriteAheadLog());
     EXPECT_EQ(rowCount(), 25);
+}
+
+// A store that closes as the process ends (the program's stores are closed by the destructors of
+// its static objects) leaves its file whole and no log or index beside it, which the next start
+// would otherwise have to read back and cut.
+TEST_F(DatabaseWriteAheadTest, AStoreClosedAsTheProcessEndsLeavesNoLogBehind)
+{
+    m_db.close();
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        storeClosedAtTheEnd = std::make_unique<Database>();
+        bool written = storeClosedAtTheEnd->open(path()) && storeClosedAtTheEnd->useWriteAheadLog();
+        for (int i = 0; written && i < 20; ++i)
+            written = storeClosedAtTheEnd->execute("INSERT INTO clips (name, data) VALUES (?, ?)",
+                                                   {QStringLiteral("row %1").arg(i), QByteArray(2000, 'r')});
+        std::exit(written ? 0 : 3); // the destructors of the static objects close the store
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the process ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "the rows were not written";
+    EXPECT_FALSE(QFileInfo::exists(log())) << "the store's close removes the log";
+    EXPECT_FALSE(QFileInfo::exists(path() + QStringLiteral("-shm"))) << "and its index";
+    EXPECT_EQ(rowsOfTheFileAlone(), 20);
 }
 
 } // namespace
