@@ -18,6 +18,8 @@
 // at the start, the middle and the end, on 100,000 and 200,000 lines; each iteration loads anew.
 // BM_FieldKeyInALongLine: a character typed in the middle of a line of five million characters
 // (EditorClip.h), which the highlighter colours and the view measures again.
+// BM_FieldKeyInALongLineOfWords: the same in a line of five million characters of short words
+// (about 1.6 million words).
 //
 // Counters: ms (the field's mean), worst_ms, qscintilla_ms, x_qscintilla (field over QScintilla,
 // from the sums), goal_met (the mean within one frame, 16 ms).
@@ -382,6 +384,18 @@ void BM_FieldKeyInALongLine(benchmark::State &state)
     state.counters["line_characters"] = double(f.lines().getLine(f.LineCount() / 2)->Length());
 }
 BENCHMARK(BM_FieldKeyInALongLine)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void BM_FieldKeyInALongLineOfWords(benchmark::State &state)
+{
+    CodeEditField &f = editorclip::colouredLongLineOfWordsField();
+#ifdef QB_HAVE_QSCINTILLA
+    pressOnShown(state, Case::TypeMiddle, f, editorclip::colouredLongLineOfWordsScintilla());
+#else
+    pressOnShown(state, Case::TypeMiddle, f);
+#endif
+    state.counters["line_characters"] = double(f.lines().getLine(f.LineCount() / 2)->Length());
+}
+BENCHMARK(BM_FieldKeyInALongLineOfWords)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // The first key after a load: each iteration loads the text anew into both editors (coloured
 // and settled, unmeasured), then types one character where the case says.

@@ -74,6 +74,20 @@ CodeEditField &colouredLongLineField()
     return *field;
 }
 
+const QString &longLineOfWordsText()
+{
+    static const QString text = QStringLiteral("<fmxmlsnippet type=\"FMObjectList\">\n\t<Step enable=\"True\" id=\"89\" "
+                                               "name=\"# (comment)\">\n\t\t<Text>") +
+                                wordsOfLength(5'000'000) + QStringLiteral("</Text>\n\t</Step>\n</fmxmlsnippet>");
+    return text;
+}
+
+CodeEditField &colouredLongLineOfWordsField()
+{
+    static std::unique_ptr<CodeEditField> field = colouredFieldOf(longLineOfWordsText());
+    return *field;
+}
+
 #ifdef QB_HAVE_QSCINTILLA
 std::unique_ptr<QsciScintilla> newScintilla()
 {
@@ -111,6 +125,12 @@ QsciScintilla &colouredScintilla()
 QsciScintilla &colouredLongLineScintilla()
 {
     static std::unique_ptr<QsciScintilla> editor = colouredScintillaOf(longLineText());
+    return *editor;
+}
+
+QsciScintilla &colouredLongLineOfWordsScintilla()
+{
+    static std::unique_ptr<QsciScintilla> editor = colouredScintillaOf(longLineOfWordsText());
     return *editor;
 }
 #endif
