@@ -12,7 +12,9 @@
 // longest line, the clip opened and a click put the caret into that line before (unmeasured; the
 // clock starts as the key goes to the X server, the anchor's caret put there by a SIGUSR2). The
 // second argument is the view the program shows clips in: 0 the XML view; 1 the clip view, where
-// only the waits are measured (the script list has no anchor), without the anchor's runs. The
+// only the waits are measured (the script list has no anchor), without the anchor's runs; 2 the
+// XML view in a proportional font (the desktop's, which a user may pick; the anchor keeps its
+// fixed-pitch font). The
 // third is the clip: 0 the 10 MB script clip; 1 a script-step clip whose one step is a comment of
 // 5,000,000 characters of short words, one line of the XML view. Each iteration is a pair, in turn
 // the anchor first and the program first; each side is a cold start of its program in a home of
@@ -46,6 +48,7 @@
 #include <QDBusConnection>
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
 #include <QImage>
 #include <QJsonObject>
 #include <benchmark/benchmark.h>
@@ -144,9 +147,9 @@ bool insertHistoryRow(const QString &home, const ClipFiles &clip)
     return ok;
 }
 
-// The view the program shows a clip in at its next start: 0 the XML view, 1 the clip view (its
-// preference "viewmode", as the program stores it when it quits).
-bool setViewMode(const QString &home, int mode)
+// A preference as the program stores it when it quits: its text and its type code (1 an
+// integer, 2 a string).
+bool setPreference(const QString &home, const QString &key, const QString &text, int type)
 {
     const QString path = home + QStringLiteral("/.local/share/Orvenna/Quillbox 6/prefs");
     sqlite3 *db = nullptr;
@@ -154,13 +157,17 @@ bool setViewMode(const QString &home, int mode)
         sqlite3_close(db);
         return false;
     }
-    const QByteArray value = QByteArray::number(mode);
+    const QByteArray value = text.toUtf8();
+    const QByteArray name = key.toUtf8();
+    const QByteArray code = QByteArray::number(type);
     bool ok = false;
-    for (const char *sql : {"UPDATE prefs SET prefsvalue = ?, prefsType = '1' WHERE prefskey = 'viewmode'",
-                            "INSERT INTO prefs (prefsvalue, prefskey, prefsType) VALUES (?, 'viewmode', '1')"}) {
+    for (const char *sql : {"UPDATE prefs SET prefsvalue = ?1, prefsType = ?3 WHERE prefskey = ?2",
+                            "INSERT INTO prefs (prefsvalue, prefskey, prefsType) VALUES (?1, ?2, ?3)"}) {
         sqlite3_stmt *statement = nullptr;
         if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK) {
             sqlite3_bind_text(statement, 1, value.constData(), int(value.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(statement, 2, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(statement, 3, code.constData(), int(code.size()), SQLITE_TRANSIENT);
             ok = sqlite3_step(statement) == SQLITE_DONE && sqlite3_changes(db) > 0;
         }
         sqlite3_finalize(statement);
@@ -169,6 +176,13 @@ bool setViewMode(const QString &home, int mode)
     }
     sqlite3_close(db);
     return ok;
+}
+
+// The view the program shows a clip in at its next start: 0 the XML view, 1 the clip view (its
+// preference "viewmode").
+bool setViewMode(const QString &home, int mode)
+{
+    return setPreference(home, QStringLiteral("viewmode"), QString::number(mode), 1);
 }
 
 // -- the screen ---------------------------------------------------------------------------------
@@ -440,6 +454,8 @@ void BM_BigClipOpenFromOutside(benchmark::State &state)
     const bool byKey = state.range(0) == 2;
     const bool byHistoryRow = state.range(0) == 1 || byKey;
     const bool clipView = state.range(1) == 1;
+    // The XML view in a proportional font a user may pick (the desktop's), instead of its own.
+    const bool proportional = state.range(1) == 2;
     const ClipFiles &clip = clipFiles(int(state.range(2)));
     // What the XML view holds at least once the clip is open.
     const qsizetype textLength = state.range(2) == 1 ? 5'000'000 : 10'000'000;
@@ -463,6 +479,11 @@ void BM_BigClipOpenFromOutside(benchmark::State &state)
     }
     if (!insertHistoryRow(programHome.path(), clip)) {
         state.SkipWithError("the clip could not be put into the history");
+        return;
+    }
+    if (proportional && !setPreference(programHome.path(), QStringLiteral("source_font"),
+                                       QFontDatabase::systemFont(QFontDatabase::GeneralFont).family(), 2)) {
+        state.SkipWithError("the source font could not be set");
         return;
     }
     const Layout layout = learnLayout(server.display(), cores, programHome.path(), textLength);
@@ -605,18 +626,19 @@ void BM_BigClipOpenFromOutside(benchmark::State &state)
         // A key: its paint within the answer the window owes, beside the anchor's.
         state.counters["key_goal_met"] = medianOf(firstScreens) <= kGoalWaitMs && longestWait <= kGoalWaitMs ? 1 : 0;
         state.counters["goal_met"] = state.counters["key_goal_met"];
-        state.SetLabel("a key typed into the clip's longest line; clock: the key to its paint (first_screen_ms) and to the "
-                       "last paint of the line's rows");
+        state.SetLabel(std::string("a key typed into the clip's longest line") + (proportional ? " in a proportional font" : "") +
+                       "; clock: the key to its paint (first_screen_ms) and to the last paint of the line's rows");
         return;
     }
     state.counters["goal_met"] = ratio <= kGoalAnchor && longestWait <= kGoalWaitMs ? 1 : 0;
-    state.SetLabel(byHistoryRow ? "double click on the history row; clock: the click to the coloured first screen"
-                                : "second start with the clip file; clock: its spawn to the coloured first screen");
+    state.SetLabel(std::string(byHistoryRow ? "double click on the history row" : "second start with the clip file") +
+                   (proportional ? " (the XML view in a proportional font)" : "") +
+                   (byHistoryRow ? "; clock: the click to the coloured first screen" : "; clock: its spawn to the coloured first screen"));
 }
 // Arguments: the road (0 a second start, 1 a double click on the history row, 2 a key typed into
-// the clip's longest line), the view the program shows clips in (0 the XML view, 1 the clip view)
-// and the clip (0 the 10 MB script clip, 1 the step clip of one comment of 5,000,000 characters
-// of short words).
+// the clip's longest line), the view the program shows clips in (0 the XML view, 1 the clip view,
+// 2 the XML view in a proportional font) and the clip (0 the 10 MB script clip, 1 the step clip of
+// one comment of 5,000,000 characters of short words).
 BENCHMARK(BM_BigClipOpenFromOutside)
     ->ArgNames({"road", "view", "clip"})
     ->Args({0, 0, 0})
@@ -626,6 +648,8 @@ BENCHMARK(BM_BigClipOpenFromOutside)
     ->Args({0, 0, 1})
     ->Args({1, 0, 1})
     ->Args({2, 0, 1})
+    ->Args({1, 2, 1})
+    ->Args({2, 2, 1})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(6);

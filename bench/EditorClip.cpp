@@ -35,9 +35,11 @@ const QString &clipText()
 
 namespace {
 
-std::unique_ptr<CodeEditField> colouredFieldOf(const QString &text)
+std::unique_ptr<CodeEditField> colouredFieldOf(const QString &text, const QString &font = {})
 {
     std::unique_ptr<CodeEditField> f = xmlViewField(Width, Height);
+    if (!font.isEmpty())
+        f->setTextFont(font);
     f->setText(text);
     while (f->HighLighterTaskBusy())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -82,10 +84,18 @@ const QString &longLineOfWordsText()
     return text;
 }
 
-CodeEditField &colouredLongLineOfWordsField()
+CodeEditField &colouredLongLineOfWordsField(bool proportional)
 {
-    static std::unique_ptr<CodeEditField> field = colouredFieldOf(longLineOfWordsText());
+    static std::unique_ptr<CodeEditField> fields[2];
+    std::unique_ptr<CodeEditField> &field = fields[proportional ? 1 : 0];
+    if (!field)
+        field = colouredFieldOf(longLineOfWordsText(), proportional ? proportionalFont() : QString());
     return *field;
+}
+
+QString proportionalFont()
+{
+    return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
 }
 
 #ifdef QB_HAVE_QSCINTILLA

@@ -31,9 +31,11 @@ const QString &longLineText();
 // The field with that text as the XML view shows it, every line coloured and indented.
 CodeEditField &colouredLongLineField();
 // The same step whose text is one line of 5,000,000 characters of short words (a long comment
-// or a pasted text), and the field that shows it so.
+// or a pasted text), and the field that shows it so, in the XML view's fixed-pitch font or in a
+// proportional one a user may pick (proportionalFont: the desktop's).
 const QString &longLineOfWordsText();
-CodeEditField &colouredLongLineOfWordsField();
+CodeEditField &colouredLongLineOfWordsField(bool proportional = false);
+QString proportionalFont();
 #ifdef QB_HAVE_QSCINTILLA
 // QScintilla with the same text, font size and line numbers, every line coloured by its lexer.
 QsciScintilla &colouredScintilla();

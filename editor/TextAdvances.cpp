@@ -9,14 +9,6 @@
 
 namespace {
 
-constexpr char32_t kFirst = 0x20; // the printable ASCII characters: U+0020 to U+007E
-constexpr int kCount = 95;
-
-bool printable(char32_t c)
-{
-    return c - kFirst < char32_t(kCount);
-}
-
 qint64 shaped = 0;
 
 // The text engine's width of a text, counted for the tests.
@@ -78,7 +70,7 @@ TextAdvances::TextAdvances(const QFontMetricsF &metrics)
         m_uniform = advance;
 }
 
-double TextAdvances::pair(char16_t a, char16_t b)
+float TextAdvances::measurePair(char16_t a, char16_t b)
 {
     if (!m_pairs) {
         m_pairs = std::make_unique_for_overwrite<float[]>(size_t(kCount) * kCount);
@@ -102,39 +94,6 @@ double TextAdvances::other(char32_t c, bool forScreen)
     return *it;
 }
 
-template <class Cell>
-void TextAdvances::add(const Cell *cells, TextPos n, bool forScreen, double &width, bool &exact, char32_t &previous)
-{
-    if (m_uniform) {
-        // One pass without an early exit, which the compiler turns into wide compares.
-        TextPos counted = 0;
-        for (TextPos i = 0; i < n; ++i)
-            counted += printable(char32_t(cells[i])) ? 1 : 0;
-        width += *m_uniform * double(counted);
-        if (counted == n)
-            return;
-        for (TextPos i = 0; i < n; ++i) {
-            if (!printable(char32_t(cells[i]))) {
-                width += other(char32_t(cells[i]), forScreen);
-                exact = false;
-            }
-        }
-        return;
-    }
-    for (TextPos i = 0; i < n; ++i) {
-        const char32_t c = char32_t(cells[i]);
-        if (printable(c)) {
-            width += m_ascii[c - kFirst];
-            if (printable(previous))
-                width += pair(char16_t(previous), char16_t(c));
-        } else {
-            width += other(c, forScreen);
-            exact = false;
-        }
-        previous = c;
-    }
-}
-
 TextAdvances::Width TextAdvances::estimate(const GapBuffer &storage, TextPos offset, TextPos n, bool forScreen)
 {
     Width w;
@@ -146,35 +105,9 @@ TextAdvances::Width TextAdvances::estimate(const GapBuffer &storage, TextPos off
     return w;
 }
 
-template <class Cell>
-TextAdvances::Width TextAdvances::estimateCells(const Cell *cells, TextPos n, bool forScreen)
-{
-    Width w;
-    w.exact = true;
-    char32_t previous = 0;
-    add(cells, n, forScreen, w.width, w.exact, previous);
-    w.exact = w.exact && (m_uniform || n <= 1);
-    return w;
-}
-
 TextAdvances::Width TextAdvances::estimate(QStringView text)
 {
     return estimateCells(text.utf16(), text.size(), false);
-}
-
-TextAdvances::Width TextAdvances::estimate(const quint8 *cells, TextPos n, bool forScreen)
-{
-    return estimateCells(cells, n, forScreen);
-}
-
-TextAdvances::Width TextAdvances::estimate(const char16_t *cells, TextPos n, bool forScreen)
-{
-    return estimateCells(cells, n, forScreen);
-}
-
-TextAdvances::Width TextAdvances::estimate(const char32_t *cells, TextPos n, bool forScreen)
-{
-    return estimateCells(cells, n, forScreen);
 }
 
 double TextAdvances::measure(const QString &text)

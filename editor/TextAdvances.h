@@ -50,10 +50,13 @@ public:
     // "␀" that the screen shows for it.
     [[nodiscard]] Width estimate(const GapBuffer &storage, TextPos offset, TextPos n, bool forScreen);
     [[nodiscard]] Width estimate(QStringView text);
-    // The same of n cells of a text store (GapBuffer::forEachRun), one character each.
-    [[nodiscard]] Width estimate(const quint8 *cells, TextPos n, bool forScreen);
-    [[nodiscard]] Width estimate(const char16_t *cells, TextPos n, bool forScreen);
-    [[nodiscard]] Width estimate(const char32_t *cells, TextPos n, bool forScreen);
+    // The same of n cells of a text store (GapBuffer::forEachRun: quint8, char16_t or char32_t),
+    // one character each.
+    template <class Cell>
+    [[nodiscard]] Width estimate(const Cell *cells, TextPos n, bool forScreen)
+    {
+        return estimateCells(cells, n, forScreen);
+    }
     // The advance every printable ASCII character has, alone and in any run; nothing in a font
     // whose characters differ or kern.
     [[nodiscard]] std::optional<double> uniformAdvance() const { return m_uniform; }
@@ -69,13 +72,67 @@ public:
     [[nodiscard]] static qint64 shapedCount();
 
 private:
+    static constexpr char32_t kFirst = 0x20; // the printable ASCII characters: U+0020 to U+007E
+    static constexpr int kCount = 95;
+    [[nodiscard]] static bool printable(char32_t c) { return c - kFirst < char32_t(kCount); }
+
     explicit TextAdvances(const QFontMetricsF &metrics);
-    [[nodiscard]] double pair(char16_t a, char16_t b);
+    // The kerning of two printable ASCII characters, measured the first time.
+    [[nodiscard]] float pair(char32_t a, char32_t b)
+    {
+        if (m_pairs) {
+            const float kerning = m_pairs[size_t(a - kFirst) * kCount + size_t(b - kFirst)];
+            if (kerning == kerning) // not NaN: known
+                return kerning;
+        }
+        return measurePair(char16_t(a), char16_t(b));
+    }
+    float measurePair(char16_t a, char16_t b);
     [[nodiscard]] double other(char32_t c, bool forScreen);
+    // Adds the advances of the cells (and the kerning of their pairs, after `previous`).
     template <class Cell>
-    void add(const Cell *cells, TextPos n, bool forScreen, double &width, bool &exact, char32_t &previous);
+    void add(const Cell *cells, TextPos n, bool forScreen, double &width, bool &exact, char32_t &previous)
+    {
+        if (m_uniform) {
+            // One pass without an early exit, which the compiler turns into wide compares.
+            TextPos counted = 0;
+            for (TextPos i = 0; i < n; ++i)
+                counted += printable(char32_t(cells[i])) ? 1 : 0;
+            width += *m_uniform * double(counted);
+            if (counted == n)
+                return;
+            for (TextPos i = 0; i < n; ++i) {
+                if (!printable(char32_t(cells[i]))) {
+                    width += other(char32_t(cells[i]), forScreen);
+                    exact = false;
+                }
+            }
+            return;
+        }
+        for (TextPos i = 0; i < n; ++i) {
+            const char32_t c = char32_t(cells[i]);
+            if (printable(c)) {
+                width += m_ascii[c - kFirst];
+                if (printable(previous))
+                    width += pair(previous, c);
+            } else {
+                width += other(c, forScreen);
+                exact = false;
+            }
+            previous = c;
+        }
+    }
     template <class Cell>
-    Width estimateCells(const Cell *cells, TextPos n, bool forScreen);
+    [[nodiscard]] Width estimateCells(const Cell *cells, TextPos n, bool forScreen)
+    {
+        Width w;
+        w.exact = true;
+        char32_t previous = 0;
+        add(cells, n, forScreen, w.width, w.exact, previous);
+        // Alone, a character measures as the table has it; kerned pairs are an estimate.
+        w.exact = w.exact && (m_uniform || n <= 1);
+        return w;
+    }
 
     QFontMetricsF m_metrics;
     double m_ascii[95] = {};
