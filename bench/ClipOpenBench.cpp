@@ -45,7 +45,6 @@
 
 #include "e2esupport/XDisplay.h"
 
-#include <QDBusConnection>
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
@@ -113,38 +112,12 @@ const ClipFiles &clipFiles(int shape)
     return files[shape];
 }
 
-QString historyDatabase(const QString &home)
-{
-    return home + QStringLiteral("/.local/share/Orvenna/Quillbox 6/QuillboxClipDB");
-}
-
 // The clip as the history's one row, as the recorder stores it.
 bool insertHistoryRow(const QString &home, const ClipFiles &clip)
 {
     QFile file(clip.xml);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray xml = file.readAll();
-    sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(historyDatabase(home)).constData(), &db, SQLITE_OPEN_READWRITE, nullptr)
-        != SQLITE_OK) {
-        sqlite3_close(db);
-        return false;
-    }
-    sqlite3_stmt *insert = nullptr;
-    const QByteArray type = clip.type.toUtf8();
-    bool ok = sqlite3_prepare_v2(db,
-                                 "INSERT INTO cliphistory (flag, unread, preview, window, timestamp, class, data, comment, "
-                                 "version, clipboardAsText, author, name) VALUES (0, 1, '', 'Scripts', "
-                                 "datetime('now', 'localtime'), ?, ?, '', '1', '', 'bench', 'Big clip')",
-                                 -1, &insert, nullptr)
-              == SQLITE_OK;
-    ok = ok && sqlite3_bind_text(insert, 1, type.constData(), int(type.size()), SQLITE_TRANSIENT) == SQLITE_OK
-         && sqlite3_bind_text(insert, 2, xml.constData(), int(xml.size()), SQLITE_TRANSIENT) == SQLITE_OK
-         && sqlite3_step(insert) == SQLITE_DONE;
-    sqlite3_finalize(insert);
-    sqlite3_close(db);
-    return ok;
+    return file.open(QIODevice::ReadOnly) &&
+           addHistoryRow(home, clip.type.toUtf8().constData(), "Scripts", "Big clip", file.readAll());
 }
 
 // A preference as the program stores it when it quits: its text and its type code (1 an
@@ -240,52 +213,6 @@ bool showsInk(const QImage &image)
 
 // -- the programs -------------------------------------------------------------------------------
 
-// Waits until the program has used at least busyMs of CPU time since the call (the open has
-// begun: a second start hands the file over some while after it was spawned), and then less than
-// 10 ms over the last `quietMs` (2%: the idle program's heap samples and timers stay below);
-// false after timeoutMs or when it ended.
-bool waitUntilQuiet(const WatchedProgram &program, int quietMs, int timeoutMs, int busyMs = 0,
-                    const std::function<void()> &meanwhile = nullptr)
-{
-    const qint64 before = program.cpuNanoseconds();
-    struct Sample {
-        Clock::time_point at;
-        qint64 cpu;
-    };
-    std::vector<Sample> samples;
-    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (Clock::now() < end && program.running()) {
-        const qint64 cpu = program.cpuNanoseconds();
-        if (cpu - before < qint64(busyMs) * 1'000'000) {
-            sleepMs(10);
-            continue;
-        }
-        samples.push_back({Clock::now(), cpu});
-        const Sample &last = samples.back();
-        for (auto it = samples.rbegin(); it != samples.rend(); ++it) {
-            if (msBetween(it->at, last.at) >= quietMs) {
-                if (last.cpu - it->cpu < 10'000'000)
-                    return true;
-                break;
-            }
-        }
-        if (meanwhile)
-            meanwhile();
-        sleepMs(meanwhile ? 3 : 10);
-    }
-    return false;
-}
-
-quint64 windowOf(const QString &display, pid_t pid)
-{
-    for (int i = 0; i < 500; ++i) {
-        if (const quint64 window = WindowPinger::findWindowOf(display, pid))
-            return window;
-        sleepMs(20);
-    }
-    return 0;
-}
-
 // One open measured: from the action to the first screen, and the longest wait of a ping.
 struct Open {
     bool ok = false;
@@ -304,7 +231,7 @@ Open measure(WatchedProgram &program, const QString &display, const QRect &regio
              const std::function<bool()> &act)
 {
     Open open;
-    const quint64 window = windowOf(display, program.pid());
+    const quint64 window = WindowPinger::waitForWindowOf(display, program.pid(), 10000);
     if (!window) {
         open.error = QStringLiteral("no window of the program");
         return open;
@@ -343,7 +270,7 @@ Open measure(WatchedProgram &program, const QString &display, const QRect &regio
     // trim that follows it, with the region's paints. Where no first screen is watched, the
     // open must have begun first (it takes some hundred milliseconds of CPU time).
     Clock::time_point lastPaint = firstScreen;
-    waitUntilQuiet(program, 500, 30000, shown ? 0 : 200, shown ? std::function<void()>([&] {
+    program.waitUntilQuiet(500, 30000, shown ? 0 : 200, shown ? std::function<void()>([&] {
         QImage now = screen.grab(region);
         if (pixelsChanged(now, last) > kTextPaintPixels)
             lastPaint = Clock::now();
@@ -388,17 +315,10 @@ struct Layout {
 Layout learnLayout(const QString &display, const cpu_set_t &cores, const QString &home, qsizetype textLength)
 {
     Layout layout;
-    if (!QDBusConnection::sessionBus().isConnected()) {
-        layout.error = QStringLiteral("no session bus: run it in dbus-run-session");
+    const std::unique_ptr<WatchedProgram> started = startedProbeBuild(display, cores, home, layout.error);
+    if (!started)
         return layout;
-    }
-    WatchedProgram program(QStringLiteral("quillbox_e2e"), home);
-    program.setDisplay(display);
-    program.setCores(cores);
-    if (!program.start() || !program.waitUntilIdle(60000)) {
-        layout.error = QStringLiteral("the program's probe build did not start");
-        return layout;
-    }
+    WatchedProgram &program = *started;
     qbe2e::XDisplay screen(display);
     const QJsonObject folder = waitForProbe(QStringLiteral("cellRect"), {QStringLiteral("QBBrowserListBox"), 1, 0}, 20000);
     if (folder.isEmpty()) {
@@ -412,7 +332,7 @@ Layout learnLayout(const QString &display, const cpu_set_t &cores, const QString
         layout.error = QStringLiteral("no row in HISTORY");
         return layout;
     }
-    waitUntilQuiet(program, 300, 20000);
+    program.waitUntilQuiet(300, 20000);
     layout.historyRow = rectOf(row).center();
     screen.doubleClickAt(layout.historyRow);
     const QJsonObject opened = waitForProbe(QStringLiteral("textSelection"), {kField}, 120000, [&](const QJsonObject &answer) {
@@ -425,14 +345,14 @@ Layout learnLayout(const QString &display, const cpu_set_t &cores, const QString
     layout.field = rectOf(askProbe(QStringLiteral("widgetRect"), {kField}));
     if (layout.field.width() < 100 || layout.field.height() < 100)
         layout.error = QStringLiteral("no XML view");
-    waitUntilQuiet(program, 500, 60000);
+    program.waitUntilQuiet(500, 60000);
     // The longest line's row: the one a click in the middle of which puts the caret near the
     // start of the text while a click on the row below puts it near its end.
     const int pitch = int(opened.value(QStringLiteral("pitch")).toDouble());
     const auto caretAfterClickOnRow = [&](int row) {
         const QPoint at(layout.field.center().x(), layout.field.top() + row * pitch + pitch / 2);
         screen.clickAt(at);
-        waitUntilQuiet(program, 200, 5000);
+        program.waitUntilQuiet(200, 5000);
         return askProbe(QStringLiteral("textSelection"), {kField}).value(QStringLiteral("start")).toDouble();
     };
     for (int row = 0; row < 12 && pitch > 0 && layout.longLine.isNull(); ++row) {
@@ -467,15 +387,9 @@ void BM_BigClipOpenFromOutside(benchmark::State &state)
         return;
     }
     BenchHome programHome, anchorHome;
-    {
-        WatchedProgram first(QStringLiteral("quillbox"), programHome.path());
-        first.setDisplay(server.display());
-        first.setCores(cores);
-        if (!first.start() || !first.waitUntilIdle(60000)) {
-            state.SkipWithError("the program did not start and fall idle");
-            return;
-        }
-        first.end();
+    if (!makeProgramHome(programHome.path(), server.display(), cores)) {
+        state.SkipWithError("the program did not start and fall idle");
+        return;
     }
     if (!insertHistoryRow(programHome.path(), clip)) {
         state.SkipWithError("the clip could not be put into the history");
@@ -527,14 +441,14 @@ void BM_BigClipOpenFromOutside(benchmark::State &state)
             qbe2e::XDisplay hands(server.display());
             if (byHistoryRow) {
                 hands.clickAt(layout.historyFolder);
-                waitUntilQuiet(program, 300, 20000);
+                program.waitUntilQuiet(300, 20000);
             }
             if (byKey) {
                 // Opened, coloured and the caret put into the longest line before the key.
                 hands.doubleClickAt(layout.historyRow);
-                waitUntilQuiet(program, 500, 60000, 200);
+                program.waitUntilQuiet(500, 60000, 200);
                 hands.clickAt(layout.longLine);
-                waitUntilQuiet(program, 300, 20000);
+                program.waitUntilQuiet(300, 20000);
                 own = measure(program, server.display(), layout.longLineRows, textPainted,
                               [&] { return hands.key(QStringLiteral("q")); });
                 program.end();
@@ -565,9 +479,9 @@ void BM_BigClipOpenFromOutside(benchmark::State &state)
             }
             if (byKey) {
                 ::kill(program.pid(), SIGUSR1);
-                waitUntilQuiet(program, 500, 60000, 200);
+                program.waitUntilQuiet(500, 60000, 200);
                 ::kill(program.pid(), SIGUSR2);
-                waitUntilQuiet(program, 300, 20000);
+                program.waitUntilQuiet(300, 20000);
                 qbe2e::XDisplay hands(server.display());
                 hands.moveTo(QPoint(layout.field.width() / 2, 24)); // the keys go to the window under the pointer
                 anchor = measure(program, server.display(), anchorKeyRegion, textPainted,

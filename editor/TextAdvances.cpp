@@ -1,6 +1,7 @@
 #include "TextAdvances.h"
 
 #include "GapBuffer.h"
+#include "toolkit/Fonts.h"
 #include "toolkit/Graphics.h"
 
 #include <QHash>
@@ -51,23 +52,10 @@ TextAdvances &TextAdvances::of(toolkit::Graphics &g)
 
 TextAdvances::TextAdvances(const QFontMetricsF &metrics)
     : m_metrics(metrics)
+    , m_uniform(toolkit::uniformAsciiAdvance(metrics))
 {
-    QString all;
-    for (int i = 0; i < kCount; ++i) {
-        const QChar c(char16_t(kFirst + char32_t(i)));
-        m_ascii[i] = m_metrics.horizontalAdvance(QString(c));
-        all.append(c);
-    }
-    const double advance = m_ascii['M' - kFirst];
-    bool uniform = advance > 0;
-    for (const double a : m_ascii)
-        uniform = uniform && a == advance;
-    // Pairs a proportional font kerns, and every character in one run.
-    const QString pairs = QStringLiteral("AVATToWAYvLTFaP.r,y.");
-    uniform = uniform && m_metrics.horizontalAdvance(all) == advance * double(all.size()) &&
-              m_metrics.horizontalAdvance(pairs) == advance * double(pairs.size());
-    if (uniform)
-        m_uniform = advance;
+    for (int i = 0; i < kCount; ++i)
+        m_ascii[i] = m_uniform ? *m_uniform : m_metrics.horizontalAdvance(QString(QChar(char16_t(kFirst + char32_t(i)))));
 }
 
 float TextAdvances::measurePair(char16_t a, char16_t b)
