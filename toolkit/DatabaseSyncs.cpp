@@ -254,8 +254,10 @@ struct Named {
 
 Named &named()
 {
-    static Named files;
-    return files;
+    // Lives until the process ends: a store that a static object keeps closes after the
+    // statics made later than it are gone, and its close still asks here.
+    static Named *files = new Named;
+    return *files;
 }
 
 void post(const std::string &file, int delayMs)
