@@ -121,6 +121,27 @@ inline QString makeScriptClipXml()
     return xml;
 }
 
+// Short words, as a long comment or a pasted text holds them, to `characters` characters.
+inline QString wordsOfLength(qsizetype characters)
+{
+    static const QString words = QStringLiteral("lorem ipsum dolor sit amet consectetur adipiscing elit sed do eiusmod "
+                                                "tempor incididunt ut labore et dolore magna aliqua ");
+    QString text;
+    text.reserve(characters + words.size());
+    while (text.size() < characters)
+        text += words;
+    text.truncate(characters);
+    return text;
+}
+
+// The FileMaker XML of a script-step clip whose one step is a comment of 5,000,000 characters of
+// short words: one line of the XML view.
+inline QString makeLongCommentStepXml()
+{
+    return QStringLiteral("<fmxmlsnippet type=\"FMObjectList\"><Step enable=\"True\" id=\"89\" name=\"# (comment)\"><Text>") +
+           wordsOfLength(5'000'000) + QStringLiteral("</Text></Step></fmxmlsnippet>");
+}
+
 // A command-line program run as a whole process, for the reference measurements beside the
 // program's own (xmllint, sqlite3): its output goes to /dev/null.
 // Starts the program (the first argument; a bare name is looked up in PATH) with its output and

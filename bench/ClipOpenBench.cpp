@@ -8,9 +8,15 @@
 //
 // Roads (the first argument): 0, a second start of the program handing over the clip file (the
 // clock starts as the second process is spawned); 1, a double click on the clip's row in HISTORY
-// (the clock starts as the second click goes to the X server). The second argument is the view
-// the program shows clips in: 0 the XML view; 1 the clip view, where only the waits are measured
-// (the script list has no anchor), without the anchor's runs. Each iteration is a pair, in turn
+// (the clock starts as the second click goes to the X server); 2, a key typed into the clip's
+// longest line, the clip opened and a click put the caret into that line before (unmeasured; the
+// clock starts as the key goes to the X server, the anchor's caret put there by a SIGUSR2). The
+// second argument is the view the program shows clips in: 0 the XML view; 1 the clip view, where
+// only the waits are measured (the script list has no anchor), without the anchor's runs; 2 the
+// XML view in a proportional font (the desktop's, which a user may pick; the anchor keeps its
+// fixed-pitch font). The
+// third is the clip: 0 the 10 MB script clip; 1 a script-step clip whose one step is a comment of
+// 5,000,000 characters of short words, one line of the XML view. Each iteration is a pair, in turn
 // the anchor first and the program first; each side is a cold start of its program in a home of
 // its own, on an Xvfb of the benchmark's own, on the same two cores as that server.
 //
@@ -20,7 +26,10 @@
 // (there is no window manager to move it).
 //
 // Counters: first_screen_ms and anchor_first_screen_ms (medians), x_anchor (the median of the
-// pairs' ratios, with its min and max; goal: at most 1.0); max_wait_ms (the longest any ping
+// pairs' ratios, with its min and max; goal: at most 1.0); last_paint_ms and
+// anchor_last_paint_ms (medians: from the action to the last paint that changed the region
+// watched, more than a caret's blink, before the program fell quiet; for a key, its paint);
+// max_wait_ms (the longest any ping
 // waited, from the action until the program had been quiet for half a second (at most 30 s) and
 // three seconds more, the idle trim included; goal: at most 100) and median_max_wait_ms, the anchor's
 // anchor_max_wait_ms; goal_met when both goals hold; wait_150_met when max_wait_ms <= 150;
@@ -38,6 +47,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
 #include <QImage>
 #include <QJsonObject>
 #include <benchmark/benchmark.h>
@@ -70,37 +80,49 @@ void sleepMs(int ms)
 
 // -- the files and the home --------------------------------------------------------------------
 
-// The clip as FileMaker's XML (what the history row holds and xmllint reads) and as a clip file.
+// The clip as FileMaker's XML (what the history row holds and xmllint reads) and as a clip file,
+// of each shape: the script clip, and the step clip with its one long comment.
 struct ClipFiles {
     QString xml;
     QString clipFile;
+    QString type; // the clip type as the history stores it
 };
 
-const ClipFiles &clipFiles()
+// The files of FileMaker's XML of a clip of the type.
+ClipFiles clipFilesOf(const QString &xml, const QString &type, const QString &xmlName, const QString &fileName)
 {
-    static const ClipFiles files = [] {
-        const QByteArray xml = makeScriptClipXml().toUtf8();
-        ClipFiles f;
-        f.xml = writeBenchFile(QStringLiteral("open-script-clip.xml"), xml);
-        f.clipFile = writeBenchFile(QStringLiteral("Big script.xmsc"),
-                                    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<FMClipboard><Version>60000100</Version>"
-                                    "<Class>XMSC</Class><Clipboard>"
-                                        + xml + "</Clipboard></FMClipboard>\n");
-        return f;
-    }();
-    return files;
+    const QByteArray bytes = xml.toUtf8();
+    ClipFiles f;
+    f.type = type;
+    f.xml = writeBenchFile(xmlName, bytes);
+    f.clipFile = writeBenchFile(fileName, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<FMClipboard><Version>60000100</Version>"
+                                          "<Class>" + type.toUtf8() + "</Class><Clipboard>" + bytes +
+                                          "</Clipboard></FMClipboard>\n");
+    return f;
+}
+
+const ClipFiles &clipFiles(int shape)
+{
+    static const ClipFiles files[2] = {
+        clipFilesOf(makeScriptClipXml(), QStringLiteral("XMSC"), QStringLiteral("open-script-clip.xml"),
+                    QStringLiteral("Big script.xmsc")),
+        clipFilesOf(makeLongCommentStepXml(), QStringLiteral("XMSS"), QStringLiteral("open-long-comment-clip.xml"),
+                    QStringLiteral("Long comment.xmss")),
+    };
+    return files[shape];
 }
 
 // The clip as the history's one row, as the recorder stores it.
-bool insertHistoryRow(const QString &home)
+bool insertHistoryRow(const QString &home, const ClipFiles &clip)
 {
-    QFile file(clipFiles().xml);
-    return file.open(QIODevice::ReadOnly) && addHistoryRow(home, "XMSC", "Scripts", "Big script", file.readAll());
+    QFile file(clip.xml);
+    return file.open(QIODevice::ReadOnly) &&
+           addHistoryRow(home, clip.type.toUtf8().constData(), "Scripts", "Big clip", file.readAll());
 }
 
-// The view the program shows a clip in at its next start: 0 the XML view, 1 the clip view (its
-// preference "viewmode", as the program stores it when it quits).
-bool setViewMode(const QString &home, int mode)
+// A preference as the program stores it when it quits: its text and its type code (1 an
+// integer, 2 a string).
+bool setPreference(const QString &home, const QString &key, const QString &text, int type)
 {
     const QString path = home + QStringLiteral("/.local/share/Orvenna/Quillbox 6/prefs");
     sqlite3 *db = nullptr;
@@ -108,13 +130,17 @@ bool setViewMode(const QString &home, int mode)
         sqlite3_close(db);
         return false;
     }
-    const QByteArray value = QByteArray::number(mode);
+    const QByteArray value = text.toUtf8();
+    const QByteArray name = key.toUtf8();
+    const QByteArray code = QByteArray::number(type);
     bool ok = false;
-    for (const char *sql : {"UPDATE prefs SET prefsvalue = ?, prefsType = '1' WHERE prefskey = 'viewmode'",
-                            "INSERT INTO prefs (prefsvalue, prefskey, prefsType) VALUES (?, 'viewmode', '1')"}) {
+    for (const char *sql : {"UPDATE prefs SET prefsvalue = ?1, prefsType = ?3 WHERE prefskey = ?2",
+                            "INSERT INTO prefs (prefsvalue, prefskey, prefsType) VALUES (?1, ?2, ?3)"}) {
         sqlite3_stmt *statement = nullptr;
         if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK) {
             sqlite3_bind_text(statement, 1, value.constData(), int(value.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(statement, 2, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(statement, 3, code.constData(), int(code.size()), SQLITE_TRANSIENT);
             ok = sqlite3_step(statement) == SQLITE_DONE && sqlite3_changes(db) > 0;
         }
         sqlite3_finalize(statement);
@@ -123,6 +149,13 @@ bool setViewMode(const QString &home, int mode)
     }
     sqlite3_close(db);
     return ok;
+}
+
+// The view the program shows a clip in at its next start: 0 the XML view, 1 the clip view (its
+// preference "viewmode").
+bool setViewMode(const QString &home, int mode)
+{
+    return setPreference(home, QStringLiteral("viewmode"), QString::number(mode), 1);
 }
 
 // -- the screen ---------------------------------------------------------------------------------
@@ -141,6 +174,24 @@ int pixelsNear(const QImage &image, QRgb colour, int tolerance)
     }
     return count;
 }
+
+// How many pixels differ between two grabs of one region (all of them when the sizes differ).
+int pixelsChanged(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return a.width() * a.height();
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto *p = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+        const auto *q = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x)
+            count += (p[x] & 0xFFFFFF) != (q[x] & 0xFFFFFF) ? 1 : 0;
+    }
+    return count;
+}
+
+// More pixels than a caret's blink changes (a thick caret, 2 x 20): a paint of text.
+constexpr int kTextPaintPixels = 120;
 
 // The XML view's first screen coloured: its strings and its tags in their built-in colours.
 bool showsColouredXml(const QImage &image)
@@ -167,13 +218,17 @@ struct Open {
     bool ok = false;
     QString error;
     double firstScreenMs = 0;
+    double lastPaintMs = 0; // from the action to the last paint of text in the region
     double longestWaitMs = 0;
     double settledMs = 0; // from the action until the program had fallen quiet
 };
 
-// Measures one action on a started program: first screen by the predicate on the region.
-Open measure(WatchedProgram &program, const QString &display, const QRect &region,
-             const std::function<bool(const QImage &)> &shown, const std::function<bool()> &act)
+// Measures one action on a started program: first screen by the predicate on the region (given
+// the grab of the region before the action too), and the last paint of text in the region until
+// the program falls quiet.
+using Shown = std::function<bool(const QImage &now, const QImage &before)>;
+Open measure(WatchedProgram &program, const QString &display, const QRect &region, const Shown &shown,
+             const std::function<bool()> &act)
 {
     Open open;
     const quint64 window = WindowPinger::waitForWindowOf(display, program.pid(), 10000);
@@ -187,7 +242,8 @@ Open measure(WatchedProgram &program, const QString &display, const QRect &regio
         return open;
     }
     qbe2e::XDisplay screen(display);
-    if (shown && shown(screen.grab(region))) {
+    const QImage before = shown ? screen.grab(region) : QImage();
+    if (shown && shown(before, before)) {
         open.error = QStringLiteral("the region shows the text before the action");
         return open;
     }
@@ -197,8 +253,10 @@ Open measure(WatchedProgram &program, const QString &display, const QRect &regio
         return open;
     }
     Clock::time_point firstScreen = start;
+    QImage last = before;
     while (shown) {
-        const bool done = shown(screen.grab(region));
+        last = screen.grab(region);
+        const bool done = shown(last, before);
         firstScreen = Clock::now();
         if (done)
             break;
@@ -209,17 +267,24 @@ Open measure(WatchedProgram &program, const QString &display, const QRect &regio
         sleepMs(3);
     }
     // The rest of the open (the colouring, the analysis, the memory given back) and the idle
-    // trim that follows it. Where no first screen is watched, the open must have begun first
-    // (it takes some hundred milliseconds of CPU time).
-    program.waitUntilQuiet(500, 30000, shown ? 0 : 200);
+    // trim that follows it, with the region's paints. Where no first screen is watched, the
+    // open must have begun first (it takes some hundred milliseconds of CPU time).
+    Clock::time_point lastPaint = firstScreen;
+    program.waitUntilQuiet(500, 30000, shown ? 0 : 200, shown ? std::function<void()>([&] {
+        QImage now = screen.grab(region);
+        if (pixelsChanged(now, last) > kTextPaintPixels)
+            lastPaint = Clock::now();
+        last = std::move(now);
+    }) : std::function<void()>());
     open.settledMs = msBetween(start, Clock::now()) - 500;
     sleepMs(3000);
     open.firstScreenMs = msBetween(start, firstScreen);
+    open.lastPaintMs = msBetween(start, lastPaint);
     open.longestWaitMs = pinger.longestWaitMs(start, Clock::now());
     // QB_BENCH_WAITS=1: each wait of 50 ms or more, from the action, to stderr (where they fall).
     if (qEnvironmentVariableIsSet("QB_BENCH_WAITS")) {
-        fprintf(stderr, "first screen %.0f ms, quiet after %.0f ms; waits of 50 ms or more, from the action:",
-                open.firstScreenMs, open.settledMs);
+        fprintf(stderr, "first screen %.0f ms, last paint %.0f ms, quiet after %.0f ms; waits of 50 ms or more, from the action:",
+                open.firstScreenMs, open.lastPaintMs, open.settledMs);
         double lastStart = -1e9;
         for (const WindowPinger::Wait &wait : pinger.waitsOver(50, start, Clock::now())) {
             const double at = msBetween(start, wait.sent);
@@ -240,12 +305,14 @@ struct Layout {
     QPoint historyFolder; // the source browser's HISTORY row
     QPoint historyRow;    // the clip's row in the history list
     QRect field;          // the XML view's text, on the screen
+    QPoint longLine;      // a place in the middle of the clip's longest line, on the screen
+    QRect longLineRows;   // that line's row and the rows around it
 };
 
 // The program made its databases and preferences at its first start; the probe's build shows
 // HISTORY, opens the clip from its row and says where each lies, then quits, so its window is
 // back at the same place at the next start.
-Layout learnLayout(const QString &display, const cpu_set_t &cores, const QString &home)
+Layout learnLayout(const QString &display, const cpu_set_t &cores, const QString &home, qsizetype textLength)
 {
     Layout layout;
     const std::unique_ptr<WatchedProgram> started = startedProbeBuild(display, cores, home, layout.error);
@@ -268,9 +335,10 @@ Layout learnLayout(const QString &display, const cpu_set_t &cores, const QString
     program.waitUntilQuiet(300, 20000);
     layout.historyRow = rectOf(row).center();
     screen.doubleClickAt(layout.historyRow);
-    if (waitForProbe(QStringLiteral("textSelection"), {kField}, 120000, [](const QJsonObject &answer) {
-            return answer.value(QStringLiteral("textLength")).toDouble() > 10e6;
-        }).isEmpty()) {
+    const QJsonObject opened = waitForProbe(QStringLiteral("textSelection"), {kField}, 120000, [&](const QJsonObject &answer) {
+        return answer.value(QStringLiteral("textLength")).toDouble() >= double(textLength);
+    });
+    if (opened.isEmpty()) {
         layout.error = QStringLiteral("the clip did not open in the XML view");
         return layout;
     }
@@ -278,6 +346,21 @@ Layout learnLayout(const QString &display, const cpu_set_t &cores, const QString
     if (layout.field.width() < 100 || layout.field.height() < 100)
         layout.error = QStringLiteral("no XML view");
     program.waitUntilQuiet(500, 60000);
+    // The longest line's row: the one a click in the middle of which puts the caret near the
+    // start of the text while a click on the row below puts it near its end.
+    const int pitch = int(opened.value(QStringLiteral("pitch")).toDouble());
+    const auto caretAfterClickOnRow = [&](int row) {
+        const QPoint at(layout.field.center().x(), layout.field.top() + row * pitch + pitch / 2);
+        screen.clickAt(at);
+        program.waitUntilQuiet(200, 5000);
+        return askProbe(QStringLiteral("textSelection"), {kField}).value(QStringLiteral("start")).toDouble();
+    };
+    for (int row = 0; row < 12 && pitch > 0 && layout.longLine.isNull(); ++row) {
+        if (caretAfterClickOnRow(row) < double(textLength) / 2 && caretAfterClickOnRow(row + 1) > double(textLength) / 2) {
+            layout.longLine = QPoint(layout.field.center().x(), layout.field.top() + row * pitch + pitch / 2);
+            layout.longLineRows = QRect(layout.field.left(), layout.field.top() + (row - 1) * pitch, layout.field.width(), 3 * pitch);
+        }
+    }
     program.end();
     return layout;
 }
@@ -288,8 +371,14 @@ void BM_BigClipOpenFromOutside(benchmark::State &state)
         state.SkipWithError("run it on the X server: QT_QPA_PLATFORM=xcb xvfb-run ... dbus-run-session ...");
         return;
     }
-    const bool byHistoryRow = state.range(0) == 1;
+    const bool byKey = state.range(0) == 2;
+    const bool byHistoryRow = state.range(0) == 1 || byKey;
     const bool clipView = state.range(1) == 1;
+    // The XML view in a proportional font a user may pick (the desktop's), instead of its own.
+    const bool proportional = state.range(1) == 2;
+    const ClipFiles &clip = clipFiles(int(state.range(2)));
+    // What the XML view holds at least once the clip is open.
+    const qsizetype textLength = state.range(2) == 1 ? 5'000'000 : 10'000'000;
     const ProgramsDesktop desktop;
     const cpu_set_t &cores = desktop.cores;
     const ServerOfItsOwn &server = desktop.server;
@@ -302,13 +391,22 @@ void BM_BigClipOpenFromOutside(benchmark::State &state)
         state.SkipWithError("the program did not start and fall idle");
         return;
     }
-    if (!insertHistoryRow(programHome.path())) {
+    if (!insertHistoryRow(programHome.path(), clip)) {
         state.SkipWithError("the clip could not be put into the history");
         return;
     }
-    const Layout layout = learnLayout(server.display(), cores, programHome.path());
+    if (proportional && !setPreference(programHome.path(), QStringLiteral("source_font"),
+                                       QFontDatabase::systemFont(QFontDatabase::GeneralFont).family(), 2)) {
+        state.SkipWithError("the source font could not be set");
+        return;
+    }
+    const Layout layout = learnLayout(server.display(), cores, programHome.path(), textLength);
     if (!layout.error.isEmpty()) {
         state.SkipWithError(layout.error.toStdString().c_str());
+        return;
+    }
+    if (byKey && layout.longLine.isNull()) {
+        state.SkipWithError("the clip's longest line was not found on the screen");
         return;
     }
     if (clipView && !setViewMode(programHome.path(), 1)) {
@@ -316,8 +414,17 @@ void BM_BigClipOpenFromOutside(benchmark::State &state)
         return;
     }
     const QRect anchorRegion(80, 10, layout.field.width() - 90, layout.field.height() - 20);
+    // The anchor's caret line (its SIGUSR2 puts it at the top, as far as its few lines scroll)
+    // lies among its first rows.
+    const QRect anchorKeyRegion(80, 0, layout.field.width() - 90, 140);
+    // A key's paint: text that moved on the line.
+    const Shown textPainted = [](const QImage &now, const QImage &before) {
+        return pixelsChanged(now, before) > kTextPaintPixels;
+    };
+    const Shown colouredXml = [](const QImage &now, const QImage &) { return showsColouredXml(now); };
+    const Shown ink = [](const QImage &now, const QImage &) { return showsInk(now); };
 
-    std::vector<double> firstScreens, anchorScreens, waits, settled;
+    std::vector<double> firstScreens, anchorScreens, lastPaints, anchorLastPaints, waits, settled;
     PairRatios ratios;
     double longestWait = 0, anchorLongestWait = 0;
     int pairs = 0;
@@ -336,12 +443,22 @@ void BM_BigClipOpenFromOutside(benchmark::State &state)
                 hands.clickAt(layout.historyFolder);
                 program.waitUntilQuiet(300, 20000);
             }
-            WatchedProgram second(QStringLiteral("quillbox"), programHome.path(), {clipFiles().clipFile});
+            if (byKey) {
+                // Opened, coloured and the caret put into the longest line before the key.
+                hands.doubleClickAt(layout.historyRow);
+                program.waitUntilQuiet(500, 60000, 200);
+                hands.clickAt(layout.longLine);
+                program.waitUntilQuiet(300, 20000);
+                own = measure(program, server.display(), layout.longLineRows, textPainted,
+                              [&] { return hands.key(QStringLiteral("q")); });
+                program.end();
+                return;
+            }
+            WatchedProgram second(QStringLiteral("quillbox"), programHome.path(), {clip.clipFile});
             second.setDisplay(server.display());
             second.setCores(cores);
             // In the clip view the first screen is not watched: only the waits are measured.
-            own = measure(program, server.display(), layout.field,
-                          clipView ? std::function<bool(const QImage &)>() : showsColouredXml, [&] {
+            own = measure(program, server.display(), layout.field, clipView ? Shown() : colouredXml, [&] {
                 if (byHistoryRow) {
                     hands.doubleClickAt(layout.historyRow);
                     return true;
@@ -352,7 +469,7 @@ void BM_BigClipOpenFromOutside(benchmark::State &state)
         };
         const auto runAnchor = [&] {
             WatchedProgram program(QStringLiteral("quillbox_qsci_anchor"), anchorHome.path(),
-                                   {clipFiles().xml, QString::number(layout.field.width()),
+                                   {clip.xml, QString::number(layout.field.width()),
                                     QString::number(layout.field.height())});
             program.setDisplay(server.display());
             program.setCores(cores);
@@ -360,7 +477,19 @@ void BM_BigClipOpenFromOutside(benchmark::State &state)
                 anchor.error = QStringLiteral("the anchor did not start and fall idle");
                 return;
             }
-            anchor = measure(program, server.display(), anchorRegion, showsInk,
+            if (byKey) {
+                ::kill(program.pid(), SIGUSR1);
+                program.waitUntilQuiet(500, 60000, 200);
+                ::kill(program.pid(), SIGUSR2);
+                program.waitUntilQuiet(300, 20000);
+                qbe2e::XDisplay hands(server.display());
+                hands.moveTo(QPoint(layout.field.width() / 2, 24)); // the keys go to the window under the pointer
+                anchor = measure(program, server.display(), anchorKeyRegion, textPainted,
+                                 [&] { return hands.key(QStringLiteral("q")); });
+                program.end();
+                return;
+            }
+            anchor = measure(program, server.display(), anchorRegion, ink,
                              [&] { return ::kill(program.pid(), SIGUSR1) == 0; });
             program.end();
         };
@@ -383,6 +512,8 @@ void BM_BigClipOpenFromOutside(benchmark::State &state)
         if (!clipView) {
             firstScreens.push_back(own.firstScreenMs);
             anchorScreens.push_back(anchor.firstScreenMs);
+            lastPaints.push_back(own.lastPaintMs);
+            anchorLastPaints.push_back(anchor.lastPaintMs);
             ratios.ratios.push_back(own.firstScreenMs / anchor.firstScreenMs);
             anchorLongestWait = std::max(anchorLongestWait, anchor.longestWaitMs);
         }
@@ -400,20 +531,39 @@ void BM_BigClipOpenFromOutside(benchmark::State &state)
     }
     state.counters["first_screen_ms"] = medianOf(firstScreens);
     state.counters["anchor_first_screen_ms"] = medianOf(anchorScreens);
+    state.counters["last_paint_ms"] = medianOf(lastPaints);
+    state.counters["anchor_last_paint_ms"] = medianOf(anchorLastPaints);
     ratios.report(state, "x_anchor");
     state.counters["anchor_max_wait_ms"] = anchorLongestWait;
     const double ratio = medianOf(ratios.ratios);
+    if (byKey) {
+        // A key: its paint within the answer the window owes, beside the anchor's.
+        state.counters["key_goal_met"] = medianOf(firstScreens) <= kGoalWaitMs && longestWait <= kGoalWaitMs ? 1 : 0;
+        state.counters["goal_met"] = state.counters["key_goal_met"];
+        state.SetLabel(std::string("a key typed into the clip's longest line") + (proportional ? " in a proportional font" : "") +
+                       "; clock: the key to its paint (first_screen_ms) and to the last paint of the line's rows");
+        return;
+    }
     state.counters["goal_met"] = ratio <= kGoalAnchor && longestWait <= kGoalWaitMs ? 1 : 0;
-    state.SetLabel(byHistoryRow ? "double click on the history row; clock: the click to the coloured first screen"
-                                : "second start with the clip file; clock: its spawn to the coloured first screen");
+    state.SetLabel(std::string(byHistoryRow ? "double click on the history row" : "second start with the clip file") +
+                   (proportional ? " (the XML view in a proportional font)" : "") +
+                   (byHistoryRow ? "; clock: the click to the coloured first screen" : "; clock: its spawn to the coloured first screen"));
 }
-// Arguments: the road (0 a second start, 1 a double click on the history row) and the view the
-// program shows clips in (0 the XML view, 1 the clip view).
+// Arguments: the road (0 a second start, 1 a double click on the history row, 2 a key typed into
+// the clip's longest line), the view the program shows clips in (0 the XML view, 1 the clip view,
+// 2 the XML view in a proportional font) and the clip (0 the 10 MB script clip, 1 the step clip of
+// one comment of 5,000,000 characters of short words).
 BENCHMARK(BM_BigClipOpenFromOutside)
-    ->Args({0, 0})
-    ->Args({1, 0})
-    ->Args({0, 1})
-    ->Args({1, 1})
+    ->ArgNames({"road", "view", "clip"})
+    ->Args({0, 0, 0})
+    ->Args({1, 0, 0})
+    ->Args({0, 1, 0})
+    ->Args({1, 1, 0})
+    ->Args({0, 0, 1})
+    ->Args({1, 0, 1})
+    ->Args({2, 0, 1})
+    ->Args({1, 2, 1})
+    ->Args({2, 2, 1})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(6);

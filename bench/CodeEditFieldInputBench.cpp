@@ -18,6 +18,10 @@
 // at the start, the middle and the end, on 100,000 and 200,000 lines; each iteration loads anew.
 // BM_FieldKeyInALongLine: a character typed in the middle of a line of five million characters
 // (EditorClip.h), which the highlighter colours and the view measures again.
+// BM_FieldKeyInALongLineOfWords: the same in a line of five million characters of short words
+// (about 1.6 million words), in the XML view's fixed-pitch font and in a proportional one.
+// BM_FieldOpenALongLineOfWords: that text loaded, to the repaint that shows the line coloured,
+// with the longest wait of an event meanwhile (see there).
 //
 // Counters: ms (the field's mean), worst_ms, qscintilla_ms, x_qscintilla (field over QScintilla,
 // from the sums), goal_met (the mean within one frame, 16 ms).
@@ -32,6 +36,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -382,6 +387,101 @@ void BM_FieldKeyInALongLine(benchmark::State &state)
     state.counters["line_characters"] = double(f.lines().getLine(f.LineCount() / 2)->Length());
 }
 BENCHMARK(BM_FieldKeyInALongLine)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void BM_FieldKeyInALongLineOfWords(benchmark::State &state)
+{
+    CodeEditField &f = editorclip::colouredLongLineOfWordsField(state.range(0) == 1);
+#ifdef QB_HAVE_QSCINTILLA
+    pressOnShown(state, Case::TypeMiddle, f, editorclip::colouredLongLineOfWordsScintilla());
+#else
+    pressOnShown(state, Case::TypeMiddle, f);
+#endif
+    state.counters["line_characters"] = double(f.lines().getLine(f.LineCount() / 2)->Length());
+}
+// Argument: the field's font (0 the XML view's fixed-pitch font, 1 a proportional one).
+BENCHMARK(BM_FieldKeyInALongLineOfWords)->ArgName("font")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// The line of words loaded into a shown field in the source view's set-up, beside QScintilla
+// loading the same text: the clock runs from the load to the first repaint of the window that
+// shows the long line coloured (coloured_ms), and on to the moment the field has nothing left to
+// do (settled_ms: the colouring done, the indentation slices run, the longest line's estimated
+// widths measured); meanwhile a zero timer that stands for the user's events records the longest
+// an event waited (longest_wait_ms; goal: at most 100). Each iteration loads anew.
+void BM_FieldOpenALongLineOfWords(benchmark::State &state)
+{
+    const bool proportional = state.range(0) == 1;
+    const QString &text = editorclip::longLineOfWordsText();
+    std::unique_ptr<CodeEditField> f = xmlViewField(editorclip::Width, editorclip::Height);
+    if (proportional)
+        f->setTextFont(editorclip::proportionalFont());
+    showExposed(*f);
+#ifdef QB_HAVE_QSCINTILLA
+    std::unique_ptr<QsciScintilla> s = editorclip::newScintilla();
+    showExposed(*s);
+#endif
+    std::vector<double> coloured, settled, waits, scintilla;
+    for (auto _ : state) {
+        f->setText(QString());
+        settle([&] { return !f->HighLighterTaskBusy(); });
+        // The longest wait of a queued event: a zero timer's longest gap between two firings.
+        QElapsedTimer gap;
+        double longest = 0;
+        QTimer tick;
+        tick.setInterval(0);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            longest = std::max(longest, double(gap.nsecsElapsed()) / 1e6);
+            gap.restart();
+        });
+        const LineIndex longLine = 2;
+        double colouredMs = -1;
+        {
+            PaintWatch watch(*f, [&] {
+                const TextLinePtr line = f->lines().getLine(longLine);
+                return line && line->isHighlighted() && !f->HighLighterTaskBusy();
+            });
+            QElapsedTimer clock;
+            clock.start();
+            gap.start();
+            tick.start();
+            f->setText(text);
+            colouredMs = watch.waitForFinalPaint();
+            // The zero timer keeps the loop busy: done is waited for alone.
+            waitForEvents([&] {
+                const TextLinePtr line = f->lines().getLine(longLine);
+                return !f->HighLighterTaskBusy() && line && !line->hasEstimatedWidths();
+            }, 60000);
+            settled.push_back(double(clock.nsecsElapsed()) / 1e6);
+            tick.stop();
+            settle([&] { return !f->HighLighterTaskBusy(); }); // the indentation slices, unmeasured
+        }
+        if (colouredMs < 0) {
+            state.SkipWithError("the long line never showed coloured");
+            return;
+        }
+        coloured.push_back(colouredMs);
+        waits.push_back(longest);
+        state.SetIterationTime(colouredMs / 1000);
+#ifdef QB_HAVE_QSCINTILLA
+        s->setText(QString());
+        settle([] { return true; });
+        {
+            PaintWatch watch(*s->viewport(), [] { return true; });
+            s->setText(text); // its load holds the window until it is done
+            scintilla.push_back(watch.waitForFinalPaint());
+        }
+#endif
+    }
+    state.counters["coloured_ms"] = medianOf(coloured);
+    state.counters["settled_ms"] = medianOf(settled);
+    state.counters["longest_wait_ms"] = *std::max_element(waits.begin(), waits.end());
+    state.counters["median_longest_wait_ms"] = medianOf(waits);
+    state.counters["goal_met"] = *std::max_element(waits.begin(), waits.end()) <= 100 ? 1 : 0;
+    if (!scintilla.empty())
+        state.counters["qscintilla_ms"] = medianOf(scintilla);
+    state.SetLabel(proportional ? "a proportional font; clock: the load to the window's repaint that shows the line coloured"
+                                : "the XML view's font; clock: the load to the window's repaint that shows the line coloured");
+}
+BENCHMARK(BM_FieldOpenALongLineOfWords)->ArgName("font")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The first key after a load: each iteration loads the text anew into both editors (coloured
 // and settled, unmeasured), then types one character where the case says.

@@ -35,9 +35,11 @@ const QString &clipText()
 
 namespace {
 
-std::unique_ptr<CodeEditField> colouredFieldOf(const QString &text)
+std::unique_ptr<CodeEditField> colouredFieldOf(const QString &text, const QString &font = {})
 {
     std::unique_ptr<CodeEditField> f = xmlViewField(Width, Height);
+    if (!font.isEmpty())
+        f->setTextFont(font);
     f->setText(text);
     while (f->HighLighterTaskBusy())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -72,6 +74,28 @@ CodeEditField &colouredLongLineField()
 {
     static std::unique_ptr<CodeEditField> field = colouredFieldOf(longLineText());
     return *field;
+}
+
+const QString &longLineOfWordsText()
+{
+    static const QString text = QStringLiteral("<fmxmlsnippet type=\"FMObjectList\">\n\t<Step enable=\"True\" id=\"89\" "
+                                               "name=\"# (comment)\">\n\t\t<Text>") +
+                                wordsOfLength(5'000'000) + QStringLiteral("</Text>\n\t</Step>\n</fmxmlsnippet>");
+    return text;
+}
+
+CodeEditField &colouredLongLineOfWordsField(bool proportional)
+{
+    static std::unique_ptr<CodeEditField> fields[2];
+    std::unique_ptr<CodeEditField> &field = fields[proportional ? 1 : 0];
+    if (!field)
+        field = colouredFieldOf(longLineOfWordsText(), proportional ? proportionalFont() : QString());
+    return *field;
+}
+
+QString proportionalFont()
+{
+    return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
 }
 
 #ifdef QB_HAVE_QSCINTILLA
@@ -111,6 +135,12 @@ QsciScintilla &colouredScintilla()
 QsciScintilla &colouredLongLineScintilla()
 {
     static std::unique_ptr<QsciScintilla> editor = colouredScintillaOf(longLineText());
+    return *editor;
+}
+
+QsciScintilla &colouredLongLineOfWordsScintilla()
+{
+    static std::unique_ptr<QsciScintilla> editor = colouredScintillaOf(longLineOfWordsText());
     return *editor;
 }
 #endif

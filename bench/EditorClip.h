@@ -1,7 +1,7 @@
 // The big clip of the editor benchmarks, shared by them: the first 100,000 lines of the ~10 MB
 // script document, and the two editors that show it fully coloured (the field as the XML view
-// sets it up, QScintilla with its XML lexer), each made once per run at 900 x 700; and a clip of
-// one line of five million characters, shown the same ways.
+// sets it up, QScintilla with its XML lexer), each made once per run at 900 x 700; and clips of
+// one line of five million characters (letters alone, and short words), shown the same ways.
 #pragma once
 
 #include <QString>
@@ -30,11 +30,18 @@ CodeEditField &colouredField();
 const QString &longLineText();
 // The field with that text as the XML view shows it, every line coloured and indented.
 CodeEditField &colouredLongLineField();
+// The same step whose text is one line of 5,000,000 characters of short words (a long comment
+// or a pasted text), and the field that shows it so, in the XML view's fixed-pitch font or in a
+// proportional one a user may pick (proportionalFont: the desktop's).
+const QString &longLineOfWordsText();
+CodeEditField &colouredLongLineOfWordsField(bool proportional = false);
+QString proportionalFont();
 #ifdef QB_HAVE_QSCINTILLA
 // QScintilla with the same text, font size and line numbers, every line coloured by its lexer.
 QsciScintilla &colouredScintilla();
-// QScintilla with the long-line text, coloured.
+// QScintilla with the long-line text, coloured; and with the line of words.
 QsciScintilla &colouredLongLineScintilla();
+QsciScintilla &colouredLongLineOfWordsScintilla();
 // A new QScintilla set up the same way (its XML lexer, font, line numbers, folding), no text yet.
 std::unique_ptr<QsciScintilla> newScintilla();
 #endif

@@ -222,7 +222,7 @@ qint64 WatchedProgram::cpuNanoseconds() const
     return qint64(spent.tv_sec) * 1'000'000'000 + spent.tv_nsec;
 }
 
-bool WatchedProgram::waitUntilQuiet(int quietMs, int timeoutMs, int busyMs) const
+bool WatchedProgram::waitUntilQuiet(int quietMs, int timeoutMs, int busyMs, const std::function<void()> &meanwhile) const
 {
     const qint64 before = cpuNanoseconds();
     std::vector<Sample> samples; // wall time from the call, CPU time
@@ -243,7 +243,9 @@ bool WatchedProgram::waitUntilQuiet(int quietMs, int timeoutMs, int busyMs) cons
                 break;
             }
         }
-        usleep(10000);
+        if (meanwhile)
+            meanwhile();
+        usleep(meanwhile ? 3000 : 10000);
     }
     return false;
 }

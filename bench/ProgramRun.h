@@ -20,6 +20,7 @@
 #include <sys/types.h>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -101,8 +102,9 @@ public:
     // Waits until it has used at least busyMs of CPU time since the call (an action it was given
     // has begun: a second start hands a file over some while after it was spawned), and then less
     // than 10 ms over the last quietMs (2%: the idle program's heap samples and timers stay
-    // below); false after timeoutMs or when it ended.
-    bool waitUntilQuiet(int quietMs, int timeoutMs, int busyMs = 0) const;
+    // below); false after timeoutMs or when it ended. `meanwhile`, where given, is called between
+    // the samples, which are then taken every 3 ms (a watch of the screen).
+    bool waitUntilQuiet(int quietMs, int timeoutMs, int busyMs = 0, const std::function<void()> &meanwhile = nullptr) const;
     // Ends it and waits for its end; true when it ended of its own accord on SIGTERM with status 0.
     bool end();
     // Waits for it to end of its own accord, at most timeoutMs (then it is left running); true

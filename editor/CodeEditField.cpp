@@ -99,6 +99,8 @@ void CodeEditField::Event_Close()
         mIndentTimer->setMode(toolkit::Timer::Mode::Off);
     if (mGapTimer)
         mGapTimer->setMode(toolkit::Timer::Mode::Off);
+    if (mWidthTimer)
+        mWidthTimer->setMode(toolkit::Timer::Mode::Off);
     StopHighlighter();
     mHighlighter.reset();
     delete caretBlinker;

@@ -561,7 +561,7 @@ protected:
     // The coloured ranges of one drawn line: host ranges, coloured words, the selection, the
     // matching bracket; later ones over earlier ones. Without the focus the ranges that lose
     // their colour then take `unfocused` (EditFieldGlobals::UnfocusedSelectionColor).
-    void paintLineRanges(toolkit::Graphics &g, LineIndex index, const TextLine &line, qint64 top,
+    void paintLineRanges(toolkit::Graphics &g, LineIndex index, TextLine &line, qint64 top,
                          const CharSelection &selection, QRgb unfocused);
     // The columns a range covers on a drawn line, square (a rounded range's corners reach past
     // them): from x, width wide; none when the range leaves the line out.
@@ -595,6 +595,11 @@ protected:
     void LineHighlighted(LineIndex line);
     void LineCountChanged(LineIndex unused);
     void MaxLineLengthChanged(LineIndex line);
+    // The longest line's width again (after it was coloured or painted), when it changed; and
+    // the widths that are estimates in it measured by the text engine in slices between events.
+    void followLongestLineWidth();
+    void longestLineWidthSlice();
+    void setLongestLinePixels(float width);
     void LineSymbolsRemoved(const TextLineList &lines);
     void AutocompleteCancelled(bool giveBackFocus);
 
@@ -816,6 +821,7 @@ private:
     toolkit::Timer *mRedrawTimer = nullptr;  // owned (QObject child); carries thread requests
     toolkit::Timer *mIndentTimer = nullptr;  // owned (QObject child); runs the indentation slices
     toolkit::Timer *mGapTimer = nullptr;     // owned (QObject child); moves the store's gap to the caret
+    toolkit::Timer *mWidthTimer = nullptr;   // owned (QObject child); follows the longest line's width
     LineIndex mIndentBacklog = -1;           // first line of a loaded text not indented yet; -1: none
     int m_tableEdits = 0;                    // nesting of TableEdit
     // The table edits since the last repaint request: how many, the first line of the last one

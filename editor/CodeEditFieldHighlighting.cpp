@@ -7,14 +7,15 @@
 #include "GapBuffer.h"
 #include "LineHighlighter.h"
 #include "LineManager.h"
+#include "LinesLock.h"
 #include "Message.h"
 #include "MessageCenter.h"
 #include "ModifiedLineRangeManager.h"
 #include "SuggestionWindow.h"
 #include "toolkit/Picture.h"
 #include "toolkit/Thread.h"
+#include "toolkit/Timer.h"
 
-#include <cmath>
 
 void CodeEditField::receiveMessage(Message &message)
 {
@@ -177,6 +178,8 @@ void CodeEditField::LineHighlighted(LineIndex line)
     // Runs in the highlighter's thread, under its lines lock: it marks and records, and never
     // yields (the lock is never held across a yield). The repaint follows the lines on screen.
     InvalidateLine(line);
+    if (line == lines().LongestLineIdx())
+        followLongestLineWidth(); // its words may measure otherwise now
     const TextLinePtr textLine = lines().getLine(line);
     if (!textLine || !textLine->LineSymbols() || textLine->LineSymbols()->isEmpty())
         return;
@@ -203,16 +206,53 @@ void CodeEditField::MaxLineLengthChanged(LineIndex line)
     const TextLinePtr textLine = lines().getLine(line);
     if (!textLine)
         return;
-    if (std::abs(double(textLine->Length() - lastLongestLineLength)) < 2.0)
-        return;
+    // Measured after every change: the line keeps its words' widths (estimates where not drawn),
+    // so this reads only the words the edit touched.
     lastLongestLineLength = textLine->Length();
-    const float width = float(textLine->TextWidth(TextStorage(), tmpPicture().graphics(), mDisplayInvisibleCharacters, -1));
+    setLongestLinePixels(
+        float(textLine->TextWidth(TextStorage(), tmpPicture().graphics(), mDisplayInvisibleCharacters, -1)));
+    if (textLine->hasEstimatedWidths())
+        followLongestLineWidth();
+}
+
+void CodeEditField::setLongestLinePixels(float width)
+{
     if (width == lastLongestLinePixels)
         return;
     lastLongestLinePixels = width;
     if (events.MaxLineLengthChanged)
         events.MaxLineLengthChanged(width);
     CalculateMaxHorizontalSB();
+}
+
+namespace {
+
+// A slice of the longest line's measuring between two events.
+constexpr qint64 kWidthSliceNs = 4'000'000;
+
+} // namespace
+
+void CodeEditField::followLongestLineWidth()
+{
+    if (!mWidthTimer)
+        mWidthTimer = new toolkit::Timer(0, toolkit::Timer::Mode::Off, [this] { longestLineWidthSlice(); }, this);
+    mWidthTimer->setMode(toolkit::Timer::Mode::Single);
+}
+
+void CodeEditField::longestLineWidthSlice()
+{
+    if (!mLines || mWindowIsClosing)
+        return;
+    LinesLock lock(lines());
+    const TextLinePtr line = lines().getLongestLine();
+    if (!line)
+        return;
+    toolkit::Graphics &g = tmpPicture().graphics();
+    const bool done = line->MeasureEstimatedWords(TextStorage(), g, mDisplayInvisibleCharacters, kWidthSliceNs);
+    lastLongestLineLength = line->Length();
+    setLongestLinePixels(float(line->TextWidth(TextStorage(), tmpPicture().graphics(), mDisplayInvisibleCharacters, -1)));
+    if (!done)
+        mWidthTimer->setMode(toolkit::Timer::Mode::Single);
 }
 
 void CodeEditField::AutocompleteCancelled(bool giveBackFocus)

@@ -198,6 +198,13 @@ bool CodeEditField::indentWaitingLines(LineIndex stopAfter, qint64 budgetNanosec
     LineIndex index = table.FirstLineForIndentation();
     std::optional<QString> state = stateAbove(index);
     for (; index < end; ++index) {
+        // A long line edited is indented again after the paint, in a slice: its block markers
+        // are searched in the whole line, which the key's paint does not wait for.
+        if (!clock) {
+            const TextLinePtr line = lineAt(index);
+            if (line && line->Length() >= TextLine::LongLine)
+                return false;
+        }
         const bool changed = private_indentline(index, discard, state);
         if (!changed && table.LastLineForIndentation() < index)
             break;

@@ -16,6 +16,9 @@ QColor colourOf(QRgb rgb)
     return EditFieldGlobals::ColourOf(rgb);
 }
 
+// A line of more words than this looks for coloured words only among those on the screen.
+constexpr size_t kWordsWalkedWhole = 1024;
+
 } // namespace
 
 std::shared_ptr<toolkit::Picture> CodeEditField::RightMarginLineImage()
@@ -106,11 +109,22 @@ void CodeEditField::paintGutterCell(toolkit::Graphics &g, LineIndex index, const
 
 // -- ranges behind the text ------------------------------------------------------------------------
 
-void CodeEditField::paintLineRanges(toolkit::Graphics &g, LineIndex index, const TextLine &line, qint64 top,
+void CodeEditField::paintLineRanges(toolkit::Graphics &g, LineIndex index, TextLine &line, qint64 top,
                                     const CharSelection &selection, QRgb unfocused)
 {
     QList<CharSelectionPtr> ranges = HighlightedRanges().SelectionsForLine(index);
-    line.AppendHighlightedWords(ranges, index);
+    if (line.wordCount() > kWordsWalkedWhole) {
+        // Of a long line only the words on the screen: those under its left and right edges and
+        // between them.
+        line.MeasureWords(TextStorage(), tmpPicture().graphics(), mDisplayInvisibleCharacters);
+        const qint64 left = mScrollPositionX - mLeftMarginOffset - line.VisualIndent(mIndentVisually);
+        const qsizetype first = line.LocalSegmentForXPos(std::max<qint64>(left, 0));
+        const qsizetype last = line.LocalSegmentForXPos(std::max<qint64>(left + g.Width(), 0));
+        line.AppendHighlightedWords(ranges, index, line.wordAt(size_t(first)).Offset(),
+                                    line.wordAt(size_t(last)).EndOffset());
+    } else {
+        line.AppendHighlightedWords(ranges, index);
+    }
     const int pitch = int(TextHeight());
     const int width = g.Width();
     const auto paint = [&](const CharSelection &r) {

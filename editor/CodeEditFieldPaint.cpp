@@ -15,6 +15,7 @@
 #include "toolkit/Picture.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -129,6 +130,9 @@ void CodeEditField::drawContents(toolkit::Graphics &g)
             events.PaintBelowLine(i, g, int(gutter), int(top), g.Width() - int(gutter) - 1, int(pitch));
         const std::optional<RangeSpan> selected = rangeSpan(*selection, i, *line, g.Width());
         paintLineText(g, *line, textX, baseline, mDisplayInvisibleCharacters, true, selected, selectionColour);
+        // A paint measures the words it draws: the longest line's width may have moved with them.
+        if (i == table.LongestLineIdx() && double(line->TotalWidth()) != std::trunc(double(lastLongestLinePixels)))
+            followLongestLineWidth();
         if (events.PaintAboveLine)
             events.PaintAboveLine(i, g, int(gutter), int(top), g.Width() - int(gutter) - 1, int(pitch));
         if (line->folded) {

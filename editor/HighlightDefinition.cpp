@@ -164,11 +164,27 @@ HighlightContextPtr HighlightDefinition::HighlightWords(const QString &text, std
                                                         const HighlightContextPtr &startContext)
 {
     highlighting::LineRuns runs(text, words, placeholders);
+    Resume resume;
+    colourFrom(text, resume, nullptr, runs, startContext);
+    return resume.open;
+}
+
+bool HighlightDefinition::HighlightWordsFrom(const QString &text, Resume &resume, const ResumeBoundary &boundary,
+                                             std::vector<TextWord> &words, std::vector<TextPlaceholderPtr> &placeholders,
+                                             const HighlightContextPtr &startContext)
+{
+    // The caller hands a text without surrogate pairs: no scan of the whole line for each part.
+    highlighting::LineRuns runs(text, words, placeholders, toolkit::RegExSearch::TargetFacts{true, false});
+    return colourFrom(text, resume, boundary ? &boundary : nullptr, runs, startContext);
+}
+
+bool HighlightDefinition::colourFrom(const QString &text, Resume &resume, const ResumeBoundary *boundary,
+                                     highlighting::LineRuns &runs, const HighlightContextPtr &startContext)
+{
     const qsizetype length = text.size();
     const quint16 plain = TextStyles::numberOf({_defaultColor, 0, false, false, false});
-    HighlightContextPtr result;
-    HighlightContextPtr open = startContext;
-    qsizetype last = 0; // UTF-16 units of the text already given a run
+    HighlightContextPtr open = resume.at == 0 ? startContext : nullptr;
+    qsizetype last = resume.at; // UTF-16 units of the text already given a run
     if (!mWordSkip) {
         QStringList patterns;
         for (const HighlightContextPtr &context : subContexts) {
@@ -178,7 +194,7 @@ HighlightContextPtr HighlightDefinition::HighlightWords(const QString &text, std
         mWordSkip = std::make_shared<const highlighting::WordSkip>(
             highlighting::WordSkip::forAlternatives(patterns, mContextRegex.Options()));
     }
-    mContextRegex.setTarget(text, 0, length, 0, runs.facts());
+    mContextRegex.setTarget(text, 0, length, resume.at, runs.facts());
     highlighting::ContextMatch match;
     for (;;) {
         HighlightContextPtr context;
@@ -197,8 +213,10 @@ HighlightContextPtr HighlightDefinition::HighlightWords(const QString &text, std
             last = match.start;
         }
         if (!context->isPlaceholder) {
-            if (context->Highlight(text, 0, length, match.start, match.length, mContextRegex, runs))
-                result = context; // a later context that closes does not clear it
+            if (context->Highlight(text, 0, length, match.start, match.length, mContextRegex, runs)) {
+                resume.open = context; // a later context that closes does not clear it
+                ++resume.opens;
+            }
         } else {
             const int label = mContextRegex.SubExpressionCount() - 1;
             runs.placeholder(match.start, match.length, mContextRegex.start16(label),
@@ -206,10 +224,18 @@ HighlightContextPtr HighlightDefinition::HighlightWords(const QString &text, std
                              context->BackgroundColor(), context->Bold(), context->Italic(), context->Underline());
         }
         last = mContextRegex.searchStart16();
+        // A place after a match that took characters is one to stop at: the search from there
+        // goes on as it would have (after an empty match it would pass over that place).
+        if (boundary && last > match.start) {
+            resume.at = last;
+            if ((*boundary)(resume))
+                return false;
+        }
     }
     if (last < length)
         runs.segment(last, length - last, TextSegment::Text, plain);
-    return result;
+    resume.at = length;
+    return true;
 }
 
 LineSymbolsPtr HighlightDefinition::ScanSymbols(const QString &text, qsizetype length)

@@ -29,6 +29,7 @@
 
 #include "DocumentSymbol.h"
 #include "HighlightContext.h"
+#include "LineRuns.h"
 #include "SymbolsDefinition.h"
 #include "SyntaxDefinition.h"
 #include "toolkit/FolderItem.h"
@@ -91,6 +92,9 @@ public:
     HighlightContextPtr HighlightWords(const QString &text, std::vector<TextWord> &words,
                                        std::vector<TextPlaceholderPtr> &placeholders,
                                        const HighlightContextPtr &startContext) override;
+    bool HighlightWordsFrom(const QString &text, Resume &resume, const ResumeBoundary &boundary,
+                            std::vector<TextWord> &words, std::vector<TextPlaceholderPtr> &placeholders,
+                            const HighlightContextPtr &startContext) override;
     LineSymbolsPtr ScanSymbols(const QString &text, qsizetype length = -1) override;
     qint64 IsBlockStart(const QString &lineText, const QString &stateIn, QString &stateOut, BlockRule &rule) override;
     bool IsBlockEnd(const QString &lineText, const QString &stateIn, QString &stateOut, BlockRule &rule) override;
@@ -133,6 +137,9 @@ public:
 
 private:
     void refreshSearchString();
+    // The colouring loop of HighlightWords and HighlightWordsFrom.
+    bool colourFrom(const QString &text, Resume &resume, const ResumeBoundary *boundary, highlighting::LineRuns &runs,
+                    const HighlightContextPtr &startContext);
     template <typename Entry>
     static std::vector<Entry> *entriesFor(MarkerTable<Entry> &table, const QString &condition)
     {

@@ -58,10 +58,8 @@ void LineHighlighter::ProcessVisibleLines()
             LinesLock lock(host.get());
             if (index >= host->private_lines().Count())
                 break;
-            if (host->changedLines().RemoveLine(index)) {
-                highlightLine(*host, index);
-                highlighted = true;
-            }
+            if (host->changedLines().RemoveLine(index) && highlightLine(*host, index))
+                highlighted = true; // a long line's part before its last changes nothing shown
         }
         yield();
     }
@@ -88,7 +86,10 @@ void LineHighlighter::ProcessDirtyLines()
             LineIndex index = -1;
             if (!host->changedLines().RemoveNextLine(index))
                 return;
-            highlightLine(*host, index);
+            // A long line on the screen, whose parts came here after the first: its last part
+            // repaints it.
+            if (highlightLine(*host, index) && onScreen(*host, index))
+                DoneWithScreenLines();
         }
         if (++sinceYield < LinesPerStep && !killRequested() && clock.nsecsElapsed() < StepNs)
             continue;
@@ -107,18 +108,31 @@ void LineHighlighter::HighlightLine(LineIndex index)
     highlightLine(*host, index);
 }
 
-void LineHighlighter::highlightLine(HighlighterHost &field, LineIndex index)
+bool LineHighlighter::onScreen(HighlighterHost &host, LineIndex index)
+{
+    const DataRange visible = host.VisibleLineRange();
+    return index >= visible.Offset() && index <= visible.Offset() + std::max(host.MaxVisibleLines(), visible.Length()) + 1;
+}
+
+bool LineHighlighter::highlightLine(HighlighterHost &field, LineIndex index)
 {
     HighlighterHost *host = &field;
     const bool foldings = host->EnableLineFoldings();
     LineManager &lines = host->private_lines();
     const TextLinePtr line = lines.getLine(index);
     if (!line)
-        return;
+        return false;
     const TextLinePtr previous = lines.getLine(index - 1);
     const HighlightContextPtr start = previous ? previous->Context : nullptr;
     const HighlightContextPtr old = line->Context;
-    const HighlightContextPtr now = line->Highlight(definition.get(), host->TextStorage(), start, 0x000000);
+    // A long line is coloured a part at a time: it stays changed until its last part, and the
+    // window answers between the parts.
+    HighlightContextPtr now;
+    if (line->HighlightPart(definition.get(), host->TextStorage(), start, 0x000000, PartNs, now) ==
+        TextLine::Colouring::More) {
+        host->changedLines().AddRange(index, 1);
+        return false;
+    }
 
     // A block start whose fold no longer agrees with its closing line's visibility, or a folded
     // line that no longer starts a block, is unfolded or folded again.
@@ -137,6 +151,7 @@ void LineHighlighter::highlightLine(HighlighterHost &field, LineIndex index)
         host->changedLines().AddRange(index + 1, 1);
         host->InvalidateLine(index + 1);
     }
+    return true;
 }
 
 void LineHighlighter::LineHighlighted(LineIndex index)

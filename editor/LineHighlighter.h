@@ -30,6 +30,8 @@
 class LineHighlighter : public toolkit::Thread {
 public:
     static constexpr int Priority = 10;
+    // A long line is coloured in parts of about this many nanoseconds (TextLine::HighlightPart).
+    static constexpr qint64 PartNs = 3'000'000;
 
     LineHighlighter(std::weak_ptr<HighlighterHost> field, std::shared_ptr<SyntaxDefinition> definition);
 
@@ -46,7 +48,10 @@ protected:
 private:
     [[nodiscard]] std::shared_ptr<HighlighterHost> owner();
     // HighlightLine's work, for a caller that holds the field and its lines lock.
-    void highlightLine(HighlighterHost &field, LineIndex index);
+    // Colours the line (or a part of a long one); true when it is done.
+    bool highlightLine(HighlighterHost &field, LineIndex index);
+    // Whether the line is among those the visible pass colours first.
+    [[nodiscard]] static bool onScreen(HighlighterHost &host, LineIndex index);
     void ProcessVisibleLines();
     void ProcessDirtyLines();
     void LineHighlighted(LineIndex index);

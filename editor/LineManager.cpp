@@ -369,21 +369,18 @@ void LineManager::fixOffsets(LineIndex index, TextPos offset)
 
 void LineManager::replace(TextPos offset, TextPos length, const QString &text, bool markDirty)
 {
-    // The table reads the new text from the buffer: only its size and, for one character, the
-    // character itself matter.
-    const TextPos n = CodePoints::count(text);
-    char32_t first = 0;
-    if (n == 1)
-        CodePoints::decode(text, &first);
-    replaceText(offset, length, n, first, markDirty);
+    // The table reads the new text from the buffer: only its size and whether it holds a line
+    // break matter.
+    const bool breaks = text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
+    replaceText(offset, length, CodePoints::count(text), breaks, markDirty);
 }
 
 void LineManager::replace(TextPos offset, TextPos length, std::u32string_view text, bool markDirty)
 {
-    replaceText(offset, length, TextPos(text.size()), text.empty() ? 0 : text.front(), markDirty);
+    replaceText(offset, length, TextPos(text.size()), std::any_of(text.begin(), text.end(), isLineBreak), markDirty);
 }
 
-void LineManager::replaceText(TextPos offset, TextPos length, TextPos n, char32_t first, bool markDirty)
+void LineManager::replaceText(TextPos offset, TextPos length, TextPos n, bool breaks, bool markDirty)
 {
     const LineIndex lineNum = getLineNumberForOffset(offset, length);
     if (markDirty)
@@ -403,30 +400,35 @@ void LineManager::replaceText(TextPos offset, TextPos length, TextPos n, char32_
                 m_delimiters.at(lineNum) = m_delimiters.at(lineNum + touched - 1);
                 RemoveLineSlice(lineNum + 1, lineNum + touched);
             }
-            if (TextLine *line = peekLine(lineNum))
-                line->InvalidateWords();
         }
         // Positions are still those from before the edit; the buffer already holds the new text.
         const TextPos lineEnd = lineOffset(lineNum) + lineLength(lineNum);
         const TextPos contentEnd = lineEnd - m_delimiters.at(lineNum);
-        const bool fastInsert = length == 0 && n == 1 && !isLineBreak(first) && offset <= contentEnd;
+        const bool fastInsert = length == 0 && n == 1 && !breaks && offset <= contentEnd;
         // A removal of the line's first character must not leave its LF right after a CR that
         // ends the line before: the two would be one CR LF ending.
         const bool joinsEnding = offset == lineOffset(lineNum) && lineNum > 0 &&
                                  TextStorage.charAt(offset - 1) == CR && TextStorage.charAt(offset) == LF;
         const bool fastRemove = length == 1 && n == 0 && touched == 1 && offset < contentEnd && !joinsEnding;
-        if (fastInsert || fastRemove) {
-            // One character inside a line's text: the line keeps its ending; only its length and
-            // the starts after it change (the partitioning's step).
+        // A long line takes any edit inside its text the same way (a paste, an undone word): it
+        // keeps its words and its colouring's places, which follow the edit.
+        const TextLine *edited = peekLine(lineNum);
+        const bool insideALongLine = !fastInsert && !fastRemove && touched == 1 && !breaks && n + length > 0 &&
+                                     offset + length <= contentEnd && !(length > 0 && joinsEnding) &&
+                                     lineLength(lineNum) >= TextLine::LongLine && !(edited && edited->folded);
+        if (fastInsert || fastRemove || insideALongLine) {
+            // Characters inside a line's text: the line keeps its ending; only its length and the
+            // starts after it change (the partitioning's step).
             RemoveLineSymbols(lineNum, lineNum);
-            m_starts.insertText(lineNum, fastInsert ? 1 : -1);
+            m_starts.insertText(lineNum, n - length);
             TextLinePtr line = getLine(lineNum);
             line->isDirty = true;
-            line->InvalidateWords();
+            // A long line's words move with the characters (the rest drop theirs).
+            line->noteReplaced(offset - lineOffset(lineNum), length, n, TextStorage);
             NotifyLineChangedRange(lineNum, 1);
-            if (fastInsert) {
+            if (n > length) {
                 noteLongest(lineNum, lineLength(lineNum));
-            } else if (lineNum == longestLineIndex) {
+            } else if (n < length && lineNum == longestLineIndex) {
                 // The longest line got shorter: it stays a longest line unless another may now be
                 // longer, and only then is the whole table rescanned.
                 if (lineLength(lineNum) >= m_otherLinesBound) {
@@ -437,6 +439,8 @@ void LineManager::replaceText(TextPos offset, TextPos length, TextPos n, char32_
                 }
             }
         } else {
+            if (TextLine *line = length > 0 ? peekLine(lineNum) : nullptr)
+                line->InvalidateWords();
             resplit(lineNum, offset, length, n, markDirty, length > 0 ? mergedContext : nullptr);
         }
     }

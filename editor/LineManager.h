@@ -171,7 +171,7 @@ private:
     // Puts a line at index (at Count(): after the last); line may be null (made on demand).
     void insertLine(LineIndex index, TextPos offset, TextPos length, quint8 delimiter, TextLinePtr line);
     // replace() for a text of n characters whose first one is first.
-    void replaceText(TextPos offset, TextPos length, TextPos n, char32_t first, bool markDirty);
+    void replaceText(TextPos offset, TextPos length, TextPos n, bool breaks, bool markDirty);
     // The edited line re-split: [s, e] are the table's lines that the edit touched, joined.
     void resplit(LineIndex lineNum, TextPos offset, TextPos length, TextPos n, bool markDirty,
                  const HighlightContextPtr &mergedContext);

@@ -83,6 +83,13 @@ void setSymbolFilter(bool on);
 class LineRuns {
 public:
     LineRuns(const QString &line, std::vector<TextWord> &words, std::vector<TextPlaceholderPtr> &placeholders);
+    // For a line whose facts the caller knows (one without surrogate pairs: nothing is counted).
+    LineRuns(const QString &line, std::vector<TextWord> &words, std::vector<TextPlaceholderPtr> &placeholders,
+             const toolkit::RegExSearch::TargetFacts &known)
+        : m_words(words), m_placeholders(placeholders), m_facts(known)
+    {
+        Q_UNUSED(line);
+    }
 
     // What every search of the line may take as known of it.
     [[nodiscard]] const toolkit::RegExSearch::TargetFacts *facts() const { return &m_facts; }

@@ -12,6 +12,7 @@
 #include "toolkit/Dictionary.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -49,6 +50,37 @@ public:
             words.emplace_back(segment);
         return end;
     }
+    // Where the colouring of a line stands at a place between two of its runs where no context is
+    // open (a match of the top-level contexts ended there): a long line is coloured a part at a
+    // time from such places, and coloured again after an edit from the last one before it.
+    struct Resume {
+        qsizetype at = 0;         // UTF-16 index of the text; 0 is the line's start, in its start context
+        HighlightContextPtr open; // the context found open so far (what the colouring answers at the end)
+        qint64 opens = 0;         // how many times a context stayed open so far
+    };
+    // Called at each such place reached (with the place, the context found open so far and the
+    // count); true stops the colouring there.
+    using ResumeBoundary = std::function<bool(const Resume &)>;
+    // Colours the text (the whole line with the extra CR, as HighlightWords takes it) from
+    // resume.at on: appends the runs from there and calls boundary at each such place after it;
+    // when boundary answers true, stops there, with resume at that place, and answers false.
+    // Otherwise colours to the end, adds the last run and answers true, with resume.open the
+    // context still open at the end. The text is valid UTF-16 without characters outside the
+    // Basic Multilingual Plane (positions are then characters). By default a definition colours
+    // the whole text at once and never stops.
+    virtual bool HighlightWordsFrom(const QString &text, Resume &resume, const ResumeBoundary &boundary,
+                                    std::vector<TextWord> &words, std::vector<TextPlaceholderPtr> &placeholders,
+                                    const HighlightContextPtr &startContext)
+    {
+        resume.open = HighlightWords(text, words, placeholders, resume.at == 0 ? startContext : nullptr);
+        resume.at = text.size();
+        return true;
+    }
+    // A number no other definition made in this run has, so that what a line kept of one
+    // definition's colouring is never taken for another's (a new definition may lie at a
+    // definition's old address).
+    [[nodiscard]] quint64 serial() const { return m_serial; }
+
     // The symbols of one line, keyed by the matched text trimmed of blanks; null when none. Only
     // the first length UTF-16 units of text are the line (the whole text for a negative length).
     virtual LineSymbolsPtr ScanSymbols(const QString &text, qsizetype length = -1) = 0;
@@ -59,4 +91,12 @@ public:
     // The same for block ends: the first matching end rule sets rule to the start rule it
     // closes and answers true.
     virtual bool IsBlockEnd(const QString &lineText, const QString &stateIn, QString &stateOut, BlockRule &rule) = 0;
+
+private:
+    static quint64 nextSerial()
+    {
+        static quint64 last = 0; // definitions are made on the main thread
+        return ++last;
+    }
+    quint64 m_serial = nextSerial();
 };

@@ -4,12 +4,14 @@
 #include "EditFieldGlobals.h"
 #include "GapBuffer.h"
 #include "LineManager.h"
+#include "PlainSplit.h"
+#include "TextAdvances.h"
 #include "toolkit/Assert.h"
-#include "toolkit/Fonts.h"
 #include "toolkit/Graphics.h"
 #include "toolkit/Picture.h"
 #include "toolkit/RegEx.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QHash>
 #include <QPalette>
@@ -46,18 +48,6 @@ const QString &spacesFor(qint64 tabWidth)
     return it->second;
 }
 
-// A font name as a small key, compared without regard to letter case: words remember the font
-// they were measured in by it (0: never measured).
-int fontKey(const QString &name)
-{
-    static QHash<QString, int> keys;
-    const QString folded = name.toCaseFolded();
-    auto it = keys.constFind(folded);
-    if (it == keys.constEnd())
-        it = keys.insert(folded, int(keys.size()) + 1);
-    return *it;
-}
-
 QColor colourOf(QRgb rgb)
 {
     return EditFieldGlobals::ColourOf(rgb);
@@ -69,51 +59,6 @@ QColor invisiblesColour()
 {
     const QRgb highlight = QGuiApplication::palette().color(QPalette::Highlight).rgb();
     return colourOf(EditFieldGlobals::DarkerColor(highlight, 50));
-}
-
-// The advance that every printable ASCII character has in the context's font, alone and in any
-// run (no kerning), or nothing: a fixed-pitch font, as the XML view's, has one. Worked out once
-// per font.
-std::optional<double> uniformAsciiAdvance(toolkit::Graphics &g)
-{
-    // By the font's name, size and style as the context holds them (a QFont's own key is text
-    // made anew at each call, which cost more than the measuring it saves).
-    static QHash<quint64, std::optional<double>> known; // main thread: painting and mapping
-    static QString lastName; // the font name of the last call, and its key
-    static int lastNameKey = 0;
-    if (const QString name = g.TextFont(); name != lastName || lastNameKey == 0) {
-        lastName = name;
-        lastNameKey = fontKey(name);
-    }
-    const quint64 key = quint64(lastNameKey) << 32 ^ quint64(qRound(g.TextSize() * 64)) << 2 ^ quint64(g.Bold()) << 1 ^
-                        quint64(g.Italic());
-    if (const auto it = known.constFind(key); it != known.constEnd())
-        return *it;
-    const std::optional<double> answer = toolkit::uniformAsciiAdvance(g.metrics());
-    known.insert(key, answer);
-    return answer;
-}
-
-// The width of a text in the context's font and style. A long run of printable ASCII in a font
-// whose characters all advance alike is that many advances, which is what the text engine
-// answers at a small part of its cost: it shapes every character, 0.7 s for the 5,000,000
-// characters of one machine-written line.
-double measureText(toolkit::Graphics &g, const QString &text)
-{
-    constexpr qsizetype kCountedFrom = 32;
-    if (text.size() >= kCountedFrom) {
-        // Every character from U+0020 to U+007E: one pass without an early exit, which the
-        // compiler turns into wide compares (this runs over every piece of a long line).
-        const ushort *units = text.utf16();
-        unsigned outside = 0;
-        for (qsizetype i = 0; i < text.size(); ++i)
-            outside |= unsigned(ushort(units[i] - 0x20) > 0x5E);
-        if (!outside) {
-            if (const std::optional<double> advance = uniformAsciiAdvance(g))
-                return *advance * double(text.size());
-        }
-    }
-    return g.StringWidth(text);
 }
 
 // What is drawn for a word: a middle dot for a space and an arrow for a tab in place of the
@@ -145,7 +90,7 @@ void drawPlaceholderBox(toolkit::Graphics &g, const TextPlaceholder &p, double x
 struct FontStamp {
     int font;
     int size;
-    explicit FontStamp(toolkit::Graphics &g) : font(fontKey(g.TextFont())), size(int(g.TextSize())) {}
+    explicit FontStamp(toolkit::Graphics &g) : font(TextAdvances::fontKey(g.TextFont())), size(int(g.TextSize())) {}
 };
 
 // The numbers of the block rules seen so far, by address, with the rule held weakly: an entry
@@ -323,12 +268,17 @@ const QString &TextLine::tabText() const
 
 void TextLine::InvalidateWords()
 {
-    if (m_packedWords)
+    if (m_packedWords) {
         delete[] m_words.packed;
-    else if (m_wideWords)
-        delete[] m_words.wide;
-    else
+    } else if (m_wideWords) {
+        // A long line's room is kept for its next words; a line no longer long gives it back.
+        std::vector<TextWord> &wide = m_extras->wide;
+        wide.clear();
+        if (Length() < LongLine)
+            wide.shrink_to_fit();
+    } else {
         delete[] m_words.narrow;
+    }
     m_words.narrow = nullptr;
     m_wideWords = false;
     m_packedWords = false;
@@ -342,18 +292,10 @@ void TextLine::setWords(std::span<const TextWord> words)
     InvalidateWords();
     if (words.empty())
         return;
-    const auto tooLong = [](const TextWord &w) { return w.Type == Text && w.Length() > LongestWord; };
     std::vector<TextWord> pieces;
-    if (std::any_of(words.begin(), words.end(), tooLong)) {
-        pieces.reserve(words.size() + size_t(Length() / LongestWord) + 1);
-        for (const TextWord &w : words) {
-            if (!tooLong(w)) {
-                pieces.push_back(w);
-                continue;
-            }
-            for (TextPos at = 0; at < w.Length(); at += LongestWord)
-                pieces.emplace_back(w.Offset() + at, std::min(LongestWord, w.Length() - at), w.Type, w.styleNumber());
-        }
+    if (std::any_of(words.begin(), words.end(), [](const TextWord &w) { return w.Type == Text && w.Length() > LongestWord; })) {
+        pieces.assign(words.begin(), words.end());
+        cutLongWords(pieces);
         words = pieces;
     }
     constexpr TextPos narrowMost = std::numeric_limits<quint16>::max();
@@ -406,9 +348,10 @@ void TextLine::setWords(std::span<const TextWord> words)
             m_words.narrow[i] = {quint16(w.Offset()), quint16(w.Length()), w.styleNumber(), w.Type};
         }
     } else {
-        m_words.wide = new TextWord[words.size()];
-        std::copy(words.begin(), words.end(), m_words.wide);
+        extras().wide.assign(words.begin(), words.end());
         m_wideWords = true;
+        wideWordsChanged();
+        return;
     }
     m_wordCount = quint32(words.size());
 }
@@ -445,11 +388,16 @@ void TextLine::AdoptLine(const TextLine &other)
     InvalidateWords();
 }
 
-void TextLine::AppendHighlightedWords(QList<std::shared_ptr<CharSelection>> &selections, LineIndex lineIndex) const
+void TextLine::AppendHighlightedWords(QList<std::shared_ptr<CharSelection>> &selections, LineIndex lineIndex,
+                                      TextPos from, TextPos to) const
 {
+    if (m_wordCount == 0)
+        return;
     const TextPos start = Offset();
-    for (size_t i = 0; i < m_wordCount; ++i) {
+    for (size_t i = from > 0 ? wordEndingAtOrAfter(from + 1) : 0; i < m_wordCount; ++i) {
         const TextWord word = wordAt(i);
+        if (word.Offset() >= to)
+            break;
         if (const QRgb background = word.style().background)
             selections.append(std::make_shared<CharSelection>(start + word.Offset(), word.Length(), lineIndex,
                                                               lineIndex, background));
@@ -548,14 +496,33 @@ std::vector<TextSegment> TextLine::Words() const
     return out;
 }
 
-float &TextLine::widthSlot(size_t i)
+float *TextLine::widthSlots()
 {
-    std::unique_ptr<float[]> &widths = measured().widths;
-    if (!widths) {
-        widths = std::make_unique_for_overwrite<float[]>(m_wordCount);
-        std::fill_n(widths.get(), m_wordCount, -1.f);
+    Measured &m = measured();
+    if (!m.widths) {
+        m.widths = std::make_unique_for_overwrite<float[]>(m_wordCount);
+        std::fill_n(m.widths.get(), m_wordCount, -1.f);
+        m.unknownFrom = 0;
+        m.unknownTo = m_wordCount;
+        m.roughFrom = m_wordCount;
+        m.starts.assign(m_wordCount / BlockWords + 1, 0.0);
+        m.startsKnown = 1;
     }
-    return widths[i];
+    return m.widths.get();
+}
+
+void TextLine::setWidth(size_t i, float width, bool estimate)
+{
+    float *widths = widthSlots();
+    Measured &m = m_extras->measured;
+    const float kept = estimate ? -2 - width : width;
+    if (estimate)
+        m.roughFrom = std::min(m.roughFrom, i);
+    if (widths[i] != kept) {
+        if (plainWidth(widths[i]) != width)
+            m.startsKnown = std::min(m.startsKnown, i / BlockWords + 1);
+        widths[i] = kept;
+    }
 }
 
 void TextLine::keepWidthsFor(int font, int size)
@@ -563,7 +530,7 @@ void TextLine::keepWidthsFor(int font, int size)
     Measured &m = measured();
     if (m.wordsFont == font && m.wordsSize == size)
         return;
-    m.widths.reset();
+    dropWidths();
     m.wordsFont = font;
     m.wordsSize = size;
 }
@@ -571,69 +538,109 @@ void TextLine::keepWidthsFor(int font, int size)
 void TextLine::ParseLine(const GapBuffer &buffer, QRgb textColor)
 {
     InvalidateWords();
-    const TextPos length = Length();
-    if (length <= 0)
+    if (m_extras && m_extras->colouring)
+        m_extras->colouring->done = false; // its words are gone: the next colouring is whole
+    const TextPos n = Length();
+    if (n <= 0)
         return;
-    const TextPos n = length;
     const quint16 style = TextStyles::numberOf({textColor, 0, false, false, false});
-    const auto word = [style](TextPos offset, TextPos len, qint64 type) { return TextWord(offset, len, type, style); };
-    // Collected in one vector kept for every line of the thread, then kept at their exact number.
-    thread_local std::vector<TextWord> found;
+    // A long line's words go straight into its own vector (which keeps its room, and where a text
+    // word longer than LongestWord goes in pieces); others are collected in one vector kept for
+    // every line of the thread, then kept at their exact number (setWords cuts them).
+    const bool longLine = n >= LongLine;
+    thread_local std::vector<TextWord> collected;
+    std::vector<TextWord> &found = longLine ? extras().wide : collected;
     found.clear();
-    const auto addWord = [](const TextWord &w) {
-        if (w.Length() != 0)
-            found.push_back(w);
-    };
-    // One separator at a time: a space, a tab, an LF, or a CR with the LF right after it. The
-    // characters are read a slice at a time: a line of millions of them is not copied whole
-    // (with the pages it touches) on every edit in it.
-    constexpr TextPos kSlice = 1 << 16;
-    std::u32string slice;
-    TextPos p = 0;
-    TextPos base = 0;
-    while (base < n) {
-        slice = buffer.getCodePoints(Offset() + base, std::min(n - base, kSlice));
-        if (slice.empty())
-            break;
-        const char32_t *chars = slice.data();
-        const TextPos end = base + TextPos(slice.size());
-        for (TextPos m = base; m < end; ++m) {
-            const char32_t c = chars[m - base];
-            if (c > U' ')
-                continue; // every separator lies at or below the space
-            qint64 type;
-            TextPos len = 1;
-            if (c == U' ') {
-                type = Space;
-            } else if (c == U'\t') {
-                type = Tab;
-            } else if (c == U'\n') {
-                type = LineBreak;
-            } else if (c == U'\r') {
-                type = LineBreak;
-                if (m + 1 < n) {
-                    const char32_t next = m + 1 < end ? chars[m + 1 - base] : buffer.getCodePoints(Offset() + m + 1, 1).front();
-                    if (next == U'\n')
-                        len = 2;
-                }
-            } else {
-                continue;
-            }
-            addWord(word(p, m - p, Text));
-            addWord(word(m, len, type));
-            m += len - 1;
-            p = m + 1;
-        }
-        base = std::max(end, p); // past an LF that ended the slice's last CR
+    if (longLine)
+        found.reserve(size_t(n / 4));
+    plainsplit::forEachPlainWord(buffer, Offset(), n, longLine ? LongestWord : n, style, [&](const TextWord &word, const auto *) {
+        found.push_back(word);
+        return true;
+    });
+    if (!longLine) {
+        setWords(found);
+        return;
     }
-    if (p < n)
-        addWord(word(p, n - p, Text));
-    setWords(found);
+    m_wideWords = true;
+    wideWordsChanged();
+}
+
+void TextLine::paintUnparsed(const GapBuffer &storage, toolkit::Graphics &g, double x, double y, QRgb defaultColor,
+                             bool displayInvisible, bool drawLeadingWhitespace)
+{
+    // The words the plain split makes, walked from the line's start to the right edge of the
+    // drawing area, in the plain style: those drawn measured by the text engine, the others by
+    // their characters' advances, as a paint of the split line measures them.
+    g.setBold(false);
+    g.setUnderline(false);
+    g.setItalic(Italic);
+    TextAdvances &table = TextAdvances::of(g);
+    const QColor invisibles = invisiblesColour();
+    const QColor text = colourOf(defaultColor);
+    const double textHeight = g.TextHeight();
+    const bool rowShown = y >= 0 && y <= g.Height() + textHeight;
+    const TextPos start = Offset();
+    bool seenText = false;
+    plainsplit::forEachPlainWord(storage, start, Length(), LongestWord, 0, [&](const TextWord &word, const auto *cells) {
+        if (x >= g.Width() && (drawLeadingWhitespace || seenText))
+            return false;
+        const bool isText = word.Type == Text;
+        seenText = seenText || isText;
+        if (!isText && !drawLeadingWhitespace && !seenText)
+            return true; // leading blanks take no room
+        TextAdvances::Width w;
+        switch (word.Type) {
+        case Space: w = table.space(); break;
+        case Tab: w = table.estimate(tabText()); break;
+        case LineBreak: w = displayInvisible ? table.estimate(u"\u00B6") : TextAdvances::Width{0, true}; break;
+        default: w = cells ? table.estimate(cells, word.Length(), true) : table.estimate(storage, start + word.Offset(), word.Length(), true); break;
+        }
+        double width = w.width;
+        if ((isText || displayInvisible) && x + width >= 0 && x < g.Width() && rowShown) {
+            const QString shown = measuredText(storage, word, displayInvisible, true);
+            if (!w.exact)
+                width = table.measure(shown);
+            g.setForeColor(isText ? text : invisibles);
+            g.DrawString(glyphsOf(word, shown), x, y);
+        }
+        x += width;
+        return true;
+    });
+    Measured &m = measured();
+    m.width = unparsedWidth(storage, g, displayInvisible);
+}
+
+double TextLine::unparsedWidth(const GapBuffer &storage, toolkit::Graphics &g, bool displayInvisible)
+{
+    const FontStamp stamp(g);
+    keepWidthsFor(stamp.font, stamp.size);
+    Measured &m = measured();
+    if (m.unparsed >= 0 && m.invisibles == displayInvisible)
+        return m.unparsed;
+    m.invisibles = displayInvisible;
+    g.setBold(false);
+    g.setUnderline(false);
+    g.setItalic(Italic);
+    TextAdvances &table = TextAdvances::of(g);
+    const TextPos start = Offset();
+    double width = 0;
+    plainsplit::forEachPlainWord(storage, start, Length(), LongestWord, 0, [&](const TextWord &word, const auto *cells) {
+        switch (word.Type) {
+        case Space: width += table.space().width; break;
+        case Tab: width += table.estimate(tabText()).width; break;
+        case LineBreak: width += displayInvisible ? table.estimate(u"\u00B6").width : 0; break;
+        default: width += (cells ? table.estimate(cells, word.Length(), true) : table.estimate(storage, start + word.Offset(), word.Length(), true)).width; break;
+        }
+        return true;
+    });
+    m.unparsed = width;
+    return width;
 }
 
 HighlightContextPtr TextLine::Highlight(SyntaxDefinition *definition, const GapBuffer &buffer,
                                         const HighlightContextPtr &startContext, QRgb textColor)
 {
+    dropColouring(); // coloured whole: nothing of a colouring in parts holds
     InvalidateWords();
     if (m_extras)
         m_extras->placeholders.clear();
@@ -751,12 +758,30 @@ qsizetype TextLine::LocalSegmentForXPos(qint64 x) const
 {
     if (m_wordCount == 0)
         return -1;
-    float position = 0;
-    for (size_t i = 0; i < m_wordCount; ++i) {
-        const float width = widthAt(i);
-        if (position <= float(x) && float(x) <= position + width)
+    const Measured *m = m_extras ? &m_extras->measured : nullptr;
+    if (!m || !m->widths || m->unknownFrom < m->unknownTo || x < 0)
+        return qsizetype(m_wordCount) - 1; // widths not known: as if beyond the end
+    // The block before the first one that begins at or after x: a boundary belongs to the
+    // earlier word.
+    size_t block = 0;
+    {
+        size_t lo = 0;
+        size_t hi = m->starts.size();
+        while (lo < hi) {
+            const size_t mid = (lo + hi) / 2;
+            if (startOf(mid * BlockWords) < double(x))
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        block = lo > 0 ? lo - 1 : 0;
+    }
+    double position = startOf(block * BlockWords);
+    for (size_t i = block * BlockWords; i < m_wordCount; ++i) {
+        const double width = plainWidth(m->widths[i]);
+        if (position <= double(x) && double(x) <= position + width)
             return qsizetype(i);
-        position = float(position + width);
+        position += width;
     }
     return qsizetype(m_wordCount) - 1;
 }
@@ -796,39 +821,197 @@ QString TextLine::measuredText(const GapBuffer &storage, const TextWord &word, b
     }
 }
 
-void TextLine::styleAndMeasure(toolkit::Graphics &g, const TextWord &word, float &width, const QString &shown,
-                               bool displayInvisible) const
+void TextLine::setStyleOf(toolkit::Graphics &g, const TextWord &word) const
 {
     const TextStyle &style = word.style();
     g.setBold(style.bold);
     g.setUnderline(style.underline);
     g.setItalic(style.italic || Italic);
-    // A width measured with the other show-invisibles setting is stale (one of another font was
-    // dropped by keepWidthsFor).
-    if (showInvisible != displayInvisible)
-        width = -1;
-    if (width < 0)
-        width = float(measureText(g, shown));
+}
+
+void TextLine::knowWidths(const GapBuffer &storage, toolkit::Graphics &g, bool displayInvisible)
+{
+    const FontStamp stamp(g);
+    keepWidthsFor(stamp.font, stamp.size);
+    Measured &m = measured();
+    if (m.widths && m.invisibles != displayInvisible)
+        dropWidths(); // the line breaks measure otherwise
+    m.invisibles = displayInvisible;
+    float *widths = widthSlots();
+    if (m.unknownFrom >= m.unknownTo)
+        return;
+    // The tables of the styles met, each found once (a line of words has a handful), and the
+    // last word's style.
+    TextAdvances *tables[4] = {};
+    quint32 lastStyle = 0x10000;
+    TextAdvances *table = nullptr;
+    const auto tableOf = [&](const TextWord &word) -> TextAdvances & {
+        if (word.styleNumber() == lastStyle)
+            return *table;
+        const TextStyle &style = word.style();
+        const bool italic = style.italic || Italic;
+        TextAdvances *&found = tables[(style.bold ? 2 : 0) + (italic ? 1 : 0)];
+        if (!found) {
+            g.setBold(style.bold);
+            g.setItalic(italic);
+            found = &TextAdvances::of(g);
+        }
+        lastStyle = word.styleNumber();
+        table = found;
+        return *table;
+    };
+    const TextPos start = Offset();
+    bool estimated = false;
+    const auto keep = [&](size_t i, const TextAdvances::Width &w) {
+        widths[i] = w.exact ? float(w.width) : -2 - float(w.width);
+        if (!w.exact)
+            m.roughFrom = std::min(m.roughFrom, i);
+        if (!estimated) {
+            m.startsKnown = std::min(m.startsKnown, i / BlockWords + 1);
+            estimated = true;
+        }
+    };
+    // The words other than text need no characters of the store.
+    const auto blank = [&](size_t i, const TextWord &word) {
+        switch (word.Type) {
+        case Space:
+            keep(i, tableOf(word).space());
+            break;
+        case Tab:
+            keep(i, tableOf(word).estimate(tabText()));
+            break;
+        case LineBreak:
+            keep(i, displayInvisible ? tableOf(word).estimate(u"\u00B6") : TextAdvances::Width{0, true});
+            break;
+        default: // a placeholder
+            setStyleOf(g, word);
+            keep(i, {TextAdvances::of(g).measure(measuredText(storage, word, displayInvisible, true)), true});
+            lastStyle = 0x10000; // the context's style moved
+            break;
+        }
+    };
+    // Text words are read in the store's cells, a run of them (one, or two around the gap) at a
+    // time; a word across the gap is read alone.
+    std::vector<size_t> acrossTheGap;
+    size_t i = m.unknownFrom;
+    const size_t to = m.unknownTo;
+    TextPos base = 0; // the line position of the run's first cell
+    storage.forEachRun(start, Length(), [&](const auto *cells, TextPos count) {
+        const TextPos runEnd = base + count;
+        for (; i < to; ++i) {
+            if (widths[i] >= 0)
+                continue;
+            const TextWord word = wordAt(i);
+            if (word.Offset() >= runEnd)
+                break;
+            if (word.Type != Text)
+                blank(i, word);
+            else if (word.Offset() < base || word.EndOffset() > runEnd)
+                acrossTheGap.push_back(i);
+            else
+                keep(i, tableOf(word).estimate(cells + (word.Offset() - base), word.Length(), true));
+        }
+        base = runEnd;
+    });
+    for (; i < to; ++i) { // past the store's end (not for a line of the store's)
+        if (widths[i] < 0)
+            acrossTheGap.push_back(i);
+    }
+    for (const size_t k : acrossTheGap) {
+        const TextWord word = wordAt(k);
+        if (word.Type != Text)
+            blank(k, word);
+        else
+            keep(k, tableOf(word).estimate(storage, start + word.Offset(), word.Length(), true));
+    }
+    m.unknownFrom = m.unknownTo = 0;
+}
+
+double TextLine::startOf(size_t i) const
+{
+    Measured &m = m_extras->measured;
+    const float *widths = m.widths.get();
+    const size_t block = i / BlockWords;
+    // The blocks' starts are added up from the last one that holds.
+    while (m.startsKnown <= block) {
+        const size_t b = m.startsKnown;
+        double x = m.starts[b - 1];
+        for (size_t j = (b - 1) * BlockWords; j < b * BlockWords; ++j)
+            x += plainWidth(widths[j]);
+        m.starts[b] = x;
+        ++m.startsKnown;
+    }
+    double x = m.starts[block];
+    for (size_t j = block * BlockWords; j < i; ++j)
+        x += plainWidth(widths[j]);
+    return x;
+}
+
+template <class Bound>
+size_t TextLine::firstWordAtOrAfter(TextPos position, Bound bound) const
+{
+    size_t lo = 0;
+    size_t hi = m_wordCount;
+    while (lo < hi) {
+        const size_t mid = (lo + hi) / 2;
+        if (bound(wordAt(mid)) < position)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
+size_t TextLine::wordEndingAtOrAfter(TextPos position) const
+{
+    return std::min<size_t>(firstWordAtOrAfter(position, [](const TextWord &w) { return w.EndOffset(); }), m_wordCount - 1);
+}
+
+size_t TextLine::firstWordFrom(TextPos position) const
+{
+    return firstWordAtOrAfter(position, [](const TextWord &w) { return w.Offset(); });
 }
 
 void TextLine::Paint(const GapBuffer &storage, toolkit::Graphics &g, double x, double y, QRgb defaultColor,
                      bool displayInvisible, TextPos selStart, TextPos selLength, bool drawLeadingWhitespace,
                      bool indentVisually)
 {
-    if (m_wordCount == 0 && Length() >= 1)
-        ParseLine(storage, defaultColor);
     if (indentVisually)
         x += double(mIndent);
-    double &lineWidth = measured().width;
-    lineWidth = 0;
+    if (m_wordCount == 0 && Length() >= LongLine) {
+        // A long line not split yet (its colouring makes its words): drawn from its characters.
+        paintUnparsed(storage, g, x, y, defaultColor, displayInvisible, drawLeadingWhitespace);
+        showInvisible = displayInvisible;
+        return;
+    }
+    if (m_wordCount == 0 && Length() >= 1)
+        ParseLine(storage, defaultColor);
     const QColor invisibles = invisiblesColour();
-    const FontStamp stamp(g);
     const double ascent = g.TextAscent();
     const double textHeight = g.TextHeight();
     const TextPos start = Offset();
-    keepWidthsFor(stamp.font, stamp.size);
+    // Every word has a width before the first is drawn: those not drawn keep an estimate.
+    knowWidths(storage, g, displayInvisible);
+    Measured &m = measured();
+    double &lineWidth = m.width;
+    lineWidth = 0;
+    const bool rowShown = y >= 0 && y <= g.Height() + textHeight;
+    size_t first = 0;
+    if (drawLeadingWhitespace && m_wordCount > BlockWords) {
+        // Whole blocks left of the drawing area are passed over.
+        while (first + BlockWords < m_wordCount && x + startOf(first + BlockWords) < 0)
+            first += BlockWords;
+        x += startOf(first);
+        lineWidth = startOf(first);
+    }
     bool seenText = false;
-    for (size_t i = 0; i < m_wordCount; ++i) {
+    for (size_t i = first; i < m_wordCount; ++i) {
+        if (x >= g.Width() && (drawLeadingWhitespace || seenText)) {
+            // Right of the drawing area: the rest of the line by its kept widths.
+            lineWidth += startOf(m_wordCount) - startOf(i);
+            x += startOf(m_wordCount) - startOf(i);
+            break;
+        }
         const TextWord word = wordAt(i);
         g.setForeColor(invisibles);
         const bool text = word.Type == TextSegment::Text || word.Type == Placeholder;
@@ -838,18 +1021,17 @@ void TextLine::Paint(const GapBuffer &storage, toolkit::Graphics &g, double x, d
         } else if (!drawLeadingWhitespace && !seenText) {
             continue; // leading blanks take no room
         }
-        // The word's text is read only to measure it or to draw it: most words of a long line lie
-        // off the screen with their widths kept.
-        float &width = widthSlot(i);
-        QString shown;
-        if (width < 0 || showInvisible != displayInvisible)
-            shown = measuredText(storage, word, displayInvisible, true);
-        styleAndMeasure(g, word, width, shown, displayInvisible);
-        const bool drawn = (text || displayInvisible) && x + width >= 0 && x < g.Width() && y >= 0 &&
-                           y <= g.Height() + textHeight;
+        setStyleOf(g, word);
+        float width = plainWidth(m.widths[i]);
+        const bool drawn = (text || displayInvisible) && x + width >= 0 && x < g.Width() && rowShown;
         if (drawn) {
-            if (shown.isNull())
-                shown = measuredText(storage, word, displayInvisible, true);
+            // The word's text is read only to draw it, and measured by the text engine when its
+            // width was an estimate.
+            const QString shown = measuredText(storage, word, displayInvisible, true);
+            if (isEstimate(i)) {
+                width = float(TextAdvances::of(g).measure(shown));
+                setWidth(i, width, false);
+            }
             if (const TextPlaceholder *p = word.Type == Placeholder ? placeholderOf(word) : nullptr) {
                 // Wholly inside the selection: a darker box and the label inverted.
                 const TextPos absolute = start + word.Offset();
@@ -874,19 +1056,51 @@ void TextLine::MeasureWords(const GapBuffer &storage, toolkit::Graphics &g, bool
 {
     if (m_wordCount == 0 && Length() >= 1)
         ParseLine(storage, 0x000000);
-    const FontStamp stamp(g);
-    keepWidthsFor(stamp.font, stamp.size);
-    double &lineWidth = measured().width;
-    lineWidth = 0;
-    for (size_t i = 0; i < m_wordCount; ++i) {
-        float &width = widthSlot(i);
-        if (width < 0 || showInvisible != displayInvisible) {
-            const TextWord word = wordAt(i);
-            styleAndMeasure(g, word, width, measuredText(storage, word, displayInvisible, true), displayInvisible);
-        }
-        lineWidth += width;
-    }
+    if (m_wordCount == 0)
+        return;
+    knowWidths(storage, g, displayInvisible);
+    measured().width = startOf(m_wordCount);
     showInvisible = displayInvisible;
+}
+
+bool TextLine::hasEstimatedWidths() const
+{
+    if (m_wordCount == 0)
+        return false;
+    const Measured *m = m_extras ? &m_extras->measured : nullptr;
+    if (!m || !m->widths || m->unknownFrom < m->unknownTo)
+        return true;
+    return std::any_of(m->widths.get() + std::min<size_t>(m->roughFrom, m_wordCount), m->widths.get() + m_wordCount,
+                       [](float kept) { return kept < -1; });
+}
+
+bool TextLine::MeasureEstimatedWords(const GapBuffer &storage, toolkit::Graphics &g, bool displayInvisible,
+                                     qint64 budgetNs)
+{
+    if (m_wordCount == 0)
+        return true;
+    knowWidths(storage, g, displayInvisible);
+    Measured &m = m_extras->measured;
+    // The clock is read every 64 words: reading it costs more than most words take to measure.
+    QElapsedTimer clock;
+    clock.start();
+    size_t i = std::min<size_t>(m.roughFrom, m_wordCount);
+    int sinceClock = 0;
+    for (; i < m_wordCount; ++i) {
+        if (m.widths[i] >= -1)
+            continue;
+        if (++sinceClock == 64) {
+            sinceClock = 0;
+            if (clock.nsecsElapsed() >= budgetNs)
+                break;
+        }
+        const TextWord word = wordAt(i);
+        setStyleOf(g, word);
+        setWidth(i, float(TextAdvances::of(g).measure(measuredText(storage, word, displayInvisible, true))), false);
+    }
+    m.roughFrom = i;
+    m.width = startOf(m_wordCount);
+    return i >= m_wordCount;
 }
 
 qint64 TextLine::PrinterPaint(const GapBuffer &storage, toolkit::Graphics &g, double x, double y, qint64 width,
@@ -902,11 +1116,14 @@ qint64 TextLine::PrinterPaint(const GapBuffer &storage, toolkit::Graphics &g, do
         float width;
     };
     const FontStamp stamp(g);
-    const bool sameFont = m_extras && stamp.font == m_extras->measured.wordsFont && stamp.size == m_extras->measured.wordsSize;
+    // Widths measured by the text engine in the same font and show-invisibles setting serve; an
+    // estimate does not (a printed line is measured word by word).
+    const bool sameFont = m_extras && stamp.font == m_extras->measured.wordsFont &&
+                          stamp.size == m_extras->measured.wordsSize && m_extras->measured.invisibles == displayInvisible;
     std::vector<Piece> pieces;
     pieces.reserve(m_wordCount);
     for (size_t i = 0; i < m_wordCount; ++i)
-        pieces.push_back({wordAt(i), sameFont ? widthAt(i) : -1.f});
+        pieces.push_back({wordAt(i), sameFont && !isEstimate(i) ? widthAt(i) : -1.f});
     double &lineWidth = measured().width;
     lineWidth = 0;
     const double ascent = g.TextAscent();
@@ -920,7 +1137,9 @@ qint64 TextLine::PrinterPaint(const GapBuffer &storage, toolkit::Graphics &g, do
         if (text) // paper is white: colours too pale for it print darker
             g.setForeColor(colourOf(EditFieldGlobals::OnPaperColor(highlighted ? piece.style().text : defaultColor)));
         const QString shown = measuredText(storage, piece, displayInvisible, false);
-        styleAndMeasure(g, piece, pieceWidth, shown, displayInvisible);
+        setStyleOf(g, piece);
+        if (pieceWidth < 0)
+            pieceWidth = float(TextAdvances::of(g).measure(shown));
 
         if (x + pieceWidth > startX + double(width)) {
             if (pieceWidth > double(width) && piece.Type == TextSegment::Text && piece.Length() > 1) {
@@ -991,61 +1210,34 @@ double TextLine::TextWidth(const GapBuffer &storage, toolkit::Graphics &g, bool 
         return 0;
     const FontStamp stamp(g);
     Measured &m = measured();
-    if (upTo < 0) {
-        if (m.lastFont != stamp.font || m.lastSize != stamp.size)
-            m.width = 0;
-        if (TotalWidth() > 0)
-            return float(TotalWidth());
-        upTo = Length();
-    }
     m.lastFont = stamp.font;
     m.lastSize = stamp.size;
+    if (m_wordCount == 0 && upTo < 0 && Length() >= LongLine)
+        return unparsedWidth(storage, g, displayInvisible); // not split for this
     if (m_wordCount == 0)
         ParseLine(storage, 0x000000);
     if (m_wordCount == 0)
         return g.StringWidth(storage.getText(Offset(), Length()));
-    keepWidthsFor(stamp.font, stamp.size);
-    // In double: a float counts whole pixels only up to 16,777,216, which a line of millions of
-    // characters passes (the caret and the selection would stand a pixel or two off its text).
-    double sum = 0;
-    for (size_t i = 0; i < m_wordCount; ++i) {
-        const TextWord word = wordAt(i);
-        const float width = widthAt(i);
-        TextPos n = word.Length();
-        if (word.Type == TextSegment::Text && upTo < word.Offset() + word.Length())
-            n = upTo - word.Offset();
-        // A line break's cached width is the pilcrow's of the last paint; the caret counts it as a
-        // space (or nothing), so it is measured here. A word with its width cached is not read.
-        if (width < 0 || n < word.Length() || word.Type == LineBreak) {
-            QString text;
-            switch (word.Type) {
-            case LineBreak:
-                text = displayInvisible ? QStringLiteral(" ") : QString();
-                break;
-            case TextSegment::Text:
-                text = storage.getText(Offset() + word.Offset(), n);
-                break;
-            default:
-                text = measuredText(storage, word, displayInvisible, false);
-                break;
-            }
-            const TextStyle &style = word.style();
-            g.setBold(style.bold);
-            g.setItalic(style.italic);
-            g.setUnderline(style.underline);
-            const double measured = measureText(g, text);
-            sum += measured;
-            // A whole text word measures here as a paint measures it (no U+0001 drawn as "␀", no
-            // italic line): its width is kept for the next caret or paint, which would otherwise
-            // measure the whole line before a caret far into a long one again.
-            if (word.Type == TextSegment::Text && n == word.Length() && width < 0 && !Italic &&
-                showInvisible == displayInvisible && !text.contains(QChar(0x0001)))
-                widthSlot(i) = float(measured);
-        } else {
-            sum += width;
-        }
-        if (word.Offset() + word.Length() >= upTo)
-            break;
+    // The words' widths kept (estimated where never drawn), in double: a float counts whole
+    // pixels only up to 16,777,216, which a line of millions of characters passes (the caret and
+    // the selection would stand a pixel or two off its text).
+    knowWidths(storage, g, displayInvisible);
+    if (upTo < 0)
+        return startOf(m_wordCount);
+    // The word that holds the position is measured up to it.
+    const size_t k = wordEndingAtOrAfter(upTo);
+    const TextWord word = wordAt(k);
+    double last = plainWidth(m.widths[k]);
+    if (word.Type == TextSegment::Text || word.Type == LineBreak) {
+        const QString text = word.Type == LineBreak
+                                 ? (displayInvisible ? QStringLiteral(" ") : QString())
+                                 : storage.getText(Offset() + word.Offset(),
+                                                   std::clamp<TextPos>(upTo - word.Offset(), 0, word.Length()));
+        const TextStyle &style = word.style();
+        g.setBold(style.bold);
+        g.setItalic(style.italic);
+        g.setUnderline(style.underline);
+        last = TextAdvances::of(g).measure(text);
     }
-    return sum;
+    return startOf(k) + last;
 }

@@ -17,9 +17,13 @@
 // array of their exact number, in the most compact of three forms that holds them: bounds and
 // styles (3 or 4 bytes a word, 4 in all for the run of blanks that begins a line) when each
 // word starts where the one before ends, 8-byte words within 65,535 characters, or TextWord
-// records. Their widths are kept apart, in an array made when the line is first measured and
+// records (in a vector of the line's own, which keeps its room for the next words of a long
+// line). Their widths are kept apart, in an array made when the line is first measured and
 // dropped with the words, and hold for the font recorded once for the line (in another font
 // every word is measured again).
+//
+// A line of LongLine characters or more (see there) is coloured in parts, keeps its words
+// through edits inside it, and is drawn from its characters until it has words.
 //
 // Size: a big clip makes hundreds of thousands of lines, so the record keeps only what every
 // line needs. What a line holds only once it was measured (widths, fonts, total width) and what
@@ -150,8 +154,10 @@ public:
     // isContinuedFromLine) and drops its words; used when an edit re-splits a line.
     void AdoptLine(const TextLine &other);
     // Appends a CharSelection for every word with a background colour (absolute positions, on
-    // lineIndex); selections is not emptied first.
-    void AppendHighlightedWords(QList<std::shared_ptr<CharSelection>> &selections, LineIndex lineIndex) const;
+    // lineIndex) that has characters in [from, to) of the line (the whole line by default);
+    // selections is not emptied first.
+    void AppendHighlightedWords(QList<std::shared_ptr<CharSelection>> &selections, LineIndex lineIndex,
+                                TextPos from = 0, TextPos to = std::numeric_limits<TextPos>::max()) const;
     // The block rules of the last indentation pass (a line of a block's start or end keeps
     // them); null for a rule that is gone with its definition.
     [[nodiscard]] BlockRule BlockEndRule() const { return BlockRuleNumbers::rule(mBlockEndRule); }
@@ -216,6 +222,27 @@ public:
     // Appends a word unless it is empty.
     void addWord(const TextSegment &word);
 
+    // -- long lines
+    // A line at least this long (machine-written XML may hold a text of millions of characters
+    // on one line) is coloured a part at a time between the highlighter's turns, keeps its words
+    // (with their widths) while characters are typed or deleted in it, and is then coloured again
+    // only from a little before the edit to where the colouring meets what it was before.
+    static constexpr TextPos LongLine = 65536;
+    enum class Colouring { Done, More };
+    // As Highlight() for a line shorter than LongLine (or without a definition). A long line is
+    // coloured for about budgetNs nanoseconds, from where its last part ended or (after an edit
+    // of a line coloured before) from the last place before the edit where no context was open;
+    // it keeps its words until its colouring is done. More: call again (the line is not done,
+    // and Context is not yet its new end context). Done: as Highlight(), whose answer goes to
+    // end, but a line coloured again keeps the words and widths that the edit did not touch.
+    Colouring HighlightPart(SyntaxDefinition *definition, const GapBuffer &buffer, const HighlightContextPtr &startContext,
+                            QRgb textColor, qint64 budgetNs, HighlightContextPtr &end);
+    // The line's text changed inside it (no line break came or went): `removed` characters at
+    // the position (from the line's start) replaced by `inserted` ones, which the buffer holds,
+    // after the table changed the line's length. A long line's words move with the text and only
+    // the words the edit touched are split and measured again; another line drops its words.
+    void noteReplaced(TextPos position, TextPos removed, TextPos inserted, const GapBuffer &buffer);
+
     // The words as full segments (copies: range, kind, colours, styles, width), for inspection.
     [[nodiscard]] std::vector<TextSegment> Words() const;
     // The words as the line keeps them, in order: wordCount() of them, wordAt(i) each.
@@ -258,15 +285,21 @@ public:
     static constexpr TextPos LongestWord = 512;
 
     // -- painting and measuring. The drawing context's font is set by the caller; every y is a
-    // baseline. Each word keeps its measured width with the font (name and whole size) and the
-    // show-invisibles setting it was measured for, so only stale words are measured again.
+    // baseline. Each word keeps its width with the font (name and whole size) and the
+    // show-invisibles setting it holds for. A width is either what the text engine answers for
+    // the word or, for a word not drawn yet, an estimate from its characters' advances
+    // (TextAdvances: exact in a fixed-pitch font for printable ASCII), so a line of millions of
+    // characters is measured without shaping the words nobody sees. The words' positions are
+    // kept by blocks of words (the x where each block begins), so that a paint, a caret or a
+    // click far into a long line does not add up the whole line before it.
     //
     // Draws the words from x along the baseline y: text in its colour (defaultColor until the
     // line is highlighted, U+0001 shown as "␀"), placeholders on their rounded boxes (darker,
     // with the label inverted, when wholly inside the selection), spaces, tabs and line breaks as
     // "·", "➝" and "¶" with displayInvisible, and the folded-block picture after a
     // folded line. Without drawLeadingWhitespace the blanks before the first text take no room.
-    // Words outside the drawing area are measured but not drawn. Sets the line's total width.
+    // Only the words in the drawing area are read and measured by the text engine; the others
+    // keep their widths (estimated when never drawn). Sets the line's total width.
     void Paint(const GapBuffer &storage, toolkit::Graphics &g, double x, double y, QRgb defaultColor,
                bool displayInvisible, TextPos selStart, TextPos selLength, bool drawLeadingWhitespace,
                bool indentVisually);
@@ -275,26 +308,35 @@ public:
     // which it reaches the row's width; a piece that cannot be cut so (one character, a tab, a
     // placeholder wider than the row) is printed alone on a row and runs past its right edge, so
     // every line ends. Text prints in its colour as it reads on white paper
-    // (EditFieldGlobals::OnPaperColor), whatever the view's background.
+    // (EditFieldGlobals::OnPaperColor), whatever the view's background. Every word printed is
+    // measured by the text engine.
     qint64 PrinterPaint(const GapBuffer &storage, toolkit::Graphics &g, double x, double y, qint64 width,
                         QRgb defaultColor, bool displayInvisible, bool wrapLines, bool indentVisually);
-    // The width of the first upTo characters (the whole line for a negative upTo, from the total
-    // width of the last paint while the font is the same), for caret placement and hit testing.
-    // A line break measures as one space with displayInvisible, else as nothing; U+0001 as itself.
+    // The width of the first upTo characters, for caret placement and hit testing: the words
+    // before the one that holds the position by their kept widths, that word's characters up to
+    // it by the text engine (a line break as one space with displayInvisible, else as nothing;
+    // U+0001 as itself). For a negative upTo, the whole line by the kept widths: what the screen
+    // shows, and the width of the line for the horizontal scroll bar.
     [[nodiscard]] double TextWidth(const GapBuffer &storage, toolkit::Graphics &g, bool displayInvisible, TextPos upTo);
 
-    // Measures the words whose widths are stale, each in its style as Paint draws it, without
-    // drawing, and sets the line's total width; so the widths that LocalSegmentForXPos walks hold
-    // before the line was ever painted (a click on a line the highlighter just coloured).
+    // Gives every word a width (an estimate where it has none) and sets the line's total width;
+    // so the widths that LocalSegmentForXPos walks hold before the line was ever painted (a click
+    // on a line the highlighter just coloured).
     void MeasureWords(const GapBuffer &storage, toolkit::Graphics &g, bool displayInvisible);
+    // Measures by the text engine, in order, words whose widths are estimates, for about budgetNs
+    // nanoseconds; answers whether none is left. The total width moves with them: the scroll
+    // range of the longest line is made exact so, a slice at a time.
+    bool MeasureEstimatedWords(const GapBuffer &storage, toolkit::Graphics &g, bool displayInvisible, qint64 budgetNs);
+    // Whether some word's width is an estimate (or not known at all).
+    [[nodiscard]] bool hasEstimatedWidths() const;
 
     // -- measuring without a drawing context
     // The text shown for the character at column (relative to the line start): a tab as
     // TABCHAR, LF or CR as "¶" with displayInvisible and as nothing without, others as they are.
     [[nodiscard]] QString CharToDisplayAt(const GapBuffer &buffer, TextPos column, bool displayInvisible) const;
-    // The index of the word under x (pixels from the start of the line's text) by the widths of
-    // the last paint: the first whose span holds x (both ends included), the last word beyond the
-    // end, -1 for a line without words.
+    // The index of the word under x (pixels from the start of the line's text) by the kept
+    // widths: the first whose span holds x (both ends included), the last word beyond the end
+    // (and left of the start), -1 for a line without words.
     [[nodiscard]] qsizetype LocalSegmentForXPos(qint64 x) const;
     [[nodiscard]] qint64 TotalWidth() const { return m_extras ? qint64(m_extras->measured.width) : 0; }
 
@@ -303,16 +345,86 @@ private:
     friend struct TextLineWidths; // tests set measured widths
 
     // What only a measured line needs: the words' widths (as many as words; null until measured
-    // or after the words changed), the font they were measured in, the font of the last
-    // TextWidth() and the total width of the last paint.
+    // or after the words changed), which of them are estimates, where the blocks of words begin,
+    // the font they were measured in, the font of the last TextWidth() and the total width of the
+    // last paint.
     struct Measured {
+        // Per word: its width (>= 0) as the text engine measured it; -1 when not known; an
+        // estimate e kept as -2 - e (see plainWidth).
         std::unique_ptr<float[]> widths;
+        std::vector<double> starts;         // the x of word i * BlockWords from the line's start
+        size_t startsKnown = 0;             // how many of starts hold
+        size_t unknownFrom = 0;             // the words without a width lie in [unknownFrom, unknownTo)
+        size_t unknownTo = 0;
+        size_t roughFrom = 0;               // no word before it has an estimated width
         double width = 0;
         int wordsFont = 0; // a font key (0: none) and whole points, as FontStamp records them
         int wordsSize = 0;
         int lastFont = 0;
         int lastSize = 0;
+        bool invisibles = false; // the show-invisibles setting the widths hold for
+        double unparsed = -1;    // a long line's width before it is split (unparsedWidth); -1: not known
     };
+    // Words are positioned by blocks of this many.
+    static constexpr size_t BlockWords = 256;
+    // A long line's colouring: where it may start and stop again (places between runs where no
+    // context was open, about every CheckpointEvery characters, at their positions as they are
+    // now), the edits since it was done, and a colouring under way.
+    struct Checkpoint {
+        TextPos at = 0;
+        HighlightContextPtr open; // the context found open before it
+        qint64 opens = 0;
+        size_t words = 0;         // in a colouring under way: its words and placeholders before it
+        size_t placeholders = 0;
+    };
+    struct ColouringPass {
+        SyntaxDefinition::Resume resume; // where the next part begins
+        TextPos from = 0;                // the line's words before this place are kept
+        size_t keptCheckpoints = 0;      // so are the colouring's checkpoints before this index
+        bool again = false;              // a colouring again after edits: it may meet the last one
+        std::vector<TextWord> words;     // from `from` on
+        std::vector<TextPlaceholderPtr> placeholders;
+        std::vector<Checkpoint> checkpoints;
+    };
+    struct LongColouring {
+        quint64 definition = 0;   // its serial
+        HighlightContextPtr start;
+        bool done = false;        // the words are the definition's, but for the edits since
+        std::vector<Checkpoint> checkpoints;
+        HighlightContextPtr endOpen;
+        qint64 endOpens = 0;
+        TextPos editedFrom = -1;  // the characters edited since, as they are now
+        TextPos editedTo = -1;
+        std::unique_ptr<ColouringPass> pass;
+        QString text; // the line's text and the extra CR, kept through typing
+    };
+    static constexpr TextPos CheckpointEvery = 4096;
+    // How far an edit's effects are looked for around it: what a pattern may look behind or
+    // ahead of its match.
+    static constexpr TextPos EditReach = 1024;
+    void startPass(LongColouring &c);
+    void finishPass(LongColouring &c, SyntaxDefinition &definition, qsizetype metAt, bool reachedEnd);
+    void dropColouring();
+    // A long line's colouring, its pass and its copy of the text follow an edit (as noteReplaced).
+    void colouringFollowsEdit(TextPos position, TextPos removed, TextPos inserted, const GapBuffer &buffer);
+    // Cuts text words longer than LongestWord into pieces of at most that length, in their style.
+    static void cutLongWords(std::vector<TextWord> &words);
+    // Replaces the words by these (already cut) with these widths (kept values, one per word).
+    void setWordsAndWidths(std::span<const TextWord> words, std::unique_ptr<float[]> widths);
+    // The words' widths become these (kept values, one per word), for the font recorded.
+    void installWidths(std::unique_ptr<float[]> widths);
+    // A long line's wide words from index on move by delta characters.
+    void shiftWideWords(size_t from, TextPos delta);
+    // Replaces a long line's words [from, to) by these (already cut), with their kept widths.
+    void spliceWideWords(size_t from, size_t to, std::span<const TextWord> words, std::span<const float> widths);
+    // The wide words changed in their vector: the line's pointer and count follow it.
+    void wideWordsChanged();
+    // The index of the first word that begins at or after the position.
+    [[nodiscard]] size_t firstWordFrom(TextPos position) const;
+    // The index of the first word whose bound (its start or its end) lies at or after the
+    // position; wordCount() when none.
+    template <class Bound>
+    [[nodiscard]] size_t firstWordAtOrAfter(TextPos position, Bound bound) const;
     // What few lines hold: the attribute record, the placeholders, the symbols, the indentation
     // states (kept once either is not null) and what measuring left (only lines on screen or
     // under the pointer are measured).
@@ -323,23 +435,54 @@ private:
         LineSymbolsPtr symbols;
         QString stateIn;
         QString stateOut;
+        std::unique_ptr<LongColouring> colouring; // only lines of LongLine characters or more
+        // The words of a line in their widest form (m_wideWords): in a vector that keeps its room,
+        // so that a long line's words are edited, replaced and made anew without a copy each time.
+        std::vector<TextWord> wide;
     };
-
     [[nodiscard]] Measured &measured();
     [[nodiscard]] Extras &extras();
+    // A kept width as a width, estimate or not (-1 when not known).
+    [[nodiscard]] static float plainWidth(float kept) { return kept >= -1 ? kept : -2 - kept; }
     [[nodiscard]] float widthAt(size_t i) const
     {
-        return m_extras && m_extras->measured.widths ? m_extras->measured.widths[i] : -1.f;
+        return m_extras && m_extras->measured.widths ? plainWidth(m_extras->measured.widths[i]) : -1.f;
     }
-    // The width slot of word i, the widths made (all unmeasured) on first demand.
-    float &widthSlot(size_t i);
+    [[nodiscard]] bool isEstimate(size_t i) const
+    {
+        return m_extras && m_extras->measured.widths && m_extras->measured.widths[i] < -1;
+    }
+    // The width slots, made (none known) on first demand.
+    float *widthSlots();
+    // Sets word i's width, exact or an estimate.
+    void setWidth(size_t i, float width, bool estimate);
     void dropWidths()
     {
-        if (m_extras)
-            m_extras->measured.widths.reset();
+        if (m_extras) {
+            Measured &m = m_extras->measured;
+            m.widths.reset();
+            m.starts.clear();
+            m.startsKnown = 0;
+            m.unparsed = -1;
+        }
     }
-    // Replaces the words by a copy of these, in an array of their exact number; a text word
-    // longer than LongestWord is kept as pieces of at most that length, in its style.
+    // A long line without words: drawn from its characters (the words of its plain split,
+    // without keeping them), and its width so, kept until its text or font changes.
+    void paintUnparsed(const GapBuffer &storage, toolkit::Graphics &g, double x, double y, QRgb defaultColor,
+                       bool displayInvisible, bool drawLeadingWhitespace);
+    double unparsedWidth(const GapBuffer &storage, toolkit::Graphics &g, bool displayInvisible);
+    // Gives every word without a width one for the context's font and displayInvisible: the
+    // text engine's for a placeholder, an estimate from the characters' advances otherwise
+    // (exact where the font's advances are uniform, and for one character alone).
+    void knowWidths(const GapBuffer &storage, toolkit::Graphics &g, bool displayInvisible);
+    // The x of word i (i up to wordCount()) from the start of the line's text, by the widths
+    // kept; every word has one.
+    [[nodiscard]] double startOf(size_t i) const;
+    // The index of the first word that ends at or after the position (characters from the line
+    // start); wordCount() - 1 past the end.
+    [[nodiscard]] size_t wordEndingAtOrAfter(TextPos position) const;
+    // Replaces the words by a copy of these, in the most compact form; a text word longer than
+    // LongestWord is kept as pieces of at most that length, in its style.
     void setWords(std::span<const TextWord> words);
     void setLineSymbols(LineSymbolsPtr symbols);
     // Appends a word (the array grows by one) and drops the widths.
@@ -349,9 +492,8 @@ private:
     [[nodiscard]] QString measuredText(const GapBuffer &storage, const TextWord &word, bool displayInvisible,
                                        bool forScreen) const;
     [[nodiscard]] const TextPlaceholder *placeholderOf(const TextWord &word) const;
-    // Sets the context's styles for a word and measures it when its cached width is stale.
-    void styleAndMeasure(toolkit::Graphics &g, const TextWord &word, float &width, const QString &shown,
-                         bool displayInvisible) const;
+    // Sets the context's styles for a word as a paint draws it.
+    void setStyleOf(toolkit::Graphics &g, const TextWord &word) const;
     // Drops the words' widths unless they were measured in the font (a font key and whole
     // points), and records the font as theirs.
     void keepWidthsFor(int font, int size);
@@ -385,7 +527,7 @@ private:
     static constexpr quint16 PackedTypeMask = (1u << PackedTypeBits) - 1;
     static constexpr quint16 PackedStyles = 1u << (16 - PackedTypeBits);
     // m_wordCount words (null when none): packed when m_packedWords, else narrow unless
-    // m_wideWords.
+    // m_wideWords (then they are the extras' wide vector, and this points into it).
     union WordArray {
         NarrowWord *narrow;
         TextWord *wide;

@@ -4,7 +4,8 @@
 // each SIGUSR1 (the user's action) runs `xmllint --format` on the file as a process of its own
 // (the window answers meanwhile), then loads its output into the editor, which paints its first
 // screen. Measured from outside like the program: the window's answers to the window manager's
-// pings, and the moment the screen shows the text.
+// pings, and the moment the screen shows the text. A SIGUSR2 then puts the caret into the
+// longest line (at its 40th character) with that line at the top, for a key typed from outside.
 //
 //   quillbox_qsci_anchor FILE WIDTH HEIGHT
 #include <Qsci/qsciscintilla.h>
@@ -25,6 +26,12 @@ int g_signalPipe[2] = {-1, -1};
 void onSignal(int)
 {
     const char byte = 1;
+    (void)!::write(g_signalPipe[1], &byte, 1);
+}
+
+void onSignal2(int)
+{
+    const char byte = 2;
     (void)!::write(g_signalPipe[1], &byte, 1);
 }
 
@@ -53,11 +60,23 @@ int main(int argc, char **argv)
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0)
         return 3;
     std::signal(SIGUSR1, onSignal);
+    std::signal(SIGUSR2, onSignal2);
     QSocketNotifier notifier(g_signalPipe[0], QSocketNotifier::Read);
     QProcess xmllint;
     QObject::connect(&notifier, &QSocketNotifier::activated, &app, [&] {
         char byte = 0;
         (void)!::read(g_signalPipe[0], &byte, 1);
+        if (byte == 2) {
+            int longest = 0;
+            for (int line = 0; line < editor.lines(); ++line) {
+                if (editor.lineLength(line) > editor.lineLength(longest))
+                    longest = line;
+            }
+            editor.setFirstVisibleLine(longest);
+            editor.setCursorPosition(longest, 40);
+            editor.setFocus();
+            return;
+        }
         if (xmllint.state() != QProcess::NotRunning)
             return;
         editor.clear();

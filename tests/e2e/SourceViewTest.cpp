@@ -8,6 +8,7 @@
 #include "common/TestSupport.h"
 
 #include <QColor>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 
@@ -612,6 +613,78 @@ TEST_F(SourceViewFind, ALineOfFiveMillionCharactersShowsItsTextAtTheStartAndAtTh
     EXPECT_TRUE(session().containsColour(after, textColour, 60)) << "the text after the match";
     EXPECT_TRUE(session().containsColour(m.rect.adjusted(1, 1, -1, -1), textColour, 60)) << "the match's letters";
     session().saveScreen(QStringLiteral("match"));
+}
+
+// A step whose text is one line of 5,000,000 characters of short words (a long comment, a pasted
+// text): the view shows it coloured (its tag in the tag colour once the line's colouring in parts
+// is done), and a key typed in the middle of the line goes in where the caret is, on the screen.
+TEST_F(SourceView, ALineOfFiveMillionCharactersOfWordsIsColouredAndTakesAKeyAtTheCaret)
+{
+    const QByteArray words = "lorem ipsum dolor sit amet consectetur adipiscing elit sed do eiusmod tempor incididunt ";
+    QByteArray text;
+    text.reserve(5'000'000 + words.size());
+    while (text.size() < 5'000'000)
+        text += words;
+    text.truncate(5'000'000);
+    const QByteArray xml = "<fmxmlsnippet type=\"FMObjectList\"><Step enable=\"True\" id=\"89\" name=\"# (comment)\"><Text>"
+                         + text + "</Text></Step></fmxmlsnippet>";
+    const WidgetInfo field = startInXmlView(session().writeClipFile(QStringLiteral("Documents/words.xmss"), xml, QStringLiteral("XMSS")));
+    ASSERT_TRUE(field.found) << field.error.toStdString();
+    const QColor textColour(Qt::white);
+
+    // Line 4: "<Text>" in the tag colour at its start, its words after it.
+    const QRect line4 = lineBand(field, 4);
+    const QRect start(field.rect.x(), line4.y(), field.rect.width() / 3, line4.height());
+    const QRect rest(field.rect.x() + field.rect.width() / 2, line4.y(), field.rect.width() / 2 - 4, line4.height());
+    EXPECT_TRUE(waitFor([&] { return session().containsColour(start, kTagColour); }, 20s,
+                        QStringLiteral("the text element's tag coloured")));
+    EXPECT_TRUE(waitFor([&] { return session().containsColour(rest, textColour, 60); }, 10s,
+                        QStringLiteral("the words after the tag")));
+    session().saveScreen(QStringLiteral("opened"));
+
+    // A click in the middle of the line, and a key.
+    x().clickAt(QPoint(field.rect.center().x(), line4.center().y()));
+    ASSERT_TRUE(waitFor([&] { return session().focusWidget().value(QStringLiteral("className")).toString()
+                                     == QLatin1String("QBXMLField"); },
+                        5s, QStringLiteral("the keyboard focus in the XML area")));
+    const QJsonObject before = session().textSelection(kField);
+    const double caret = before.value(QStringLiteral("start")).toDouble();
+    const double length = before.value(QStringLiteral("textLength")).toDouble();
+    const int caretX = before.value(QStringLiteral("startX")).toInt();
+    ASSERT_EQ(before.value(QStringLiteral("startLine")).toInt(), 3) << "the caret in the long line";
+    const QRect afterCaret(caretX + 2, line4.y(), field.rect.right() - caretX - 8, line4.height());
+    const QImage shownBefore = session().grab(afterCaret);
+    ASSERT_TRUE(x().type(QStringLiteral("Q")));
+    ASSERT_TRUE(waitFor([&] {
+        const QJsonObject now = session().textSelection(kField);
+        return now.value(QStringLiteral("start")).toDouble() == caret + 1 &&
+               now.value(QStringLiteral("textLength")).toDouble() == length + 1;
+    }, 10s, QStringLiteral("the key in the text, the caret after it")));
+    const int caretAfter = session().textSelection(kField).value(QStringLiteral("startX")).toInt();
+    EXPECT_GT(caretAfter, caretX) << "the caret moved on by the letter";
+    EXPECT_TRUE(waitFor([&] { return session().grab(afterCaret) != shownBefore; }, 5s,
+                        QStringLiteral("the line's words moved on by the letter on the screen")));
+    EXPECT_TRUE(session().containsColour(QRect(caretX - 1, line4.y(), caretAfter - caretX + 2, line4.height()), textColour, 60))
+        << "the letter drawn where the caret was";
+    session().saveScreen(QStringLiteral("typed"));
+    // It is the letter typed, there: Find finds it, with two more typed after it, at the caret.
+    ASSERT_TRUE(x().type(QStringLiteral("ZX")));
+    ASSERT_TRUE(waitFor([&] { return session().textSelection(kField).value(QStringLiteral("start")).toDouble() == caret + 3; },
+                        10s, QStringLiteral("two more letters typed")));
+    x().key(QStringLiteral("ctrl+f"));
+    ASSERT_TRUE(session().clickWidget(QStringLiteral("findArea")));
+    x().type(QStringLiteral("QZX"));
+    x().key(QStringLiteral("Return"));
+    EXPECT_TRUE(waitFor([&] {
+        const QJsonObject found = session().textSelection(kField);
+        return found.value(QStringLiteral("text")).toString() == QLatin1String("QZX") &&
+               found.value(QStringLiteral("start")).toDouble() == caret;
+    }, 20s, QStringLiteral("the letters typed found where the caret was")))
+        << QJsonDocument(session().textSelection(kField)).toJson().toStdString();
+
+    session().pressQuit();
+    ASSERT_TRUE(session().clickWidget(QStringLiteral("QMessageBox/Don't Save")));
+    ASSERT_TRUE(session().waitForExit());
 }
 
 // The title the window manager shows (_NET_WM_NAME) follows the text back to the one saved: a

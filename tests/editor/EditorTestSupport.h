@@ -21,6 +21,16 @@
 #include <memory>
 #include <vector>
 
+// Sets the widths a paint would leave on a line's words (a friend of TextLine).
+struct TextLineWidths {
+    static void set(TextLine &line, const std::vector<float> &widths)
+    {
+        for (size_t i = 0; i < widths.size(); ++i)
+            line.setWidth(i, widths[i], false);
+        line.measured().unknownFrom = line.measured().unknownTo = 0;
+    }
+};
+
 namespace edtest {
 
 // One line of a plain split: its length (ending included) and the length of its ending.

@@ -10,15 +10,6 @@
 #include <QCryptographicHash>
 #include <gtest/gtest.h>
 
-// Sets the widths a paint would leave on a line's words.
-struct TextLineWidths {
-    static void set(TextLine &line, const std::vector<float> &widths)
-    {
-        for (size_t i = 0; i < widths.size(); ++i)
-            line.widthSlot(i) = widths[i];
-    }
-};
-
 using edtest::BraceDefinition;
 using edtest::TestField;
 
