@@ -140,6 +140,21 @@ protected:
                        what + QStringLiteral(" (the title: ") + title(window) + u')');
     }
 
+    // Waits until the program has drawn again what a window closed just now covered: two looks
+    // at the screen in a row find it alike.
+    ::testing::AssertionResult screenSettled()
+    {
+        QImage before;
+        return waitFor(
+            [&] {
+                const QImage now = x().grabScreen();
+                const bool same = now == before;
+                before = now;
+                return same;
+            },
+            10s, QStringLiteral("the screen drawn again"));
+    }
+
     // Replace All from the bar's button; waits until the text of the source view has changed.
     ::testing::AssertionResult replaceAllInTheSourceView()
     {
@@ -267,6 +282,7 @@ TEST_F(ReplaceAll, ASaveAsRightAfterItWritesThePlainTextOfTheNewXml)
     ASSERT_TRUE(startIn(0, clipFile(QStringLiteral("long.xmss"), kLongScript, QStringLiteral("XMSS"))));
     typeIntoFindBar(QStringLiteral("fmIDE"), QStringLiteral("fmQQ"));
     ASSERT_TRUE(replaceAllInTheSourceView());
+    session().saveScreen(QStringLiteral("replaced"));
     const QString saved = session().file(QStringLiteral("Documents/stale.xmss"));
     x().key(QStringLiteral("ctrl+shift+s"));
     ASSERT_TRUE(waitFor([&] { return session().focusWidget().value(QStringLiteral("className")).toString()
@@ -275,6 +291,9 @@ TEST_F(ReplaceAll, ASaveAsRightAfterItWritesThePlainTextOfTheNewXml)
     session().saveScreen(QStringLiteral("save-as"));
     ASSERT_TRUE(session().answerFileDialog(saved));
     ASSERT_TRUE(waitFor([&] { return !qbtest::readFile(saved).isEmpty(); }, 10s, QStringLiteral("the saved clip file")));
+    EXPECT_TRUE(titleIs(session().widget(kField).window, QStringLiteral("Quillbox"), QStringLiteral("saved")));
+    EXPECT_TRUE(screenSettled());
+    session().saveScreen(QStringLiteral("saved"));
     const QByteArray bytes = qbtest::readFile(saved);
     const QString xml = elementText(bytes, "Clipboard");
     const QString plain = elementText(bytes, "clipboardAsText");
@@ -298,6 +317,7 @@ TEST_F(ReplaceAll, UndoneItTakesTheTitlesChangedMarkBackAndLeavingTheClipAsksNot
     typeIntoFindBar(QStringLiteral("fmIDE"), QStringLiteral("fmQQ"));
     ASSERT_TRUE(replaceAllInTheSourceView());
     EXPECT_TRUE(titleIs(field.window, QStringLiteral("Quillbox*"), QStringLiteral("changed by Replace All")));
+    session().saveScreen(QStringLiteral("replaced"));
 
     field = session().widget(kField); // below the find bar now
     x().clickAt(QPoint(field.rect.right() - 40, field.rect.top() + 20));

@@ -198,6 +198,12 @@ double mostStandingOut(const QImage &image, const QColor &from)
 
 // -- Session ---------------------------------------------------------------------------------------
 
+QString SessionOptions::defaultWindowManager()
+{
+    return qEnvironmentVariable("QB_E2E_WINDOW_MANAGER") == QLatin1String("xfwm4") ? QStringLiteral("xfwm4")
+                                                                                   : QStringLiteral("openbox");
+}
+
 Session::Session(const SessionOptions &options) : m_home(QDir::tempPath() + QStringLiteral("/qbe2e-XXXXXX"))
 {
     m_options = options;
@@ -265,6 +271,12 @@ void Session::setUp()
 
     if (!startWindowManager())
         return;
+    // The keys Xfce holds, as the program keeps those it has told the user of (a list of texts).
+    if (m_options.windowManager == QLatin1String("xfwm4") && m_options.heldHotKeysTold
+        && !presetPreference(QStringLiteral("heldHotKeysTold"), QStringLiteral("2\rCtrl+Alt+D\rCtrl+Alt+F\r"), 7)) {
+        m_setupError = QStringLiteral("the held hot keys told could not be preset");
+        return;
+    }
     if (m_options.systemTray)
         startSystemTray();
     if (!m_options.clipboardManager.isEmpty())
@@ -1029,7 +1041,8 @@ bool Session::clipOpeningHeld()
 ::testing::AssertionResult Session::answerFileDialog(const QString &path)
 {
     const QString nameField = QStringLiteral("QFileDialog/fileNameEdit");
-    if (!waitForWidget(nameField, 10s).found)
+    const WidgetInfo dialog = waitForWidget(nameField, 10s);
+    if (!dialog.found)
         return ::testing::AssertionFailure() << "no file dialog";
     const auto nameFocused = [&] {
         return focusWidget().value(QStringLiteral("objectName")).toString() == QLatin1String("fileNameEdit");
@@ -1043,7 +1056,14 @@ bool Session::clipOpeningHeld()
     }
     if (::testing::AssertionResult typed = typeIntoFocus(path); !typed)
         return typed;
-    const auto dialogClosed = [&] { return !widget(QStringLiteral("QFileDialog")).visible; };
+    // Closed for the program and gone from the screen: the window manager lets its window go a
+    // little after the program has closed it, and until then a click or a picture finds it there.
+    const auto dialogClosed = [&] {
+        if (widget(QStringLiteral("QFileDialog")).visible)
+            return false;
+        const QList<XClient> clients = m_x->clients();
+        return std::none_of(clients.begin(), clients.end(), [&](const XClient &c) { return c.id == dialog.window; });
+    };
     // The completion list opens once the dialog has read the folder, which can be after the
     // look below: it then takes the Return, and the dialog stays, its name field holding the
     // path. A user presses Return again; so does this, while the dialog is that way.

@@ -96,8 +96,17 @@ struct SessionOptions {
     // The window manager: "openbox" (a plain one, the default) or "xfwm4", started as an Xfce
     // session starts it: with its settings store (xfconfd, Xfce's own defaults) and xfsettingsd,
     // so that the desktop holds the keys Xfce holds (xfwm4 Ctrl+Alt+D, xfsettingsd Ctrl+Alt+F)
-    // and manages the clipboard as Xfce does.
-    QString windowManager = QStringLiteral("openbox");
+    // and manages the clipboard as Xfce does. The environment variable QB_E2E_WINDOW_MANAGER=xfwm4
+    // makes xfwm4 the default, to play any suite under Xfce's desktop (a suite that names its
+    // window manager, as UnderWindowManagers does, keeps it).
+    QString windowManager = defaultWindowManager();
+    // Under xfwm4: the user was told of the keys Xfce holds at an earlier start, so no start
+    // shows the box about them, as every start after a user's first under Xfce. True where
+    // QB_E2E_WINDOW_MANAGER chose xfwm4, whose suites were written for a desktop without that box.
+    bool heldHotKeysTold = defaultWindowManager() == QLatin1String("xfwm4");
+
+    // "xfwm4" where QB_E2E_WINDOW_MANAGER says so, else "openbox".
+    static QString defaultWindowManager();
 };
 
 class Session {
@@ -207,7 +216,8 @@ public:
     bool tellFileMaker(const QByteArray &command);
 
     // Stores a preference before the first start, as the program keeps it (the text and the
-    // type code of its preferences file: 3 a Boolean, 1 an integer, 0 text).
+    // type code of its preferences file: 3 a Boolean, 1 an integer, 0 text, 7 a list: its
+    // elements' type, 2 for texts, then each element, every one ended by a carriage return).
     ::testing::AssertionResult presetPreference(const QString &key, const QString &value, int typeCode);
 
     // -- the system tray (a session with SessionOptions::systemTray)
@@ -398,6 +408,7 @@ protected:
     {
         SessionOptions options = Fixture::sessionOptions();
         options.windowManager = QString::fromLatin1(this->GetParam());
+        options.heldHotKeysTold = false; // its tests answer the box under xfwm4 (answerHeldHotKeysBox)
         return options;
     }
     bool underXfwm4() const { return std::string(this->GetParam()) == "xfwm4"; }
