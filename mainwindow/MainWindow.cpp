@@ -19,6 +19,7 @@
 #include "ui/NSToolbarSearchField.h"
 #include "ui/SmartSplitter.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLayout>
@@ -357,6 +358,14 @@ void MainWindow::SmartSplitterBrowser_Moved(qint64 distance)
     m_splitterList->moveDistance(distance, false);
     m_splitterList->MinLimit = position;
     m_splitterList->MaxLimit = position + 400;
+    // The browser hidden with the keyboard let go of it (its splitter found no list beside it to
+    // take it): the view that shows the clip takes it, as after a switch of view, else the list.
+    if (m_browser->isHidden() && !QApplication::focusWidget() && isActiveWindow()) {
+        if (const std::shared_ptr<QBClip> clip = m_viewer->currentClip())
+            m_viewer->giveKeyboardToViewOf(clip);
+        else if (QWidget *list = toolkit::RectControl::firstKeyboardTaker(m_clipList->widget()))
+            list->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void MainWindow::SmartSplitterList_Moved(qint64)

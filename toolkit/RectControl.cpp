@@ -445,6 +445,22 @@ bool RectControl::HasFocus() const
     return m_self->hasFocus();
 }
 
+bool RectControl::takesKeyboard(const QWidget *w)
+{
+    return w->isVisibleTo(w->window()) && w->isEnabled() && (w->focusPolicy() & Qt::StrongFocus) == Qt::StrongFocus;
+}
+
+QWidget *RectControl::firstKeyboardTaker(QWidget *area)
+{
+    if (!area)
+        return nullptr;
+    for (QWidget *w = area->nextInFocusChain(); w && w != area; w = w->nextInFocusChain()) {
+        if (area->isAncestorOf(w) && takesKeyboard(w))
+            return w;
+    }
+    return nullptr;
+}
+
 void RectControl::AcceptRawDataDrop(const QString &type)
 {
     const QString lower = type.toLower();

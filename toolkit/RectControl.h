@@ -165,6 +165,12 @@ public:
     void RefreshRect(int x, int y, int width, int height);
     void SetFocus();
     [[nodiscard]] bool HasFocus() const;
+    // Whether a control is shown in its window, enabled, and takes the keyboard from a click and
+    // from Tab (a list, a text area; not a button).
+    [[nodiscard]] static bool takesKeyboard(const QWidget *w);
+    // The first control inside `area`, in the window's keyboard order, that takes the keyboard;
+    // null when none.
+    [[nodiscard]] static QWidget *firstKeyboardTaker(QWidget *area);
 
     // -- drops: which types the control takes ("furl" for files, or any four-character type)
     void AcceptRawDataDrop(const QString &type);

@@ -6,6 +6,7 @@
 #include "ui/CanvasSmartSplitterDebugger.h"
 #include "ui/UIMsgBox.h"
 
+#include <QApplication>
 #include <QMetaType>
 #include <QStringList>
 #include <QWidget>
@@ -760,6 +761,7 @@ void SmartSplitter::adjustAttachedControls(qint64 distance, bool relayout)
         // The layout shows again only what it hid: a control its owner hid (a viewer's preview
         // while its detail is shown) stays hidden whatever the bar does.
         const auto hide = [&] {
+            handKeyboardAcross(*c, a.behind);
             c->widget()->setVisible(false);
             if (const int i = attachedIndex(c); i >= 0)
                 m_attached[i].hiddenByLayout = true;
@@ -819,6 +821,25 @@ void SmartSplitter::adjustAttachedControls(qint64 distance, bool relayout)
                 other->behave();
         }
     }
+}
+
+void SmartSplitter::handKeyboardAcross(const toolkit::RectControl &hidden, bool behind)
+{
+    // Hidden with the keyboard, a control hands it to the next control of the window (the main
+    // window's toolbar search), where the next keys went; the side that takes the room takes it.
+    QWidget *focused = QApplication::focusWidget();
+    if (!focused || (focused != hidden.widget() && !hidden.widget()->isAncestorOf(focused)))
+        return;
+    for (const Attached &other : std::as_const(m_attached)) {
+        if (!other.guard || other.behind == behind || !other.control->Visible() || asSplitter(other.control))
+            continue;
+        if (QWidget *taker = toolkit::RectControl::firstKeyboardTaker(other.control->widget())) {
+            taker->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    // None there: the keyboard goes nowhere rather than there (the owner may give it on).
+    focused->clearFocus();
 }
 
 // -- the toolkit's events ---------------------------------------------------------------------------

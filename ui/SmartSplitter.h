@@ -199,6 +199,10 @@ private:
     void initializeSmartSplitter();
     void assignLimits();
     void adjustAttachedControls(qint64 distance, bool relayout);
+    // Before the layout hides `hidden` (on the minimum side when `behind`): where it holds the
+    // keyboard, the first control shown on the other side that takes it gets it; where none
+    // does, no control keeps it.
+    void handKeyboardAcross(const toolkit::RectControl &hidden, bool behind);
     void refreshDebugCanvas(bool clear);
     void assignCursor();
     void drawHandle(toolkit::Graphics &g);

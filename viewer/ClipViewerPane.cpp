@@ -615,18 +615,14 @@ void ClipViewerPane::giveKeyboardToView()
     QWidget *view = current();
     if (!view || !view->isVisibleTo(window()))
         return;
-    const auto takes = [](const QWidget *w) {
-        return w->isVisibleTo(w->window()) && w->isEnabled() && (w->focusPolicy() & Qt::StrongFocus) == Qt::StrongFocus;
-    };
     QWidget *control = nullptr;
     if (const std::optional<Slot> slot = m_viewMode == ClipView ? currentSlot() : std::nullopt) {
-        if (QBClipTypeViewer *shown = viewer(*slot); shown && shown->objectList() && takes(shown->objectList()))
+        if (QBClipTypeViewer *shown = viewer(*slot);
+            shown && shown->objectList() && toolkit::RectControl::takesKeyboard(shown->objectList()))
             control = shown->objectList();
     }
-    for (QWidget *w = view->nextInFocusChain(); !control && w && w != view; w = w->nextInFocusChain()) {
-        if (view->isAncestorOf(w) && takes(w))
-            control = w;
-    }
+    if (!control)
+        control = toolkit::RectControl::firstKeyboardTaker(view);
     if (control)
         control->setFocus(Qt::OtherFocusReason);
 }

@@ -133,8 +133,16 @@ TEST_F(NarrowViews, TheCustomFunctionsEditorKeepsItsNameAndCalculationBesideTheI
     EXPECT_GE(calculation.rect.width(), kDetailLeast) << "the calculation";
     session().saveScreen(QStringLiteral("beside-the-inspector"));
 
+    // The keyboard is in the sources' list, where the start put it. That list, hidden for want
+    // of room, hands it to the side that takes the room: it went to the toolbar's search field,
+    // and the next keys searched the history.
+    const auto focusPath = [&] { return session().focusWidget().value(QStringLiteral("path")).toString(); };
+    ASSERT_TRUE(focusPath().contains(QLatin1String("theQBBrowserListControl"))) << focusPath().toStdString();
     ASSERT_TRUE(resizeWindow(main, 300, 600));
     EXPECT_TRUE(bothUsable(functions));
+    EXPECT_FALSE(session().widget(QStringLiteral("theQBBrowserListControl")).visible) << "the sources' list hidden";
+    EXPECT_TRUE(focusPath().contains(QLatin1String("MainWindow/"))) << focusPath().toStdString();
+    EXPECT_FALSE(focusPath().contains(QLatin1String("WindowSearchField"))) << focusPath().toStdString();
     session().saveScreen(QStringLiteral("smallest"));
 
     // Room again: the inspector hidden, the window at its design width.
