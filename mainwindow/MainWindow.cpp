@@ -17,6 +17,7 @@
 #include "ui/ExtendWindow.h"
 #include "ui/NSToolbarSearchField.h"
 #include "ui/SmartSplitter.h"
+#include "viewer/QBXMLField.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -111,9 +113,33 @@ void MainWindow::putOnPasteboard(const QWidget *from, const std::shared_ptr<QBCl
     window->WindowGetSetController->set(clip);
 }
 
+namespace {
+
+// Once the window has painted itself the first time, the work that a first clip shown would
+// otherwise do in the user's click: the fonts of the XML view are matched and loaded from the
+// next turn of the event loop.
+class AfterFirstPaint : public QObject {
+public:
+    explicit AfterFirstPaint(QWidget *window) : QObject(window) { window->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, watched, [] { QBXMLField::prepareFonts(); });
+            deleteLater();
+        }
+        return false;
+    }
+};
+
+} // namespace
+
 MainWindow::MainWindow()
     : toolkit::Window(kDesignWidth, kDesignHeight, Frame::Document)
 {
+    new AfterFirstPaint(this);
     setAttribute(Qt::WA_DeleteOnClose, false); // closing hides; only quitting ends the window
     setObjectName(kFrameName);
     // "[*]": where the desktop shows the document-modified mark of the clip shown.
