@@ -17,7 +17,6 @@
 #include "ui/ExtendWindow.h"
 #include "ui/NSToolbarSearchField.h"
 #include "ui/SmartSplitter.h"
-#include "viewer/QBXMLField.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -115,9 +114,14 @@ void MainWindow::putOnPasteboard(const QWidget *from, const std::shared_ptr<QBCl
 
 namespace {
 
-// Once the window has painted itself the first time, the work that a first clip shown would
-// otherwise do in the user's click: the fonts of the XML view are matched and loaded from the
-// next turn of the event loop.
+std::function<void()> &firstPaintWork()
+{
+    static std::function<void()> work;
+    return work;
+}
+
+// Once the window has painted itself the first time, the work given to setFirstPaintWork runs
+// from the next turn of the event loop.
 class AfterFirstPaint : public QObject {
 public:
     explicit AfterFirstPaint(QWidget *window) : QObject(window) { window->installEventFilter(this); }
@@ -127,7 +131,8 @@ protected:
     {
         if (event->type() == QEvent::Paint) {
             watched->removeEventFilter(this);
-            QTimer::singleShot(0, watched, [] { QBXMLField::prepareFonts(); });
+            if (firstPaintWork())
+                QTimer::singleShot(0, watched, firstPaintWork());
             deleteLater();
         }
         return false;
@@ -150,6 +155,11 @@ MainWindow::MainWindow()
     setMenuBar(&MainMenuBar());
     _CreateControls0();
     AddMenuHandlers();
+}
+
+void MainWindow::setFirstPaintWork(std::function<void()> work)
+{
+    firstPaintWork() = std::move(work);
 }
 
 MainWindow::~MainWindow()
