@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -113,9 +114,39 @@ void MainWindow::putOnPasteboard(const QWidget *from, const std::shared_ptr<QBCl
     window->WindowGetSetController->set(clip);
 }
 
+namespace {
+
+std::function<void()> &firstPaintWork()
+{
+    static std::function<void()> work;
+    return work;
+}
+
+// Once the window has painted itself the first time, the work given to setFirstPaintWork runs
+// from the next turn of the event loop.
+class AfterFirstPaint : public QObject {
+public:
+    explicit AfterFirstPaint(QWidget *window) : QObject(window) { window->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            if (firstPaintWork())
+                QTimer::singleShot(0, watched, firstPaintWork());
+            deleteLater();
+        }
+        return false;
+    }
+};
+
+} // namespace
+
 MainWindow::MainWindow()
     : toolkit::Window(kDesignWidth, kDesignHeight, Frame::Document)
 {
+    new AfterFirstPaint(this);
     setAttribute(Qt::WA_DeleteOnClose, false); // closing hides; only quitting ends the window
     setObjectName(kFrameName);
     // "[*]": where the desktop shows the document-modified mark of the clip shown.
@@ -126,6 +157,11 @@ MainWindow::MainWindow()
     setMenuBar(&MainMenuBar());
     _CreateControls0();
     AddMenuHandlers();
+}
+
+void MainWindow::setFirstPaintWork(std::function<void()> work)
+{
+    firstPaintWork() = std::move(work);
 }
 
 MainWindow::~MainWindow()

@@ -138,6 +138,10 @@ public:
     bool _WindowMinimize_Action();
     bool _WindowZoom_Action();
 
+    // Work that a first clip shown would otherwise do in the user's click (the source view's
+    // fonts), done once the window has painted itself the first time.
+    static void setFirstPaintWork(std::function<void()> work);
+
 protected:
     void Event_Open() override;
     void Event_Activate() override;

@@ -3,6 +3,7 @@
 #include "app/AppServices.h"
 #include "app/Prefs.h"
 #include "clipboard/HistoryController.h"
+#include "mainwindow/ToolbarIcons.h"
 #include "prefswindow/PaneControls.h"
 #include "prefswindow/PrefsPanes.h"
 #include "strings/LocStrings.h"
@@ -16,7 +17,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
-#include <QStyle>
 #include <QToolBar>
 
 namespace {
@@ -26,20 +26,19 @@ const QString kFrameName = QStringLiteral("prefsWindow");
 
 struct PaneInfo {
     const char *name;          // the toolbar button's name
-    const char *themeIcon;     // the desktop theme's icon
-    QStyle::StandardPixmap fallback; // when the theme has none (SP_CustomBase: drawn here)
+    const char *icon; // the program's artwork (ToolbarIcons), drawn in the buttons' text colour
     int width, height;
 };
 
 // In toolbar order; the index is the one stored under prefs_lastPane.
 constexpr PaneInfo kPanes[] = {
-    {"General", "preferences-system", QStyle::SP_FileDialogInfoView, 501, 296},
-    {"History", "document-open-recent", QStyle::SP_FileDialogDetailedView, 448, 300},
-    {"Editor", "accessories-text-editor", QStyle::SP_FileDialogContentsView, 649, 317},
-    {"Colors", "preferences-desktop-color", QStyle::SP_CustomBase, 568, 456},
-    {"Growl", "preferences-desktop-notification", QStyle::SP_MessageBoxInformation, 450, 350},
-    {"Updates", "system-software-update", QStyle::SP_BrowserReload, 528, 247},
-    {"Advanced", "preferences-other", QStyle::SP_FileDialogListView, 546, 350},
+    {"General", "iconGeneralPrefs", 501, 296},
+    {"History", "iconHistory1", 448, 300},
+    {"Editor", "iconEditor", 649, 317},
+    {"Colors", "iconColors", 568, 456},
+    {"Growl", "iconNotifications", 450, 350},
+    {"Updates", "iconUpdates", 528, 247},
+    {"Advanced", "iconAdvanced", 546, 350},
 };
 constexpr int kPaneCount = int(std::size(kPanes));
 
@@ -56,7 +55,7 @@ QString caption(int index)
     }
 }
 
-// Four swatches of the editor's colours, for a desktop theme without a colour icon.
+// Four swatches of the editor's colours, the Colors button's picture.
 QIcon swatchesIcon()
 {
     QPixmap picture(32, 32);
@@ -72,17 +71,14 @@ QIcon swatchesIcon()
     return QIcon(picture);
 }
 
-// Loaded once and kept for the life of the application.
-QIcon paneIcon(int index)
+// The program's own pictures: the desktop's icon themes are not asked, as a look-up reads their
+// index and cache files on the first open of the window, on the main thread, from a disk that
+// may be busy (a wait of up to 0.1 s there).
+QIcon paneIcon(int index, const QColor &glyphColour)
 {
-    static QList<QIcon> icons;
-    if (icons.isEmpty()) {
-        for (const PaneInfo &info : kPanes) {
-            const QIcon fallback = info.fallback == QStyle::SP_CustomBase ? swatchesIcon() : qApp->style()->standardIcon(info.fallback);
-            icons << QIcon::fromTheme(QLatin1String(info.themeIcon), fallback);
-        }
-    }
-    return icons.value(index);
+    if (index == 3)
+        return swatchesIcon();
+    return ToolbarIcons::templateIcon(QLatin1String(kPanes[index].icon), 32, glyphColour);
 }
 
 QPointer<PrefsWindow> &sharedWindow()
@@ -117,7 +113,7 @@ PrefsWindow::PrefsWindow() : toolkit::Window(953, 633, Frame::Document)
     m_buttons = new QActionGroup(this);
     m_buttons->setExclusive(true);
     for (int i = 0; i < kPaneCount; ++i) {
-        auto *button = new QAction(paneIcon(i), caption(i), m_buttons);
+        auto *button = new QAction(paneIcon(i, m_toolbar->palette().color(QPalette::ButtonText)), caption(i), m_buttons);
         button->setObjectName(QLatin1String(kPanes[i].name));
         button->setCheckable(true);
         button->setChecked(i == 0);

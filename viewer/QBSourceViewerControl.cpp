@@ -6,6 +6,7 @@
 #include "app/MainMenuBar.h"
 #include "editor/EditFieldGlobals.h"
 #include "editor/LineManager.h"
+#include "mainwindow/MainWindow.h"
 #include "toolkit/Graphics.h"
 #include "toolkit/MenuHandlers.h"
 #include "toolkit/MenuItem.h"
@@ -144,6 +145,7 @@ QBSourceViewerControl::~QBSourceViewerControl()
 void QBSourceViewerControl::install()
 {
     clipContainerViews::setSourceViewFactory([](QWidget *parent) { return new QBSourceViewerControl(parent); });
+    MainWindow::setFirstPaintWork(&QBXMLField::prepareFonts);
 }
 
 // -- opening ---------------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "editor/LineManager.h"
 #include "editor/UndoManager.h"
 #include "platform/Pasteboard.h"
+#include "toolkit/Graphics.h"
 #include "toolkit/Thread.h"
 #include "ui/extendCanvas.h"
 #include "viewer/QBColorSyntax.h"
@@ -17,6 +18,8 @@
 #include "viewer/clipContainer.h"
 
 #include <QColor>
+#include <QImage>
+#include <QPainter>
 #include <QTimer>
 
 #include <optional>
@@ -75,6 +78,25 @@ QBXMLField::~QBXMLField()
 std::shared_ptr<QBClip> QBXMLField::shownClip() const
 {
     return parentContainer ? parentContainer->clip() : nullptr;
+}
+
+void QBXMLField::prepareFonts()
+{
+    // What a clip's first screen draws: markup, digits, and the marks of invisible characters
+    // and of a cut text.
+    const QString sample = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><fmxmlsnippet 0123456789/>")
+        + QChar(0x2026) + QChar(0x00B6) + QChar(0x00B7) + QChar(0x2400) + QChar(0x279D);
+    QImage canvas(64, 32, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    toolkit::Graphics g(painter, canvas.width(), canvas.height());
+    g.setTextFont(Prefs::GetPref(kFont).toString());
+    g.setTextSize(double(Prefs::GetPref(kFontSize).toLongLong()));
+    for (const bool bold : {false, true}) {
+        g.setBold(bold);
+        g.DrawString(sample, 0, 20);
+        (void)g.StringWidth(sample);
+    }
 }
 
 // -- opening ---------------------------------------------------------------------------------------

@@ -80,6 +80,10 @@ public:
     // How long the first piece (made at once) and each later piece may take; 40 and 12 ms by
     // default. A first piece of 0 makes every clip load between events (tests do).
     static void setLoadPieces(int firstMs, int laterMs);
+    // Loads the fonts that the field draws the XML and its line numbers in (plain and bold, with
+    // the fonts that stand in for the marks they lack), so that the first clip shown does not
+    // wait for the font system's matching: called once the main window is on the screen.
+    static void prepareFonts();
     // Reloads the text from the clip after a replace-all as one undoable replacement of the
     // whole text; the colouring stays.
     void getTextFromClipAfterReplace();

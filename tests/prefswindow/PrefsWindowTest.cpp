@@ -9,6 +9,11 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QDir>
+#include <QFile>
+#include <QIcon>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
@@ -173,6 +178,52 @@ TEST_F(PrefsWindowTest, TheMenuCommandShowsTheOneWindow)
     EXPECT_EQ(first->currentPane(), first->editorPane()) << "brought forward unchanged";
     EXPECT_EQ(first->Title(), QStringLiteral("Preferences"));
     EXPECT_EQ(MainWindow::existing(), nullptr);
+}
+
+// A desktop icon theme whose every picture is pure red, under every name a desktop gives the
+// pictures of preferences (and the names the style's own pictures are looked up by): the window's
+// buttons show the program's artwork all the same, as the theme is never read.
+TEST_F(PrefsWindowTest, TheToolbarShowsTheProgramsOwnPicturesWhateverTheIconThemeHolds)
+{
+    QTemporaryDir themes;
+    ASSERT_TRUE(themes.isValid());
+    const QString folder = themes.path() + QStringLiteral("/Red/32x32/apps");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile index(themes.path() + QStringLiteral("/Red/index.theme"));
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.write("[Icon Theme]\nName=Red\nDirectories=32x32/apps\n\n[32x32/apps]\nSize=32\nType=Fixed\n");
+    index.close();
+    QImage red(32, 32, QImage::Format_ARGB32);
+    red.fill(QColor(255, 0, 0));
+    for (const char *name : {"preferences-system", "document-open-recent", "accessories-text-editor",
+                             "preferences-desktop-color", "preferences-desktop-notification", "system-software-update",
+                             "preferences-other", "view-list-details", "view-list-icons", "document-new",
+                             "dialog-information", "view-refresh", "messagebox_info"})
+        ASSERT_TRUE(red.save(folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png")));
+    const QStringList searchPaths = QIcon::themeSearchPaths();
+    const QString themeName = QIcon::themeName();
+    QIcon::setThemeSearchPaths({themes.path()});
+    QIcon::setThemeName(QStringLiteral("Red"));
+
+    const QList<QAction *> buttons = prefs().windowToolbar()->actions();
+    ASSERT_EQ(buttons.size(), 7);
+    for (QAction *button : buttons) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        const QImage picture = button->icon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_FALSE(picture.isNull());
+        int drawn = 0, themeRed = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                const QColor pixel = picture.pixelColor(x, y);
+                drawn += pixel.alpha() > 128;
+                themeRed += pixel.alpha() > 128 && pixel.red() > 240 && pixel.green() < 16 && pixel.blue() < 16;
+            }
+        }
+        EXPECT_GT(drawn, 20) << "a picture is drawn";
+        EXPECT_EQ(themeRed, 0) << "no pixel of the theme's picture";
+    }
+    QIcon::setThemeSearchPaths(searchPaths);
+    QIcon::setThemeName(themeName);
 }
 
 } // namespace
