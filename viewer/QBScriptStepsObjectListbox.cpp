@@ -15,10 +15,12 @@
 namespace {
 
 // A picture cell that takes its picture from the step when it paints: the same preview on
-// selected and unselected rows, so the step keeps its colours.
+// selected and unselected rows, so the step keeps its colours. It holds the step weakly: rows
+// drawn for a clip that the pane let go of (another clip shown, or this one analysed anew) keep
+// none of its objects, and so none of its document, which a step's element would keep whole.
 class StepPreviewCell : public UIPictureCellWithInvert {
 public:
-    StepPreviewCell(std::shared_ptr<QBScriptStepsObject> step, int row)
+    StepPreviewCell(std::weak_ptr<QBScriptStepsObject> step, int row)
         : UIPictureCellWithInvert(QString(), 0, 0, nullptr, row, nullptr)
         , m_step(std::move(step))
     {
@@ -41,7 +43,8 @@ private:
     template <class Paint>
     void withPreview(Paint &&paint)
     {
-        const QImage preview = m_step->preview();
+        const std::shared_ptr<QBScriptStepsObject> step = m_step.lock();
+        const QImage preview = step ? step->preview() : QImage();
         if (!preview.isNull())
             icon = iconSelected = std::make_shared<toolkit::Picture>(preview);
         paint();
@@ -50,7 +53,7 @@ private:
         iconSelected.reset();
     }
 
-    std::shared_ptr<QBScriptStepsObject> m_step; // shared with the clip
+    std::weak_ptr<QBScriptStepsObject> m_step; // the clip's
 };
 
 } // namespace
