@@ -724,6 +724,47 @@ TEST_F(ClipViewerPaneTest, TheSelectionGoesAlongASwitchOfViewWhileTheAnalysisRun
     EXPECT_TRUE(boxes->box->shown.isEmpty()) << shownMessages();
 }
 
+// The place goes along both ways at the end of a clip whose text runs to millions of characters
+// (the source view's text is read a piece at a time, as far as the place lies), as it does at its
+// start.
+TEST_F(ClipViewerPaneTest, ThePlaceGoesAlongASwitchOfViewAtTheEndOfABigClip)
+{
+    const ProgramViewers programViewers({QBClipTypeViewer::Slot::XMSS});
+    useXmlSourceView();
+    Prefs::SetPref(QStringLiteral("viewmode"), 0);
+    ClipViewerPane &p = pane();
+    constexpr int kSteps = 30000;
+    auto clip = std::make_shared<QBGetClip>();
+    ASSERT_TRUE(clip->setClipboard(commentSteps(kSteps), false));
+    window().OpenClip(clip);
+    ASSERT_TRUE(analysed());
+    QBSourceView *source = p.sourceView();
+    ASSERT_TRUE(qbtest::spinUntil([&] { return !source->shownText().isEmpty(); })) << "the source view's text loaded";
+    ASSERT_GT(source->shownText().size(), 2 << 20) << "a text of more pieces than two";
+    p.switchView(1);
+    const auto *steps = dynamic_cast<XMSSContainer *>(p.currentViewer());
+    ASSERT_NE(steps, nullptr);
+    QBScriptStepsObjectListbox *list = steps->List();
+    ASSERT_EQ(list->ListCount(), kSteps);
+    QTest::keyClick(list, Qt::Key_End);
+    pressKeys(list, Qt::Key_Up, 2, Qt::ShiftModifier);
+    ASSERT_EQ(selectedRows(*list), rowsFrom(kSteps - 3, kSteps - 1));
+
+    p.switchView(0);
+    const auto [start, length] = source->selection();
+    const QString lines = source->shownText().mid(start, length);
+    EXPECT_TRUE(lines.contains(QStringLiteral("step %1<").arg(kSteps - 3))) << lines.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("step %1<").arg(kSteps - 1))) << lines.toStdString();
+    EXPECT_EQ(lines.count(QLatin1String("<Step ")), 3) << lines.toStdString();
+
+    // The caret on the last step's text there is that step in the clip view.
+    const QString text = source->shownText();
+    source->selectText(text.indexOf(QStringLiteral("step %1<").arg(kSteps - 1)), 0);
+    p.switchView(1);
+    EXPECT_EQ(selectedRows(*list), QList<int>{kSteps - 1});
+    EXPECT_TRUE(boxes->box->shown.isEmpty()) << shownMessages();
+}
+
 // A clip opened after another of its type starts with its own place in the clip view: the rows,
 // the current row and the scroll position the user chose in the clip before stay with that clip.
 // Opened in the source view and then shown in the clip view, or shown in the clip view again
