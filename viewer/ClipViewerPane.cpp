@@ -343,6 +343,7 @@ QBSourceView *ClipViewerPane::XML_Viewer() const
 void ClipViewerPane::setClip(const std::shared_ptr<QBClip> &clip)
 {
     m_clip = clip;
+    QBClipOpening::setShown(clip); // read again, it is shown from this clip's tree
     if (m_infoView)
         m_infoView->setClip(clip);
 }
