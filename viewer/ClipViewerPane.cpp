@@ -107,9 +107,29 @@ bool holds(const QList<qsizetype> &sorted, qsizetype value)
     return std::binary_search(sorted.cbegin(), sorted.cend(), value);
 }
 
+// The source view counts its positions in characters (code points), a text's offsets count
+// UTF-16 units: two for a character beyond the Basic Multilingual Plane (an emoji in a comment).
+// The offset of the character at `characters` (the text's end past it), and the characters
+// before the offset `units`.
+qsizetype unitsAt(QStringView text, qsizetype characters)
+{
+    qsizetype units = 0;
+    for (qsizetype seen = 0; seen < characters && units < text.size(); ++seen)
+        units += text.at(units).isHighSurrogate() && units + 1 < text.size() ? 2 : 1;
+    return units;
+}
+
+qsizetype charactersBefore(QStringView text, qsizetype units)
+{
+    qsizetype characters = units;
+    for (qsizetype i = 1; i < units && i < text.size(); ++i)
+        characters -= text.at(i).isLowSurrogate() && text.at(i - 1).isHighSurrogate() ? 1 : 0;
+    return characters;
+}
+
 // The source view's text, read a range at a time from its field where the view is the
 // program's own: the place a switch of view carries over lies in a few lines, and the whole
-// text of a 10 MB clip is a copy of 28 MB.
+// text of a 10 MB clip is a copy of 28 MB. Lengths in characters.
 QBXMLField *fieldOf(const QBSourceView &view)
 {
     const auto *control = dynamic_cast<const QBSourceViewerControl *>(&view);
@@ -129,14 +149,14 @@ QString shownPrefix(const QBSourceView &view, qsizetype length)
     return field ? field->Text(0, length) : view.shownText().left(length);
 }
 
-// The text from its start to the end of the line that holds offset (the whole text when that
-// line is the last).
-QString shownUpToLineEndAt(const QBSourceView &view, qsizetype offset)
+// The text from its start to the end of the line that holds the character at `character` (the
+// whole text when that line is the last).
+QString shownUpToLineEndAt(const QBSourceView &view, qsizetype character)
 {
     const qsizetype total = shownLength(view);
-    for (qsizetype length = std::min(total, offset + 4096);; length = std::min(total, 2 * length)) {
+    for (qsizetype length = std::min(total, character + 4096);; length = std::min(total, 2 * length)) {
         QString text = shownPrefix(view, length);
-        if (lineEndAt(text, std::min(offset, text.size())) < text.size() || length >= total)
+        if (lineEndAt(text, unitsAt(text, character)) < text.size() || length >= total)
             return text;
     }
 }
@@ -440,6 +460,7 @@ bool ClipViewerPane::LoadClip(const std::shared_ptr<QBClip> &clip, int mode, boo
     isDirtySourceView = false;
     m_replacedObjects.clear();
     m_placeForClipView.clear();
+    m_placeForSourceView.clear();
     m_drawnForClip.fill(false);
     if (toolkit::ContainerControl *v = current())
         v->setVisible(false);
@@ -552,6 +573,7 @@ void ClipViewerPane::switchView(int mode)
     // become their objects selected in the clip view.
     const int target = mode == ClipView ? ClipView : XMLView;
     const bool fromSource = m_viewMode == XMLView && target == ClipView;
+    m_placeForSourceView.clear(); // a place still waiting for the text is the user's no longer
     const QList<qsizetype> selectedInClipView =
         m_viewMode == ClipView && target == XMLView ? selectedElements() : QList<qsizetype>();
     m_placeForClipView = fromSource ? elementsAtSourceSelection() : QList<qsizetype>();
@@ -678,8 +700,8 @@ QList<qsizetype> ClipViewerPane::elementsAtSourceSelection() const
     const QString text = shownUpToLineEndAt(*view, std::max<qint64>(selStart + selLength, 0));
     if (text.isEmpty())
         return {};
-    const qsizetype start = std::clamp<qsizetype>(selStart, 0, text.size());
-    qsizetype end = std::clamp<qsizetype>(selStart + selLength, start, text.size());
+    const qsizetype start = unitsAt(text, std::max<qint64>(selStart, 0));
+    qsizetype end = std::max(start, unitsAt(text, selStart + selLength));
     // Whole lines selected end at the next line's start, which is not part of the place.
     if (end > start && isLineBreak(text.at(end - 1)))
         end = std::max(start, end - 1);
@@ -699,6 +721,17 @@ void ClipViewerPane::selectElementsInSource(const QList<qsizetype> &elements)
     QBSourceView *view = XML_Viewer();
     if (elements.isEmpty() || !view)
         return;
+    if (QBXMLField *field = fieldOf(*view); field && field->isLoading()) {
+        // The text comes between events: the place is selected in it then (unless the user has
+        // moved on: another switch or clip clears it).
+        m_placeForSourceView = elements;
+        QPointer<ClipViewerPane> self(this);
+        field->Loaded = [self] {
+            if (self && !self->m_placeForSourceView.isEmpty() && self->m_viewMode == XMLView)
+                self->selectElementsInSource(std::exchange(self->m_placeForSourceView, {}));
+        };
+        return;
+    }
     // The text is read as far as the elements reach: a piece of it, then twice as much until it
     // holds each of them whole (the first steps of a 10 MB clip lie in its first lines). An
     // element still open where a piece ends is not whole in it.
@@ -708,7 +741,7 @@ void ClipViewerPane::selectElementsInSource(const QList<qsizetype> &elements)
     qsizetype last = -1;
     for (qsizetype length = std::min<qsizetype>(total, 1 << 20);; length = std::min(total, 2 * length)) {
         text = shownPrefix(*view, length);
-        const bool whole = text.size() >= total;
+        const bool whole = length >= total;
         qsizetype found = 0;
         first = text.size();
         last = -1;
@@ -726,8 +759,8 @@ void ClipViewerPane::selectElementsInSource(const QList<qsizetype> &elements)
     if (last <= first)
         return;
     // The elements' whole lines, as a selection of lines takes them.
-    const qsizetype from = lineStartAt(text, first);
-    const qsizetype to = nextLineAt(text, last - 1);
+    const qsizetype from = charactersBefore(text, lineStartAt(text, first));
+    const qsizetype to = charactersBefore(text, nextLineAt(text, last - 1));
     view->selectText(from, to - from);
 }
 

@@ -387,9 +387,22 @@ TEST_F(ViewSwitch, ALongStepListGoesToItsLastStepAtEndAndComesBackByBackAndForwa
     EXPECT_TRUE(rowsSelectedOnScreen(0, 0, QStringLiteral("shown again from its first step")));
     ASSERT_TRUE(goesToItsEnd(QStringLiteral("shown again by Forward")));
 
+    // The source view makes the text between events; the last step, selected, is selected there
+    // once the text is in (the lines of that one step, before the root's closing tag alone).
     ASSERT_TRUE(x().key(QStringLiteral("ctrl+alt+4"))); // View > Source View
-    EXPECT_TRUE(waitFor([&] { return session().textSelection(kField).value(QStringLiteral("textLength")).toDouble() > 10e6; },
+    ASSERT_TRUE(waitFor([&] { return session().textSelection(kField).value(QStringLiteral("textLength")).toDouble() > 10e6; },
                         120s, QStringLiteral("the whole text in the source view")));
+    EXPECT_TRUE(waitFor(
+        [&] {
+            const QJsonObject field = session().textSelection(kField);
+            const QString lines = field.value(QStringLiteral("text")).toString();
+            const double end = field.value(QStringLiteral("start")).toDouble() + field.value(QStringLiteral("length")).toDouble();
+            return lines.count(QLatin1String("<Step ")) == 1 && lines.trimmed().endsWith(QLatin1String("</Step>"))
+                   && end >= field.value(QStringLiteral("textLength")).toDouble() - 40;
+        },
+        10s, QStringLiteral("the last step's lines selected in the source view")))
+        << selectedSource().left(200).toStdString();
+    session().saveScreen(QStringLiteral("the last step in the source view"));
 }
 
 } // namespace
