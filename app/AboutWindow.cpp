@@ -7,6 +7,7 @@
 #include "toolkit/Application.h"
 #include "toolkit/MenuBarView.h"
 #include "toolkit/MenuHandlers.h"
+#include "toolkit/Window.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -58,11 +59,13 @@ void AboutWindow::Layout()
     setWindowTitle(locAbout::kWindowTitle.text());
     // The menu bar's commands work while the window is in front; a picture window shows no bar.
     toolkit::MenuBarView::addShortcuts(&MainMenuBar(), this);
-    // File > Close (and its shortcut) closes the window in front, this one included.
+    // File > Close (and its shortcut) closes the window in front, this one included; and
+    // Escape, since the window has nothing to cancel (only its title bar's button closed it).
     toolkit::MenuHandlers::bind(this, QStringLiteral("FileClose"), [this] {
         close();
         return true;
     });
+    toolkit::addCloseKeys(this, toolkit::CloseKeys::Escape);
     setFixedSize(600, 400);
     setAutoFillBackground(true);
 }

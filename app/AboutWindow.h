@@ -11,7 +11,7 @@
 // windows. Controls: AboutText (read-only plain text, #656565 on #F6F6F6, 11 pt) at 70,255
 // 469 x 130, and version (read-only field, black on #F6F6F6, #656565 in a dark appearance) at
 // 70,220 331 x 22 reading "version " + " " + "6.0.1". On Linux the window carries the menu bar's
-// shortcuts but shows no menu bar of its own.
+// shortcuts but shows no menu bar of its own; File > Close's key and Escape close it.
 //
 // The picture ("aboutscreen.png", a resource of the program) is loaded once and kept for the
 // life of the process; it is drawn centred and never enlarged: scale = min(width / picture width,

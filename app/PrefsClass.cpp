@@ -12,11 +12,7 @@ namespace {
 
 void showMessage(const QString &text, const QString &explanation = QString())
 {
-    toolkit::MessageBoxRequest box;
-    box.icon = toolkit::MessageBoxIcon::Note;
-    box.message = text;
-    box.explanation = explanation;
-    toolkit::MessageBoxService::instance().show(box);
+    toolkit::MessageBoxService::showNotice(toolkit::MessageBoxIcon::Note, text, explanation);
 }
 
 bool isNil(const QVariant &value)

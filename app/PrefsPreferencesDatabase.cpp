@@ -366,9 +366,17 @@ void preferencesDatabase::openDatabaseFile()
                                            : QStringLiteral("it is not a regular file."));
         if (!m_db.open(m_filePath))
             throw fileFailure(QStringLiteral("it could not be opened (%1).").arg(m_db.error()));
+        keepCommitsOffTheDisk();
         return;
     }
     createDatabaseFile();
+}
+
+void preferencesDatabase::keepCommitsOffTheDisk()
+{
+    // The preferences are saved on the main thread: no save may wait for the disk. A file that
+    // cannot keep the log is used as it is (its saves are synced).
+    (void)m_db.useWriteAheadLog();
 }
 
 void preferencesDatabase::createDatabaseFile()
@@ -412,6 +420,7 @@ void preferencesDatabase::createDatabaseFile()
     cleanup.armed = false;
     if (!m_db.open(m_filePath))
         throw fileFailure(QStringLiteral("it could not be opened (%1).").arg(m_db.error()));
+    keepCommitsOffTheDisk();
 }
 
 void preferencesDatabase::UpgradeDatabase(toolkit::Database &target)

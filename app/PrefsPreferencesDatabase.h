@@ -87,6 +87,7 @@ private:
     [[nodiscard]] preferencesException fileFailure(const QString &reason) const;
     void openDatabaseFile();                     // raises 13
     void createDatabaseFile();                   // raises 13
+    void keepCommitsOffTheDisk();                // the open file's saves wait for no disk
     void UpgradeDatabase(toolkit::Database &target); // the migration; raises preferencesException
 
     // -- configuration: fixed by the constructor

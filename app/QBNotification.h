@@ -57,6 +57,8 @@ public:
     static inline const QString kPopulateFieldCache = QStringLiteral("PopulateFieldCache");
     static inline const QString kTableCheckSumHandler = QStringLiteral("TableCheckSumHandler");
     static inline const QString kApplicationKey = QStringLiteral("ApplicationKey");
+    // The current FileMaker's process ended (it is no longer current).
+    static inline const QString kFileMakerTerminated = QStringLiteral("FileMakerTerminated");
 
     // The user-info keys the bus itself sets.
     static inline const QString kActionKey = QStringLiteral("action");

@@ -106,8 +106,9 @@ void ZRApplication::Event_Open()
     errorLog::Log(errorLog::kLevelOpenClose, QStringLiteral("Opening ") + name + QStringLiteral(" (") + versionText()
                                                  + QStringLiteral(")"));
     // A run that was killed or crashed may have left temporary files (a save's partial file, a
-    // clip handed to the external editor): the record of what the program made names them.
-    toolkit::MadeFile::sweep();
+    // clip handed to the external editor): the record of what the program made names them. A
+    // record that runs left long is swept between events, so the start never waits for it.
+    toolkit::MadeFile::sweepBetweenEvents();
     Prefs::LoadPrefs(brandName, name, previousApplicationName, defaultPrefs);
     Open();
 }

@@ -127,6 +127,9 @@ ListHome &listHome()
         h->failure = QStringLiteral("the history at %1 holds %2 clips, not %3").arg(h->database).arg(rows).arg(kClips).toStdString();
         return *h;
     }
+    // The store reopens on the file as a start finds it: the rows written by this other
+    // connection copied into the file, its log empty.
+    QBHistory::shutdown();
 
     AppServices services;
     MainWindowServices::install(services);
@@ -745,6 +748,7 @@ void BM_HistoryListCopyRecorded(benchmark::State &state)
         toolkit::Database db;
         if (db.open(database))
             (void)db.execute(QStringLiteral("DELETE FROM cliphistory WHERE _K1_ID > ?"), {newestAtStart});
+        QBHistory::shutdown(); // reopened on the file with the deletion copied in
         MainWindow::instance().updateHistoryBadges(false);
     });
     QElapsedTimer sinceSave;

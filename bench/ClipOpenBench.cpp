@@ -53,7 +53,6 @@
 #include "common/CorpusSteps.h"
 #include "e2esupport/XDisplay.h"
 
-#include <QDBusConnection>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -138,50 +137,15 @@ QByteArray smallClipXml()
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QString historyDatabase(const QString &home)
-{
-    return home + QStringLiteral("/.local/share/Orvenna/Quillbox 6/QuillboxClipDB");
-}
-
 // The clip as the history's newest row (the list's first), as the recorder stores it, and the
 // small field clip as the row below it.
 bool insertHistoryRows(const QString &home, const ClipFiles &clip)
 {
     QFile file(clip.xml);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray xml = file.readAll();
     const QByteArray small = smallClipXml();
-    if (small.isEmpty())
-        return false;
-    sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(historyDatabase(home)).constData(), &db, SQLITE_OPEN_READWRITE, nullptr)
-        != SQLITE_OK) {
-        sqlite3_close(db);
-        return false;
-    }
-    bool ok = true;
-    const struct {
-        QByteArray xml, clipClass, name, minutes;
-    } rows[] = {{small, "XMFD", "Fields", "-1 minutes"}, {xml, clip.clipClass.toUtf8(), "Big clip", "+0 minutes"}};
-    for (const auto &row : rows) {
-        sqlite3_stmt *insert = nullptr;
-        ok = ok
-             && sqlite3_prepare_v2(db,
-                                   "INSERT INTO cliphistory (flag, unread, preview, window, timestamp, class, data, comment, "
-                                   "version, clipboardAsText, author, name) VALUES (0, 1, '', 'Scripts', "
-                                   "datetime('now', 'localtime', ?), ?, ?, '', '1', '', 'bench', ?)",
-                                   -1, &insert, nullptr)
-                    == SQLITE_OK;
-        ok = ok && sqlite3_bind_text(insert, 1, row.minutes.constData(), int(row.minutes.size()), SQLITE_TRANSIENT) == SQLITE_OK
-             && sqlite3_bind_text(insert, 2, row.clipClass.constData(), int(row.clipClass.size()), SQLITE_TRANSIENT) == SQLITE_OK
-             && sqlite3_bind_text(insert, 3, row.xml.constData(), int(row.xml.size()), SQLITE_TRANSIENT) == SQLITE_OK
-             && sqlite3_bind_text(insert, 4, row.name.constData(), int(row.name.size()), SQLITE_TRANSIENT) == SQLITE_OK
-             && sqlite3_step(insert) == SQLITE_DONE;
-        sqlite3_finalize(insert);
-    }
-    sqlite3_close(db);
-    return ok;
+    return file.open(QIODevice::ReadOnly) && !small.isEmpty()
+           && addHistoryRow(home, "XMFD", "Scripts", "Fields", small, 1)
+           && addHistoryRow(home, clip.clipClass.toUtf8().constData(), "Scripts", "Big clip", file.readAll());
 }
 
 // The view the program shows a clip in at its next start: 0 the XML view, 1 the clip view (its
@@ -277,49 +241,6 @@ bool showsInk(const QImage &image)
 
 // -- the programs -------------------------------------------------------------------------------
 
-// Waits until the program has used at least busyMs of CPU time since the call (the open has
-// begun: a second start hands the file over some while after it was spawned), and then less than
-// 10 ms over the last `quietMs` (2%: the idle program's heap samples and timers stay below);
-// false after timeoutMs or when it ended.
-bool waitUntilQuiet(const WatchedProgram &program, int quietMs, int timeoutMs, int busyMs = 0)
-{
-    const qint64 before = program.cpuNanoseconds();
-    struct Sample {
-        Clock::time_point at;
-        qint64 cpu;
-    };
-    std::vector<Sample> samples;
-    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (Clock::now() < end && program.running()) {
-        const qint64 cpu = program.cpuNanoseconds();
-        if (cpu - before < qint64(busyMs) * 1'000'000) {
-            sleepMs(10);
-            continue;
-        }
-        samples.push_back({Clock::now(), cpu});
-        const Sample &last = samples.back();
-        for (auto it = samples.rbegin(); it != samples.rend(); ++it) {
-            if (msBetween(it->at, last.at) >= quietMs) {
-                if (last.cpu - it->cpu < 10'000'000)
-                    return true;
-                break;
-            }
-        }
-        sleepMs(10);
-    }
-    return false;
-}
-
-quint64 windowOf(const QString &display, pid_t pid)
-{
-    for (int i = 0; i < 500; ++i) {
-        if (const quint64 window = WindowPinger::findWindowOf(display, pid))
-            return window;
-        sleepMs(20);
-    }
-    return 0;
-}
-
 // A size of a process's status in bytes: VmRSS (resident now) or VmHWM (its peak); 0 when it
 // cannot be read.
 double statusMiB(pid_t pid, const QByteArray &field)
@@ -351,7 +272,7 @@ Open measure(WatchedProgram &program, const QString &display, const QRect &regio
              const std::function<bool(const QImage &)> &shown, const std::function<bool()> &act, bool leftAlike = false)
 {
     Open open;
-    const quint64 window = windowOf(display, program.pid());
+    const quint64 window = WindowPinger::waitForWindowOf(display, program.pid(), 10000);
     if (!window) {
         open.error = QStringLiteral("no window of the program");
         return open;
@@ -390,7 +311,7 @@ Open measure(WatchedProgram &program, const QString &display, const QRect &regio
     // The rest of the open (the colouring, the analysis, the memory given back) and the idle
     // trim that follows it. Where no first screen is watched, the open must have begun first
     // (it takes some hundred milliseconds of CPU time).
-    waitUntilQuiet(program, 500, 30000, shown ? 0 : 200);
+    program.waitUntilQuiet(500, 30000, shown ? 0 : 200);
     open.settledMs = msBetween(start, Clock::now()) - 500;
     sleepMs(3000);
     open.firstScreenMs = msBetween(start, firstScreen);
@@ -428,17 +349,10 @@ struct Layout {
 Layout learnLayout(const QString &display, const cpu_set_t &cores, const QString &home)
 {
     Layout layout;
-    if (!QDBusConnection::sessionBus().isConnected()) {
-        layout.error = QStringLiteral("no session bus: run it in dbus-run-session");
+    const std::unique_ptr<WatchedProgram> started = startedProbeBuild(display, cores, home, layout.error);
+    if (!started)
         return layout;
-    }
-    WatchedProgram program(QStringLiteral("quillbox_e2e"), home);
-    program.setDisplay(display);
-    program.setCores(cores);
-    if (!program.start() || !program.waitUntilIdle(60000)) {
-        layout.error = QStringLiteral("the program's probe build did not start");
-        return layout;
-    }
+    WatchedProgram &program = *started;
     qbe2e::XDisplay screen(display);
     const QJsonObject folder = waitForProbe(QStringLiteral("cellRect"), {QStringLiteral("QBBrowserListBox"), 1, 0}, 20000);
     if (folder.isEmpty()) {
@@ -453,7 +367,7 @@ Layout learnLayout(const QString &display, const cpu_set_t &cores, const QString
         layout.error = QStringLiteral("not both rows in HISTORY");
         return layout;
     }
-    waitUntilQuiet(program, 300, 20000);
+    program.waitUntilQuiet(300, 20000);
     layout.historyRow = rectOf(row).center();
     layout.smallRow = rectOf(small).center();
     screen.doubleClickAt(layout.historyRow);
@@ -466,7 +380,7 @@ Layout learnLayout(const QString &display, const cpu_set_t &cores, const QString
     layout.field = rectOf(askProbe(QStringLiteral("widgetRect"), {kField}));
     if (layout.field.width() < 100 || layout.field.height() < 100)
         layout.error = QStringLiteral("no XML view");
-    waitUntilQuiet(program, 500, 60000);
+    program.waitUntilQuiet(500, 60000);
     program.end();
     return layout;
 }
@@ -489,15 +403,9 @@ struct BigClipWorld {
             error = QStringLiteral("Xvfb did not start");
             return;
         }
-        {
-            WatchedProgram first(QStringLiteral("quillbox"), programHome.path());
-            first.setDisplay(display());
-            first.setCores(desktop.cores);
-            if (!first.start() || !first.waitUntilIdle(60000)) {
-                error = QStringLiteral("the program did not start and fall idle");
-                return;
-            }
-            first.end();
+        if (!makeProgramHome(programHome.path(), display(), desktop.cores)) {
+            error = QStringLiteral("the program did not start and fall idle");
+            return;
         }
         if (!insertHistoryRows(programHome.path(), files)) {
             error = QStringLiteral("the clips could not be put into the history");
@@ -584,11 +492,11 @@ void BM_BigClipOpenFromOutside(benchmark::State &state)
             // at what it shows before the next.
             const auto doubleClick = [&](QPoint row) {
                 hands.doubleClickAt(row);
-                waitUntilQuiet(program, 500, 60000, 100);
+                program.waitUntilQuiet(500, 60000, 100);
             };
             if (road != SecondStart) {
                 hands.clickAt(layout.historyFolder);
-                waitUntilQuiet(program, 300, 20000);
+                program.waitUntilQuiet(300, 20000);
             }
             if (road == Back) {
                 doubleClick(layout.historyRow);
@@ -597,10 +505,10 @@ void BM_BigClipOpenFromOutside(benchmark::State &state)
                 doubleClick(layout.smallRow);
                 doubleClick(layout.historyRow);
                 hands.key(QStringLiteral("ctrl+bracketleft"));
-                waitUntilQuiet(program, 500, 60000, 100);
+                program.waitUntilQuiet(500, 60000, 100);
             } else if (road == SwitchOfView) {
                 doubleClick(layout.historyRow);
-                waitUntilQuiet(program, 1000, 60000); // the XML view coloured whole
+                program.waitUntilQuiet(1000, 60000); // the XML view coloured whole
             }
             WatchedProgram second(QStringLiteral("quillbox"), world.programHome.path(), {world.files.clipFile});
             second.setDisplay(world.display());
@@ -708,10 +616,10 @@ void BM_BigClipOpenedFiveTimes(benchmark::State &state)
             }
             qbe2e::XDisplay hands(world.display());
             hands.clickAt(world.layout.historyFolder);
-            waitUntilQuiet(program, 300, 20000);
+            program.waitUntilQuiet(300, 20000);
             for (int open = 1; open <= kOpens; ++open) {
                 hands.doubleClickAt(world.layout.historyRow);
-                waitUntilQuiet(program, 1000, 60000, 200);
+                program.waitUntilQuiet(1000, 60000, 200);
                 sleepMs(3000); // the idle trim gives back what the open freed
                 const double peak = statusMiB(program.pid(), "VmHWM:");
                 const double rss = statusMiB(program.pid(), "VmRSS:");
@@ -735,7 +643,7 @@ void BM_BigClipOpenedFiveTimes(benchmark::State &state)
             }
             for (int open = 1; open <= kOpens; ++open) {
                 ::kill(anchor.pid(), SIGUSR1);
-                waitUntilQuiet(anchor, 1000, 60000, 20);
+                anchor.waitUntilQuiet(1000, 60000, 20);
                 sleepMs(3000);
                 const double peak = statusMiB(anchor.pid(), "VmHWM:");
                 if (open == 1)

@@ -1,4 +1,5 @@
 #include "ProbeCalls.h"
+#include "ProgramRun.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -36,4 +37,21 @@ QJsonObject waitForProbe(const QString &method, const QVariantList &arguments, i
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return {};
+}
+
+std::unique_ptr<WatchedProgram> startedProbeBuild(const QString &display, const cpu_set_t &cores, const QString &home,
+                                                  QString &error)
+{
+    if (!QDBusConnection::sessionBus().isConnected()) {
+        error = QStringLiteral("no session bus: run it in dbus-run-session");
+        return {};
+    }
+    auto program = std::make_unique<WatchedProgram>(QStringLiteral("quillbox_e2e"), home);
+    program->setDisplay(display);
+    program->setCores(cores);
+    if (!program->start() || !program->waitUntilIdle(60000)) {
+        error = QStringLiteral("the program's probe build did not start");
+        return {};
+    }
+    return program;
 }

@@ -10,6 +10,8 @@
 #include <QGuiApplication>
 #include <QProcess>
 
+#include <sqlite3.h>
+
 #include <csignal>
 #include <ctime>
 #include <sys/wait.h>
@@ -220,6 +222,32 @@ qint64 WatchedProgram::cpuNanoseconds() const
     return qint64(spent.tv_sec) * 1'000'000'000 + spent.tv_nsec;
 }
 
+bool WatchedProgram::waitUntilQuiet(int quietMs, int timeoutMs, int busyMs) const
+{
+    const qint64 before = cpuNanoseconds();
+    std::vector<Sample> samples; // wall time from the call, CPU time
+    const qint64 start = monotonicNs();
+    const qint64 deadline = start + qint64(timeoutMs) * 1'000'000;
+    while (monotonicNs() < deadline && running()) {
+        const qint64 cpu = cpuNanoseconds();
+        if (cpu - before < qint64(busyMs) * 1'000'000) {
+            usleep(10000);
+            continue;
+        }
+        samples.push_back({monotonicNs() - start, cpu});
+        const Sample &last = samples.back();
+        for (auto it = samples.rbegin(); it != samples.rend(); ++it) {
+            if (last.wallNs - it->wallNs >= qint64(quietMs) * 1'000'000) {
+                if (last.cpuNs - it->cpuNs < 10'000'000)
+                    return true;
+                break;
+            }
+        }
+        usleep(10000);
+    }
+    return false;
+}
+
 bool WatchedProgram::waitUntilIdle(int timeoutMs)
 {
     const qint64 quietNs = qint64(kQuietMs) * 1'000'000;
@@ -296,4 +324,46 @@ bool WatchedProgram::end()
     waitpid(m_pid, &status, 0);
     m_pid = 0;
     return false;
+}
+
+QString historyFileIn(const QString &home)
+{
+    return home + QStringLiteral("/.local/share/Orvenna/Quillbox 6/QuillboxClipDB");
+}
+
+bool addHistoryRow(const QString &home, const char *classCode, const char *window, const char *name, const QByteArray &xml,
+                   int minutesAgo)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(historyFileIn(home)).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return false;
+    }
+    sqlite3_stmt *insert = nullptr;
+    bool ok = sqlite3_prepare_v2(db,
+                                 "INSERT INTO cliphistory (flag, unread, preview, window, timestamp, class, data, comment, "
+                                 "version, clipboardAsText, author, name) VALUES (0, 1, '', ?, "
+                                 "datetime('now', 'localtime', ?), ?, ?, '', '1', '', 'bench', ?)",
+                                 -1, &insert, nullptr)
+              == SQLITE_OK;
+    const QByteArray age = QByteArray::number(-minutesAgo) + " minutes";
+    ok = ok && sqlite3_bind_text(insert, 1, window, -1, SQLITE_STATIC) == SQLITE_OK
+         && sqlite3_bind_text(insert, 2, age.constData(), int(age.size()), SQLITE_TRANSIENT) == SQLITE_OK
+         && sqlite3_bind_text(insert, 3, classCode, -1, SQLITE_STATIC) == SQLITE_OK
+         && sqlite3_bind_text(insert, 4, xml.constData(), int(xml.size()), SQLITE_TRANSIENT) == SQLITE_OK
+         && sqlite3_bind_text(insert, 5, name, -1, SQLITE_STATIC) == SQLITE_OK && sqlite3_step(insert) == SQLITE_DONE;
+    sqlite3_finalize(insert);
+    sqlite3_close(db);
+    return ok;
+}
+
+bool makeProgramHome(const QString &home, const QString &display, const cpu_set_t &cores)
+{
+    WatchedProgram first(QStringLiteral("quillbox"), home);
+    first.setDisplay(display);
+    first.setCores(cores);
+    if (!first.start() || !first.waitUntilIdle(60000))
+        return false;
+    first.end();
+    return true;
 }

@@ -98,6 +98,11 @@ public:
     bool start();
     // Waits until it is idle, at most timeoutMs; false when it did not fall idle or ended.
     bool waitUntilIdle(int timeoutMs);
+    // Waits until it has used at least busyMs of CPU time since the call (an action it was given
+    // has begun: a second start hands a file over some while after it was spawned), and then less
+    // than 10 ms over the last quietMs (2%: the idle program's heap samples and timers stay
+    // below); false after timeoutMs or when it ended.
+    bool waitUntilQuiet(int quietMs, int timeoutMs, int busyMs = 0) const;
     // Ends it and waits for its end; true when it ended of its own accord on SIGTERM with status 0.
     bool end();
     // Waits for it to end of its own accord, at most timeoutMs (then it is left running); true
@@ -138,3 +143,14 @@ private:
     double m_cpuSecondsToIdle = 0;
     double m_secondsToFirstPause = 0;
 };
+
+// The program's history file in a home of its own.
+[[nodiscard]] QString historyFileIn(const QString &home);
+// Adds a row to that history as the recorder stores it (not read yet, by "bench", at the time of
+// the call or minutesAgo before it), while the program does not run; false when it could not.
+bool addHistoryRow(const QString &home, const char *classCode, const char *window, const char *name, const QByteArray &xml,
+                   int minutesAgo = 0);
+// The program's first start in the home, on the X server and cores given, which makes its
+// databases and preferences: started, until idle, and ended; false when it did not start and
+// fall idle.
+bool makeProgramHome(const QString &home, const QString &display, const cpu_set_t &cores);

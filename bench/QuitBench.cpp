@@ -89,13 +89,10 @@ struct Places {
 Places learnPlaces(const QString &display, const cpu_set_t &cores, const QString &home)
 {
     Places places;
-    WatchedProgram program(QStringLiteral("quillbox_e2e"), home);
-    program.setDisplay(display);
-    program.setCores(cores);
-    if (!program.start() || !program.waitUntilIdle(60000)) {
-        places.error = QStringLiteral("the program's probe build did not start");
+    const std::unique_ptr<WatchedProgram> started = startedProbeBuild(display, cores, home, places.error);
+    if (!started)
         return places;
-    }
+    WatchedProgram &program = *started;
     places.searchField = rectOf(waitForProbe(QStringLiteral("widgetRect"), {kSearchField}, 20000));
     if (places.searchField.width() < 20)
         places.error = QStringLiteral("no search field");
@@ -141,16 +138,9 @@ void BM_QuitFromOutside(benchmark::State &state)
         state.SkipWithError("the clipboard manager did not start");
         return;
     }
-    {
-        // The first start makes the databases and preferences.
-        WatchedProgram first(QStringLiteral("quillbox"), home.path());
-        first.setDisplay(display);
-        first.setCores(desktop.cores);
-        if (!first.start() || !first.waitUntilIdle(60000)) {
-            state.SkipWithError("the program did not start and fall idle");
-            return;
-        }
-        first.end();
+    if (!makeProgramHome(home.path(), display, desktop.cores)) {
+        state.SkipWithError("the program did not start and fall idle");
+        return;
     }
     const Places places = learnPlaces(display, desktop.cores, home.path());
     if (!places.error.isEmpty()) {

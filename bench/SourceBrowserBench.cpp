@@ -46,6 +46,9 @@ public:
             insert.reset();
         }
         transaction.commit();
+        // The store reopens on the file as a start finds it: the rows written by this other
+        // connection copied into the file, its log empty.
+        QBHistory::shutdown();
     }
     ~BrowserHistory()
     {

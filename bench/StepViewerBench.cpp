@@ -12,6 +12,7 @@
 #include "viewer/clipContainer.h"
 
 #include <QListWidget>
+#include <chrono>
 #include <QRegularExpression>
 #include <benchmark/benchmark.h>
 
@@ -109,6 +110,31 @@ void BM_StepViewerTenMegabytesDrawnAgainKeepingThePlace(benchmark::State &state)
     state.counters["steps"] = double(clip->clipObjects.size());
 }
 BENCHMARK(BM_StepViewerTenMegabytesDrawnAgainKeepingThePlace)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Select All in the same clip's step list (the keyboard in it) up to the painted screen: every
+// row on it shows its step's line in the colours that read on the selection, made from the
+// step's picture at each paint.
+void BM_StepViewerTenMegabytesSelectAllToPaintedScreen(benchmark::State &state)
+{
+    ShownViewer shown;
+    BenchPane &pane = shown.pane;
+    XMSSContainer *viewer = shown.viewer;
+    viewer->Render(&pane, false);
+    QBScriptStepsObjectListbox *list = viewer->List();
+    list->setFocus();
+    benchmark::DoNotOptimize(pane.grab()); // the previews on the screen drawn once
+    for (auto _ : state) {
+        list->clearSelection();
+        const auto start = std::chrono::steady_clock::now();
+        list->selectAll();
+        benchmark::DoNotOptimize(pane.grab());
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    if (!list->Selected(0) || !list->Selected(list->ListCount() - 1))
+        state.SkipWithError("the list did not select every step");
+    state.SetLabel("clock: Select All to the painted screen");
+}
+BENCHMARK(BM_StepViewerTenMegabytesSelectAllToPaintedScreen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 void BM_QListWidgetTenMegabyteStepTexts(benchmark::State &state)
 {

@@ -85,6 +85,9 @@ void ensureHistory()
         insert.reset();
     }
     transaction.commit();
+    // The store reopens on the file as a start finds it: the rows written by this other
+    // connection copied into the file, its log empty.
+    QBHistory::shutdown();
 }
 
 UIListBoxSourcePtr folder(std::initializer_list<std::pair<QVariant, QVariant>> info)

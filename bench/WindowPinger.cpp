@@ -203,3 +203,15 @@ quint64 WindowPinger::findWindowOf(const QString &displayName, pid_t pid)
     XCloseDisplay(display);
     return best.window;
 }
+
+quint64 WindowPinger::waitForWindowOf(const QString &display, pid_t pid, int timeoutMs, int pollMs)
+{
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        if (const quint64 window = findWindowOf(display, pid))
+            return window;
+        if (Clock::now() >= end)
+            return 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(pollMs));
+    }
+}

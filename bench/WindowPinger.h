@@ -54,6 +54,8 @@ public:
     // when it has none on the display yet. Windows a window manager reparented are found inside
     // their frames.
     [[nodiscard]] static quint64 findWindowOf(const QString &display, pid_t pid);
+    // The same, looked for every pollMs until the process shows it; 0 after timeoutMs.
+    [[nodiscard]] static quint64 waitForWindowOf(const QString &display, pid_t pid, int timeoutMs, int pollMs = 20);
 
 private:
     struct Ping {

@@ -414,6 +414,9 @@ void QBHistoryClipListBox::openClip(const UIListBoxSourcePtr &row, int index)
 void QBHistoryClipListBox::showOpened(const QBHistoryClipPtr &clip, const UIListBoxSourcePtr &row, int index)
 {
     handleOpen(clip);
+    // A clip that could not be read was not shown (the viewer said why): its row stays unread.
+    if (clip && clip->isUnreadable())
+        return;
     // A big clip shown from the event loop: it is stored as read at the next turn, so that turn
     // does not also wait for the database's write.
     if (QBClipOpening::deliveredBetweenEvents()) {

@@ -64,6 +64,9 @@ void GetSetController::handOver(const std::shared_ptr<QBClip> &last)
     if (!receiver)
         return;
     receiver(last);
+    // A clip whose XML could not be read was not shown (its receiver says why): still unread.
+    if (last->isUnreadable())
+        return;
     if (const auto history = std::dynamic_pointer_cast<QBHistoryClip>(last)) {
         if (QBHistory::markAsUnread(history, false)) {
             history->unread = false; // the clip handed out says what its row now says
@@ -89,6 +92,9 @@ void GetSetController::set(const std::shared_ptr<QBClip> &source)
     main->ClipboardContent = source->clipBoardForSetClipboard();
     const qint64 hash = main->Hash();
     QBClipBoardObjectList items{main};
+    // The plain text that goes with it is that of the XML as it is (a Replace All just made).
+    if (source->summaryIsBehind())
+        source->finishAnalysis();
     if (!source->clipInfo.isEmpty())
         items.append(textItem(kPlainTextType, source->clipInfo));
     items.append(textItem(platform::Pasteboard::kQuillboxMarkerType, QString::number(hash)));

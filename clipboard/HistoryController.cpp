@@ -1,6 +1,7 @@
 #include "clipboard/HistoryController.h"
 
 #include "app/Debugger.h"
+#include "app/errorLog.h"
 #include "app/Prefs.h"
 #include "app/QBMessaging.h"
 #include "app/QBNotification.h"
@@ -200,6 +201,7 @@ void HistoryController::handleScanner(const QBClipBoardObjectPtr &snapshot)
         made = makeClip(snapshot, false);
     if (!made.clip) {
         isSaved = false;
+        tellNotRecorded(*snapshot, made);
         return;
     }
     const std::shared_ptr<QBHistoryClip> historyClipNew = made.clip;
@@ -302,14 +304,31 @@ HistoryController::PreparedClip HistoryController::makeClip(const QBClipBoardObj
     auto clip = std::make_shared<QBHistoryClip>();
     // The clip's tree holds the content from here on: the snapshot's bytes go (only a snapshot
     // that made no clip is ever made into one again, at its tick).
-    if (!snapshot->handContentTo(*clip, true))
+    if (!snapshot->handContentTo(*clip, true)) {
+        made.refusal = clip->textRefusal();
         return made;
+    }
     made.clip = clip;
     if (analyse) {
         clip->updateClipObjects(); // a kind without analyzer is finished at once
         made.analysed = true;
     }
     return made;
+}
+
+void HistoryController::tellNotRecorded(const QBClipBoardObject &snapshot, const PreparedClip &made)
+{
+    using Kind = QBClip::TextRefusal::Kind;
+    const bool plainText = snapshot.ClipboardFlavour.compare(QLatin1String("utxt"), Qt::CaseInsensitive) == 0;
+    if (plainText && made.refusal.kind != Kind::notWellFormed && made.refusal.kind != Kind::tooLarge)
+        return;
+    const QString why = made.refusal.isNone()
+                            ? QStringLiteral("Its XML is no FileMaker clip of a kind Quillbox knows.")
+                            : made.refusal.text();
+    errorLog::Log(errorLog::kLevelMessage,
+                  QStringLiteral("A copy of %1 was not recorded: %2").arg(snapshot.ClipboardFlavour, why));
+    if (!plainText)
+        QBMessaging::deliverNotification(QString(), locGrowlStrings::kRecordFailureNotification, why);
 }
 
 void HistoryController::prepareClip(const QBClipBoardObjectPtr &snapshot)

@@ -6,7 +6,11 @@
 //      nothing changes at all;
 //   2. a new QBHistoryClip takes the content (the clip works out its type from the XML; the
 //      snapshot's type is not passed on); content that is no clip XML sets isSaved false and
-//      nothing else changes;
+//      nothing else changes, but the log says why the copy was not recorded, once a copy: for a
+//      copy of a FileMaker type whatever the reason (XML that does not parse, UTF-16, above the
+//      most a clip holds, XML of no known kind), and the user is told too (a notification with
+//      locGrowlStrings' "Clip could not be recorded" and the reason); for plain text ("utxt")
+//      only when it begins as XML and cannot be read;
 //   3. the clip gets the preview, the source window (WindowName), the author (UserName) and
 //      unread true;
 //   4. with the preference "recordClipHistory" on it is saved through QBHistory: on success the
@@ -127,7 +131,11 @@ private:
         std::weak_ptr<QBClipBoardObject> snapshot; // the snapshot it was made of
         std::shared_ptr<QBHistoryClip> clip;       // none: the content is no clip
         bool analysed = false;                     // its analysis was started
+        QBClip::TextRefusal refusal;               // no clip: why the text was not taken (none: XML of no known kind)
     };
+    // A copy that made no clip: why it is not recorded goes to the log (and, for a copy of a
+    // FileMaker type, to the user) once, as the tick takes it. Plain text is no copy to speak of.
+    static void tellNotRecorded(const QBClipBoardObject &snapshot, const PreparedClip &made);
     [[nodiscard]] static PreparedClip makeClip(const QBClipBoardObjectPtr &snapshot, bool analyse);
     // The poll timer's early word of a snapshot that waits for the next tick: its clip is made
     // and analysed meanwhile, so that the tick saves a clip that is ready, with its text.

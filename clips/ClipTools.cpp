@@ -219,22 +219,23 @@ QByteArrayView skipByteOrderMark(QByteArrayView utf8)
     return utf8.startsWith("\xEF\xBB\xBF") ? utf8.sliced(3) : utf8;
 }
 
-QString TextFromClipboardBytes(const QByteArray &bytes)
+BytesEncoding EncodingOfClipboardBytes(QByteArrayView bytes)
 {
     const auto byte = [&bytes](int i) { return i < bytes.size() ? quint8(bytes.at(i)) : 0u; };
-    QStringConverter::Encoding encoding = QStringConverter::Utf8;
-    qsizetype skip = 0;
-    if (byte(0) == 0xEF && byte(1) == 0xBB && byte(2) == 0xBF) {
-        skip = 3;
-    } else if (byte(0) == 0xFF && byte(1) == 0xFE) {
-        encoding = QStringConverter::Utf16LE;
-        skip = 2;
-    } else if (byte(0) == 0xFE && byte(1) == 0xFF) {
-        encoding = QStringConverter::Utf16BE;
-        skip = 2;
-    } else if (bytes.size() >= 2 && bytes.size() % 2 == 0 && byte(0) != 0 && byte(1) == 0) {
-        encoding = QStringConverter::Utf16LE;
-    }
+    if (byte(0) == 0xEF && byte(1) == 0xBB && byte(2) == 0xBF)
+        return {QStringConverter::Utf8, 3};
+    if (byte(0) == 0xFF && byte(1) == 0xFE)
+        return {QStringConverter::Utf16LE, 2};
+    if (byte(0) == 0xFE && byte(1) == 0xFF)
+        return {QStringConverter::Utf16BE, 2};
+    if (bytes.size() >= 2 && bytes.size() % 2 == 0 && byte(0) != 0 && byte(1) == 0)
+        return {QStringConverter::Utf16LE, 0};
+    return {QStringConverter::Utf8, 0};
+}
+
+QString TextFromClipboardBytes(const QByteArray &bytes)
+{
+    const auto [encoding, skip] = EncodingOfClipboardBytes(bytes);
     QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
     QString text = decoder.decode(QByteArrayView(bytes).sliced(skip));
     if (encoding != QStringConverter::Utf8) {

@@ -37,6 +37,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringConverter>
 #include <QStringView>
 #include <functional>
 #include <optional>
@@ -65,12 +66,20 @@ namespace ClipTools {
 // UTF-8 text without its byte-order mark, if it has one.
 [[nodiscard]] QByteArrayView skipByteOrderMark(QByteArrayView utf8);
 
-// Clip text from pasteboard or file bytes. A byte-order mark decides the encoding (UTF-8,
-// UTF-16LE, UTF-16BE) and is dropped; bytes without one are UTF-16LE when they look like it
-// (a zero second byte after a non-zero first one, an even length: FileMaker's "utxt"), else
-// UTF-8. Text that came as UTF-16 has its first declaration <?xml version="1.0"
-// encoding="utf-16"?> (any letter case) replaced by the utf-8 one, since it is UTF-8 from then
-// on; other declaration texts stay as they are.
+// The encoding of clip bytes, and the length of the byte-order mark that names it (0: none). A
+// byte-order mark decides (UTF-8, UTF-16LE, UTF-16BE); bytes without one are UTF-16LE when they
+// look like it (a zero second byte after a non-zero first one, an even length: FileMaker's
+// "utxt"), else UTF-8.
+struct BytesEncoding {
+    QStringConverter::Encoding encoding;
+    qsizetype markBytes;
+};
+[[nodiscard]] BytesEncoding EncodingOfClipboardBytes(QByteArrayView bytes);
+
+// Clip text from pasteboard or file bytes, decoded as EncodingOfClipboardBytes says, the
+// byte-order mark dropped. Text that came as UTF-16 has its first declaration <?xml
+// version="1.0" encoding="utf-16"?> (any letter case) replaced by the utf-8 one, since it is
+// UTF-8 from then on; other declaration texts stay as they are.
 [[nodiscard]] QString TextFromClipboardBytes(const QByteArray &bytes);
 
 // Clip XML re-indented by an identity XSLT transform with indenting on. A single blank

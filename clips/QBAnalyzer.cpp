@@ -30,6 +30,7 @@ void QBAnalyzer::Event_Run()
 
     try {
         analyse();
+        target->summaryMade();
     } catch (const ThreadKilled &) {
         throw;
     } catch (...) {

@@ -4,7 +4,8 @@
 // Run (Event_Run), once per start:
 //   1. no clip set: end at once, nothing changes;
 //   2. analyse() (the subclass's work; an error other than a kill ends it where it happened,
-//      silently: the objects appended so far stay, the summary keeps its former value);
+//      silently: the objects appended so far stay, the summary keeps its former value), and
+//      once it has ended, the clip's summaryMade();
 //   3. the clip's postAnalyse() (an error there is swallowed too);
 //   4. the clip's isFinished = true, the very last write.
 // A kill (ThreadKilled at a yield) ends the run without any further change to the clip: no

@@ -236,12 +236,71 @@ QString QBClip::restoreReturn13(const QString &text) const
 // -----------------------------------------------------------------------------------------------
 // Installing a document
 
+namespace {
+
+// The size of the text in UTF-8, counted only as far as it must be to tell whether it passes
+// `bound` (a UTF-16 unit is one to three bytes, a surrogate pair four).
+qsizetype utf8SizeUpTo(QStringView text, qsizetype bound)
+{
+    if (text.size() * 3 <= bound)
+        return text.size();
+    qsizetype bytes = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        bytes += u < 0x80 ? 1 : u < 0x800 || QChar::isSurrogate(u) ? 2 : 3;
+        if (bytes > bound)
+            break;
+    }
+    return bytes;
+}
+
+} // namespace
+
+QString QBClip::TextRefusal::text() const
+{
+    switch (kind) {
+    case Kind::none:
+        return {};
+    case Kind::empty:
+        return QStringLiteral("It holds no XML at all.");
+    case Kind::notXml:
+        return QStringLiteral("Its text is not XML: it does not begin with \"<\".");
+    case Kind::utf16:
+        return QStringLiteral("Its text is UTF-16. Clips are read as UTF-8, the encoding FileMaker writes them in.");
+    case Kind::tooLarge:
+        return QStringLiteral("Its XML is larger than the %1 MB a clip may hold.").arg(kLargestXmlBytes / (1024 * 1024));
+    case Kind::notWellFormed:
+        return xmlErrorText(line, message);
+    }
+    return {};
+}
+
+QString QBClip::TextRefusal::xmlErrorText(int line, const QString &message)
+{
+    return line > 0 ? QStringLiteral("The XML cannot be read at line %1: %2").arg(line).arg(message)
+                    : QStringLiteral("The XML cannot be read: %1").arg(message);
+}
+
+bool QBClip::refuseText(TextRefusal::Kind kind, int line, const QString &message)
+{
+    m_textRefusal.kind = kind;
+    m_textRefusal.line = line;
+    m_textRefusal.message = message;
+    return false;
+}
+
 bool QBClip::setClipboard(const QString &text, bool markChanged)
 {
+    m_textRefusal = {};
+    using Kind = TextRefusal::Kind;
+    if (text.isEmpty())
+        return refuseText(Kind::empty);
+    if (!text.startsWith(u'<'))
+        return refuseText(Kind::notXml);
+    if (utf8SizeUpTo(text, kLargestXmlBytes) > kLargestXmlBytes)
+        return refuseText(Kind::tooLarge);
     XmlDocument document;
     const QString flavour = ClipTools::GuessClipboardFlavour(text, document);
-    if (text.isEmpty() || !text.startsWith(u'<'))
-        return false;
     return installParsed(
         document, flavour, markChanged,
         [this, &text](XmlDocument &doc, bool protectReturns) { doc.load(protectReturns ? preserveReturn13(text) : text); },
@@ -280,13 +339,22 @@ bool QBClip::setClipboardUtf8(const QByteArray &bytes, bool markChanged)
 
 bool QBClip::parseUtf8(const QByteArray &bytes, bool markChanged)
 {
+    m_textRefusal = {};
+    using Kind = TextRefusal::Kind;
+    // UTF-16 would be decoded as UTF-8 into text that is no XML: said for what it is.
+    if (ClipTools::EncodingOfClipboardBytes(bytes).encoding != QStringConverter::Utf8)
+        return refuseText(Kind::utf16);
     const QByteArrayView text = ClipTools::skipByteOrderMark(bytes);
     if (!bytes.isValidUtf8())
         return setClipboard(QString::fromUtf8(text), markChanged);
+    if (text.isEmpty())
+        return refuseText(Kind::empty);
+    if (!text.startsWith('<'))
+        return refuseText(Kind::notXml);
+    if (text.size() > kLargestXmlBytes)
+        return refuseText(Kind::tooLarge);
     XmlDocument document;
     const QString flavour = ClipTools::GuessClipboardFlavourOfUtf8(bytes, document);
-    if (text.isEmpty() || !text.startsWith('<'))
-        return false;
     return installParsed(
         document, flavour, markChanged,
         [this, &bytes, text](XmlDocument &doc, bool protectReturns) {
@@ -312,7 +380,7 @@ bool QBClip::installParsed(XmlDocument &document, const QString &flavour, bool m
             reparse(document, sameCode(flavour, "XMVL"));
         } catch (const XmlException &error) {
             ClipTools::LogRefusedXml(error, QStringLiteral("clip text"));
-            return false;
+            return refuseText(TextRefusal::Kind::notWellFormed, error.line(), error.message());
         }
     }
     // The editor giving back the text it was given: the new document indents to it again.
@@ -329,10 +397,13 @@ bool QBClip::setClipboard(const std::optional<XmlDocument> &document, bool markC
         return false;
     m_readFrom.clear(); // read from other bytes, if any: the reader notes them
     m_clipBoard = *document;
+    m_textRefusal = {};
     ++m_documentChanges;
     const QString flavor = clipFlavor();
     if (sameCode(flavor, "XMLO") || sameCode(flavor, "XML2"))
         m_clipBoard.setPreserveWhitespace(true);
+    if (markChanged)
+        documentChanged();
     setIsDirtyClipBoard(markChanged);
     setIsDirtyClipBoardSet(true);
     const QString cls = clipClass();
@@ -401,6 +472,7 @@ void QBClip::setIsDirtyClipBoard(bool value)
 void QBClip::setDirty()
 {
     ++m_documentChanges; // changed in place: the indented text is made again when asked
+    documentChanged();
     setIsDirty(true);
     setIsDirtyClipBoardSet(false);
 }
@@ -464,9 +536,33 @@ void QBClip::updateClipObjects()
 
 void QBClip::finishAnalysis()
 {
-    if (isFinished && (!isDirtyClipBoard() || m_analysedAt == m_documentChanges))
+    if (isFinished && ((!isDirtyClipBoard() && !summaryIsBehind()) || m_analysedAt == m_documentChanges))
         return;
     analyseDocument(true);
+}
+
+void QBClip::documentChanged()
+{
+    if (m_summary == Summary::Current)
+        m_summary = Summary::Behind;
+}
+
+void QBClip::setStoredSummary(const QString &text)
+{
+    clipInfo = text;
+    m_summary = Summary::Current;
+}
+
+void QBClip::takeSummaryOf(const QBClip &source)
+{
+    clipInfo = source.clipInfo;
+    m_summary = source.m_summary;
+}
+
+void QBClip::summaryMade()
+{
+    // An analysis ends on the document it began with; one changed meanwhile is ahead of it.
+    m_summary = m_analysedAt == m_documentChanges ? Summary::Current : Summary::Behind;
 }
 
 void QBClip::analyseDocument(bool onThisStack)
@@ -478,6 +574,9 @@ void QBClip::analyseDocument(bool onThisStack)
     m_analysedAt = m_documentChanges;
     std::unique_ptr<QBAnalyzer> analyzer = newAnalyzer(clipType());
     if (!analyzer) {
+        // A type without objects keeps the summary it has: no analysis makes another.
+        if (m_summary == Summary::Behind)
+            m_summary = Summary::Current;
         isFinished = true;
         return;
     }

@@ -91,7 +91,7 @@ public:
 
     // -- stored properties
     QString clipAuthor;
-    QString clipInfo;                // summary, one line per object; set by the analysis
+    QString clipInfo;                // summary, one line per object; set by the analysis (the plain text form)
     QBClipObjectList clipObjects;    // owned; what the last analysis found
     QImage clipPreview;              // a null image: no preview
     QDateTime clipTimeStamp;
@@ -215,14 +215,17 @@ public:
     virtual bool saveClip(bool option);
     virtual bool saveMetaDataClip();
     // Parses the text and installs it. False, with the clip unchanged, for empty text, text
-    // that does not begin with "<" and text that is not well-formed XML; false, with the
-    // document installed, for XML of no known kind; true otherwise.
+    // that does not begin with "<", text larger than kLargestXmlBytes and text that is not
+    // well-formed XML (textRefusal says which); false, with the document installed, for XML of
+    // no known kind; true otherwise.
     virtual bool setClipboard(const QString &text, bool markChanged);
-    // The same for text that arrives as UTF-8 bytes (the pasteboard's): the same answer and the
-    // same document as setClipboard(QString::fromUtf8(bytes)) with a leading byte-order mark
-    // dropped, but valid UTF-8 is parsed as it is, with no decoded copy of the text alive beside
-    // the tree. (Bytes that are not valid UTF-8 are decoded, as the text form would take them.)
-    // The array's own buffer is parsed, not a copy of it.
+    // The same for text that arrives as UTF-8 bytes (the pasteboard's, the stores'): the same
+    // answer and the same document as setClipboard(QString::fromUtf8(bytes)) with a leading
+    // byte-order mark dropped, but valid UTF-8 is parsed as it is, with no decoded copy of the
+    // text alive beside the tree. Bytes that are UTF-16 by their byte-order mark or their look
+    // (FileMaker writes UTF-8; a zero byte is no XML text) are refused as such; other bytes that
+    // are not valid UTF-8 are decoded, as the text form would take them. The array's own buffer
+    // is parsed, not a copy of it.
     bool setClipboardUtf8(const QByteArray &bytes, bool markChanged);
     // The digest of the bytes the document was read from, when it was read to be shown and is
     // big (see "One clip read again"): a kind byte ('x' the clip's XML, 'f' a clip file's bytes)
@@ -231,6 +234,38 @@ public:
     [[nodiscard]] const QByteArray &readFromDigest() const { return m_readFrom; }
     // Bytes from this size on are summed up while a clip is read to be shown.
     static constexpr qsizetype kReadFromDigestBytes = 1024 * 1024;
+    // The most a clip's XML may hold, in UTF-8 bytes: a larger text is refused before it is
+    // parsed, on every road a clip's text takes (clip files are bounded likewise, as a whole).
+    static constexpr qsizetype kLargestXmlBytes = qsizetype(256) * 1024 * 1024;
+    // Why the latest text given to setClipboard (either text form) was not taken; kind none when
+    // it was taken (also as XML of no known kind) or when the clip was given no text.
+    struct TextRefusal {
+        enum class Kind {
+            none,
+            empty,         // no text at all
+            notXml,        // it does not begin with "<"
+            utf16,         // bytes in UTF-16, not UTF-8
+            tooLarge,      // above kLargestXmlBytes
+            notWellFormed  // the parser's line and words (an entity refused among them)
+        };
+        Kind kind = Kind::none;
+        int line = 0;      // notWellFormed: where the parser stopped
+        QString message;   // notWellFormed: the parser's words
+
+        [[nodiscard]] bool isNone() const { return kind == Kind::none; }
+        // What is wrong and where, in a sentence for the user ("The XML cannot be read at line
+        // 932: ..."); empty for none.
+        [[nodiscard]] QString text() const;
+        // That sentence for XML that does not parse (line 0: the parser named none).
+        [[nodiscard]] static QString xmlErrorText(int line, const QString &message);
+    };
+    [[nodiscard]] const TextRefusal &textRefusal() const { return m_textRefusal; }
+    // Whether the clip holds no XML because the text it was given could not be read (a stored
+    // row, a navigation entry's kept text): such a clip is shown nowhere, its road says why.
+    [[nodiscard]] bool isUnreadable() const
+    {
+        return !m_textRefusal.isNone() && m_clipBoard.documentElement().isNull();
+    }
     // Installs a parsed document (shared, not copied); false for no document and for a
     // document of unknown type (which stays installed).
     virtual bool setClipboard(const std::optional<toolkit::XmlDocument> &document, bool markChanged);
@@ -241,6 +276,21 @@ public:
     // while an analysis runs, or when changed content was installed after the latest analysis
     // began, the clip is analysed again on the caller's stack. Otherwise nothing happens.
     void finishAnalysis();
+    // The summary (clipInfo, the plain text that saves, stores and the pasteboard's text carry)
+    // was made of, or came with, a document that has since been replaced by changed content or
+    // changed in place, and no analysis begun since has ended: whatever writes the plain text
+    // finishes the analysis first. The analysed objects lag behind the same way. A clip that
+    // never had a summary (the recorder's new clip, whose text is stored once its analysis
+    // ends) has none behind.
+    [[nodiscard]] bool summaryIsBehind() const { return m_summary == Summary::Behind; }
+    // The summary that comes with the document from its row or its clip file: that of the
+    // document until it changes.
+    void setStoredSummary(const QString &text);
+    // The source's summary, and how it stands, for a copy that shares the source's document.
+    void takeSummaryOf(const QBClip &source);
+    // Called by the analyzer when its analysis has ended: the summary is now that of the
+    // document the analysis began with.
+    void summaryMade();
     // Value-list return protection: "&#13;" <-> "%%PERCENTAGE13%%", found without regard to case.
     [[nodiscard]] virtual QString preserveReturn13(const QString &text) const;
     [[nodiscard]] virtual QString restoreReturn13(const QString &text) const;
@@ -293,7 +343,11 @@ private:
                        const std::function<void(toolkit::XmlDocument &, bool)> &reparse,
                        const std::function<bool(const QString &)> &isIndentedText);
 
+    // Notes why text was not taken, and answers false.
+    bool refuseText(TextRefusal::Kind kind, int line = 0, const QString &message = {});
+
     toolkit::XmlDocument m_clipBoard;
+    TextRefusal m_textRefusal;               // why the latest text given was not taken
     quint64 m_documentChanges = 0;           // counts installs and in-place changes
     QByteArray m_readFrom;                   // readFromDigest
     mutable QString m_indented;              // clipBoardAsString's text, null when not made
@@ -308,6 +362,11 @@ private:
     bool theIsDirtyClipBoardSet = false;
     void analyseDocument(bool onThisStack);
     quint64 m_analysedAt = 0; // the document count the latest analysis began at
+    // The summary: none made yet; that of the document held; made of an earlier one.
+    enum class Summary { None, Current, Behind };
+    Summary m_summary = Summary::None;
+    // Changed content replaced the document, or the document changed in place.
+    void documentChanged();
     std::unique_ptr<QBAnalyzer> m_objectAnalyzer;      // owned; the latest analyzer
     std::vector<std::unique_ptr<QBAnalyzer>> m_retired; // owned; killed ones still unwinding
 };

@@ -11,7 +11,7 @@ void CopyInto(const QBClip &source, QBClip &copy, const std::function<void()> &c
         copy.setClipboard(std::optional<toolkit::XmlDocument>(source.clipBoard()), false);
     if (copyOwnFields)
         copyOwnFields();
-    copy.clipInfo = source.clipInfo;
+    copy.takeSummaryOf(source);
     copy.clipPreview = source.clipPreview;
     copy.clipTimeStamp = source.clipTimeStamp;
     copy.clipVersion = source.clipVersion;

@@ -14,8 +14,9 @@
 //      document is still empty gives nothing: the copy keeps its own new document);
 //   3. the target kind's own fields, only when the source is of that kind (history: id, flag,
 //      unread; snippets: id, folderid);
-//   4. clipInfo, the preview picture, the time stamp, clipVersion, comment, sourceWindowName
-//      and version;
+//   4. clipInfo (with how it stands: a summary behind the shared document stays behind, and
+//      the copy's saves make it anew), the preview picture, the time stamp, clipVersion,
+//      comment, sourceWindowName and version;
 //   5. the name, through the copy's setClipName, after everything else is set: a history or
 //      snippet copy of a stored clip of its own kind keeps the source's id and so writes the
 //      metadata, now equal to the source's, to that row;

@@ -3,6 +3,7 @@
 #include "clips/ClipTools.h"
 #include "clips/FileManagerBase.h"
 #include "clips/QBClipExtends.h"
+#include "clips/QBUnreadableClip.h"
 #include "clips/QBXMLDictionary.h"
 #include "strings/LocStrings.h"
 #include "toolkit/BinaryStream.h"
@@ -23,13 +24,10 @@ using Type = QBClip::clipTypes;
 
 namespace {
 
-// The file is not a clip file this reader takes (every rejection but XML that does not parse).
-struct Rejection {};
-
-// The file is not well-formed XML.
-struct ParseFailure {
-    int line = 0;
-    QString message;
+// The file is not a clip file this reader takes (every rejection but XML that does not parse),
+// and why, in words for the user.
+struct Rejection {
+    QString why;
 };
 
 // The candidates of the FileMaker XML inside Clipboard, in the order they are tried.
@@ -172,31 +170,36 @@ bool QBFileClip::readFile()
 {
     if (theFile.isNull())
         return false;
+    lastErrorDetail.clear();
     if (!theFile.exists()) {
         lastError = kErrorMissingFile;
         lastErrorMessage = locQBClipStrings::kClipDoesNotExist;
-        if (!convertMode)
-            UIMsgBox::ShowMessageBox(lastErrorMessage);
-        return false;
+    } else {
+        try {
+            readDocument();
+            return true;
+        } catch (const XmlException &error) {
+            // The file does not parse: where and why, as for any clip text.
+            lastErrorDetail = TextRefusal::xmlErrorText(error.line(), error.message());
+        } catch (const toolkit::IOException &error) {
+            // Not a regular file, too large, or not readable.
+            lastErrorDetail = error.message();
+        } catch (const Rejection &rejection) {
+            lastErrorDetail = rejection.why;
+        } catch (const std::exception &) {
+            // Any other failure while reading (an XML operation, memory) is a file we cannot read.
+        }
+        lastError = kErrorNotReadable;
+        lastErrorMessage = locQBClipStrings::kClipCorruption;
     }
-    QString message = locQBClipStrings::kClipCorruption;
-    try {
-        readDocument();
-        return true;
-    } catch (const ParseFailure &failure) {
-        message += u'\n' + QString::number(failure.line) + u'\n' + failure.message;
-    } catch (const toolkit::IOException &error) {
-        // Not a regular file, too large, or not readable: the reason follows.
-        message += u'\n' + error.message();
-    } catch (const Rejection &) {
-    } catch (const std::exception &) {
-        // Any other failure while reading (an XML operation, memory) is a file we cannot read.
-    }
-    lastError = kErrorNotReadable;
-    lastErrorMessage = message;
     if (!convertMode)
-        UIMsgBox::ShowMessageBox(message);
+        QBUnreadableClip::tell(lastErrorMessage, lastErrorDetail, theFile.displayPath());
     return false;
+}
+
+QString QBFileClip::lastErrorText() const
+{
+    return lastErrorDetail.isEmpty() ? lastErrorMessage : lastErrorMessage + u' ' + lastErrorDetail;
 }
 
 void QBFileClip::readDocument()
@@ -224,7 +227,7 @@ void QBFileClip::takeReadFrom(const QBFileClip &same)
     clipVersion = same.clipVersion;
     comment = same.comment;
     sourceWindowName = same.sourceWindowName;
-    clipInfo = same.clipInfo;
+    takeSummaryOf(same);
     if (!clipInfo.isEmpty())
         setIsDirtyClipBoard(false);
     listboxSettings = same.listboxSettings ? std::make_shared<toolkit::Dictionary>(*same.listboxSettings) : nullptr;
@@ -241,18 +244,18 @@ void QBFileClip::readDocumentOf(const QByteArray &bytes)
         document = XmlDocument(bytes, keepWhitespace ? toolkit::XmlWhitespace::Keep : toolkit::XmlWhitespace::Drop);
     } catch (const XmlException &error) {
         ClipTools::LogRefusedXml(error, theFile.displayPath());
-        throw ParseFailure{error.line(), error.message()};
+        throw;
     }
 
     const XmlNode first = document.firstChild();
     if (first.isNull() || !first.isElement() || !toolkit::sameText(first.name(), QStringLiteral("FMClipboard")))
-        throw Rejection{};
+        throw Rejection{QStringLiteral("It is XML, but no clip file: it does not begin with the element FMClipboard.")};
     // The root stays in hand (and alive) when the FileMaker XML takes its place below.
     const XmlNode root = first;
 
     const QString versionText = valueOf(root, QStringLiteral("Version"));
     if (versionText.isEmpty())
-        throw Rejection{};
+        throw Rejection{QStringLiteral("It has no Version, which every clip file has.")};
     version = truncated(toolkit::leadingNumber(versionText));
 
     if (version >= kFirstElementVersion) {
@@ -265,7 +268,7 @@ void QBFileClip::readDocumentOf(const QByteArray &bytes)
             }
         }
         if (found.isNull())
-            throw Rejection{};
+            throw Rejection{QStringLiteral("Its Clipboard holds no FileMaker XML.")};
         // The FileMaker XML becomes the root of the parsed document itself, which then is the
         // clip's document: a 10 MB clip is parsed once and never copied. The clip takes it as
         // a document read from its store, not as one installed whole: the analysis still runs
@@ -279,11 +282,13 @@ void QBFileClip::readDocumentOf(const QByteArray &bytes)
     } else {
         QString text = valueOf(root, QStringLiteral("Clipboard"));
         if (text.isEmpty())
-            throw Rejection{};
+            throw Rejection{QStringLiteral("Its Clipboard holds no FileMaker XML.")};
         if (version < kFirstTextVersion)
             text = unescapeOldMarkup(text);
-        if (!setClipboard(text, false))
-            throw Rejection{};
+        if (!setClipboard(text, false)) {
+            throw Rejection{textRefusal().isNone() ? QStringLiteral("Its FileMaker XML is of no kind of clip Quillbox knows.")
+                                                   : textRefusal().text()};
+        }
     }
 
     clipAuthor = valueOf(root, QStringLiteral("ClipAuthor"));
@@ -291,8 +296,10 @@ void QBFileClip::readDocumentOf(const QByteArray &bytes)
     comment = valueOf(root, QStringLiteral("Comment"));
     sourceWindowName = valueOf(root, QStringLiteral("SourceWindowName"));
     clipInfo = valueOf(root, QStringLiteral("clipboardAsText"));
-    if (!clipInfo.isEmpty())
+    if (!clipInfo.isEmpty()) {
+        setStoredSummary(clipInfo);
         setIsDirtyClipBoard(false);
+    }
 
     loadPrefs(listSettingsText(root));
 
@@ -378,8 +385,9 @@ bool QBFileClip::saveClip(bool)
             return false;
     }
     // A changed clip goes into the file with the plain text of its XML as it now is (an edit's
-    // analysis may still be running); a clip read unchanged keeps the text it was read with.
-    if (isDirty())
+    // analysis may still be running), and so does a copy of one (a Save As, a script's save);
+    // a clip read unchanged keeps the text it was read with.
+    if (isDirty() || summaryIsBehind())
         finishAnalysis();
     try {
         const QByteArray bytes = fileBytes();

@@ -33,11 +33,12 @@
 //   element itself), and also from the text form of earlier files.
 // - Reading failures set lastError: 200 the file does not exist, 100 anything else (not
 //   well-formed XML, another root, no Version, no FileMaker XML, XML the clip does not take).
-//   Unless convertMode is on they are shown: "The clip does not exist." or "The file is not a
-//   valid Quillbox file." (with the XML error's line and message for XML that does not parse,
-//   and the reason for a file that is not a regular file, is above kLargestFileBytes or cannot
-//   be read). A named pipe or a device is never opened for reading, so no read waits or runs
-//   on without end.
+//   Unless convertMode is on they are shown (QBUnreadableClip: a box and a log line): "The clip
+//   does not exist." or "The file is not a valid Quillbox file.", with what is wrong and where
+//   as the box's informative text: the XML error's line and message for XML that does not
+//   parse, the reason for a file that is not a regular file, is above kLargestFileBytes or
+//   cannot be read, and what is missing from a file that is no clip file. A named pipe or a
+//   device is never opened for reading, so no read waits or runs on without end.
 // - The constructors that take a file raise toolkit::NilObjectException when the read fails
 //   (after its message), except in convert mode; a file clip made without a file has none.
 // - A clip read from a current file counts as loaded, not as installed whole: its analysis
@@ -61,8 +62,9 @@ public:
     static constexpr qint64 kNoError = 0;
     static constexpr qint64 kErrorNotReadable = 100;
     static constexpr qint64 kErrorMissingFile = 200;
-    // The largest clip file read (a 10 MB script is a large clip); anything larger is refused.
-    static constexpr qint64 kLargestFileBytes = qint64(256) * 1024 * 1024;
+    // The largest clip file read (a 10 MB script is a large clip); anything larger is refused. A
+    // file holds its clip's XML and more: none is larger than the most a clip's XML may hold.
+    static constexpr qint64 kLargestFileBytes = kLargestXmlBytes;
 
     // Version numbers that tell the generations of the file apart.
     static constexpr qint64 kFirstElementVersion = 40010002; // the XML kept as elements
@@ -79,7 +81,12 @@ public:
     toolkit::FolderItem theFile; // the clip file; the null item when the clip has none
     bool convertMode = false;    // reading shows no message and construction does not fail
     qint64 lastError = kNoError; // outcome of the last failed read
-    QString lastErrorMessage;    // what that read showed, or would have shown in convert mode
+    // What that read showed, or would have shown in convert mode: the box's main text, and what
+    // is wrong and where as its informative text (empty when there is nothing more to say).
+    QString lastErrorMessage;
+    QString lastErrorDetail;
+    // Both in one line, for a reader of text (a script's error).
+    [[nodiscard]] QString lastErrorText() const;
 
     // Fills the clip from theFile. False, with lastError set, when the file is missing or
     // cannot be read as a clip file; false without a code when the clip has no file.

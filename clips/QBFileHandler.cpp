@@ -5,6 +5,7 @@
 #include "clips/FileManagerBase.h"
 #include "clips/QBClipExtends.h"
 #include "clips/QBClipOpening.h"
+#include "clips/QBUnreadableClip.h"
 #include "platform/Workspace.h"
 #include "strings/FileManagerLocalization.h"
 #include "strings/LocStrings.h"
@@ -182,7 +183,8 @@ void QBFileHandler::openClip(const FolderItem &file, const openClipDelegate &ope
                 clip->convertMode = false;
                 return [clip, openHandler] {
                     if (clip->lastError != QBFileClip::kNoError) {
-                        UIMsgBox::ShowMessageBox(clip->lastErrorMessage);
+                        QBUnreadableClip::tell(clip->lastErrorMessage, clip->lastErrorDetail,
+                                               clip->theFile.displayPath());
                         return;
                     }
                     openHandler(clip);

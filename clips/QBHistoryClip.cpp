@@ -19,8 +19,9 @@ bool QBHistoryClip::saveClip(bool)
     if (!updateClip(true))
         return false;
     // A stored row gets the plain text of the XML it is given (an edit's analysis may still be
-    // running); a new clip's text is the recorder's to store once its analysis ends.
-    if (id != 0)
+    // running), and so does a new row of a changed clip (the shown clip dropped on a folder); a
+    // new clip's text is the recorder's to store once its analysis ends.
+    if (id != 0 || summaryIsBehind())
         finishAnalysis();
     const qint64 saved = ClipStoreInterface::instance().saveHistoryClip(*this, false);
     if (saved == 0)

@@ -91,6 +91,20 @@ target_link_libraries(qb_simulatedfilemaker PUBLIC qb_platform)
 
 add_executable(quillbox main.cpp)
 target_link_libraries(quillbox PRIVATE qb_all)
+# The program users run carries none of the entry points that only tests call (the test doubles
+# of the libraries, the resets and knobs "...ForTests", the probe's hold on a clip read): the link
+# drops every section nothing of the program reaches. The program's functions are exported for
+# the names in exception stacks (-rdynamic, see qb_toolkit), and an exported function counts as
+# reached: the script keeps those entry points out of the export (ShippedProgram test below).
+target_link_options(quillbox PRIVATE -Wl,--gc-sections
+                    -Wl,--version-script=${CMAKE_SOURCE_DIR}/cmake/quillbox-exports.map)
+set_property(TARGET quillbox APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/quillbox-exports.map)
+add_test(NAME ShippedProgram.CarriesNoEntryPointOfTheTests
+         COMMAND sh -c [=[
+found=$(nm -C "$1" | grep -E 'ForTests|Double::|QBClipOpening::readingThread') || true
+[ -z "$found" ] || { echo "entry points only tests call, in $1:"; echo "$found"; exit 1; }
+nm -C "$1" | grep -q ' T main$'
+]=] sh $<TARGET_FILE:quillbox>)
 # The end-to-end tests drive a build of the program with a test probe on the session bus, which
 # tells them where its widgets are on the screen; the shipped quillbox has no probe.
 add_executable(quillbox_e2e main.cpp tests/e2eprobe/TestProbe.cpp tests/e2eprobe/TestProbe.h)

@@ -563,6 +563,19 @@ protected:
     // their colour then take `unfocused` (EditFieldGlobals::UnfocusedSelectionColor).
     void paintLineRanges(toolkit::Graphics &g, LineIndex index, const TextLine &line, qint64 top,
                          const CharSelection &selection, QRgb unfocused);
+    // The columns a range covers on a drawn line, square (a rounded range's corners reach past
+    // them): from x, width wide; none when the range leaves the line out.
+    struct RangeSpan {
+        qint64 x = 0;
+        qint64 width = 0;
+    };
+    [[nodiscard]] std::optional<RangeSpan> rangeSpan(const CharSelection &range, LineIndex index, const TextLine &line,
+                                                     int width);
+    // The text of a drawn line (TextLine::Paint at x on the baseline, with the field's colour,
+    // selection and indentation): where `selected` covers it, in colours that stand out from the
+    // selection's colour `behind` (Graphics::setTextBackdrop, the field's text colour preferred).
+    void paintLineText(toolkit::Graphics &g, TextLine &line, double x, double baseline, bool displayInvisible,
+                       bool drawLeadingWhitespace, const std::optional<RangeSpan> &selected, QRgb behind);
     // A small picture whose graphics measure text in the field's font (plain style).
     [[nodiscard]] toolkit::Picture &tmpPicture();
 

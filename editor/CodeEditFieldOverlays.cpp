@@ -1,7 +1,8 @@
 // What the paint pass draws around the text: the gutter (its background, and per drawn line the
 // number or a marker picture, the changed-line mark and the fold marker), the coloured ranges
 // behind a line's text, the circle round a matching bracket, the right-margin line, the caret
-// and the overlay that dims everything but the block under the mouse.
+// and the overlay that dims everything but the block under the mouse; and a line's text itself,
+// in colours that stand out from the selection where it lies over the text.
 #include "CodeEditField.h"
 
 #include "EditFieldGlobals.h"
@@ -110,45 +111,88 @@ void CodeEditField::paintLineRanges(toolkit::Graphics &g, LineIndex index, const
 {
     QList<CharSelectionPtr> ranges = HighlightedRanges().SelectionsForLine(index);
     line.AppendHighlightedWords(ranges, index);
-    const qint64 gutter = LineNumOffset();
     const int pitch = int(TextHeight());
     const int width = g.Width();
     const auto paint = [&](const CharSelection &r) {
-        if (!r.IsLineIndexInRange(index))
+        const std::optional<RangeSpan> span = rangeSpan(r, index, line, width);
+        if (!span)
             return;
         g.setForeColor(colourOf(hasFocus || !r.LosesFocus ? r.SelectionColor : unfocused));
-        const auto fill = [&](qint64 x, qint64 w) {
-            if (r.Rounded)
-                g.FillRoundRect(int(x), int(top), int(w), pitch, 8, 8);
-            else
-                g.FillRect(int(x), int(top), int(w), pitch);
-        };
-        qint64 x = 0;
-        qint64 y = 0;
-        if (r.StartLine < index && index < r.EndLine) {
+        if (!r.Rounded || (r.StartLine < index && index < r.EndLine)) {
             // A middle line is square even in a rounded range: it joins the lines around it.
-            g.FillRect(int(gutter), int(top), int(width - line.VisualIndent(mIndentVisually)), pitch);
-        } else if (index == r.StartLine && r.EndLine != r.StartLine) {
-            XYAtCharPos(r.Offset(), index, x, y);
-            fill(x, width - x + (r.Rounded ? 10 : 0));
-        } else if (index == r.EndLine && r.EndLine != r.StartLine) {
-            XYAtCharPos(r.Offset() + r.Length(), index, x, y);
-            if (r.Rounded)
-                fill(gutter - 10, x - gutter + 10);
-            else
-                fill(gutter, x - gutter);
-        } else {
-            qint64 x2 = 0;
-            XYAtCharPos(r.Offset(), index, x, y);
-            XYAtCharPos(r.Offset() + r.Length(), index, x2, y);
-            fill(x, x2 - x);
+            g.FillRect(int(span->x), int(top), int(span->width), pitch);
+            return;
         }
+        // The corners inside the text area only are round: the first line's rectangle reaches
+        // past the right edge, the last line's past the gutter.
+        qint64 x = span->x;
+        qint64 w = span->width;
+        if (index == r.StartLine && r.EndLine != r.StartLine) {
+            w += 10;
+        } else if (index == r.EndLine && r.EndLine != r.StartLine) {
+            x -= 10;
+            w += 10;
+        }
+        g.FillRoundRect(int(x), int(top), int(w), pitch, 8, 8);
     };
     for (const CharSelectionPtr &r : std::as_const(ranges))
         paint(*r);
     paint(selection);
     if (MatchingBlockHighlight)
         paint(*MatchingBlockHighlight);
+}
+
+std::optional<CodeEditField::RangeSpan> CodeEditField::rangeSpan(const CharSelection &r, LineIndex index,
+                                                                const TextLine &line, int width)
+{
+    if (!r.IsLineIndexInRange(index))
+        return std::nullopt;
+    const qint64 gutter = LineNumOffset();
+    qint64 x = 0;
+    qint64 y = 0;
+    if (r.StartLine < index && index < r.EndLine)
+        return RangeSpan{gutter, width - line.VisualIndent(mIndentVisually)};
+    if (index == r.StartLine && r.EndLine != r.StartLine) {
+        XYAtCharPos(r.Offset(), index, x, y);
+        return RangeSpan{x, width - x};
+    }
+    if (index == r.EndLine && r.EndLine != r.StartLine) {
+        XYAtCharPos(r.Offset() + r.Length(), index, x, y);
+        return RangeSpan{gutter, x - gutter};
+    }
+    qint64 x2 = 0;
+    XYAtCharPos(r.Offset(), index, x, y);
+    XYAtCharPos(r.Offset() + r.Length(), index, x2, y);
+    return RangeSpan{x, x2 - x};
+}
+
+// -- the text ----------------------------------------------------------------------------------------
+
+void CodeEditField::paintLineText(toolkit::Graphics &g, TextLine &line, double x, double baseline,
+                                  bool displayInvisible, bool drawLeadingWhitespace,
+                                  const std::optional<RangeSpan> &selected, QRgb behind)
+{
+    const auto paint = [&](toolkit::Graphics &into, int left) {
+        line.Paint(TextStorage(), into, x - left, baseline, mTextColor, displayInvisible, mSelStart, mSelLength,
+                   drawLeadingWhitespace, mIndentVisually);
+    };
+    const int width = g.Width();
+    const int from = selected ? int(std::clamp<qint64>(selected->x, 0, width)) : width;
+    const int to = selected ? int(std::clamp<qint64>(selected->x + selected->width, from, width)) : width;
+    if (from >= to) {
+        paint(g, 0);
+        return;
+    }
+    // Left of the selection, on it and right of it, each part clipped to its columns (all rows:
+    // a glyph may reach above its own). The syntax colours were chosen for the background, and
+    // one of them on the selection may hardly show (a tag's green on the selection's blue).
+    if (from > 0)
+        paint(*g.Clip(0, 0, from, g.Height()), 0);
+    const std::unique_ptr<toolkit::Graphics> on = g.Clip(from, 0, to - from, g.Height());
+    on->setTextBackdrop(behind & 0xFFFFFF, mTextColor);
+    paint(*on, from);
+    if (to < width)
+        paint(*g.Clip(to, 0, width - to, g.Height()), to);
 }
 
 // -- over the text -----------------------------------------------------------------------------------

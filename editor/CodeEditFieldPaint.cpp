@@ -72,6 +72,7 @@ void CodeEditField::drawContents(toolkit::Graphics &g)
             caretLineColour = mBackColor;
         unfocused = EditFieldGlobals::UnfocusedSelectionColor(mBackColor, caretLineColour, mTextColor);
     }
+    const QRgb selectionColour = hasFocus ? selection->SelectionColor : unfocused;
 
     g.setTextSize(double(mTextSize));
     g.setTextFont(mTextFont);
@@ -126,8 +127,8 @@ void CodeEditField::drawContents(toolkit::Graphics &g)
         paintLineRanges(g, i, *line, top, *selection, unfocused);
         if (events.PaintBelowLine)
             events.PaintBelowLine(i, g, int(gutter), int(top), g.Width() - int(gutter) - 1, int(pitch));
-        line->Paint(TextStorage(), g, textX, baseline, mTextColor, mDisplayInvisibleCharacters, mSelStart, mSelLength,
-                    true, mIndentVisually);
+        const std::optional<RangeSpan> selected = rangeSpan(*selection, i, *line, g.Width());
+        paintLineText(g, *line, textX, baseline, mDisplayInvisibleCharacters, true, selected, selectionColour);
         if (events.PaintAboveLine)
             events.PaintAboveLine(i, g, int(gutter), int(top), g.Width() - int(gutter) - 1, int(pitch));
         if (line->folded) {
@@ -136,8 +137,7 @@ void CodeEditField::drawContents(toolkit::Graphics &g)
                 const std::shared_ptr<toolkit::Picture> trail = EditFieldGlobals::BlockFoldedTrailImage();
                 const double x = textX + double(line->TotalWidth()) + (trail ? trail->Width() : 0) + 6;
                 closing->Italic = true;
-                closing->Paint(TextStorage(), g, x, baseline, mTextColor, false, mSelStart, mSelLength, false,
-                               mIndentVisually);
+                paintLineText(g, *closing, x, baseline, false, false, selected, selectionColour);
                 closing->Italic = false;
             }
         }

@@ -1,6 +1,7 @@
 #include "EditFieldGlobals.h"
 
 #include "CodePoints.h"
+#include "toolkit/Contrast.h"
 #include "toolkit/Graphics.h"
 #include "toolkit/Picture.h"
 
@@ -38,15 +39,7 @@ QRgb EditFieldGlobals::LighterColor(QRgb color, qint64 amount)
 
 namespace {
 
-// The relative luminance of a colour (sRGB, 0 black to 1 white).
-double luminance(QRgb color)
-{
-    const auto linear = [](int channel) {
-        const double c = channel / 255.0;
-        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(qRed(color)) + 0.7152 * linear(qGreen(color)) + 0.0722 * linear(qBlue(color));
-}
+using toolkit::luminance;
 
 // Text reads well on white paper from this contrast on.
 constexpr double kPaperContrast = 4.5;
@@ -80,9 +73,7 @@ QRgb EditFieldGlobals::OnPaperColor(QRgb color)
 
 double EditFieldGlobals::Contrast(QRgb a, QRgb b)
 {
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    return toolkit::contrast(a, b);
 }
 
 namespace {
@@ -92,12 +83,7 @@ constexpr double kStandsOut = 1.5;
 // Text over a selection keeps the contrast it has on the background, up to this one.
 constexpr double kTextLegible = 4.5;
 
-// The colour a fraction of the way from one colour to another, channel by channel.
-QRgb between(QRgb from, QRgb to, double fraction)
-{
-    const auto channel = [&](int a, int b) { return qint64(std::lround(a + (b - a) * fraction)); };
-    return opaque(channel(qRed(from), qRed(to)), channel(qGreen(from), qGreen(to)), channel(qBlue(from), qBlue(to)));
-}
+using toolkit::between;
 
 } // namespace
 

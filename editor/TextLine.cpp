@@ -5,6 +5,7 @@
 #include "GapBuffer.h"
 #include "LineManager.h"
 #include "toolkit/Assert.h"
+#include "toolkit/Fonts.h"
 #include "toolkit/Graphics.h"
 #include "toolkit/Picture.h"
 #include "toolkit/RegEx.h"
@@ -88,19 +89,7 @@ std::optional<double> uniformAsciiAdvance(toolkit::Graphics &g)
                         quint64(g.Italic());
     if (const auto it = known.constFind(key); it != known.constEnd())
         return *it;
-    const QFontMetricsF &metrics = g.metrics();
-    QString all;
-    for (char16_t c = 0x20; c <= 0x7E; ++c)
-        all.append(QChar(c));
-    const double advance = metrics.horizontalAdvance(QStringLiteral("M"));
-    bool uniform = advance > 0;
-    for (const QChar c : std::as_const(all))
-        uniform = uniform && metrics.horizontalAdvance(QString(c)) == advance;
-    // Pairs a proportional font kerns, and every character in one run.
-    const QString pairs = QStringLiteral("AVATToWAYvLTFaP.r,y.");
-    uniform = uniform && metrics.horizontalAdvance(all) == advance * double(all.size()) &&
-              metrics.horizontalAdvance(pairs) == advance * double(pairs.size());
-    const std::optional<double> answer = uniform ? std::optional(advance) : std::nullopt;
+    const std::optional<double> answer = toolkit::uniformAsciiAdvance(g.metrics());
     known.insert(key, answer);
     return answer;
 }

@@ -107,13 +107,18 @@ void applicationTerminated(const toolkit::DictionaryPtr &info)
     if (it == s.fileMakers.end())
         return;
     const std::shared_ptr<FileMakerApp> gone = it.value();
-    if (s.current == gone)
+    const bool wasCurrent = s.current == gone;
+    if (wasCurrent)
         s.current.reset();
     s.fileMakers.erase(it);
     followTrackedFileMakers();
     // Nothing of a FileMaker that has ended may keep running: its scroll timer and its
     // Accessibility observer stop with it.
     gone->processEnded();
+    // What follows the current FileMaker goes with it (the palette): no deactivation need come
+    // first, a desktop that activates no other window after FileMaker's last one closed tells none.
+    if (wasCurrent)
+        QBNotification::postNotification(QBNotification::kFileMakerTerminated);
 }
 
 void applicationActivated(const platform::RunningApplication &app)

@@ -59,16 +59,24 @@ private:
 };
 
 // Why a text is no clip: the scripts get the reason with their false.
-QString whyNotAClip(const QString &text)
+// Why a clip did not take the text it was given (QBClip::setClipboard answered false).
+QString whyNotAClip(const QBClip &clip)
 {
-    if (!text.startsWith(u'<'))
+    using Kind = QBClip::TextRefusal::Kind;
+    const QBClip::TextRefusal &refusal = clip.textRefusal();
+    switch (refusal.kind) {
+    case Kind::none:
+        return QStringLiteral("The XML is not FileMaker clipboard XML of a known type.");
+    case Kind::empty:
+    case Kind::notXml:
         return QStringLiteral("The text is not XML.");
-    try {
-        (void)toolkit::XmlDocument(text);
-    } catch (const toolkit::XmlException &error) {
-        return QStringLiteral("The text is not XML that can be read (line %1: %2).").arg(error.line()).arg(error.message());
+    case Kind::notWellFormed:
+        return QStringLiteral("The text is not XML that can be read (line %1: %2).").arg(refusal.line).arg(refusal.message);
+    case Kind::utf16:
+    case Kind::tooLarge:
+        break;
     }
-    return QStringLiteral("The XML is not FileMaker clipboard XML of a known type.");
+    return refusal.text();
 }
 
 // Why a clip could not be saved into the file, when the save said nothing itself.
@@ -443,8 +451,8 @@ bool AppleScriptHandler2::asSetClipContents()
     const std::shared_ptr<QBClip> previous = clip;
     clip = std::make_shared<QBClip>();
     if (!clip->setClipboard(text, true)) {
+        refuse(whyNotAClip(*clip));
         clip = previous;
-        refuse(whyNotAClip(text));
         return true;
     }
     reply(true);
@@ -458,9 +466,9 @@ bool AppleScriptHandler2::asSetClipboard()
     const std::shared_ptr<QBClip> previous = clip;
     clip = std::make_shared<QBClip>();
     if (!clip->setClipboard(text, true)) {
-        clip = previous;
         if (currentEvent)
-            currentEvent->errorMessage = whyNotAClip(text);
+            currentEvent->errorMessage = whyNotAClip(*clip);
+        clip = previous;
         return true;
     }
     writer.autopaste = autopaste;
@@ -496,7 +504,7 @@ bool AppleScriptHandler2::asOpenClip()
     // A file that cannot be read as a clip file leaves the script's clip as it was.
     auto opened = std::make_shared<QBFileClip>(*file, true);
     if (opened->lastError != QBFileClip::kNoError) {
-        refuse(opened->lastErrorMessage);
+        refuse(opened->lastErrorText());
         return true;
     }
     opened->convertMode = false;

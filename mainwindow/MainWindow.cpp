@@ -4,6 +4,7 @@
 #include "app/Prefs.h"
 #include "app/QBApplication.h"
 #include "clipboard/HistoryController.h"
+#include "clips/QBUnreadableClip.h"
 #include "mainwindow/DayChangeWatcher.h"
 #include "mainwindow/NSToolbar.h"
 #include "mainwindow/QBClipListController.h"
@@ -651,7 +652,7 @@ void MainWindow::HandleSave(bool reload)
 
 void MainWindow::OpenClip(const std::shared_ptr<QBClip> &clip)
 {
-    if (!clip)
+    if (!clip || QBUnreadableClip::tellIfUnreadable(*clip))
         return;
     setWindowModified(false);
     const int mode = m_viewer->viewMode() == QBClipViewerPane::XMLView ? QBClipViewerPane::XMLView : QBClipViewerPane::ClipView;
@@ -661,7 +662,7 @@ void MainWindow::OpenClip(const std::shared_ptr<QBClip> &clip)
 
 bool MainWindow::OpenClipfromSession(const std::shared_ptr<QBClip> &clip)
 {
-    if (!clip)
+    if (!clip || QBUnreadableClip::tellIfUnreadable(*clip))
         return false;
     setWindowModified(false);
     const int mode = m_viewer->viewMode() == QBClipViewerPane::XMLView ? QBClipViewerPane::XMLView : QBClipViewerPane::ClipView;

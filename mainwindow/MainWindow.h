@@ -106,8 +106,12 @@ public:
     void convertClip(const std::shared_ptr<QBClip> &clip);
     void HandleGet(const std::shared_ptr<QBClip> &clip);
     void HandleSet(bool success, const QString &flavour);
+    // Shows the clip and adds it to the navigation history. A clip whose XML could not be read
+    // (QBClip::isUnreadable) is not shown: the user is told why (QBUnreadableClip), and the clip
+    // shown stays.
     void OpenClip(const std::shared_ptr<QBClip> &clip);
-    // Shows a clip of the navigation history; false when the viewer kept its clip (or none).
+    // Shows a clip of the navigation history; false when the viewer kept its clip (or none), a
+    // clip that cannot be read among them (after telling why).
     bool OpenClipfromSession(const std::shared_ptr<QBClip> &clip);
     void Paste();
     void refreshClipList();

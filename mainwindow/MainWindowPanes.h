@@ -56,6 +56,10 @@ public:
     // The viewer's part of its window's menu-enabling pass, which the window runs in every pass
     // wherever the focus is (the viewer's commands are bound to the window).
     virtual void EnableMenuItems() {}
+    // The keyboard goes to the view that shows the clip, once it shows it (at once, or when its
+    // clip view has been drawn for it): a clip handed to the program is what the user works on
+    // next. Nothing when the clip is not the one shown (its loading was cancelled).
+    virtual void giveKeyboardToViewOf(const std::shared_ptr<QBClip> &clip) { (void)clip; }
 
     // Called after the shown clip was saved: true for a new clip file (Save As, or a clip that
     // was stored nowhere), false when it went back where it came from.

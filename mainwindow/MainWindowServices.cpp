@@ -43,9 +43,25 @@ void install(AppServices &services)
     services.openDocument = [](const toolkit::FolderItem &item) {
         errorLog::Log(errorLog::kLevelMessage, QStringLiteral("Document handed to Quillbox: ") + item.nativePath());
         MainWindow &window = MainWindow::instance();
+        // Over a clip shown already, the keyboard goes to the view that shows the new one: it had
+        // stayed where the view shown before left it when it hid (the next control of the
+        // window), and the next keys went there.
+        const bool overAClip = window.clipViewer() && window.clipViewer()->currentClip();
+        const auto takeKeyboard = [&window, overAClip](const std::shared_ptr<QBClip> &clip) {
+            if (QBClipViewerPane *viewer = window.clipViewer(); viewer && overAClip)
+                viewer->giveKeyboardToViewOf(clip);
+        };
         QBFileHandler::openClip(
-            item, [&window](const std::shared_ptr<QBClip> &clip) { window.OpenClip(clip); },
-            [&window](const std::shared_ptr<QBClip> &clip) { window.convertClip(clip); }, &window);
+            item,
+            [&window, takeKeyboard](const std::shared_ptr<QBClip> &clip) {
+                window.OpenClip(clip);
+                takeKeyboard(clip);
+            },
+            [&window, takeKeyboard](const std::shared_ptr<QBClip> &clip) {
+                window.convertClip(clip);
+                takeKeyboard(clip);
+            },
+            &window);
     };
     MainToolbarLink::install(std::make_shared<WindowToolbarLink>());
     QBFileHandler::setMainWindowProvider([]() -> QWidget * { return &MainWindow::instance(); });

@@ -43,10 +43,11 @@ UIListBoxSourcePtr newEntry(const std::shared_ptr<QBClip> &clip)
 }
 
 // The stores answer a row that is gone with a new empty clip of that id, never with none; every
-// stored row holds its clip's XML, so a clip read back without a document is a row that is gone.
+// stored row holds its clip's XML, so a clip read back without a document is a row that is gone,
+// unless the row's XML was there and could not be read (the clip says why when it is shown).
 bool isGone(const std::shared_ptr<QBClip> &stored)
 {
-    return !stored || stored->clipBoard().documentElement().isNull();
+    return !stored || (stored->clipBoard().documentElement().isNull() && !stored->isUnreadable());
 }
 
 // Every entry of the clip keeps the XML (an invalid one: none).
@@ -203,7 +204,8 @@ QBClipOpening::Read readerOf(const UIListBoxSourcePtr &entry, const std::shared_
     const QByteArray xml = info->hasKey(kXml) ? info->value(kXml).toByteArray() : QByteArray();
     const bool parse = info->hasKey(kXml) && clip->clipBoard().documentElement().isNull();
     return [open, clip, xml, parse]() -> Then {
-        if (parse && !clip->setClipboardUtf8(xml, false) && clip->clipBoard().documentElement().isNull())
+        if (parse && !clip->setClipboardUtf8(xml, false) && clip->clipBoard().documentElement().isNull()
+            && !clip->isUnreadable())
             return [open] { entryGone(open); };
         return [open, clip] {
             keepXmlOf(clip, QVariant());

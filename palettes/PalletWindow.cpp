@@ -19,13 +19,16 @@ QPointer<PalletWindow> &theWindow()
     return window;
 }
 
-// The actions on which the window decides again whether to show.
+// The actions on which the window decides again whether to show (the end of the current
+// FileMaker among them: a FileMaker that quits is left by no activation the desktop has to tell,
+// and the palette stayed over the desktop, listing its occurrences).
 bool isStateAction(const platform::Notification &n)
 {
     for (const QString &action :
          {QBNotification::kFileMakerwFunctionSet, QBNotification::kFileMakerDocWindowBecameContext,
           QBNotification::kFileMakerWindowBecameFrontmost, QBNotification::kBecameSelectedFileMaker,
-          QBNotification::kWindowModeChanged, QBNotification::kFileMakerBecameMainWIndow}) {
+          QBNotification::kWindowModeChanged, QBNotification::kFileMakerBecameMainWIndow,
+          QBNotification::kFileMakerTerminated}) {
         if (QBNotification::isAction(n, action))
             return true;
     }
@@ -154,6 +157,9 @@ void PalletWindow::loadPalletControl()
     if (controller->isHidden()) {
         hidePalletControls();
         controller->setVisible(true);
+        // What the model holds now: reports that came while it was not shown did not reach it.
+        if (controller == mDatabasePalletController)
+            mDatabasePalletController->showModel();
     }
     if (!isVisible())
         show();

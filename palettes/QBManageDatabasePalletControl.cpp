@@ -189,14 +189,28 @@ void QBManageDatabasePalletControl::Event_Open()
 void QBManageDatabasePalletControl::GotNotification(const platform::Notification &notification)
 {
     if (QBNotification::isAction(notification, QBNotification::kContextFileChanged)) {
-        RestoreRecentSearches();
-        RefreshBaseTablePopup();
-        RestoreSelectedTable();
-        RefreshOccurrenceList();
+        followContextFile();
     } else if (QBNotification::isAction(notification, QBNotification::kTableInfoUpdated)) {
         RefreshBaseTablePopup();
         RefreshOccurrenceList();
     }
+}
+
+void QBManageDatabasePalletControl::showModel()
+{
+    followContextFile();
+}
+
+void QBManageDatabasePalletControl::followContextFile()
+{
+    const FileMakerFilePtr file = contextFile();
+    if (file && file == m_fileShown.lock())
+        searchFieldController->View()->setRecentSearches(PaletteFileMemory::recentSearches(*file, searchIndex()));
+    else
+        RestoreRecentSearches();
+    RefreshBaseTablePopup();
+    RestoreSelectedTable();
+    RefreshOccurrenceList();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -279,6 +293,10 @@ void QBManageDatabasePalletControl::RefreshBaseTablePopup()
 void QBManageDatabasePalletControl::RefreshOccurrenceList()
 {
     QBNotification::postDebugMessage(QStringLiteral("Refresh occurenceList"));
+    // The user's choice in the list outlives a refill while its occurrence is listed.
+    const int wasSelected = occurrenceList->ListIndex();
+    const QString selected = wasSelected >= 0 ? occurrenceList->Cell(wasSelected, 0) : QString();
+    int selectedRow = -1;
     occurrenceList->DeleteAllRows();
     const FileMakerFilePtr file = fileWithTables();
     if (!file)
@@ -299,8 +317,10 @@ void QBManageDatabasePalletControl::RefreshOccurrenceList()
             continue;
         occurrenceList->AddRow(name);
         occurrenceList->setRowTag(occurrenceList->LastIndex(), tables.valueAt(i));
+        if (!selected.isEmpty() && name == selected)
+            selectedRow = occurrenceList->LastIndex();
     }
-    occurrenceList->setListIndex(-1);
+    occurrenceList->setListIndex(selectedRow);
 }
 
 void QBManageDatabasePalletControl::ClearAll()
@@ -357,6 +377,7 @@ void QBManageDatabasePalletControl::RestoreRecentSearches()
     const FileMakerFilePtr file = contextFile();
     if (!file)
         return;
+    m_fileShown = file;
     const QString current = file->currentSearch ? file->currentSearch->lookup(searchIndex()).toString() : QString();
     searchFieldController->View()->setStringValue(current);
     searchFieldController->View()->setRecentSearches(PaletteFileMemory::recentSearches(*file, searchIndex()));

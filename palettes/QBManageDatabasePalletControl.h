@@ -13,7 +13,14 @@
 // file (PaletteFileMemory::baseTableLabel; tag: "BaseTableName" and "BaseFileName" as reported);
 // the list holds the file's occurrences whose name holds the search text and, with a base table
 // chosen, whose record names that base table and file; a row's tag is its table record. Both
-// follow the context file only on "ContextFileChanged" and "TableInfoUpdated" (GotNotification).
+// follow the context file on "ContextFileChanged" and "TableInfoUpdated" (GotNotification), and
+// show what the model holds when the palette shows the control (showModel): opened over a
+// Manage Database that FileMaker had reported before, the palette had stayed empty until the
+// next report. A refill keeps the occurrence the user selected selected while it is listed.
+//
+// The search field shows one file's memory (fileShown). A "ContextFileChanged" that names that
+// same file again (FileMaker reports its windows often) leaves the field alone: the text the
+// user is typing, not yet recorded, and its selection stay; the recent list is handed over again.
 //
 // Per-file memory (PaletteFileMemory, key searchIndex() = 1): the search text of the last
 // finished edit, the distinct texts searched (the field's recent searches, oldest first) and the
@@ -29,7 +36,9 @@
 #include "toolkit/Dictionary.h"
 
 #include <QString>
+#include <memory>
 
+class FileMakerFile;
 class NSSearchFieldControl;
 class PalletTabPanel;
 class UITooltipTimer;
@@ -67,6 +76,9 @@ public:
 
     // -- the bus, passed on by the palette window while this control applies
     void GotNotification(const platform::Notification &notification);
+    // Fills the control from the model as it is now (the context file's memory, base tables and
+    // occurrences, as "ContextFileChanged" does): the palette window shows the control.
+    void showModel();
 
     // -- control handlers
     void mainTabPanel_Open();
@@ -94,7 +106,11 @@ protected:
 
 private:
     void placePageControls(); // the page's controls at their places for the control's size
+    // The "ContextFileChanged" sequence: the file's memory (unless the field shows that file
+    // already), its base tables, its occurrences.
+    void followContextFile();
 
     QString m_lastSearch;       // the text of the last finished edit (any file)
+    std::weak_ptr<FileMakerFile> m_fileShown; // the file whose memory the search field holds
     bool m_fillingPopup = false; // the popup is being rebuilt: its changes are the code's own
 };

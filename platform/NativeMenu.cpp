@@ -47,10 +47,14 @@ void NativeMenu::fill(QMenu &qmenu)
             sub->presentIn(*subQMenu);
             continue;
         }
-        QAction *action = qmenu.addAction(entry->Title());
+        // A note in the key's place stands where the menu shows keys (after a tab), and the key
+        // is not offered.
+        const QString note = entry->keyNote();
+        QAction *action = qmenu.addAction(note.isEmpty() ? entry->Title() : entry->Title() + u'\t' + note);
         action->setEnabled(entry->Enabled());
         action->setToolTip(entry->ToolTip());
-        action->setShortcut(entry->shortcut());
+        if (note.isEmpty())
+            action->setShortcut(entry->shortcut());
         if (entry->state() != 0) {
             action->setCheckable(true);
             action->setChecked(true); // mixed shows as checked: a QAction has two states

@@ -69,6 +69,12 @@ void NativeMenuItem::setKeyEquivalentModifierMask(int mask)
     emit changed();
 }
 
+void NativeMenuItem::setKeyNote(const QString &note)
+{
+    m_keyNote = note;
+    emit changed();
+}
+
 void NativeMenuItem::setSubmenu(std::shared_ptr<NativeMenu> menu)
 {
     m_submenu = std::move(menu);

@@ -58,6 +58,10 @@ public:
 
     // The key equivalent as the desktop shows it ("Ctrl+Alt+C"); empty without a key.
     [[nodiscard]] QKeySequence shortcut() const;
+    // A text shown in the place of the key equivalent, which a shown menu then does not offer
+    // ("Ctrl+Alt+D is held by another program": the key does not reach the item); empty: the key.
+    [[nodiscard]] QString keyNote() const { return m_keyNote; }
+    void setKeyNote(const QString &note);
 
     // The user chose the item.
     void raiseAction() { Event_Action(); }
@@ -78,6 +82,7 @@ private:
     QImage m_image;
     QString m_keyEquivalent;
     int m_keyMask = kCommandKeyMask;
+    QString m_keyNote;
     std::shared_ptr<NativeMenu> m_submenu;
 };
 

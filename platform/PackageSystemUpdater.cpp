@@ -4,7 +4,6 @@
 #include "toolkit/MessageBoxService.h"
 
 #include <QCoreApplication>
-#include <QThreadPool>
 #include <QTimeZone>
 #include <QTimer>
 
@@ -29,24 +28,9 @@ void PackageSystemUpdater::checkForUpdates()
 
 void PackageSystemUpdater::checkForUpdatesInBackground()
 {
-    // Writing the defaults file waits for the disk (its lock file and the file itself are synced),
-    // on a loaded disk longer than the whole start takes, and nobody waits for a background
-    // check: the write runs on a worker of the global pool, which the application waits for as
-    // its event loop ends. Other writers of the file wait for its lock meanwhile. The feed is
-    // reported from the event loop once the time is written.
-    if (!m_waitsAtQuit) {
-        if (QCoreApplication *app = QCoreApplication::instance()) {
-            QObject::connect(app, &QCoreApplication::aboutToQuit, &m_context,
-                             [] { QThreadPool::globalInstance()->waitForDone(); });
-            m_waitsAtQuit = true;
-        }
-    }
-    const QString file = UserDefaultsStore::domainFile(UserDefaultsStore::applicationDomain());
-    const QString now = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
-    QThreadPool::globalInstance()->start([this, file, now] {
-        (void)UserDefaultsStore::writeFile(file, kLastCheckKey, QStringLiteral("-date"), now);
-        QMetaObject::invokeMethod(&m_context, [this] { raiseFinishedLoadingAppcast(Appcast{}); }, Qt::QueuedConnection);
-    });
+    // The time is written as every default is, on the disk thread: nobody waits for a background
+    // check, nor for the disk.
+    check();
 }
 
 QDateTime PackageSystemUpdater::lastUpdateCheckDate()

@@ -4,8 +4,9 @@
 // It is always there (load() is true). A check reads no feed and finds nothing: it records the
 // time of the check (the entry "SULastCheckTime" of the application's defaults domain, as the
 // Mac updater keeps it), then, from the event loop, reports an empty feed. A check the user asked
-// for also tells the user, in a box, where updates come from. A background check writes the time
-// off the event loop's thread (the user waits for none of it) and reports the feed after that.
+// for also tells the user, in a box, where updates come from. The time is written as every
+// default is (UserDefaultsStore): read back at once, in its file once the disk thread has
+// written it.
 #pragma once
 
 #include "platform/SoftwareUpdater.h"
@@ -27,7 +28,6 @@ private:
     void check();
 
     QObject m_context; // ties the queued reports to this updater's life
-    bool m_waitsAtQuit = false; // the end of the event loop waits for a background check's write
 };
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/UserDefaultsStore.h"
 
 #include "platform/ProgramIdentity.h"
+#include "toolkit/DiskThread.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -9,6 +10,10 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTimeZone>
+#include <QtGlobal>
+
+#include <map>
+#include <mutex>
 
 namespace platform {
 
@@ -55,6 +60,43 @@ std::optional<QString> storedText(const QString &flag, const QString &value)
     return std::nullopt;
 }
 
+// The entries taken and not yet in their files, under `lock`: file -> key -> the stored text, with
+// the number of the write that took it (the disk thread forgets an entry once that write is in
+// the file, unless a later write took the key meanwhile).
+struct TakenWrites {
+    std::mutex lock;
+    std::map<QString, std::map<QString, std::pair<QString, quint64>>> entries;
+    quint64 writes = 0;
+};
+
+TakenWrites &taken()
+{
+    static TakenWrites writes;
+    return writes;
+}
+
+// On the disk thread: the entry into its file.
+void writeEntry(const QString &file, const QString &key, const QString &text, quint64 write)
+{
+    QDir().mkpath(QFileInfo(file).path());
+    QSettings settings(file, QSettings::IniFormat);
+    settings.setValue(key, text);
+    settings.sync();
+    if (settings.status() != QSettings::NoError)
+        qWarning("The default %s could not be written to %s (status %d).", qPrintable(key), qPrintable(file),
+                 int(settings.status()));
+    TakenWrites &writes = taken();
+    const std::lock_guard<std::mutex> held(writes.lock);
+    auto entries = writes.entries.find(file);
+    if (entries == writes.entries.end())
+        return;
+    const auto entry = entries->second.find(key);
+    if (entry != entries->second.end() && entry->second.second == write)
+        entries->second.erase(entry);
+    if (entries->second.empty())
+        writes.entries.erase(entries);
+}
+
 } // namespace
 
 QString UserDefaultsStore::applicationDomain()
@@ -70,7 +112,19 @@ QString UserDefaultsStore::domainFile(const QString &domain)
 
 std::optional<QString> UserDefaultsStore::read(const QString &domain, const QString &key)
 {
-    if (!usableDomain(domain) || key.isEmpty() || !QFileInfo::exists(domainFile(domain)))
+    if (!usableDomain(domain) || key.isEmpty())
+        return std::nullopt;
+    {
+        TakenWrites &writes = taken();
+        const std::lock_guard<std::mutex> held(writes.lock);
+        const auto entries = writes.entries.find(domainFile(domain));
+        if (entries != writes.entries.end()) {
+            const auto entry = entries->second.find(key);
+            if (entry != entries->second.end())
+                return entry->second.first;
+        }
+    }
+    if (!QFileInfo::exists(domainFile(domain)))
         return std::nullopt;
     const QSettings settings(domainFile(domain), QSettings::IniFormat);
     const QVariant value = settings.value(key);
@@ -81,23 +135,21 @@ std::optional<QString> UserDefaultsStore::read(const QString &domain, const QStr
 
 int UserDefaultsStore::write(const QString &domain, const QString &key, const QString &typeFlag, const QString &value)
 {
-    if (!usableDomain(domain))
-        return 1;
-    return writeFile(domainFile(domain), key, typeFlag, value);
-}
-
-int UserDefaultsStore::writeFile(const QString &file, const QString &key, const QString &typeFlag, const QString &value)
-{
-    if (file.isEmpty() || key.isEmpty())
+    if (!usableDomain(domain) || key.isEmpty())
         return 1;
     const std::optional<QString> text = storedText(typeFlag, value);
     if (!text)
         return 1;
-    QDir().mkpath(QFileInfo(file).path());
-    QSettings settings(file, QSettings::IniFormat);
-    settings.setValue(key, *text);
-    settings.sync();
-    return settings.status() == QSettings::NoError ? 0 : int(settings.status()) + 1;
+    const QString file = domainFile(domain);
+    quint64 write = 0;
+    {
+        TakenWrites &writes = taken();
+        const std::lock_guard<std::mutex> held(writes.lock);
+        write = ++writes.writes;
+        writes.entries[file][key] = {*text, write};
+    }
+    toolkit::DiskThread::post([file, key, text = *text, write] { writeEntry(file, key, text, write); });
+    return 0;
 }
 
 } // namespace platform

@@ -10,9 +10,14 @@
 //   -bool, -boolean             "1" for true/yes/1, "0" for false/no/0; other text is refused
 //   -date                       "yyyy-MM-dd HH:mm:ss +0000" in UTC, from ISO 8601 text or that
 //                               form; other text is refused
-// write() answers an exit status like the tool's: 0 written, 1 refused (unknown flag, a value
-// the flag does not take, an empty domain or key), 2 and above a failure of the file (the
-// QSettings status + 1). No shell and no outside program is involved.
+// write() answers an exit status like the tool's: 0 taken, 1 refused (unknown flag, a value the
+// flag does not take, an empty domain or key). No shell and no outside program is involved.
+//
+// A write waits for no disk: writing the file takes its lock file and syncs both, which on a disk
+// kept busy by another program lasts up to seconds, so the entry taken goes to the file on the
+// disk thread (toolkit/DiskThread), the writes in the order they were made; read() answers a
+// taken entry at once, from memory until its file has it. A write the file refuses (the QSettings
+// status) is logged as a warning there.
 #pragma once
 
 #include <QString>
@@ -28,9 +33,6 @@ public:
     [[nodiscard]] static std::optional<QString> read(const QString &domain, const QString &key);
     // Writes the entry (see above); the exit status.
     static int write(const QString &domain, const QString &key, const QString &typeFlag, const QString &value);
-    // The same into a domain's file (domainFile) named beforehand: it touches neither the
-    // environment nor the application object, so it may run off the event loop's thread.
-    static int writeFile(const QString &file, const QString &key, const QString &typeFlag, const QString &value);
     // The file of a domain.
     [[nodiscard]] static QString domainFile(const QString &domain);
     // The application's own domain: its identifier (ProgramIdentity, "com.orvenna.quillbox6"),

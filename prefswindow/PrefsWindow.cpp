@@ -16,7 +16,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
-#include <QShortcut>
 #include <QStyle>
 #include <QToolBar>
 
@@ -150,8 +149,7 @@ PrefsWindow::PrefsWindow() : toolkit::Window(953, 633, Frame::Document)
     }
 
     // File > Close, as every window of the desktop closes.
-    auto *close = new QShortcut(QKeySequence::Close, this);
-    connect(close, &QShortcut::activated, this, [this] { Close(); });
+    toolkit::addCloseKeys(this, toolkit::CloseKeys::FileClose);
 }
 
 PrefsWindow::~PrefsWindow() = default;

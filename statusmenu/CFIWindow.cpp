@@ -98,8 +98,9 @@ bool CFIWindow::FunctionList::Event_CellTextPaint(toolkit::Graphics &g, int row,
     QPainter &p = g.painter();
     p.setFont(f);
     const bool active = hasFocus();
-    p.setPen(palette().color(active ? QPalette::Active : QPalette::Inactive,
-                             Selected(row) ? QPalette::HighlightedText : QPalette::Text));
+    g.setForeColor(palette().color(active ? QPalette::Active : QPalette::Inactive,
+                                   Selected(row) ? QPalette::HighlightedText : QPalette::Text));
+    p.setPen(g.ReadableForeColor());
     const int room = ColumnWidthActual(column) - x - 4;
     if (room > 0)
         p.drawText(QPoint(x, y), fm.elidedText(text, Qt::ElideRight, room));

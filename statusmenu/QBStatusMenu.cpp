@@ -132,35 +132,53 @@ void QBStatusMenu::appendCommand(const QString &title, qint64 tag, const QString
             (self->*command)(&chosen);
     }, enabled);
     item->addHotKey(letter, kKeyEquivalentMask, kHotKeyModifiers, kHotKeySignature);
-    if (item->hotKeyTakenElsewhere())
-        m_takenHotKeys.append(QStringLiteral("%1 (%2)").arg(hotKeyName(letter), title));
+    if (item->hotKeyTakenElsewhere()) {
+        // The menu says so where it shows the key, at every start: the box comes only once.
+        m_takenHotKeys.append({hotKeyName(letter), title});
+        item->setKeyNote(QStringLiteral("%1 is held by another program").arg(hotKeyName(letter)));
+    }
     appendMenu(std::move(item));
 }
 
 void QBStatusMenu::tellTakenHotKeys()
 {
-    // Told once for each key: a menu built again meets the same keys taken.
-    QStringList keys;
-    for (const QString &key : std::as_const(m_takenHotKeys)) {
-        Debugger::SUPERLOG(QStringLiteral("The global hot key %1 is not registered: another program holds it.").arg(key));
-        if (!m_toldHotKeys.contains(key)) {
-            m_toldHotKeys.insert(key);
-            keys.append(key);
+    // Told once for a set of keys: the set is remembered, so neither a menu built again nor the
+    // next start tells it again (under Xfce the desktop holds Ctrl+Alt+D and Ctrl+Alt+F, and the
+    // box came at every start). A key not among those told makes the box come again.
+    QStringList told = Prefs::prefsInitialized() ? Prefs::GetPref(kToldHotKeysPref).toStringList() : QStringList();
+    for (const QString &key : std::as_const(m_toldHotKeys))
+        told.append(key);
+    QStringList named;
+    bool news = false;
+    for (const TakenHotKey &key : std::as_const(m_takenHotKeys)) {
+        const QString name = QStringLiteral("%1 (%2)").arg(key.combination, key.title);
+        Debugger::SUPERLOG(QStringLiteral("The global hot key %1 is not registered: another program holds it.").arg(name));
+        named.append(name);
+        if (!told.contains(key.combination, Qt::CaseInsensitive)) {
+            news = true;
+            told.append(key.combination);
         }
     }
     m_takenHotKeys.clear();
-    if (keys.isEmpty())
+    if (!news)
         return;
+    for (const QString &key : std::as_const(told))
+        m_toldHotKeys.insert(key);
+    if (Prefs::prefsInitialized()) {
+        told.removeDuplicates();
+        told.sort(Qt::CaseInsensitive);
+        Prefs::SetPref(kToldHotKeysPref, told);
+    }
     // Under xfwm4 Ctrl+Alt+D is the desktop's "show desktop": pressed for the debug window, every
     // window vanished and nothing said why. Said after the start, when the windows stand.
     toolkit::MessageBoxRequest box;
     box.icon = toolkit::MessageBoxIcon::Caution;
-    box.message = keys.size() == 1 ? QStringLiteral("Another program holds the hot key %1.").arg(keys.first())
-                                   : QStringLiteral("Another program holds these hot keys: %1.").arg(keys.join(QStringLiteral(", ")));
-    box.explanation = (keys.size() == 1 ? QStringLiteral("The desktop or another program uses the key for itself, so it does "
-                                                         "nothing in Quillbox.")
-                                        : QStringLiteral("The desktop or another program uses the keys for itself, so they do "
-                                                         "nothing in Quillbox."))
+    box.message = named.size() == 1 ? QStringLiteral("Another program holds the hot key %1.").arg(named.first())
+                                    : QStringLiteral("Another program holds these hot keys: %1.").arg(named.join(QStringLiteral(", ")));
+    box.explanation = (named.size() == 1 ? QStringLiteral("The desktop or another program uses the key for itself, so it does "
+                                                          "nothing in Quillbox.")
+                                         : QStringLiteral("The desktop or another program uses the keys for itself, so they do "
+                                                          "nothing in Quillbox."))
         + (statusMenu && statusMenu->isPlaced()
                ? QStringLiteral(" The commands stay in the menu of Quillbox's icon in the system tray.")
                : QString());

@@ -18,7 +18,10 @@
 // "Show Quillbox" has the letter Q so that no two items share a combination (Copy keeps C).
 // Every command item carries the key equivalent Control-Option-letter (mask 0xC0000) and a
 // global hot key of the same combination (Carbon modifiers 0x1800, signature "QVBX"), which runs
-// the command whether or not the item is enabled.
+// the command whether or not the item is enabled. A combination that another program holds
+// registers nothing: its item shows "Ctrl+Alt+D is held by another program" where the menu shows
+// the key, the log says it at every start, and a box tells the user once for a set of such keys
+// (remembered under kToldHotKeysPref; a key not among those told brings the box again).
 //
 // Enabling (at every opening, UpdateStatusItemMenu):
 //   tag 0 Show Quillbox   unless FileMaker is current but behind
@@ -91,6 +94,9 @@ public:
     // copy as its last clip (its poll reads and hands over on ticks of its own).
     static constexpr int kCopyClipWaitMs = 3000;
     static constexpr int kRecordGiveUpMs = 5000;
+    // The hot keys held by another program that the user was told of (their combinations,
+    // "Ctrl+Alt+D"): the box comes again only for a key not among them.
+    static inline const QString kToldHotKeysPref = QStringLiteral("heldHotKeysTold");
 
     // The commands that reach windows of other subsystems (the palette, the debug window) and the
     // main window; services may be null (then those commands do nothing but the preference).
@@ -141,7 +147,8 @@ private:
     void GotNotification(const platform::Notification &notification);
     void appendCommand(const QString &title, qint64 tag, const QString &letter,
                        void (QBStatusMenu::*command)(UIStatusMenuItem *), bool enabled);
-    // Logs each hot key that another program holds and tells the user once, naming the keys.
+    // Logs each hot key that another program holds; tells the user, naming the keys, unless
+    // every one of them was told of before (also at an earlier start).
     void tellTakenHotKeys();
     // Presses FileMaker's Copy when the current FileMaker is in front; false otherwise.
     [[nodiscard]] bool pressFileMakerCopy();
@@ -162,6 +169,10 @@ private:
     toolkit::Timer m_recordGiveUp;    // single shot: the one-shot recording's time limit
     bool m_saveNextClip = false;      // saving: the next last clip of the recorder is saved
     QString m_recordFlavour;          // the flavour the reader reported for the recording
-    QStringList m_takenHotKeys;       // "Ctrl+Alt+D (Show Debug Window)": held by another program
-    QSet<QString> m_toldHotKeys;      // those the user was told of
+    struct TakenHotKey {
+        QString combination; // "Ctrl+Alt+D"
+        QString title;       // of its item: "Show Debug Window"
+    };
+    QList<TakenHotKey> m_takenHotKeys; // held by another program, not yet logged
+    QSet<QString> m_toldHotKeys;       // the combinations the user was told of (this run)
 };

@@ -119,7 +119,7 @@ bool QBDataSource::loadClipRow(const QString &table, const QString &ownColumns, 
     clip.clipVersion = version;
     clip.setClipboardUtf8(xml, false);
     if (!info.isEmpty()) {
-        clip.clipInfo = info;
+        clip.setStoredSummary(info);
         clip.setIsDirtyClipBoard(false);
     }
     clip.loadPrefs(listPrefs);

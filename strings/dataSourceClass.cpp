@@ -169,6 +169,7 @@ void dataSourceClass::CreateDatabaseFile()
     }
     // SQLite makes the file readable by all under the usual umask; its journals take its mode.
     QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    keepCommitsOffTheDisk(); // before the first write: the new file is made in the log
     if (isScriptMode()) {
         populateAndStamp();
         return;
@@ -217,11 +218,13 @@ bool dataSourceClass::CheckTableStructure()
                     + reading.error);
         return false;
     case SchemaVersion::Comparison::Current:
+        keepCommitsOffTheDisk();
         return true;
     case SchemaVersion::Comparison::Newer:
         showMessage(m_texts.newVersion.text().replace(QStringLiteral("%1"), kDBName));
         return false;
     case SchemaVersion::Comparison::Older:
+        keepCommitsOffTheDisk();
         break;
     }
 
@@ -242,6 +245,13 @@ bool dataSourceClass::CheckTableStructure()
     if (db.inTransaction())
         db.commit();
     return true;
+}
+
+void dataSourceClass::keepCommitsOffTheDisk()
+{
+    // The stores commit on the main thread: none of their commits may wait for the disk. A file
+    // that cannot keep the log is used as it is (its commits are synced).
+    (void)db.useWriteAheadLog();
 }
 
 void dataSourceClass::DatabaseDamaged(const QString &error)

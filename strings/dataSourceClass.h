@@ -11,8 +11,10 @@
 //     dictionary GetTableDefinition returns (SchemaRepair has its form). A new file gets every
 //     table and stays at version 0 until its next open, whose check stamps it.
 //
-// A file at kDBVersion is used unchanged; a newer one is refused with a message and then used
-// unchanged; an older one is updated, and stamped only when the update ran to its end.
+// A file at kDBVersion is used with its schema unchanged; a newer one is refused with a message
+// and then used unchanged, byte for byte; an older one is updated, and stamped only when the
+// update ran to its end. The store's commits never wait for the disk: the file, new or at (or
+// brought to) kDBVersion, is kept in SQLite's write-ahead log (keepCommitsOffTheDisk).
 //
 // States:  NotStarted --start()--> Open        (the connection is open; whatever the check said)
 //                                \-> Quitting   (folders, connection or file creation failed: a
@@ -115,6 +117,12 @@ protected:
     bool CheckTableStructure(); // true when the file is at kDBVersion at the end
     bool CreateTable(const QString &table, const toolkit::Dictionary &columns);
     bool CreateIndex(const QString &table, const toolkit::Dictionary &indexColumns);
+
+    // Keeps the file in the write-ahead log (Database::useWriteAheadLog), so that no commit of the
+    // store waits for the disk: a new file from its first write, an existing one at the
+    // program's version or brought to it (a newer file, or one that is no database, is left as
+    // it is).
+    void keepCommitsOffTheDisk();
 
     // Shows one message box (the plain box with an OK button).
     static void showMessage(const QString &text);

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMetaObject>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 #include <QWidget>
@@ -39,10 +40,15 @@ QString typeName(const std::exception &e)
 
 // -- the standard text widgets' own Edit commands
 
+// The Edit items a focused text field answers itself: while it has the keyboard they are its
+// own, enabled as it can act and acting on it (the search field's Undo undid the source view's
+// text, and Copy without a selection copied the whole clip).
+const char *const kStandardEditItems[] = {"EditUndo", "EditRedo", "EditCut", "EditCopy", "EditPaste", "EditClear",
+                                          "EditSelectAll"};
+
 bool isStandardEditItem(const QString &name)
 {
-    static const char *const names[] = {"EditCut", "EditCopy", "EditPaste", "EditClear", "EditSelectAll"};
-    for (const char *n : names) {
+    for (const char *n : kStandardEditItems) {
         if (name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0)
             return true;
     }
@@ -53,46 +59,68 @@ struct TextState {
     bool isText = false;
     bool hasSelection = false;
     bool readOnly = true;
+    bool canUndo = false;
+    bool canRedo = false;
 };
 
 TextState textStateOf(QWidget *w)
 {
     TextState s;
     if (auto *le = qobject_cast<QLineEdit *>(w)) {
-        s = {true, le->hasSelectedText(), le->isReadOnly()};
+        s = {true, le->hasSelectedText(), le->isReadOnly(), le->isUndoAvailable(), le->isRedoAvailable()};
     } else if (auto *te = qobject_cast<QTextEdit *>(w)) {
-        s = {true, te->textCursor().hasSelection(), te->isReadOnly()};
+        s = {true, te->textCursor().hasSelection(), te->isReadOnly(), te->document()->isUndoAvailable(),
+             te->document()->isRedoAvailable()};
     } else if (auto *pe = qobject_cast<QPlainTextEdit *>(w)) {
-        s = {true, pe->textCursor().hasSelection(), pe->isReadOnly()};
+        s = {true, pe->textCursor().hasSelection(), pe->isReadOnly(), pe->document()->isUndoAvailable(),
+             pe->document()->isRedoAvailable()};
     }
+    if (s.readOnly)
+        s.canUndo = s.canRedo = false;
     return s;
 }
 
-// Runs the standard command on a text widget; false when w is none or cannot do it now.
+// Whether the text widget can do the standard command now (the item's enabled state).
+bool canRunStandardEdit(const TextState &s, const QString &name)
+{
+    const auto is = [&name](const char *n) { return name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0; };
+    if (is("EditUndo"))
+        return s.canUndo;
+    if (is("EditRedo"))
+        return s.canRedo;
+    if (is("EditCopy"))
+        return s.hasSelection;
+    if (is("EditCut") || is("EditClear"))
+        return s.hasSelection && !s.readOnly;
+    if (is("EditPaste"))
+        return !s.readOnly;
+    return is("EditSelectAll");
+}
+
+// Runs the standard command on a text widget; false when w is none or the item is not one of
+// its own. An item it cannot do now does nothing (true: the choice was the field's).
 bool runStandardEdit(QWidget *w, const QString &name)
 {
     const TextState s = textStateOf(w);
     if (!s.isText || !isStandardEditItem(name))
         return false;
+    if (!canRunStandardEdit(s, name))
+        return true;
     const auto is = [&name](const char *n) { return name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0; };
     auto *le = qobject_cast<QLineEdit *>(w);
     auto *te = qobject_cast<QTextEdit *>(w);
     auto *pe = qobject_cast<QPlainTextEdit *>(w);
-    if (is("EditCopy")) {
-        if (!s.hasSelection)
-            return false;
+    if (is("EditUndo")) {
+        le ? le->undo() : te ? te->undo() : pe->undo();
+    } else if (is("EditRedo")) {
+        le ? le->redo() : te ? te->redo() : pe->redo();
+    } else if (is("EditCopy")) {
         le ? le->copy() : te ? te->copy() : pe->copy();
     } else if (is("EditCut")) {
-        if (!s.hasSelection || s.readOnly)
-            return false;
         le ? le->cut() : te ? te->cut() : pe->cut();
     } else if (is("EditPaste")) {
-        if (s.readOnly)
-            return false;
         le ? le->paste() : te ? te->paste() : pe->paste();
     } else if (is("EditClear")) {
-        if (!s.hasSelection || s.readOnly)
-            return false;
         if (le)
             le->del();
         else
@@ -103,24 +131,16 @@ bool runStandardEdit(QWidget *w, const QString &name)
     return true;
 }
 
+// The focused text widget's own items follow it: each enabled exactly when it can act now.
 void enableStandardEditItems(QWidget *w, MenuItem *bar)
 {
     const TextState s = textStateOf(w);
     if (!s.isText || !bar)
         return;
-    const auto enable = [bar](const char *name) {
+    for (const char *name : kStandardEditItems) {
         if (MenuItem *item = bar->find(QLatin1String(name)))
-            item->setEnabled(true);
-    };
-    if (s.hasSelection)
-        enable("EditCopy");
-    if (s.hasSelection && !s.readOnly) {
-        enable("EditCut");
-        enable("EditClear");
+            item->setEnabled(canRunStandardEdit(s, QLatin1String(name)));
     }
-    if (!s.readOnly)
-        enable("EditPaste");
-    enable("EditSelectAll");
 }
 
 void printUnhandled(std::exception_ptr error)

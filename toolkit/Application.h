@@ -18,9 +18,11 @@
 // Menus: a chosen item first raises its own Action (MenuItem); when that does not take it, the
 // choice goes from the focused control outward through the widgets that enclose it to its window,
 // then to the application; at each level a handler bound to the item's name (see MenuHandlers)
-// is called, and the first that answers true ends it. Standard text fields act on EditCut,
-// EditCopy, EditPaste, EditClear and EditSelectAll themselves when nothing at their own level
-// takes the choice. The quit item (role Quit) has no handler: it quits.
+// is called, and the first that answers true ends it. A focused standard text field (a line
+// edit, a text edit) owns EditUndo, EditRedo, EditCut, EditCopy, EditPaste, EditClear and
+// EditSelectAll when nothing at its own level takes the choice: it acts on them, the choice goes
+// no further out, and the enabling pass sets each to whether the field can do it now. The quit
+// item (role Quit) has no handler: it quits.
 // The enabling pass sets each item to its auto-enable flag and raises its EnableMenu, then runs
 // the application's Event_EnableMenuItems, then the enabling handlers of the levels from the
 // window inward to the focused control (the innermost has the last word). It runs before a menu

@@ -6,8 +6,11 @@
 // reports through the Database that prepared it.
 #include "Database.h"
 
+#include "toolkit/DatabaseSyncs.h"
+
 #include <QDate>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QMetaType>
 #include <sqlite3.h>
 
@@ -17,6 +20,10 @@ namespace {
 
 // How long a statement waits for another connection's lock before it reports SQLITE_BUSY.
 constexpr int kBusyTimeoutMs = 5000;
+
+// How much of a file SQLite maps into memory to read its pages (the most it maps): a list that
+// walks 8,000 pages of a history then makes a handful of system calls instead of one a page.
+constexpr const char *kMapFiles = "PRAGMA mmap_size=2147418112";
 
 // SQLite reads at most nByte bytes; a QByteArray's data is never a null pointer, so an empty
 // text binds as '' and an empty blob as x'' rather than as NULL.
@@ -226,6 +233,8 @@ bool Statement::next()
         return false; // the bind error stays the connection's error
     if (m_done)
         return false; // SQLite would start the statement again; reset() does that on purpose
+    if (m_db->m_logToBegin && sqlite3_get_autocommit(m_db->m_db) && !sqlite3_stmt_readonly(m_stmt))
+        m_db->beginLog();
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW) {
         m_hasRow = true;
@@ -374,7 +383,7 @@ bool Database::openWithFlags(const QString &path, int flags)
     // Every connection is used by the main thread alone (the program's threads are fibers on
     // it), so SQLite's per-connection lock, taken on every step and column read, buys nothing:
     // a list of 100,000 rows would take it millions of times.
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags | SQLITE_OPEN_NOMUTEX, readInStretchesVfs());
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         m_errorCode = rc;
         m_error = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
@@ -385,6 +394,8 @@ bool Database::openWithFlags(const QString &path, int flags)
     m_db = db;
     m_path = path;
     sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+    if (path != QLatin1String(":memory:"))
+        sqlite3_exec(m_db, kMapFiles, nullptr, nullptr, nullptr); // without it, pages are read as before
     return true;
 }
 
@@ -401,9 +412,98 @@ bool Database::create(const QString &path)
     return openWithFlags(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
 }
 
+bool Database::useWriteAheadLog()
+{
+    if (!requireOpen())
+        return false;
+    if (m_writeAhead)
+        return true;
+    if (sqlite3_db_readonly(m_db, "main") != 0 || m_path == QLatin1String(":memory:")) {
+        setError(SQLITE_MISUSE, QStringLiteral("Only a file open for writing keeps a write-ahead log."));
+        return false;
+    }
+    // A new, empty file has no page yet, and SQLite writes its first one to change the mode: with
+    // nothing in the file to lose, that write need not be synced either. A file with pages is
+    // changed over with the syncs of its journal, once.
+    const bool empty = scalar(QStringLiteral("PRAGMA page_count")).toLongLong() == 0;
+    if (empty && !execute(QStringLiteral("PRAGMA synchronous=OFF")))
+        return false;
+    const QVariant mode = scalar(QStringLiteral("PRAGMA journal_mode=WAL"));
+    if (hasError() || mode.toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) {
+        const int code = hasError() ? errorCode() : SQLITE_CANTOPEN;
+        const QString why = hasError() ? error()
+                                       : QStringLiteral("The file cannot keep a write-ahead log here (journal mode %1).")
+                                             .arg(mode.toString());
+        if (empty)
+            execute(QStringLiteral("PRAGMA synchronous=FULL")); // the rollback journal's commits synced again
+        setError(code, why);
+        return false;
+    }
+    // A log that is empty (a new file's, or one emptied as the file closed) is begun before this
+    // connection's first write (beginLog).
+    const QFileInfo log(m_path + QStringLiteral("-wal"));
+    m_logToBegin = (!log.exists() || log.size() == 0) && DatabaseSyncs::available();
+    if (!execute(QStringLiteral("PRAGMA synchronous=NORMAL")))
+        return false;
+    m_writeAhead = true;
+    // Without the disk thread (an SQLite built for one thread only) the connection checkpoints
+    // as SQLite does by default, on its own thread.
+    if (!DatabaseSyncs::available())
+        return true;
+    // The hook takes the place of SQLite's automatic checkpoints, which would run (and sync) on
+    // the committing thread.
+    sqlite3_wal_hook(m_db, &Database::walCommitted, this);
+    // A log an earlier run left (it was killed) is copied in too.
+    if (!m_logToBegin)
+        DatabaseSyncs::opened(QByteArray(sqlite3_db_filename(m_db, "main")));
+    return true;
+}
+
+void Database::beginLog()
+{
+    // A commit that rewrites the version, which changes nothing: a log with no old frames needs
+    // no sync of its header, which SQLite would otherwise make on this thread at the commit that
+    // begins the log. From then on the disk thread keeps the log from beginning anew here
+    // (DatabaseSyncs.h).
+    m_logToBegin = false;
+    const int code = m_errorCode;
+    const QString message = m_error;
+    sqlite3_stmt *read = nullptr;
+    int userVersion = 0;
+    if (sqlite3_prepare_v2(m_db, "PRAGMA user_version", -1, &read, nullptr) == SQLITE_OK && sqlite3_step(read) == SQLITE_ROW)
+        userVersion = sqlite3_column_int(read, 0);
+    sqlite3_finalize(read);
+    const QByteArray rewrite = "PRAGMA user_version=" + QByteArray::number(userVersion);
+    sqlite3_exec(m_db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+    sqlite3_exec(m_db, rewrite.constData(), nullptr, nullptr, nullptr);
+    sqlite3_exec(m_db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    // The caller's statement, not this, owns the connection's error.
+    m_errorCode = code;
+    m_error = message;
+}
+
+int Database::walCommitted(void *, sqlite3 *db, const char *name, int)
+{
+    DatabaseSyncs::committed(QByteArray(sqlite3_db_filename(db, name)));
+    return SQLITE_OK;
+}
+
 void Database::close()
 {
     if (m_db) {
+        if (m_writeAhead) {
+            // The file whole on its own: the log synced, copied in and emptied, waiting for the
+            // disk here (a store closes as the program ends, or to copy or rename its file). The
+            // disk thread lets go of the file first: its pin would keep the log from being
+            // emptied. Without waiting for anyone: while another process reads or writes the
+            // file, the log is copied in as far as it can be and kept for that process, whose
+            // connection is then not this file's last.
+            DatabaseSyncs::release(QByteArray(sqlite3_db_filename(m_db, "main")));
+            sqlite3_busy_timeout(m_db, 0);
+            sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+            m_writeAhead = false;
+            m_logToBegin = false;
+        }
         // close_v2: should a statement still be alive, SQLite frees the connection with its
         // last statement instead of leaking it.
         sqlite3_close_v2(m_db);
@@ -482,6 +582,8 @@ bool Database::executeScript(const QString &sql)
 {
     if (!requireOpen())
         return false;
+    if (m_logToBegin && sqlite3_get_autocommit(m_db))
+        beginLog(); // a script of the program's own writes, as a rule
     char *message = nullptr;
     const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &message);
     if (rc != SQLITE_OK) {
@@ -543,6 +645,8 @@ bool Database::beginTransaction()
     // timeout) instead of failing halfway through the writes. A read-only connection cannot
     // take that lock and gets a deferred transaction.
     const bool readOnly = sqlite3_db_readonly(m_db, "main") == 1;
+    if (m_logToBegin && !readOnly && sqlite3_get_autocommit(m_db))
+        beginLog();
     return execute(readOnly ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
 }
 

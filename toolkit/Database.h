@@ -7,8 +7,15 @@
 // its destructor; statements must not outlive it. A connection and its statements are used by
 // one thread at a time (SQLite's multi-thread mode: it takes no lock of its own for them).
 //
-// Files are opened through readInStretchesVfs (DatabaseReads.cpp): a statement that walks a
-// file page after page reads it in stretches of 256 KiB instead of one system call a page.
+// A file's pages are read from the file mapped into memory (PRAGMA mmap_size), so a statement
+// that walks a file page after page makes no system call a page.
+//
+// Commits: by default a connection keeps SQLite's rollback journal and each commit is synced to
+// the disk before it returns. A connection of a store the program keeps open while it runs
+// (useWriteAheadLog) keeps its file in SQLite's write-ahead log mode instead, where no commit
+// of the connection waits for the disk: each goes to the log, and the disk thread syncs the log
+// and copies it into the file a moment later (DatabaseSyncs.h). A kill of the process loses no
+// commit either way.
 #pragma once
 
 #include <QByteArray>
@@ -99,6 +106,23 @@ public:
     bool open(const QString &path, bool readOnly = false);
     // Creates the file when missing, then opens it.
     bool create(const QString &path);
+    // Keeps the open file in SQLite's write-ahead log mode from now on (the mode stays with the
+    // file), with the log beside it ("<path>-wal", and its index "<path>-shm") while the file
+    // is open: a commit of this connection (synchronous=NORMAL) is written to the log and waits
+    // for no disk; a moment later the disk thread syncs the log and copies it into the file
+    // (DatabaseSyncs.h), so what a kill of the process may lose stays nothing and what a crash
+    // of the system may lose is the commits of that moment, never the file's consistency. A
+    // file in the rollback journal mode is changed over once, with the syncs of that mode. An
+    // empty log is begun before the connection's first write with a commit that changes nothing
+    // (it has no old frames, so its header needs no sync), so that no commit of the program
+    // begins one (a connection that only reads writes nothing). False, with the
+    // connection as it was, when the file cannot be kept so (read only, in memory, or on a file
+    // system without shared memory for the log's index).
+    bool useWriteAheadLog();
+    [[nodiscard]] bool usesWriteAheadLog() const { return m_writeAhead; }
+    // Closes the connection. A connection of the write-ahead log copies the log into the file
+    // first and empties it, waiting for the disk (the file is whole on its own afterwards, to be
+    // copied or renamed); the last connection to the file removes the log and its index.
     void close();
     bool isOpen() const { return m_db != nullptr; }
     QString path() const { return m_path; }
@@ -139,8 +163,13 @@ private:
     void setError(int code, const QString &message);
     void clearError() { m_errorCode = 0; m_error.clear(); }
 
+    static int walCommitted(void *self, sqlite3 *db, const char *name, int frames); // SQLite's WAL hook
+    void beginLog(); // begins an empty log with a commit that changes nothing, unsynced
+
     sqlite3 *m_db = nullptr; // owned
     QString m_path;
+    bool m_writeAhead = false; // useWriteAheadLog succeeded: commits go to the log, unsynced
+    bool m_logToBegin = false; // the log is empty: the first write begins it (beginLog)
     int m_errorCode = 0;
     QString m_error;
 };
@@ -156,11 +185,5 @@ private:
     Database &m_db;
     bool m_active = false;
 };
-
-// The name of SQLite's VFS (registered at the first call) that every Database opens its files
-// with: the system's default one, but that a main database file walked page after page is
-// read in stretches while a shared lock keeps other connections from writing it; null when it
-// could not be registered (the default one serves then).
-[[nodiscard]] const char *readInStretchesVfs();
 
 } // namespace toolkit

@@ -303,12 +303,13 @@ FileReplacement FileReplacement::begin(const QString &path, int *error)
     }
     const FolderItem target(destination);
     const bool existed = ::stat(encoded(destination).constData(), &st) == 0;
-    // What saves killed mid-write left, in this folder or another: the record knows them.
-    MadeFile::sweep();
+    // What saves killed mid-write left, in this folder or another: the record knows them. A part
+    // of it at each save, so a record that runs that ended left long never makes a save wait.
+    MadeFile::sweepPart(MadeFile::kEntriesAtASave);
     FileReplacement replacement;
     int made = 0;
-    replacement.m_temporary = MadeFile::create(target.parent().encodedPath(),
-                                               '.' + encoded(target.name()).left(200) + ".quillbox-", {}, &made);
+    replacement.m_temporary = MadeFile::createUnnamed(target.parent().encodedPath(),
+                                                      '.' + encoded(target.name()).left(200) + ".quillbox-", {}, &made);
     if (!replacement.m_temporary.isValid())
         return failed(made);
     replacement.m_destination = encoded(destination);
@@ -336,6 +337,7 @@ int FileReplacement::commit()
         error = errno;
     if (!error && ::fsync(m_temporary.fd()) != 0)
         error = errno;
+    // (An unnamed file stays open until it has its name: closed, it would be gone.)
     if (const int closeError = m_temporary.closeFile(); closeError && !error)
         error = closeError;
     if (!error)

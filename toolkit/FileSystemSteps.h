@@ -71,9 +71,11 @@ public:
 // FileReplacement: new contents for a file, written to a temporary file beside it that takes the
 // file's place in one rename at commit(), so the file is whole or as it was however the program
 // ends. A replaced file keeps its permissions, a new one gets those the umask gives; a link is
-// written through to its target. The temporary file (".<name>.quillbox-XXXXXX") is a MadeFile:
-// a run killed mid-write leaves it in the program's record, and the next save or start removes
-// it; begin() first removes what the record lists of runs that ended so (MadeFile::sweep).
+// written through to its target. The temporary file is a MadeFile, made without a name where the
+// file system can (a run killed mid-write leaves nothing), else as ".<name>.quillbox-XXXXXX"
+// (the name it gets at commit() either way): a run killed mid-write leaves that in the program's
+// record, and a later save or start removes it. begin() first sweeps a part of what the record
+// lists of runs that ended so (MadeFile::sweepPart).
 // Destroyed before a commit() that succeeded, it removes its temporary file: the file stays as it
 // was. Move-only.
 class FileReplacement {

@@ -4,6 +4,7 @@
 
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 
 #include <algorithm>
@@ -90,6 +91,22 @@ QFont fontFittingHeight(QFont font, int height, qreal smallest, qreal step)
     }
     font.setPointSizeF(sizeAt(k));
     return font;
+}
+
+std::optional<double> uniformAsciiAdvance(const QFontMetricsF &metrics)
+{
+    QString all;
+    for (char16_t c = 0x20; c <= 0x7E; ++c)
+        all.append(QChar(c));
+    const double advance = metrics.horizontalAdvance(QStringLiteral("M"));
+    bool uniform = advance > 0;
+    for (const QChar c : std::as_const(all))
+        uniform = uniform && metrics.horizontalAdvance(QString(c)) == advance;
+    // Pairs a proportional font kerns, and every character in one run.
+    const QString pairs = QStringLiteral("AVATToWAYvLTFaP.r,y.");
+    uniform = uniform && metrics.horizontalAdvance(all) == advance * double(all.size()) &&
+              metrics.horizontalAdvance(pairs) == advance * double(pairs.size());
+    return uniform ? std::optional(advance) : std::nullopt;
 }
 
 } // namespace toolkit

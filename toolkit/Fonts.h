@@ -12,6 +12,9 @@
 #include <QFont>
 #include <QString>
 #include <QStringList>
+#include <optional>
+
+class QFontMetricsF;
 
 namespace toolkit {
 
@@ -30,5 +33,13 @@ namespace toolkit {
 // same answer as trying each step in turn, with about three sizes measured instead of each one
 // (every size measured loads a font of its own).
 [[nodiscard]] QFont fontFittingHeight(QFont font, int height, qreal smallest, qreal step);
+
+// The advance that every printable ASCII character (U+0020 to U+007E) has in the font measured,
+// alone and in any run (no kerning), or nothing: a font whose characters line up in columns, as
+// source text's must, has one. This is what a reader sees of a fixed pitch; QFontInfo's
+// fixedPitch passes on fontconfig's word, which some such fonts lack (Noto Sans Mono has no
+// "spacing" there, and is taken as proportional). Measures each character: callers keep the
+// answer per font.
+[[nodiscard]] std::optional<double> uniformAsciiAdvance(const QFontMetricsF &metrics);
 
 } // namespace toolkit

@@ -1,5 +1,6 @@
 #include "toolkit/Graphics.h"
 
+#include "toolkit/Contrast.h"
 #include "toolkit/Fonts.h"
 #include "toolkit/Picture.h"
 
@@ -365,7 +366,7 @@ void Graphics::DrawString(const QString &text, double x, double y, double wrapWi
     if (text.isEmpty())
         return;
     QPainter &p = activate();
-    p.setPen(m_foreColor);
+    p.setPen(ReadableForeColor());
     if (condensed && wrapWidth > 0) {
         const QString firstLine = lines(text, 0).value(0);
         p.drawText(QPointF(x, y), metrics().elidedText(firstLine, Qt::ElideRight, wrapWidth));
@@ -377,6 +378,27 @@ void Graphics::DrawString(const QString &text, double x, double y, double wrapWi
         // Trailing blanks of a wrapped line take no room at its end.
         p.drawText(QPointF(x, y + double(i) * step), wrapWidth > 0 ? all.at(i).trimmed() : all.at(i));
     }
+}
+
+void Graphics::setTextBackdrop(std::optional<QRgb> backdrop, QRgb preferred)
+{
+    m_textBackdrop = backdrop;
+    m_textPreferred = preferred;
+}
+
+QColor Graphics::ReadableForeColor() const
+{
+    if (!m_textBackdrop)
+        return m_foreColor;
+    const QRgb colour = readableOn(m_foreColor.rgb(), *m_textBackdrop, m_textPreferred);
+    QColor readable = QColor::fromRgb(colour);
+    readable.setAlpha(m_foreColor.alpha());
+    return readable;
+}
+
+QImage Graphics::ReadableTextPicture(const QImage &picture) const
+{
+    return m_textBackdrop ? readableOn(picture, *m_textBackdrop, m_textPreferred) : picture;
 }
 
 double Graphics::StringWidth(const QString &text)
@@ -439,6 +461,8 @@ std::unique_ptr<Graphics> Graphics::Clip(int x, int y, int width, int height)
     clip->m_bold = m_bold;
     clip->m_italic = m_italic;
     clip->m_underline = m_underline;
+    clip->m_textBackdrop = m_textBackdrop;
+    clip->m_textPreferred = m_textPreferred;
     return clip;
 }
 

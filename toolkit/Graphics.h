@@ -57,7 +57,8 @@ public:
     [[nodiscard]] int Width() const { return m_width; }
     [[nodiscard]] int Height() const { return m_height; }
 
-    // -- pen and text state (each Graphics keeps its own; a Clip starts with its parent's)
+    // -- pen and text state (each Graphics keeps its own; a Clip starts with its parent's, the
+    // text backdrop below too)
     [[nodiscard]] QColor ForeColor() const { return m_foreColor; }
     void setForeColor(const QColor &colour) { m_foreColor = colour; }
     [[nodiscard]] int PenWidth() const { return m_penWidth; }
@@ -76,6 +77,19 @@ public:
     void setItalic(bool on);
     [[nodiscard]] bool Underline() const { return m_underline; }
     void setUnderline(bool on);
+
+    // -- text on a backdrop that its colours were not chosen for (a selection): while one is set,
+    // DrawString draws in ReadableForeColor, which stands out from it (toolkit/Contrast.h);
+    // ForeColor still answers the colour as set, and shapes and pictures keep it. preferred is
+    // the text colour the backdrop was chosen for (the selection's text colour).
+    void setTextBackdrop(std::optional<QRgb> backdrop, QRgb preferred = 0);
+    [[nodiscard]] std::optional<QRgb> TextBackdrop() const { return m_textBackdrop; }
+    // The colour DrawString draws in: ForeColor without a backdrop, else
+    // toolkit::readableOn(ForeColor, the backdrop, preferred).
+    [[nodiscard]] QColor ReadableForeColor() const;
+    // A picture of text on a transparent ground as it must be drawn here: itself without a
+    // backdrop, else with each of its colours made readable on it (toolkit::readableOn).
+    [[nodiscard]] QImage ReadableTextPicture(const QImage &picture) const;
 
     // -- shapes
     void DrawLine(int x1, int y1, int x2, int y2);
@@ -165,6 +179,8 @@ private:
     bool m_bold = false;
     bool m_italic = false;
     bool m_underline = false;
+    std::optional<QRgb> m_textBackdrop;
+    QRgb m_textPreferred = 0;          // the colour the backdrop was chosen for text in
     bool m_fontDirty = true;           // m_font and m_metrics must be made again
     QFont m_font;
     std::optional<QFontMetricsF> m_metrics;

@@ -1528,6 +1528,9 @@ void Listbox::paintCell(QPainter *painter, const QStyleOptionViewItem &option, c
             QStyleOptionViewItem opt(option);
             opt.rect = QRect(0, 0, cell.width(), cell.height());
             style()->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, &g.painter(), this);
+            const QPalette::ColorGroup group = active ? QPalette::Active : QPalette::Inactive;
+            g.setTextBackdrop(palette().color(group, QPalette::Highlight).rgb(),
+                              palette().color(group, QPalette::HighlightedText).rgb());
         }
         if (column == 0 && m_hierarchical)
             paintDisclosure(g, row, selected && active);
@@ -1560,8 +1563,9 @@ void Listbox::paintCell(QPainter *painter, const QStyleOptionViewItem &option, c
             if (!text.isEmpty() && room > 0) {
                 QPainter &p = g.painter();
                 p.setFont(font());
-                p.setPen(palette().color(active ? QPalette::Active : QPalette::Inactive,
-                                         selected ? QPalette::HighlightedText : QPalette::Text));
+                g.setForeColor(palette().color(active ? QPalette::Active : QPalette::Inactive,
+                                               selected ? QPalette::HighlightedText : QPalette::Text));
+                p.setPen(g.ReadableForeColor()); // on a selection whose colour the palette did not pick
                 const QString shown = fm.elidedText(text, Qt::ElideRight, room);
                 int tx = x;
                 const Alignment align = ColumnAlignment(column);

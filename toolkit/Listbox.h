@@ -58,7 +58,9 @@
 // below the last row too (row >= ListCount); then the disclosure triangle and indent (column 0
 // of a hierarchical list), then CellTextPaint(g, row, column, x, y) with the place of the text's
 // baseline; each g is clipped to its cell with its origin at the cell's corner, and answering
-// true takes over the default drawing.
+// true takes over the default drawing. One g serves both events of a cell: a selected cell's
+// text is drawn to stand out from the colour behind it (Graphics::setTextBackdrop), which is the
+// style's selection or what CellBackgroundPaint set as the backdrop of the colour it painted.
 //
 // In-place editing: a cell of type Editable edits on a click on a selected row, on the edit key
 // or through EditCell; ActiveCell is its text field while it edits. CellGotFocus when editing

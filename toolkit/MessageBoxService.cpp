@@ -38,6 +38,15 @@ MessageBoxService &MessageBoxService::instance()
     return service ? *service : *defaultService();
 }
 
+void MessageBoxService::showNotice(MessageBoxIcon icon, const QString &message, const QString &explanation)
+{
+    MessageBoxRequest box;
+    box.icon = icon;
+    box.message = message;
+    box.explanation = explanation;
+    instance().show(box);
+}
+
 void MessageBoxService::setDefault(std::shared_ptr<MessageBoxService> service)
 {
     if (service)

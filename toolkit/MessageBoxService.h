@@ -37,6 +37,9 @@ public:
     virtual ~MessageBoxService() = default;
     // Shows the box modally and returns the button that closed it.
     virtual MessageBoxAnswer show(const MessageBoxRequest &request) = 0;
+    // A notice through the installed service: the icon, the bold message, the explanation below
+    // it (none when empty) and OK.
+    static void showNotice(MessageBoxIcon icon, const QString &message, const QString &explanation = {});
 
     // The installed service; the default until one is installed.
     static MessageBoxService &instance();

@@ -275,6 +275,12 @@ int RectControl::Height() const
     return m_self->height();
 }
 
+QSize RectControl::askedSize() const
+{
+    // A geometry set by other means than the toolkit is what was asked for.
+    return m_self->geometry() == clamped(m_lockRect) ? m_lockRect.size() : m_self->size();
+}
+
 void RectControl::setLeft(int left)
 {
     setBounds(left, Top(), Width(), Height());

@@ -38,6 +38,7 @@
 #include "toolkit/Cursors.h"
 
 #include <QPoint>
+#include <QSize>
 #include <QPointer>
 #include <QRect>
 #include <QString>
@@ -113,6 +114,9 @@ public:
     void setWidth(int width);
     void setHeight(int height);
     void setBounds(int left, int top, int width, int height);
+    // The size the toolkit or the locks last asked for: its Width and Height, or a size below
+    // zero while the control shows nothing (it grows back from there).
+    [[nodiscard]] QSize askedSize() const;
 
     // Its own Visible and Enabled flags (set through the widget's setVisible and setEnabled).
     [[nodiscard]] bool Visible() const;

@@ -12,6 +12,7 @@
 #include <QLayout>
 #include <QPointer>
 #include <QScreen>
+#include <QShortcut>
 #include <QWindow>
 
 namespace toolkit {
@@ -346,6 +347,23 @@ void Window::resizeEvent(QResizeEvent *event)
     if (isOpen() && !m_closed && isVisible() && !m_showing) {
         Application::runGuarded([this] { Event_Resizing(); });
         m_resizedTimer.start();
+    }
+}
+
+void addCloseKeys(QWidget *window, CloseKeys keys)
+{
+    if (!window)
+        return;
+    QList<QKeySequence> sequences;
+    if (keys != CloseKeys::Escape)
+        sequences.append(QKeySequence::keyBindings(QKeySequence::Close));
+    if (keys != CloseKeys::FileClose)
+        sequences.append(QKeySequence(Qt::Key_Escape));
+    for (const QKeySequence &sequence : std::as_const(sequences)) {
+        auto *shortcut = new QShortcut(sequence, window);
+        QObject::connect(shortcut, &QShortcut::activated, window, [window] {
+            Application::runGuarded([window] { window->close(); });
+        });
     }
 }
 

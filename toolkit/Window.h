@@ -164,4 +164,12 @@ private:
     QEventLoop *m_modalLoop = nullptr; // not owned; set while ShowModal waits
 };
 
+// The keys that close a window the way every window of the desktop closes: File > Close's
+// Ctrl+W and, with CloseKeys::FileCloseAndEscape, Escape too (a window with nothing to cancel
+// that the user only looks at: the About window, a diagnostic window). Escape alone for a window
+// that answers Ctrl+W through the menu bar's shortcuts already. Shortcuts of the window itself,
+// each calling its close() (so its CancelClose and Close run as at its title bar's button).
+enum class CloseKeys { FileClose, Escape, FileCloseAndEscape };
+void addCloseKeys(QWidget *window, CloseKeys keys);
+
 } // namespace toolkit

@@ -13,8 +13,10 @@
 //   internal subset) or refers to one it does not declare is refused (XmlException with
 //   kEntityRefused) as soon as the parser meets it, so a parsed tree never holds an entity
 //   reference: reading it costs what its text costs, and what is written reads back. The
-//   five predefined entities and character references are ordinary text. A document that
-//   does not parse raises XmlException with libxml2's message and line.
+//   five predefined entities and character references are ordinary text. So is a document
+//   whose elements nest more than 257 deep (kTooDeep). A text, attribute value, comment or
+//   CDATA section may be of any size (one above 10,000,000 bytes included: a layout object's
+//   picture). A document that does not parse raises XmlException with libxml2's message and line.
 // - By default a parse drops every text node that holds only white space (space, tab, CR,
 //   LF); CDATA sections are always kept. XmlWhitespace::Keep keeps them.
 // - Text comes in as QString or as bytes. Bytes are decoded as their byte-order mark or their
@@ -32,7 +34,9 @@
 // - A large text (a megabyte or more) parsed on a cooperative thread (toolkit::Thread) is read
 //   a piece at a time, the thread yielding every few milliseconds, so the event loop goes on
 //   while a 10 MB clip is parsed; the tree, and the exception of a text that does not parse,
-//   are those of a parse in one piece. Elsewhere a parse runs to its end at once.
+//   are those of a parse in one piece: the two accept exactly the same documents. (Bytes in an
+//   encoding that is not a superset of ASCII, UTF-16 among them, are parsed in one piece there
+//   too.) Elsewhere a parse runs to its end at once.
 #pragma once
 
 #include "toolkit/RuntimeException.h"
@@ -60,6 +64,8 @@ public:
     explicit XmlException(const QString &message = {}, int line = 0, int errorNumber = 0);
     // The errorNumber of a document refused for an entity declaration or reference.
     static constexpr int kEntityRefused = 90001;
+    // The errorNumber of a document refused for elements nested more than 257 deep.
+    static constexpr int kTooDeep = 90002;
     int line() const { return m_line; }
     QString className() const override { return QStringLiteral("XmlException"); }
 

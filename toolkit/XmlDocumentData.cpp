@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 
+#include <libxml/encoding.h>
 #include <libxml/parser.h>
 #include <libxml/SAX2.h>
 #include <libxml/xmlerror.h>
@@ -22,13 +23,23 @@ namespace toolkit::detail {
 namespace {
 
 // The options of every parse. Never XML_PARSE_NOENT (it would expand entities, external ones
-// included), DTDLOAD or DTDATTR (they read files named by the document), XINCLUDE or HUGE (it
-// lifts the limits that stop entity bombs and runaway nesting). NOERROR/NOWARNING keep
-// libxml2 from printing; the errors reach collectParseError instead. COMPACT keeps short texts
-// (most attribute values of a clip: ids, "True", step names) inside their node instead of in a
-// block of their own, a third fewer blocks to make and free for a large script; libxml2's own
-// content setters and merges know such nodes.
-constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT;
+// included), DTDLOAD or DTDATTR (they read files named by the document) or XINCLUDE. HUGE lifts
+// libxml2's limits of 10,000,000 bytes on one text, attribute value, comment, CDATA section or
+// name (a layout object's picture is a text above that); without it the parse of a large text
+// read through xmlCtxtReadIO refused such a text while the parse of a whole buffer took it. What
+// HUGE also lifts is held here instead: entities are refused outright (refuseEntityDeclaration,
+// collectParseError), and so is nesting deeper than libxml2's own bound without HUGE
+// (startElementInOrder). NOERROR/NOWARNING keep libxml2 from printing; the errors reach
+// collectParseError instead. COMPACT keeps short texts (most attribute values of a clip: ids,
+// "True", step names) inside their node instead of in a block of their own, a third fewer blocks
+// to make and free for a large script; libxml2's own content setters and merges know such nodes.
+constexpr int kParseOptions =
+    XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT | XML_PARSE_HUGE;
+
+// The most elements open around an element that starts: libxml2's bound without HUGE (its
+// xmlParserMaxDepth), which refuses a 258th level. Deeper trees would reach code that walks them
+// by recursion (libxml2's copy of a node among it) on a cooperative thread's small stack.
+constexpr int kDeepestAncestors = 256;
 
 // What one parse keeps beside libxml2's context: its first error by severity (the first fatal
 // error names the real fault; later ones are its consequences, such as "Premature end of
@@ -38,20 +49,21 @@ struct ParseState {
     int line = 0;
     int code = 0;
     int level = 0;
-    bool refused = false; // the document declares or uses an entity: no further error counts
+    bool refused = false; // stopped by a rule of ours (an entity, too deep): no further error counts
     // See startElementInOrder and charactersNotingBlanks.
     ptrdiff_t elements = 0;       // the document-order stamps given so far
     bool mayHaveBlankText = false; // a text node held only white space when last added to
 };
 
 // Stops the parse for good with the reason; later errors are consequences of the stop.
-void refuse(xmlParserCtxtPtr ctxt, ParseState &errors, const QString &message)
+void refuse(xmlParserCtxtPtr ctxt, ParseState &errors, const QString &message,
+            int code = XmlException::kEntityRefused)
 {
     if (!errors.refused) {
         errors.refused = true;
         errors.message = message;
         errors.line = xmlSAX2GetLineNumber(ctxt);
-        errors.code = XmlException::kEntityRefused;
+        errors.code = code;
     }
     xmlStopParser(ctxt);
 }
@@ -106,11 +118,20 @@ bool isXmlSpaceOnly(const xmlChar *text)
 
 // libxml2's element callback, then the new element's document-order stamp (what
 // xmlXPathOrderDocElems gives, here while the node is fresh): elements start in document order.
+// An element below kDeepestAncestors others ends the parse (libxml2 calls this before it counts
+// the element as open: nameNr is its ancestors).
 void startElementInOrder(void *context, const xmlChar *localname, const xmlChar *prefix, const xmlChar *uri,
                          int namespaceCount, const xmlChar **namespaces, int attributeCount,
                          int defaultedCount, const xmlChar **attributes)
 {
     auto *ctxt = static_cast<xmlParserCtxtPtr>(context);
+    if (ctxt->nameNr > kDeepestAncestors) {
+        if (auto *errors = static_cast<ParseState *>(ctxt->_private))
+            refuse(ctxt, *errors,
+                   QStringLiteral("The XML nests its elements more than %1 deep.").arg(kDeepestAncestors + 1),
+                   XmlException::kTooDeep);
+        return;
+    }
     const xmlNodePtr parent = ctxt->node;
     xmlSAX2StartElementNs(context, localname, prefix, uri, namespaceCount, namespaces, attributeCount,
                           defaultedCount, attributes);
@@ -140,6 +161,14 @@ constexpr qsizetype kPiecesFromBytes = qsizetype(1) << 20;
 constexpr int kPieceMs = 4;
 qsizetype g_piecesFromBytes = kPiecesFromBytes;
 int g_pieceMs = kPieceMs;
+// At most this many bytes a read (0: as many as libxml2 asks for, 4,000 in the versions we know).
+qsizetype g_readBytes = 0;
+// The fewest bytes a read may be held to: libxml2's reader looks some tens of bytes ahead (an
+// XML declaration, "<!DOCTYPE") after asking for more only once, so reads shorter than that
+// break documents that a parse in one piece reads.
+constexpr qsizetype kFewestReadBytes = 64;
+// Where each read of the parses a piece at a time ended, for a test that asks (null: not noted).
+std::vector<qsizetype> *g_readEdges = nullptr;
 
 // The node that follows node's whole subtree in document order, or null at the end.
 xmlNodePtr successorOf(xmlNodePtr node)
@@ -205,12 +234,42 @@ void installCallbacks(xmlParserCtxtPtr ctxt, ParseState &state)
 
 // -- a large text read a piece at a time on a cooperative thread
 
+// Where a read that would end at `end` ends instead: before a "]]>" that the end would cut. When
+// its text ran up to the end of what it had read, libxml2 2.9's parser passes a "]" or "]]" at
+// that end without looking at what the next read brings, and so took "]]>" in character data
+// (which XML 1.0 forbids there, and its parse of a whole buffer refuses) when a read's edge split
+// it. (The tests split every construct at every place: this is the one place where a read's
+// edge changes what is read.) In the encodings read here the three characters are those bytes.
+qsizetype endBeforeCdataEnd(const char *data, qsizetype size, qsizetype start, qsizetype end)
+{
+    if (end >= size)
+        return end;
+    for (qsizetype s = end - 2; s < end; ++s) {
+        if (s > start && s + 2 < size && data[s] == ']' && data[s + 1] == ']' && data[s + 2] == '>')
+            return s;
+    }
+    return end;
+}
+
+// Whether libxml2 reads the bytes in an encoding that holds ASCII as it is (UTF-8, the ISO 8859
+// family, no encoding named), so that endBeforeCdataEnd finds the characters it looks for: what
+// their first four bytes tell it, as it detects an encoding. UTF-16, UCS-4 and EBCDIC are read in
+// one piece.
+bool readsAsciiAsItIs(const XmlBytes &bytes, bool declaredEncoding)
+{
+    if (!declaredEncoding || bytes.size < 4)
+        return true;
+    const xmlCharEncoding encoding = xmlDetectCharEncoding(reinterpret_cast<const unsigned char *>(bytes.data), 4);
+    return encoding == XML_CHAR_ENCODING_NONE || encoding == XML_CHAR_ENCODING_UTF8;
+}
+
 // The text handed to libxml2 as an input it reads as it goes (its parser asks for a few
 // kilobytes whenever it runs short), and the moment to yield: when the parser has worked about
 // g_pieceMs since the thread's last turn, the read yields before it hands over the next piece. A
 // 10 MB clip takes a few hundred milliseconds to parse, which the event loop must not wait for
 // in one piece (the window would answer no click meanwhile). The parser is libxml2's own, the
-// one of a parse in one piece, so the tree and the errors are those of that parse.
+// one of a parse in one piece, and a read's edge never cuts a "]]>" (endBeforeCdataEnd), so the
+// tree and the errors are those of that parse.
 struct PieceReader {
     const char *data;
     qsizetype size;
@@ -236,19 +295,26 @@ struct PieceReader {
             }
             reader->worked.restart();
         }
-        const int n = int(std::min<qsizetype>(length, reader->size - reader->at));
+        qsizetype n = std::min<qsizetype>(length, reader->size - reader->at);
+        if (g_readBytes > 0)
+            n = std::min(n, g_readBytes);
+        n = endBeforeCdataEnd(reader->data, reader->size, reader->at, reader->at + n) - reader->at;
         std::memcpy(buffer, reader->data + reader->at, size_t(n));
         reader->at += n;
-        return n;
+        if (g_readEdges)
+            g_readEdges->push_back(reader->at);
+        return int(n);
     }
 };
 
 } // namespace
 
-void setXmlPiecesForTests(qsizetype fromBytes, int pieceMs)
+void setXmlPiecesForTests(qsizetype fromBytes, int pieceMs, qsizetype readBytes, std::vector<qsizetype> *readEdges)
 {
     g_piecesFromBytes = fromBytes > 0 ? fromBytes : kPiecesFromBytes;
     g_pieceMs = pieceMs >= 0 ? pieceMs : kPieceMs;
+    g_readBytes = readBytes > 0 ? std::max(readBytes, kFewestReadBytes) : 0;
+    g_readEdges = readEdges;
 }
 
 void ensureXmlLibraries()
@@ -300,7 +366,7 @@ xmlDocPtr XmlDocumentData::parseRaw(const XmlBytes &bytes, bool declaredEncoding
     installCallbacks(ctxt, errors);
     xmlDocPtr doc = nullptr;
     bool killed = false;
-    if (Thread::current() && bytes.size >= g_piecesFromBytes) {
+    if (Thread::current() && bytes.size >= g_piecesFromBytes && readsAsciiAsItIs(bytes, declaredEncoding)) {
         // A large text on a cooperative thread: read a piece at a time (PieceReader).
         PieceReader reader{bytes.data, bytes.size, 0, {}, false};
         reader.worked.start();

@@ -84,7 +84,11 @@ void ensureXmlLibraries();
 
 // A text of at least fromBytes parsed on a cooperative thread is read a piece at a time, the
 // thread yielding once the parser has worked pieceMs since its last yield (1 MB and 4 ms; 0 and
-// -1 restore them): tests make both small, so that a small document yields at every piece.
-void setXmlPiecesForTests(qsizetype fromBytes, int pieceMs);
+// -1 restore them): tests make both small, so that a small document yields at every piece. Each
+// read then hands libxml2 at most readBytes (0: what it asks for; never fewer than 64, which its
+// reader needs), so that a small document has read edges all through it, and notes where each
+// read ended in readEdges while that is set (the caller's; null: not noted).
+void setXmlPiecesForTests(qsizetype fromBytes, int pieceMs, qsizetype readBytes = 0,
+                          std::vector<qsizetype> *readEdges = nullptr);
 
 } // namespace toolkit::detail

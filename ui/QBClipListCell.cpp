@@ -176,6 +176,9 @@ void QBClipListCell::paintInfo(toolkit::Graphics &g, int paintState)
     QColor colour = kWhite;
     if (paintState == 0 && !toolkit::IsDarkMode())
         colour = QColor(0x7F, 0x7F, 0x7F);
+    // Drawn through a mask: in the colour the title's DrawString takes on the selection.
+    g.setForeColor(colour);
+    colour = g.ReadableForeColor();
     const int available = g.Width() - 28;
     const int e = UITheme::WholeScalingFactor();
     if (available <= 0)

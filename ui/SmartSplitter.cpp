@@ -127,13 +127,10 @@ qint64 SmartSplitter::windowExtent() const
 
 qint64 SmartSplitter::controlSize(const RectControl *c) const
 {
-    const qint64 shown = m_isVertical ? c->Width() : c->Height();
-    // A size the layout asked below zero shows as 0; the layout goes on from the size it asked.
-    if (shown == 0) {
-        if (auto it = m_negativeSize.constFind(c); it != m_negativeSize.constEnd())
-            return it.value();
-    }
-    return shown;
+    // A size asked below zero (by the layout, or by a control's locks in a narrow window) shows
+    // as 0; the layout goes on from the size asked.
+    const QSize asked = c->askedSize();
+    return m_isVertical ? asked.width() : asked.height();
 }
 
 QList<RectControl *> SmartSplitter::windowControls() const
@@ -498,7 +495,6 @@ void SmartSplitter::unAttach(RectControl *control, bool quietly)
         return;
     }
     m_attached.removeAt(i);
-    m_negativeSize.remove(control);
     if (controlCommonlyHasEmbeddedControls(control)) {
         for (RectControl *child : windowControls()) {
             if (child->Parent() == control)
@@ -510,7 +506,6 @@ void SmartSplitter::unAttach(RectControl *control, bool quietly)
 void SmartSplitter::unAttachAllControls()
 {
     m_attached.clear();
-    m_negativeSize.clear();
     m_minAttachedControl = nullptr;
     m_maxAttachedControl = nullptr;
     m_minGuard = nullptr;
@@ -762,13 +757,16 @@ void SmartSplitter::adjustAttachedControls(qint64 distance, bool relayout)
                     s2 = s - distance;
             }
         }
-        if (s2 < 1 && c->Visible())
+        // The layout shows again only what it hid: a control its owner hid (a viewer's preview
+        // while its detail is shown) stays hidden whatever the bar does.
+        const auto hide = [&] {
             c->widget()->setVisible(false);
+            if (const int i = attachedIndex(c); i >= 0)
+                m_attached[i].hiddenByLayout = true;
+        };
+        if (s2 < 1 && c->Visible())
+            hide();
         if (s2 != s) {
-            if (s2 < 0)
-                m_negativeSize.insert(c, s2);
-            else
-                m_negativeSize.remove(c);
             if (m_isVertical)
                 c->setWidth(int(s2));
             else
@@ -799,10 +797,13 @@ void SmartSplitter::adjustAttachedControls(qint64 distance, bool relayout)
                 show = false;
         }
         if (show && !c->Visible()) {
-            if (a.normallyVisible)
+            const int i = attachedIndex(c);
+            if (a.normallyVisible && i >= 0 && m_attached[i].hiddenByLayout) {
                 c->widget()->setVisible(true);
+                m_attached[i].hiddenByLayout = false;
+            }
         } else if (!show && c->Visible()) {
-            c->widget()->setVisible(false);
+            hide();
         }
         if (m_debugCanvas)
             m_debugCanvas->markControl(c);

@@ -20,6 +20,8 @@
 // the zone; the maximum side is decided last and wins; then the bar is held inside
 // MinLimit .. MaxLimit. After a move the attached controls are laid out (adjustAttachedControls)
 // and Moved(distance) is raised; with DisableLiveDrag the controls follow once, at the release.
+// The layout hides a control that has become too small, is covered by the bar or sticks out of
+// its parent, and shows again only the controls it hid itself: one its owner hid stays hidden.
 // A re-layout (behave) re-derives the limits from the window as it now is and settles the bar:
 // a snapped bar stays at its limit, a proportional one returns to its proportion.
 //
@@ -42,7 +44,6 @@
 #include "ui/CanvasSmartSplitterDebugger.h"
 
 #include <QColor>
-#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -191,6 +192,7 @@ private:
         bool shouldCenter = false;
         qint64 minSizeVisible = 0;
         bool normallyVisible = true;
+        bool hiddenByLayout = false; // the layout hid it (too small, covered, outside its parent)
         QPointer<QWidget> guard; // the control's widget; a control that went is passed over
     };
 
@@ -229,8 +231,6 @@ private:
     QPointer<QWidget> m_maxGuard;
     toolkit::RectControl *m_minAttachedControl = nullptr;
     toolkit::RectControl *m_maxAttachedControl = nullptr;
-    // Sizes below zero the layout asked for; the widget shows 0, the layout goes on from these.
-    QHash<const toolkit::RectControl *, qint64> m_negativeSize;
 
     // -- fixed at initialisation
     bool m_isVertical = false;

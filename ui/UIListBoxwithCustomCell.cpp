@@ -57,10 +57,16 @@ bool UIListBoxwithCustomCell::Event_CellBackgroundPaint(toolkit::Graphics &g, in
 
 void UIListBoxwithCustomCell::paintSelection(toolkit::Graphics &g, int row, int column)
 {
-    if (row < ListCount() && Selected(row) && cellAt(row, column)) {
-        g.setForeColor(selectionColour());
-        g.FillRect(0, 0, g.Width(), g.Height());
-    }
+    if (row < ListCount() && Selected(row) && cellAt(row, column))
+        fillSelection(g);
+}
+
+void UIListBoxwithCustomCell::fillSelection(toolkit::Graphics &g)
+{
+    const QColor colour = selectionColour();
+    g.setForeColor(colour);
+    g.FillRect(0, 0, g.Width(), g.Height());
+    g.setTextBackdrop(colour.rgb(), palette().color(QPalette::Active, QPalette::HighlightedText).rgb());
 }
 
 QColor UIListBoxwithCustomCell::selectionColour() const

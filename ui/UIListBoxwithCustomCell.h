@@ -36,6 +36,10 @@ public:
     // over it (marks and texts in white, pictures on clear ground): the highlight while the list
     // has the focus, a grey without it. The list paints none there by itself.
     void paintSelection(toolkit::Graphics &g, int row, int column);
+    // Fills the whole cell with the selection's colour and makes it the backdrop of the text
+    // drawn in g after it (Graphics::setTextBackdrop, the highlighted text's colour preferred),
+    // so that no text colour of a cell disappears on it.
+    void fillSelection(toolkit::Graphics &g);
     // The colour of that selection: the highlight with the focus, a grey without it.
     [[nodiscard]] QColor selectionColour() const;
 

@@ -422,6 +422,13 @@ void ClipViewerPane::AdjustViewerPosition()
     }
 }
 
+void ClipViewerPane::resizeEvent(QResizeEvent *event)
+{
+    clipContainer::resizeEvent(event);
+    if (m_infoHeader->Visible())
+        AdjustViewerPosition();
+}
+
 void ClipViewerPane::ShowInfoHeader()
 {
     m_infoHeader->setVisible(true);
@@ -519,6 +526,7 @@ void ClipViewerPane::updateObjectsTimer_Action()
     selectPlaceInClipView();
     focus.restore();
     m_replacedObjects.clear();
+    giveKeyboardWhenShown();
 }
 
 // -- rendering and switching
@@ -561,6 +569,12 @@ void ClipViewerPane::RefreshClipView(bool reloadStrings)
         DBEngineDictionary::RePopulateDictionary();
         FMStringsDictionary::RePopulateDictionary();
     }
+    // The clip's objects are those of the XML it held before (a Replace All just wrote new XML):
+    // they are made again, and the clip view is drawn from them when that analysis ends.
+    if (m_clip && m_clip->summaryIsBehind() && m_viewMode == ClipView) {
+        analyse();
+        return;
+    }
     Render(m_viewMode, false);
 }
 
@@ -601,9 +615,10 @@ void ClipViewerPane::switchView(int mode)
     shown.setVisible(true);
     if (m_viewMode == XMLView && !sourceViewHasRendered) {
         Render(XMLView, false);
-    } else if (m_viewMode == ClipView && written.made) {
-        // The timer draws the clip view when the new analysis ends; refused text stays in the
-        // XML view that shows a type without a viewer of its own.
+    } else if (m_viewMode == ClipView && (written.made || m_clip->summaryIsBehind())) {
+        // The timer draws the clip view when the new analysis ends (also of XML the source view
+        // wrote before, a Replace All's or an Undo's back to the saved text); refused text stays
+        // in the XML view that shows a type without a viewer of its own.
         if (written.accepted || currentSlot()) {
             // The clip's objects are made anew from the text: the place selects among them, or
             // the view starts at its first row.
@@ -628,13 +643,39 @@ void ClipViewerPane::switchView(int mode)
     toolkit::Application::refreshMenuItemsLater();
 }
 
+void ClipViewerPane::giveKeyboardToViewOf(const std::shared_ptr<QBClip> &clip)
+{
+    if (!clip || clip != m_clip)
+        return;
+    m_keyboardForClip = clip;
+    giveKeyboardWhenShown();
+}
+
+void ClipViewerPane::giveKeyboardWhenShown()
+{
+    const std::shared_ptr<QBClip> waiting = m_keyboardForClip.lock();
+    if (!waiting)
+        return;
+    if (waiting != m_clip) {
+        m_keyboardForClip.reset(); // another clip is shown since
+        return;
+    }
+    // A clip view is hidden until it was drawn for the clip (the timer then comes back here).
+    if (QWidget *view = current(); !view || !view->isVisibleTo(window()))
+        return;
+    m_keyboardForClip.reset();
+    giveKeyboardToView();
+}
+
 void ClipViewerPane::giveKeyboardToView()
 {
+    // Shown in the window, which may itself be hidden a moment longer (a clip handed over before
+    // the window comes back): the control then has the keyboard when the window is active.
     QWidget *view = current();
-    if (!view || !view->isVisible())
+    if (!view || !view->isVisibleTo(window()))
         return;
     const auto takes = [](const QWidget *w) {
-        return w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::StrongFocus) == Qt::StrongFocus;
+        return w->isVisibleTo(w->window()) && w->isEnabled() && (w->focusPolicy() & Qt::StrongFocus) == Qt::StrongFocus;
     };
     QWidget *control = nullptr;
     if (const std::optional<Slot> slot = m_viewMode == ClipView ? currentSlot() : std::nullopt) {

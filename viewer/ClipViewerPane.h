@@ -102,6 +102,7 @@ public:
     void Copy(bool autoPaste) override;
     void setInfoView(QBInspectorPane *inspector) override;
     void EnableMenuItems() override;
+    void giveKeyboardToViewOf(const std::shared_ptr<QBClip> &clip) override;
 
     // -- clipContainer
     [[nodiscard]] std::shared_ptr<QBClip> clip() const override { return m_clip; }
@@ -152,6 +153,9 @@ public:
 protected:
     void Event_Open() override;
     void Event_Close() override;
+    // The viewer goes under the info header as high as it is once the controls followed the new
+    // size (the header may have grown or shrunk with its width).
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     // -- opening
@@ -209,6 +213,8 @@ private:
     // Gives the keyboard to the view shown: the list of the clip's objects in a clip view, else
     // the first of its controls that a click and Tab would give it (the XML area).
     void giveKeyboardToView();
+    // Gives the keyboard to the view of m_keyboardForClip once it is shown (then forgets it).
+    void giveKeyboardWhenShown();
 
     // -- writing the source view's text into the clip
     struct Written {
@@ -251,4 +257,5 @@ private:
     // ones: an edit typed meanwhile still reaches the clip's XML through the editor's object.
     QBClipObjectList m_replacedObjects;
     QPointer<QBInspectorPane> m_infoView; // not owned; the window owns the inspector
+    std::weak_ptr<QBClip> m_keyboardForClip; // its view takes the keyboard once shown (a hand-over)
 };

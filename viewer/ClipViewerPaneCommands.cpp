@@ -149,10 +149,12 @@ void ClipViewerPane::EnableMenuItems()
         enable(FileRevert(), dirty);
         for (toolkit::MenuItem *item : {EditCopy(), EditCopyAutoPaste(), EditFind()})
             enable(item, true);
-        const bool findable = !m_searchHeader->findString.isEmpty() && m_searchHeader->Visible();
-        enable(EditFindReplaceAll(), findable);
-        enable(EditFindAgain(), findable);
-        enable(EditFindReplace(), m_viewMode == XMLView && findable);
+        // The view shown offers the action: a view without it leaves the bar's handler unset.
+        const QBClipSearchHeader &bar = *m_searchHeader;
+        const bool findable = !bar.findString.isEmpty() && bar.Visible();
+        enable(EditFindReplaceAll(), findable && bar.replaceAllHandler);
+        enable(EditFindAgain(), findable && bar.searchAgainHandler);
+        enable(EditFindReplace(), m_viewMode == XMLView && findable && bar.replaceHandler);
         for (toolkit::MenuItem *item : {EditOpenInExternalEditor(), ViewInspector(), ViewClipView()})
             enable(item, true);
         check(ViewClipView(), m_viewMode != XMLView);
@@ -162,8 +164,8 @@ void ClipViewerPane::EnableMenuItems()
             enable(item, m_viewMode == XMLView);
     } else {
         for (toolkit::MenuItem *item : {FileSave(), FileSaveAs(), FileRevert(), EditFind(), EditFindAgain(),
-                                        EditFindReplace(), EditOpenInExternalEditor(), ViewInspector(),
-                                        ViewClipView(), ViewXMLView(), ViewLineNumbers(),
+                                        EditFindReplace(), EditFindReplaceAll(), EditOpenInExternalEditor(),
+                                        ViewInspector(), ViewClipView(), ViewXMLView(), ViewLineNumbers(),
                                         ViewInvisibleCharacters(), GoToLine()})
             enable(item, false);
     }
@@ -233,22 +235,14 @@ void ClipViewerPane::ToggleSearchHeader(bool show)
 void ClipViewerPane::loadSearchSettings()
 {
     QBClipSearchHeader &bar = *m_searchHeader;
-    using Op = void (QBClipTypeViewer::*)(QBClipSearchHeader &);
-    // A handler of the viewer shown now, bound to it (nothing once it is gone).
-    const auto viewerOp = [](QBClipTypeViewer *v, Op op) -> QBClipSearchHeader::searchReplaceDelegate {
-        QPointer<QBClipTypeViewer> target(v);
-        return [target, op](QBClipSearchHeader &b) {
-            if (target)
-                (target.data()->*op)(b);
-        };
-    };
     QPointer<ClipViewerPane> self(this);
     const QBClipSearchHeader::searchReplaceDelegate paneReplaceAll = [self](QBClipSearchHeader &b) {
         if (self)
             self->ReplaceAll(b);
     };
     // Every handler is set on every load and switch: one the view has no operation for is
-    // cleared, so no bar action reaches a view that is not shown.
+    // cleared, so no bar action reaches a view that is not shown, and the bar's button and the
+    // menu item of an action the view shown does not offer are greyed.
     bar.searchHandler = nullptr;
     bar.searchAgainHandler = nullptr;
     bar.replaceHandler = nullptr;
@@ -256,9 +250,7 @@ void ClipViewerPane::loadSearchSettings()
     bar.isReplace = false;
 
     toolkit::ContainerControl *shown = current();
-    if (!shown)
-        return;
-    if (shown == m_xmlViewer) {
+    if (shown && shown == m_xmlViewer) {
         QPointer<XMLContainer> xml(m_xmlViewer);
         using SourceOp = void (QBSourceView::*)(QBClipSearchHeader &);
         const auto sourceOp = [xml](SourceOp op) -> QBClipSearchHeader::searchReplaceDelegate {
@@ -272,22 +264,17 @@ void ClipViewerPane::loadSearchSettings()
         bar.replaceHandler = sourceOp(&QBSourceView::Replace);
         bar.replaceAllHandler = sourceOp(&QBSourceView::ReplaceAll);
         bar.isReplace = true;
-        return;
+    } else if (shown) {
+        // The structured views find nothing themselves (their find operations do nothing, so
+        // none is bound); the pane's replace-all over the clip's XML serves them, but the
+        // script-step view, whose own Replace All does nothing, offers no find action at all.
+        const auto is = [this, shown](Slot slot) { return shown == viewer(slot); };
+        if (is(Slot::XMSS))
+            bar.replaceAllHandler = nullptr;
+        bar.isReplace = is(Slot::XMSS) || is(Slot::XMFN) || is(Slot::XMSC) || is(Slot::XMFD) || is(Slot::XMTB);
     }
-    const auto is = [this, shown](Slot slot) { return shown == viewer(slot); };
-    if (is(Slot::XMSS)) {
-        QBClipTypeViewer *v = viewer(Slot::XMSS);
-        bar.searchHandler = viewerOp(v, &QBClipTypeViewer::Search);
-        bar.searchAgainHandler = viewerOp(v, &QBClipTypeViewer::SearchAgain);
-        bar.replaceHandler = viewerOp(v, &QBClipTypeViewer::Replace);
-        bar.replaceAllHandler = viewerOp(v, &QBClipTypeViewer::ReplaceAll);
-        bar.isReplace = true;
-    } else if (is(Slot::XMFN) || is(Slot::XMSC)) {
-        bar.searchHandler = viewerOp(static_cast<QBClipTypeViewer *>(shown), &QBClipTypeViewer::Search);
-        bar.isReplace = true;
-    } else if (is(Slot::XMFD) || is(Slot::XMTB)) {
-        bar.isReplace = true;
-    }
+    // The buttons follow the routing at once, not at the next change of the find text.
+    bar.enableButtons();
 }
 
 void ClipViewerPane::ReplaceAll(QBClipSearchHeader &bar)
@@ -318,6 +305,8 @@ void ClipViewerPane::ReplaceAll(QBClipSearchHeader &bar)
         UIMsgBox::ShowMessageBox(locFindReplace::kReplaceIllegal.text().replace(QStringLiteral("%1"), findString));
         return;
     }
+    // The source view's text is the XML from before: it is loaded again when it is shown.
+    sourceViewHasRendered = false;
     RefreshClipView(true);
     QString text = fillFirst(locFindReplace::kReplaced.text(), QStringLiteral("%1"), QString::number(n));
     text = fillFirst(text, QStringLiteral("%2"), findString);

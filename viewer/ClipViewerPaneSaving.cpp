@@ -12,6 +12,7 @@
 #include "clips/QBFileHandler.h"
 #include "clips/QBHistoryClip.h"
 #include "clips/QBSnippetsClip.h"
+#include "clips/QBUnreadableClip.h"
 #include "mainwindow/MainWindow.h"
 #include "stores/QBHistory.h"
 #include "stores/QBSnippets.h"
@@ -150,6 +151,9 @@ void ClipViewerPane::revertClip()
     QPointer<MainWindow> w(window);
     const auto show = [w, changed](const std::shared_ptr<QBClip> &stored) {
         if (!w || !stored)
+            return;
+        // A stored clip that cannot be read says so, and the changes stay as they are.
+        if (QBUnreadableClip::tellIfUnreadable(*stored))
             return;
         changed->setIsDirty(false);
         w->OpenClip(stored);

@@ -17,12 +17,17 @@
 #include "viewer/clipContainer.h"
 
 #include <QHash>
+#include <QFontMetricsF>
 #include <QPainter>
+#include <QTextDocument>
 #include <cmath>
 
 namespace {
 
 constexpr QRgb kIconColour = 0xD26926;
+// What a text area needs beyond its text's line and its margins to take the line for shown whole
+// (with less, it shows its scroll bar for that one line).
+constexpr int kWholeLineSlack = 1;
 
 // A field of the header that tells the header when it loses the focus.
 template <class Base>
@@ -265,11 +270,25 @@ void QBClipInfoHeader::layoutInfoRow()
         x = fieldLeft + fieldWidth;
         previousDesignEnd = pair.fieldDesign.left() + pair.fieldDesign.width();
     }
-    // The comment fills what is left above the bar, if anything is.
-    const int commentTop = std::min(top + kLineHeight + 1, m_bar->Top());
+    // The comment fills what is left above the bar: one whole line of its font at least, inside
+    // its margins, or the header grows by what that line lacks (three lines of the row beside the
+    // inspector leave 18 points, and a line of the desktop's font can be 20).
+    const int commentTop = top + kLineHeight + 1;
+    const int oneLine = int(std::ceil(QFontMetricsF(m_commentField->font()).lineSpacing()))
+                        + 2 * m_commentField->frameWidth()
+                        + int(std::ceil(2 * m_commentField->document()->documentMargin())) + kWholeLineSlack;
+    const int height = std::max(kHeaderHeight, commentTop + oneLine + m_bar->Height());
+    if (height != m_height) {
+        m_height = height;
+        if (m_sized) {
+            setHeight(m_height); // the bar follows the bottom edge (and the row is laid out again)
+            if (parentContainer)
+                parentContainer->AdjustViewerPosition();
+        }
+    }
     const int commentRight = Width() - (kDesignWidth - 692);
-    m_commentField->setBounds(m_commentField->Left(), commentTop, std::max(commentRight - m_commentField->Left(), 20),
-                              std::max(m_bar->Top() - commentTop, 0));
+    m_commentField->setBounds(m_commentField->Left(), std::min(commentTop, m_bar->Top()),
+                              std::max(commentRight - m_commentField->Left(), 20), std::max(m_bar->Top() - commentTop, 0));
 }
 
 toolkit::Canvas *QBClipInfoHeader::classCanvas() const
@@ -290,6 +309,7 @@ void QBClipInfoHeader::setHeaderInfoShowing(bool showing)
 
 void QBClipInfoHeader::initialize()
 {
+    m_sized = true;
     setHeight(headerHeight());
     if (parentContainer)
         parentContainer->AdjustViewerPosition();

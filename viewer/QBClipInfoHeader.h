@@ -13,12 +13,14 @@
 // changed comment, and a name the clip really took, refresh the main window's clip list; the
 // name field always ends up showing the name the clip has.
 //
-// Geometry: 140 points high at all times (headerHeight), laid out for 710 points of width; the
-// name, window and comment fields and the bar follow the right edge, the name ending where the
-// comment ends, so that a narrow header (the viewer beside the inspector) still shows the name.
-// The row of time stamp, author, version and window goes on over further lines where the header
-// is too narrow for it, the comment below them. In the light appearance
-// the header is white, in the dark one it paints nothing. Main thread only.
+// Geometry: 140 points high (headerHeight), laid out for 710 points of width; the name, window
+// and comment fields and the bar follow the right edge, the name ending where the comment ends,
+// so that a narrow header (the viewer beside the inspector) still shows the name. The row of
+// time stamp, author, version and window goes on over further lines where the header is too
+// narrow for it, the comment below them; where those lines leave the comment less than one whole
+// line of its font above the bar, the header grows by what it lacks (the pane places its viewer
+// under headerHeight). In the light appearance the header is white, in the dark one it paints
+// nothing. Main thread only.
 #pragma once
 
 #include "toolkit/ContainerControl.h"
@@ -53,7 +55,8 @@ public:
     virtual void toggleViewInfo();
     // Fills the header from the pane's clip; nothing without a pane or a clip.
     virtual void updateInfo();
-    [[nodiscard]] int headerHeight() const { return kHeaderHeight; }
+    // 140, or more where the info row's lines leave the comment no whole line (see above).
+    [[nodiscard]] int headerHeight() const { return m_height; }
 
     // Always true; writing stores ClipView_ShowInfo, except while the header starts up.
     [[nodiscard]] bool headerInfoShowing() const { return true; }
@@ -113,4 +116,6 @@ private:
     toolkit::Label *m_timestampLabel;
     DirtyTextField *m_clipNameField;
     bool m_fontsSet = false; // setFonts has run
+    int m_height = kHeaderHeight; // headerHeight: what the info row and one line of comment need
+    bool m_sized = false;         // initialize has given the header its height
 };

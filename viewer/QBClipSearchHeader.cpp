@@ -411,9 +411,14 @@ void QBClipSearchHeader::fieldTextChange(QBSearchTextArea &field)
     if (&field != m_findArea)
         return;
     isFind = !findString.isEmpty();
-    m_searchButton->setEnabled(isFind);
-    m_replaceAllButton->setEnabled(isFind);
-    m_replaceButton->setEnabled(isFind && isReplace);
+    enableButtons();
+}
+
+void QBClipSearchHeader::enableButtons()
+{
+    m_searchButton->setEnabled(isFind && searchHandler);
+    m_replaceAllButton->setEnabled(isFind && replaceAllHandler);
+    m_replaceButton->setEnabled(isFind && isReplace && replaceHandler);
 }
 
 bool QBClipSearchHeader::fieldKeyDown(QBSearchTextArea &field, QKeyEvent &event)

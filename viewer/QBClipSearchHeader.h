@@ -11,7 +11,8 @@
 // text counts only while that field has the focus (focusedTextArea): then it becomes findString
 // (or replaceString), the text turns black, and a line break typed into a field that is exactly
 // 22 px high grows the bar by 22 px. Find and Replace All are enabled while findString is not
-// empty, Replace while also isReplace; the enabling follows the find field's changes only.
+// empty and the view shown offers them (their handler is set), Replace while also isReplace; the
+// enabling follows the find field's changes and the pane's routing (enableButtons).
 // Keys in either field: Escape hides the bar through the pane; Return or Enter runs search (find
 // field) or replace (replace field) and is swallowed, unless Shift is held (a line break);
 // Option-Tab appends a tab at the end of the text; any other key goes to the field.
@@ -99,6 +100,10 @@ public:
     void replace();
     void replaceAll();
     void searchAgain();
+    // Enables the buttons of the actions that can act now: Find and Replace All while findString
+    // is not empty and their handler is set, Replace while also isReplace. Run at each change of
+    // the find text and whenever the pane points the handlers at another view.
+    void enableButtons();
     // Whether the find text may be searched: always without the regular-expression option;
     // with it, only when the text compiles as a pattern. A text that does not is told in a
     // message box with the reason, and the caller then finds and replaces nothing.

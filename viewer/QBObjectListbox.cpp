@@ -359,8 +359,7 @@ bool QBObjectListbox::Event_CellBackgroundPaint(toolkit::Graphics &g, int row, i
     // The text cells of a selected row take the pictures' selection colour, so that a row reads
     // as one band whether the list has the focus or not.
     if (row < ListCount() && Selected(row) && !cellAt(row, column)) {
-        g.setForeColor(selectionColour());
-        g.FillRect(0, 0, g.Width(), g.Height());
+        fillSelection(g);
         return true;
     }
     paintSelection(g, row, column);

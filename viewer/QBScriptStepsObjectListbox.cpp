@@ -14,10 +14,13 @@
 
 namespace {
 
-// A picture cell that takes its picture from the step when it paints: the same preview on
-// selected and unselected rows, so the step keeps its colours. It holds the step weakly: rows
-// drawn for a clip that the pane let go of (another clip shown, or this one analysed anew) keep
-// none of its objects, and so none of its document, which a step's element would keep whole.
+// A picture cell that takes its picture from the step when it paints. A selected row shows the
+// same preview with each colour that would not stand out from the selection moved until it
+// does (the list has made the selection's colour the backdrop of the cell's text): the step
+// keeps the colours that read there, and its flow keywords' blue no longer sinks into the
+// selection's. It holds the step weakly: rows drawn for a clip that the pane let go of (another
+// clip shown, or this one analysed anew) keep none of its objects, and so none of its document,
+// which a step's element would keep whole.
 class StepPreviewCell : public UIPictureCellWithInvert {
 public:
     StepPreviewCell(std::weak_ptr<QBScriptStepsObject> step, int row)
@@ -28,25 +31,27 @@ public:
 
     void cellPaint(toolkit::Graphics &g, int row) override
     {
-        withPreview([&] { UIPictureCellWithInvert::cellPaint(g, row); });
+        withPreview(g, [&] { UIPictureCellWithInvert::cellPaint(g, row); });
     }
     void cellPaintSelected(toolkit::Graphics &g, int row) override
     {
-        withPreview([&] { UIPictureCellWithInvert::cellPaintSelected(g, row); });
+        withPreview(g, [&] { UIPictureCellWithInvert::cellPaintSelected(g, row); });
     }
     void cellPaintSelectedUnfocus(toolkit::Graphics &g, int row) override
     {
-        withPreview([&] { UIPictureCellWithInvert::cellPaintSelectedUnfocus(g, row); });
+        withPreview(g, [&] { UIPictureCellWithInvert::cellPaintSelectedUnfocus(g, row); });
     }
 
 private:
     template <class Paint>
-    void withPreview(Paint &&paint)
+    void withPreview(toolkit::Graphics &g, Paint &&paint)
     {
         const std::shared_ptr<QBScriptStepsObject> step = m_step.lock();
         const QImage preview = step ? step->preview() : QImage();
-        if (!preview.isNull())
-            icon = iconSelected = std::make_shared<toolkit::Picture>(preview);
+        if (!preview.isNull()) {
+            icon = std::make_shared<toolkit::Picture>(preview);
+            iconSelected = std::make_shared<toolkit::Picture>(g.ReadableTextPicture(preview));
+        }
         paint();
         // The step keeps its picture; the cell keeps none, so a long scroll costs no memory here.
         icon.reset();
@@ -78,7 +83,8 @@ bool QBScriptStepsObjectListbox::Event_CellTextPaint(toolkit::Graphics &g, int r
         return false;
     QPainter &p = g.painter();
     p.setFont(font());
-    p.setPen(palette().color(Selected(row) ? QPalette::HighlightedText : QPalette::Text));
+    g.setForeColor(palette().color(Selected(row) ? QPalette::HighlightedText : QPalette::Text));
+    p.setPen(g.ReadableForeColor());
     p.drawText(QPoint(kNumberInset, y), Cell(row, 0));
     return true;
 }

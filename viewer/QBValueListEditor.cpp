@@ -56,7 +56,9 @@ toolkit::Label *QBValueListEditor::label(int left, int top, int width, const QSt
 {
     auto *label = new toolkit::Label(controlHost, text);
     label->setBounds(left, top, width, 20);
-    label->setLocks(true, true, true, false);
+    // Left and top only: locked right too, a label shrank with a narrow editor (beside the
+    // inspector) until its text had gone; it keeps its width, cut at the editor's edge at most.
+    label->setLocks(true, true, false, false);
     QFont font = label->font();
     font.setPointSize(11 + extraSize);
     label->setFont(font);

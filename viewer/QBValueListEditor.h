@@ -52,8 +52,9 @@ protected:
     // True when a change handler may write (not loading, a value list present).
     [[nodiscard]] bool editable() const { return !loading && ValueList() != nullptr; }
 
-    // -- layout helpers (system font at 11 points; locked left, top and right), placing the
-    // controls on controlHost (the editor itself unless a subclass gives another panel)
+    // -- layout helpers (system font at 11 points; locked left, top and right, but labels left
+    // and top only), placing the controls on controlHost (the editor itself unless a subclass
+    // gives another panel)
     toolkit::Label *label(int left, int top, int width, const QString &text, int extraSize = 0);
     toolkit::Separator *separator(int top);
     template <class Field>

@@ -300,6 +300,8 @@ void setUpSplitter(UISplitter &splitter, int left, int height, const QString &pr
     splitter.handleDimple = true;
     splitter.handleLarge = false;
     splitter.AutoAttachEdge = 5;
+    splitter.leastBefore = kListLeastWidth;
+    splitter.leastAfter = kDetailLeastWidth;
 }
 
 void setSourceFont(QWidget &area, const QString &name)

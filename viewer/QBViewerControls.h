@@ -128,7 +128,11 @@ toolkit::PicturePtr makeGlyphIcon(toolkit::PicturePtr &slot, const QString &glyp
 
 // The splitter between a viewer's list and its detail: a one-point bar at left, as tall as the
 // viewer, locked left, top and bottom, its position kept under prefsName, stopping 20 points
-// from the left and 13 from the right, double-clickable, one dimpled handle of type 5.
+// from the left and 13 from the right, double-clickable, one dimpled handle of type 5. As the
+// viewer narrows it keeps the detail kDetailLeastWidth wide and the list kListLeastWidth: beside
+// the inspector in the smallest main window (kMinViewerWidth, 300 points) both stay usable.
+constexpr int kListLeastWidth = 100;
+constexpr int kDetailLeastWidth = 180;
 void setUpSplitter(UISplitter &splitter, int left, int height, const QString &prefsName);
 
 // The source font of an editing area: sets the area's font by the toolkit's font name

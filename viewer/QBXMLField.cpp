@@ -159,6 +159,7 @@ void QBXMLField::getTextFromClip()
 {
     loseFocus();
     stopLoading();
+    m_savedDocument.reset(); // the saved point goes with the text it belonged to
     const std::shared_ptr<QBClip> clip = shownClip();
     if (!clip)
         return;
@@ -284,6 +285,7 @@ bool QBXMLField::updateClipForce(bool force)
     if (clip->isDirtyClipBoardSet() && !force)
         return true;
     noteOtherChanges(*clip);
+    keepSavedDocument(*clip);
     const bool set = clip->setClipboard(Text(), true);
     noteOwnChange(*clip);
     if (!set)
@@ -297,14 +299,25 @@ void QBXMLField::markSaved()
     UndoMgr().MarkSavedPoint();
     const std::shared_ptr<QBClip> clip = shownClip();
     m_changedElsewhere = !clip;
+    m_savedDocument.reset();
     if (clip)
         m_changeMarksSeen = clip->changeMarks();
 }
 
+void QBXMLField::keepSavedDocument(const QBClip &clip)
+{
+    // Nothing but this field changed the clip since the saved point, and this is its first
+    // write since: the clip still holds the document it was saved with.
+    if (!m_savedDocument && !m_changedElsewhere)
+        m_savedDocument = clip.clipBoard();
+}
+
 void QBXMLField::noteOtherChanges(const QBClip &clip)
 {
-    if (clip.changeMarks() != m_changeMarksSeen)
+    if (clip.changeMarks() != m_changeMarksSeen) {
         m_changedElsewhere = true;
+        m_savedDocument.reset(); // perhaps changed in place: no longer the one saved
+    }
 }
 
 void QBXMLField::noteOwnChange(const QBClip &clip)
@@ -322,10 +335,21 @@ void QBXMLField::Event_TextChanged()
     clip->setIsDirtyClipBoard(dirty);
     noteOwnChange(*clip);
     parentContainer->isDirtySourceView = dirty;
-    // Undone back to the text the clip was saved with, which the clip holds (no edit of the
-    // field waits to be written into it) and nothing else changed: the clip is as saved again.
-    if (!dirty && clip->isDirty() && UndoMgr().IsAtSavedPoint() && !m_changedElsewhere)
-        clip->setIsDirty(false);
+    // Undone back to the text the clip was saved with, and nothing but this field changed the
+    // clip since: the clip is as saved again.
+    if (!clip->isDirty() || !UndoMgr().IsAtSavedPoint() || m_changedElsewhere)
+        return;
+    if (dirty) {
+        // The clip holds XML this field wrote since (a Replace All, or edits written by a switch
+        // of view): it takes back the document it was saved with, which the text shows, as
+        // changed content (its summary and objects are made again when asked) but unchanged.
+        if (!m_savedDocument)
+            return;
+        clip->setClipboard(m_savedDocument, true);
+        noteOwnChange(*clip);
+        heldByClip();
+    }
+    clip->setIsDirty(false);
 }
 
 // -- the editor's operations -----------------------------------------------------------------------

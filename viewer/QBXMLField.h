@@ -37,9 +37,11 @@
 #pragma once
 
 #include "editor/CodeEditField.h"
+#include "toolkit/Xml.h"
 
 #include <QPointer>
 #include <functional>
+#include <optional>
 
 class QBClip;
 class QBClipSearchHeader;
@@ -90,7 +92,9 @@ public:
     virtual bool updateClip(bool unused) { return updateClipForce(false); }
     // The text as it stands is the pane's clip as it was saved (or opened unchanged): an Undo
     // back to it takes the clip's changed mark (the window title's "*") back, as long as only
-    // this field changed the clip since; a Redo away from it sets the mark again.
+    // this field changed the clip since; a Redo away from it sets the mark again. Where this
+    // field wrote other XML into the clip since (a Replace All, edits written by a switch of
+    // view), the clip gets the document it was saved with back at that Undo.
     void markSaved();
 
     // -- colouring: the clip type's definition with the colours of the moment; the symbol bar's
@@ -162,10 +166,17 @@ private:
     void noteOtherChanges(const QBClip &clip);
     // After the field itself marked the clip changed.
     void noteOwnChange(const QBClip &clip);
+    // Before the field writes XML into the clip: keeps the document the clip was saved with,
+    // for an Undo back to the saved text, when the clip still holds it.
+    void keepSavedDocument(const QBClip &clip);
 
     std::unique_ptr<Loading> m_loading;      // the load under way; null when none
     std::unique_ptr<toolkit::Thread> m_loader; // makes its pieces; ended with the load
     // -- since the saved point (markSaved)
     quint64 m_changeMarksSeen = 0;   // the clip's change marks as this field last left them
     bool m_changedElsewhere = true;  // the clip changed otherwise since (or no saved point)
+    // The document the clip was saved with, kept from the field's first write of other XML into
+    // the clip since the saved point (so a clip the field never wrote costs nothing here); none
+    // again at the next saved point, at the next load and once the clip changed otherwise.
+    std::optional<toolkit::XmlDocument> m_savedDocument;
 };

@@ -229,6 +229,8 @@ void QBXMLField::ReplaceAll(QBClipSearchHeader &bar)
     const QString replacement = bar.replaceString;
     if (find.isEmpty())
         return;
+    noteOtherChanges(*clip); // what changed the clip before is not this replacement
+    keepSavedDocument(*clip);
     int count = 0;
     try {
         count = manipulator.replaceAll(find, replacement, bar.regExSearch, bar.ignoreCase, bar.dotmatch, bar.greedy,
@@ -249,6 +251,8 @@ void QBXMLField::ReplaceAll(QBClipSearchHeader &bar)
         UIMsgBox::ShowMessageBox(locFindReplace::kReplaceIllegal.text().arg(find));
         return;
     }
+    // The XML written back is this field's own change: an Undo back to the saved text undoes it.
+    noteOwnChange(*clip);
     getTextFromClipAfterReplace();
     if (sourceViewContainer)
         sourceViewContainer->updateCurrentSymbol();

@@ -24,13 +24,16 @@ XMVLFieldContainer::XMVLFieldContainer(QWidget *parent)
 {
     m_scroll = new QScrollArea(this);
     m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Narrower than its layout (beside the inspector) it scrolls sideways as it does downwards:
+    // its sort buttons stand at fixed places up to 340 points in.
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scroll->setWidgetResizable(true);
     m_scroll->viewport()->setAutoFillBackground(false);
     m_panel = new toolkit::ContainerControl;
     m_panel->setName(QStringLiteral("Rectangle1"));
     m_panel->setBackColor(BackColor());
     m_panel->setMinimumHeight(525);
+    m_panel->setMinimumWidth(433);
     m_panel->resize(433, 525);
     controlHost = m_panel;
 

@@ -9,8 +9,9 @@
 // - "Show values only from second field" checked: "Second Field" chosen, buttons disabled;
 //   unchecked: buttons enabled.
 // - the related-values table is enabled exactly while its check box is checked.
-// The controls stand on a panel 525 points high that scrolls vertically when the editor is lower,
-// so that the sort section stays within reach in a small window.
+// The controls stand on a panel at least 433 points wide and 525 high that scrolls vertically
+// when the editor is lower and sideways when it is narrower (beside the inspector), so that the
+// sort section stays within reach in a small window.
 // A reload moves the shown sort choice by these rules but writes nothing; outside a reload a
 // moved choice writes the sort field like a click.
 #pragma once

@@ -32,7 +32,8 @@
 //   failures after the pane was taken go to Debugger::dbMSGBOX. The layout-object viewer
 //   ignores keepSelection.
 // - Search, SearchAgain, Replace, ReplaceAll(bar): the find bar's handlers for this view; by
-//   default they do nothing. Which of them the bar calls is the pane's routing, not the viewer's.
+//   default they do nothing. Which of them the bar calls is the pane's routing, not the viewer's:
+//   it binds none that does nothing, so the bar and the menu grey what the view cannot do.
 // - When one of its controls gets the keyboard focus it sets the pane's focusedViewer to itself,
 //   then focusedObjectInViewer to the control.
 // - A change made in the view marks the clip changed (QBClip::setIsDirty(true), or setDirty()

@@ -140,6 +140,8 @@ vexDebugWindow::vexDebugWindow()
     setMinSize(312, 64);
     setMaxSize(32000, 32000);
     setResizeable(true);
+    // Closed as the desktop's windows close, by Ctrl+W, and by Escape: it has nothing to cancel.
+    toolkit::addCloseKeys(this, toolkit::CloseKeys::FileCloseAndEscape);
 
     const auto button = [this](const QString &name, const QString &caption, int left, int width,
                                std::function<void()> action) {

@@ -31,7 +31,7 @@
 // layout when there is none; a top below 0 becomes 100) and stored when the window closes.
 //
 // The window stays open once opened (it used to close itself in its Open event, which left it
-// unusable). At most one window exists (instance); closing it deletes it, and the next one starts
+// unusable); Ctrl+W and Escape close it, as its title bar's button does. At most one window exists (instance); closing it deletes it, and the next one starts
 // empty with logging off. Main thread only.
 #pragma once
 

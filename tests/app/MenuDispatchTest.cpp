@@ -197,6 +197,59 @@ TEST_F(AppTest, TextFieldsActOnTheStandardEditItems)
     EXPECT_TRUE(w.field->selectedText().isEmpty());
 }
 
+TEST_F(AppTest, TheEditItemsOfAFocusedTextFieldAreItsOwn)
+{
+    // The window acts on Undo and Copy itself (the source view's text, the whole clip), and
+    // enables them so; with a text field focused they are the field's.
+    start();
+    ChainWindow w;
+    QStringList calls;
+    for (const char *name : {"EditUndo", "EditRedo", "EditCopy", "EditCut", "EditPaste", "EditSelectAll"}) {
+        toolkit::MenuHandlers::bind(&w.window, QLatin1String(name), recording(calls, name, true));
+    }
+    toolkit::MenuHandlers::setEnableMenuItems(&w.window, [] {
+        for (toolkit::MenuItem *item : {EditUndo(), EditRedo(), EditCopy(), EditCut()})
+            item->setEnabled(true);
+    });
+    App().refreshMenuItems(w.field);
+    EXPECT_FALSE(EditUndo()->enabled()) << "nothing typed yet";
+    EXPECT_FALSE(EditRedo()->enabled());
+    EXPECT_FALSE(EditCopy()->enabled()) << "nothing selected";
+    EXPECT_FALSE(EditCut()->enabled());
+    EXPECT_TRUE(EditSelectAll()->enabled());
+    EXPECT_TRUE(App().dispatchMenuChoice(QStringLiteral("EditCopy"), w.field));
+    EXPECT_TRUE(App().dispatchMenuChoice(QStringLiteral("EditUndo"), w.field));
+    EXPECT_TRUE(calls.isEmpty()) << "reached the window: " << calls.join(QStringLiteral(", ")).toStdString();
+
+    // Typed into: Undo undoes the field's typing, then Redo brings it back.
+    w.field->insert(QStringLiteral("abc"));
+    App().refreshMenuItems(w.field);
+    EXPECT_TRUE(EditUndo()->enabled());
+    EXPECT_TRUE(App().dispatchMenuChoice(QStringLiteral("EditUndo"), w.field));
+    EXPECT_EQ(w.field->text(), QString());
+    App().refreshMenuItems(w.field);
+    EXPECT_FALSE(EditUndo()->enabled());
+    EXPECT_TRUE(EditRedo()->enabled());
+    EXPECT_TRUE(App().dispatchMenuChoice(QStringLiteral("EditRedo"), w.field));
+    EXPECT_EQ(w.field->text(), QStringLiteral("abc"));
+    w.field->selectAll();
+    App().refreshMenuItems(w.field);
+    EXPECT_TRUE(EditCut()->enabled());
+    EXPECT_TRUE(App().dispatchMenuChoice(QStringLiteral("EditCut"), w.field));
+    EXPECT_EQ(w.field->text(), QString());
+    EXPECT_TRUE(calls.isEmpty()) << "reached the window: " << calls.join(QStringLiteral(", ")).toStdString();
+
+    // A read-only field offers neither Undo nor Paste; outside the field the window has them.
+    w.field->setReadOnly(true);
+    App().refreshMenuItems(w.field);
+    EXPECT_FALSE(EditUndo()->enabled());
+    EXPECT_FALSE(EditPaste()->enabled());
+    App().refreshMenuItems(w.container);
+    EXPECT_TRUE(EditUndo()->enabled());
+    EXPECT_TRUE(App().dispatchMenuChoice(QStringLiteral("EditUndo"), w.container));
+    EXPECT_EQ(calls, QStringList{QStringLiteral("EditUndo")});
+}
+
 TEST_F(AppTest, AShortcutRunsTheEnablingPassFirst)
 {
     start();

@@ -249,6 +249,26 @@ TEST_F(GetSetControllerTest, GetHandsOutTheLastRecordedClipAndMarksItRead)
     EXPECT_EQ(badges, QList<bool>{false}) << "nothing to mark";
 }
 
+// A last recorded clip whose row no longer reads is handed out as it is (the window says why)
+// and stays unread: nobody saw it.
+TEST_F(GetSetControllerTest, AGotClipThatCannotBeReadStaysUnread)
+{
+    std::shared_ptr<QBClip> got;
+    controller.getHandler = [&got](const std::shared_ptr<QBClip> &c) { got = c; };
+    startRecorder();
+    copy(QStringLiteral("XMFD"), kFieldsXml);
+    ASSERT_EQ(historyRows().size(), 1);
+    {
+        toolkit::Database db;
+        ASSERT_TRUE(db.open(historyPath()));
+        ASSERT_TRUE(db.execute(QStringLiteral("UPDATE cliphistory SET data = ?"), {QByteArray("<fmxmlsnippet><Field>")}));
+    }
+    controller.get();
+    ASSERT_TRUE(got);
+    EXPECT_TRUE(got->isUnreadable());
+    EXPECT_TRUE(historyRows().at(0).unread);
+}
+
 TEST_F(GetSetControllerTest, AClipGotAndPutBackStaysReadAndKeepsMarksChangedMeanwhile)
 {
     std::shared_ptr<QBClip> got;

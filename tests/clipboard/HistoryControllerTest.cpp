@@ -1,8 +1,10 @@
 // The history recorder on the in-memory pasteboard and a real history file: what a FileMaker
 // copy becomes, what is skipped, the recording switch, the save outcomes and the last clip.
 #include "RecorderFixture.h"
+#include "clipboard/GetSetController.h"
 #include "clips/ClipStoreInterface.h"
 #include "clips/QBClipExtends.h"
+#include "clips/QBFileClip.h"
 #include "clips/QBSnippetsClip.h"
 #include "stores/ClipStoreRegistration.h"
 #include "stores/QBSnippets.h"
@@ -10,6 +12,7 @@
 #include "common/HostileXml.h"
 
 #include <QFileInfo>
+#include <QStringEncoder>
 
 using namespace cliptest;
 
@@ -45,6 +48,17 @@ QByteArray clipXmlOf(const QByteArray &content)
 {
     QBClip reference;
     return reference.setClipboard(QString::fromUtf8(content), false) ? reference.clipBoardAsClipBoardUtf8() : QByteArray();
+}
+
+// The plain text of a snippet's row in the snippet library.
+QString snippetText(qint64 snippetId)
+{
+    toolkit::Database db;
+    if (!db.open(QDir::homePath() + QStringLiteral("/.local/share/Orvenna/Quillbox 6/snippetsDB"), true))
+        return QString();
+    toolkit::Statement st = db.prepare("select clipboardAsText from snippets where _K1_ID = ?");
+    st.bindAll({snippetId});
+    return st.next() ? st.text(0) : QString();
 }
 
 struct FailingStoreGuard {
@@ -255,6 +269,62 @@ TEST_F(HistoryControllerTest, HostileCopiesAreRefusedWithALogLineAndTheHistoryKe
         QFile log(errorLog::logFile());
         const QString logged = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
         EXPECT_EQ(logged.contains(QStringLiteral("Not a FileMaker clip")), hostile.entityRefusal) << logged.toStdString();
+    }
+    errorLog::ForgetLogFile();
+}
+
+// A copy that makes no clip says why in the log, once a copy however often the pasteboard is
+// polled, and for a copy of a FileMaker type the user is told too; plain text is no copy to
+// speak of unless it begins as XML that cannot be read.
+TEST_F(HistoryControllerTest, ACopyThatIsNotRecordedSaysWhyOnceInTheLog)
+{
+    errorLog::SetLogFile(QStringLiteral("Quillbox 6"));
+    startRecorder();
+    const auto logged = [] {
+        QFile log(errorLog::logFile());
+        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    };
+    QStringEncoder utf16(QStringEncoder::Utf16LE);
+    const QByteArray utf16Steps = QByteArray("\xff\xfe") + QByteArray(utf16.encode(QString::fromUtf8(kScriptStepsXml)));
+    struct Case {
+        const char *name;
+        QString type;
+        QByteArray bytes;
+        const char *line; // what the log says; null: nothing
+        bool told;        // a notification
+    };
+    const QList<Case> cases = {
+        {"script steps in UTF-16", QStringLiteral("XMSS"), utf16Steps,
+         "A copy of XMSS was not recorded: Its text is UTF-16. Clips are read as UTF-8, the encoding FileMaker writes "
+         "them in.",
+         true},
+        {"fields that do not parse", QStringLiteral("XMFD"), "<fmxmlsnippet>\n<Field>]]></Field></fmxmlsnippet>",
+         "A copy of XMFD was not recorded: The XML cannot be read at line 2: Sequence ']]>' not allowed in content", true},
+        {"XML of no known kind", QStringLiteral("XMSS"), "<notes/>",
+         "A copy of XMSS was not recorded: Its XML is no FileMaker clip of a kind Quillbox knows.", true},
+        {"plain text", QStringLiteral("utxt"), QByteArray("a\0b\0", 4), nullptr, false},
+        {"plain text of no known kind", QStringLiteral("utxt"), QByteArray("<\0b\0/\0>\0", 8), nullptr, false},
+        {"plain text that begins as XML", QStringLiteral("utxt"), QByteArray("<\0b\0>\0", 6),
+         "A copy of utxt was not recorded: The XML cannot be read at line 1: Premature end of data in tag b line 1",
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(errorLog::logFile());
+        banners->centre->delivered.clear();
+        copy(c.type, c.bytes);
+        // More ticks: the pasteboard is polled again and again while it holds the copy.
+        settle();
+        settle();
+        EXPECT_TRUE(historyRows().isEmpty());
+        const QString log = logged();
+        if (c.line) {
+            EXPECT_EQ(log.count(QStringLiteral(" was not recorded: ")), 1) << log.toStdString();
+            EXPECT_TRUE(log.contains(QString::fromUtf8(c.line))) << log.toStdString();
+        } else {
+            EXPECT_FALSE(log.contains(QStringLiteral("not recorded"))) << log.toStdString();
+        }
+        EXPECT_EQ(banners->centre->delivered.size(), c.told ? 1 : 0);
     }
     errorLog::ForgetLogFile();
 }
@@ -517,20 +587,82 @@ TEST_F(HistoryControllerTest, ASavedEditStoresThePlainTextOfTheSavedXml)
     snippet->clipInfo = oldText;
     ASSERT_TRUE(snippet->saveClip(true));
     ASSERT_NE(snippet->id, 0);
-    const auto snippetText = [](qint64 snippetId) {
-        toolkit::Database db;
-        if (!db.open(QDir::homePath() + QStringLiteral("/.local/share/Orvenna/Quillbox 6/snippetsDB"), true))
-            return QString();
-        toolkit::Statement st = db.prepare("select clipboardAsText from snippets where _K1_ID = ?");
-        st.bindAll({snippetId});
-        return st.next() ? st.text(0) : QString();
-    };
     ASSERT_EQ(snippetText(snippet->id), oldText);
     const QBSnippetsClipPtr loaded = QBSnippets::getClipAsSnippetsClip(snippet->id);
     editAndSave(loaded, edited, true);
     EXPECT_EQ(snippetText(snippet->id), newText);
     loaded->setName(QStringLiteral("Renamed"));
     EXPECT_EQ(snippetText(snippet->id), newText);
+}
+
+// Replace All writes new XML into the shown clip and starts no analysis; whatever then writes
+// the clip's plain text (the lists' info line, the file's clipboardAsText, the pasteboard's
+// text) writes that of the new XML, on every road: a save of its row, a Save As or a script's
+// save (a file copy of the clip), the clip dropped on the history or on a snippet folder (a new
+// row of a copy), and Set. A copy of a clip whose text stands keeps that text unmade.
+TEST_F(HistoryControllerTest, AfterReplaceAllEveryRoadWritesThePlainTextOfTheNewXml)
+{
+    const QByteArray before = QByteArray(kTwiceFunction).replace("Twice", "fmIDEtwice");
+    const QByteArray replaced = QByteArray(kTwiceFunction).replace("Twice", "fmQQtwice");
+    const QString oldText = analysedText(before);
+    const QString newText = analysedText(replaced);
+    ASSERT_TRUE(oldText.contains(QStringLiteral("fmIDE"))) << oldText.toStdString();
+    ASSERT_TRUE(newText.contains(QStringLiteral("fmQQ"))) << newText.toStdString();
+    startRecorder();
+    copy(QStringLiteral("XMFN"), before);
+    ASSERT_EQ(historyRows().size(), 1);
+    const qint64 id = historyRows().at(0).id;
+    ASSERT_TRUE(x11test::spinUntil([&] { return storedText(id) == oldText; }, 5000));
+    const QString clipsFolder = QDir::homePath() + QStringLiteral("/Clips");
+    ASSERT_TRUE(QDir().mkpath(clipsFolder));
+
+    GetSetController controller;
+    // Each road writes the clip and answers the plain text it wrote.
+    const struct Road {
+        const char *name;
+        std::function<QString(const QBHistoryClipPtr &)> write;
+    } roads[] = {
+        {"its history row saved", [&](const QBHistoryClipPtr &clip) {
+             EXPECT_TRUE(clip->saveClip(true));
+             return storedText(id);
+         }},
+        {"Save As, or a script's save: a file copy", [&](const QBHistoryClipPtr &clip) {
+             const std::shared_ptr<QBFileClip> file = QBClipExtends::Copy(clip, static_cast<const QBFileClip *>(nullptr));
+             file->theFile = toolkit::FolderItem(clipsFolder + QStringLiteral("/Copy.xmfn"));
+             EXPECT_TRUE(file->saveClip(true));
+             return QBFileClip(file->theFile).clipInfo;
+         }},
+        {"dropped on the history: a new row", [&](const QBHistoryClipPtr &clip) {
+             const QBHistoryClipPtr row = QBClipExtends::Copy(clip, static_cast<const QBHistoryClip *>(nullptr));
+             row->id = 0;
+             EXPECT_TRUE(row->saveClip(true));
+             return storedText(row->id);
+         }},
+        {"dropped on a snippet folder: a new snippet", [&](const QBHistoryClipPtr &clip) {
+             const QBSnippetsClipPtr snippet = QBClipExtends::Copy(clip, static_cast<const QBSnippetsClip *>(nullptr));
+             EXPECT_TRUE(snippet->saveClip(true));
+             return snippetText(snippet->id);
+         }},
+        {"Set", [&](const QBHistoryClipPtr &clip) {
+             controller.set(clip);
+             if (const QBClipBoardPtr &thread = controller.writeThread()) {
+                 EXPECT_TRUE(runToEnd(*thread));
+             }
+             return board().plainText().value_or(QString());
+         }},
+    };
+    for (const Road &road : roads) {
+        SCOPED_TRACE(road.name);
+        const QBHistoryClipPtr clip = QBHistory::getClipAsHistoryClip(id);
+        ASSERT_TRUE(clip);
+        clip->setClipboard(QString::fromUtf8(before), true); // the row as it was, for each road
+        clip->finishAnalysis();                                // as the viewer analysed it
+        ASSERT_EQ(clip->clipInfo, oldText);
+        EXPECT_EQ(road.write(clip), oldText) << "a text that stands is written as it is";
+        ASSERT_TRUE(clip->setClipboard(QString::fromUtf8(replaced), true)); // Replace All's write-back
+        EXPECT_TRUE(clip->summaryIsBehind());
+        EXPECT_EQ(road.write(clip), newText);
+    }
 }
 
 TEST_F(HistoryControllerTest, SwitchesAndTheirTimer)

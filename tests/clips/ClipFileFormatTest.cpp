@@ -7,6 +7,7 @@
 #include "toolkit/Xml.h"
 
 #include <QFile>
+#include <QProcess>
 #include <sys/stat.h>
 
 using namespace clipfiletest;
@@ -179,6 +180,48 @@ TEST_F(ClipFileFormatTest, FilesOfEveryGenerationReadToTheSameClip)
     }
 }
 
+// The README's recipe for a clip file made by hand from FileMaker's XML, run by the shell on the
+// project's own clips (tests/fixtures/clips): one as FileMaker copies it (one line, no
+// declaration), one as a text editor saves it (an <?xml ...?> declaration first). Each makes a
+// clip file that reads as the clip of that XML.
+TEST_F(ClipFileFormatTest, TheReadmesRecipeMakesAClipFileOfFileMakersXmlWithOrWithoutItsDeclaration)
+{
+    const QString readme = QString::fromUtf8(qbtest::readFile(qbtest::sourceDir() + QStringLiteral("/README.md")));
+    // The recipe: its lines from the first printf to the file it writes.
+    const qsizetype start = readme.indexOf(QStringLiteral("    { printf '<?xml"));
+    const qsizetype end = readme.indexOf(QStringLiteral("> \"Parameter Header.xmss\""), start);
+    ASSERT_TRUE(start >= 0 && end > start) << "the recipe in the README";
+    const QString recipe = readme.mid(start, end - start);
+    ASSERT_TRUE(recipe.contains(QStringLiteral(" steps.xml"))) << str(recipe);
+    struct Case {
+        const char *name;
+        const char *fixture;
+        const char *type;
+        Type clipType;
+    };
+    const Case cases[] = {
+        {"FileMaker's copy: one line, no declaration", "Parameter header steps.xml", "XMSS", Type::XMSS},
+        {"saved by a text editor: a declaration first", "Invoice fields.xml", "XMFD", Type::XMFD},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString fixture = qbtest::sourceDir() + QStringLiteral("/tests/fixtures/clips/") + QLatin1String(c.fixture);
+        QString script = recipe;
+        script.replace(QStringLiteral("XMSS"), QLatin1String(c.type)).replace(QStringLiteral(" steps.xml"), QStringLiteral(" \"$1\""));
+        script += QStringLiteral("> \"$2\"");
+        const QString made = folder(QStringLiteral("Made")).child(QStringLiteral("clip.%1").arg(QString::fromLatin1(c.type).toLower())).nativePath();
+        QProcess shell;
+        shell.start(QStringLiteral("sh"), {QStringLiteral("-c"), script, QStringLiteral("sh"), fixture, made});
+        ASSERT_TRUE(shell.waitForFinished(20000) && shell.exitCode() == 0) << str(QString::fromUtf8(shell.readAllStandardError()));
+        const std::shared_ptr<QBFileClip> clip = read(FolderItem(made));
+        EXPECT_EQ(clip->clipType(), c.clipType);
+        QBClip fromXml;
+        ASSERT_TRUE(fromXml.setClipboard(QString::fromUtf8(qbtest::readFile(fixture)), false));
+        EXPECT_EQ(str(clip->clipBoardAsClipBoardString()), str(fromXml.clipBoardAsClipBoardString()));
+        EXPECT_FALSE(clip->clipBoardAsClipBoardString().isEmpty());
+    }
+}
+
 TEST_F(ClipFileFormatTest, TheVersionDecidesHowTheXmlIsRead)
 {
     // The escaped form of a field clip; its first character is "&", so only the extra unescaping
@@ -220,16 +263,21 @@ TEST_F(ClipFileFormatTest, FilesThatAreNoClipFilesGiveTheReadingErrorCodes)
     EXPECT_EQ(messages(), QStringList{corruption});
     EXPECT_EQ(QBFileClip(files.child("Commented.xmfd"), true).lastError, 100);
 
-    // Not XML at all: the message carries the parser's line and message.
+    // Not XML at all: the box says so as its main text, and where and why (the parser's line
+    // and words) as its informative text, in a sentence.
     boxes().shown.clear();
     writeBytes(files.child("Broken.xmfd").nativePath(), "<FMClipboard>\n<Version>1</Version>\n<oops></FMClipboard>");
     EXPECT_THROW(QBFileClip(files.child("Broken.xmfd")), toolkit::NilObjectException);
     ASSERT_EQ(boxes().shown.size(), 1);
-    const QStringList lines = boxes().shown.first().message.split(u'\n');
-    ASSERT_GE(lines.size(), 3);
-    EXPECT_EQ(lines.at(0), corruption);
-    EXPECT_EQ(str(lines.at(1)), "3");
-    EXPECT_FALSE(lines.at(2).isEmpty());
+    EXPECT_EQ(boxes().shown.first().message, corruption);
+    const QString detail = boxes().shown.first().explanation;
+    EXPECT_TRUE(detail.startsWith(QStringLiteral("The XML cannot be read at line 3: Opening and ending tag mismatch")))
+        << str(detail);
+    EXPECT_FALSE(detail.contains(u'\n')) << str(detail);
+    const QBFileClip broken(files.child("Broken.xmfd"), true);
+    EXPECT_EQ(broken.lastErrorMessage, corruption);
+    EXPECT_EQ(broken.lastErrorDetail, detail);
+    EXPECT_EQ(broken.lastErrorText(), corruption + u' ' + detail);
 
     // A folder in place of the file cannot be read either.
     boxes().shown.clear();
@@ -288,12 +336,14 @@ TEST_F(ClipFileFormatTest, OnlyRegularFilesOfASaneSizeAreReadAndTheRefusalSaysWh
         EXPECT_THROW(QBFileClip{c.file}, toolkit::NilObjectException);
         ASSERT_EQ(boxes().shown.size(), 1);
         const QString message = boxes().shown.first().message;
-        EXPECT_TRUE(message.startsWith(QStringLiteral("The file is not a valid Quillbox file.\n"))) << str(message);
-        EXPECT_TRUE(message.contains(QLatin1String(c.why))) << str(message);
+        const QString detail = boxes().shown.first().explanation;
+        EXPECT_EQ(message, QStringLiteral("The file is not a valid Quillbox file.")) << str(message);
+        EXPECT_TRUE(detail.contains(QLatin1String(c.why))) << str(detail);
         boxes().shown.clear();
         const QBFileClip quiet(c.file, true);
         EXPECT_EQ(quiet.lastError, 100);
         EXPECT_EQ(quiet.lastErrorMessage, message) << "convert mode keeps what it did not show";
+        EXPECT_EQ(quiet.lastErrorDetail, detail);
         EXPECT_TRUE(boxes().shown.isEmpty());
     }
     const QBFileClip missing(files.child("Missing.xmss"), true);

@@ -66,6 +66,25 @@ protected:
 
 } // namespace
 
+// A layout object whose picture is a text above libxml2's 10,000,000 bytes, opened as every clip
+// file is (read between events, a piece at a time): the clip, whole, and nothing to say.
+TEST_F(ClipFileHandlerTest, AClipFileWithATextAboveTenMegabytesOpens)
+{
+    QString picture;
+    while (picture.size() < 10500000)
+        picture += QString(76, u'A') + u'\n';
+    const QString xml = QStringLiteral("<fmxmlsnippet type=\"FMObjectList\"><Layout><Object type=\"Graphic\"><ImageData>"
+                                       "<Data>%1</Data></ImageData></Object></Layout></fmxmlsnippet>")
+                            .arg(picture);
+    const FolderItem file = clipFile(QStringLiteral("Clips/Picture.xmlo"), xml);
+    QBFileHandler::openClip(file, openHandler, convertHandler);
+    ASSERT_TRUE(qbtest::spinUntil([&] { return !opened.isEmpty() || !boxes().shown.isEmpty(); }));
+    EXPECT_TRUE(boxes().shown.isEmpty()) << str(messages().join(u'|'));
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.first()->clipType(), QBClip::clipTypes::XMLO);
+    EXPECT_EQ(opened.first()->clipBoard().xpath(QStringLiteral("//Data")).first().textContent(), picture);
+}
+
 TEST_F(ClipFileHandlerTest, FilesAreKindedByTheirExtensionAlone)
 {
     const FolderItem dir = folder(QStringLiteral("Kinds"));

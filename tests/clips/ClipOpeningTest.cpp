@@ -184,11 +184,14 @@ TEST_F(ClipOpeningTest, AReadThatThrowsReachesTheHandlerAndLeavesNothingUnderWay
 }
 
 // A real clip of more than a megabyte: its parse yields, so it is read between events, and the
-// clip that comes out is the one a read in one piece gives.
+// clip that comes out is the one a read in one piece gives. The parse yields before every piece
+// it reads here (the program's own, once it has worked a few milliseconds), so the other thread
+// gets its turns however fast the machine parses.
 TEST_F(ClipOpeningTest, ABigClipIsParsedBetweenEvents)
 {
     const QByteArray bytes = qbtest::commentStepsXml(20000).toUtf8();
     ASSERT_GT(bytes.size(), 1 << 20);
+    const qbtest::XmlPieces pieces(1 << 20); // the program's threshold: this text is read in pieces
     std::shared_ptr<QBClip> read;
     int turnsBeside = 0;
     bool done = false;
@@ -210,7 +213,7 @@ TEST_F(ClipOpeningTest, ABigClipIsParsedBetweenEvents)
     });
     ASSERT_TRUE(settled());
     ASSERT_TRUE(read);
-    EXPECT_GT(turnsBeside, 0) << "the parse let the other thread run";
+    EXPECT_GT(turnsBeside, 1) << "the parse let the other thread run between its pieces";
     EXPECT_EQ(read->clipType(), QBClip::clipTypes::XMSS);
     QBClip whole;
     whole.setClipboardUtf8(bytes, false);

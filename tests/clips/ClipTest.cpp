@@ -4,6 +4,8 @@
 #include "clips/ClipTools.h"
 
 #include <QStringDecoder>
+#include <QStringEncoder>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -100,6 +102,73 @@ TEST(ClipTest, TextThatIsNoXmlLeavesTheClipAsItWas)
         EXPECT_FALSE(clip->isDirtyClipBoard());
     }
     EXPECT_EQ(clip->clipType(), Type::XMFD);
+}
+
+// Why text was not taken, for the road that brought it to say: by either text form, the clip
+// left as it was (and, made for the text, unreadable: shown nowhere).
+TEST(ClipTest, TextThatIsNotTakenSaysWhy)
+{
+    using Kind = QBClip::TextRefusal::Kind;
+    QStringEncoder utf16(QStringEncoder::Utf16LE);
+    const QByteArray utf16Steps = QByteArray("\xff\xfe") + QByteArray(utf16.encode(kSteps));
+    QStringEncoder utf16Plain(QStringEncoder::Utf16LE);
+    const QByteArray utf16WithoutMark = utf16Plain.encode(kSteps);
+    // Above the bound, made when given (not both alive at once): in characters of three UTF-8
+    // bytes each, which the text form counts as bytes; and in bytes.
+    const auto tooLargeText = [] { return QStringLiteral("<a>") + QString(QBClip::kLargestXmlBytes / 3, QChar(0x20AC)); };
+    const auto tooLargeBytes = [] { return "<a>" + QByteArray(QBClip::kLargestXmlBytes, 'x'); };
+    struct Case {
+        const char *name;
+        std::function<bool(QBClip &)> give;
+        Kind kind;
+        const char *text;
+    };
+    const QList<Case> cases = {
+        {"no text", [](QBClip &c) { return c.setClipboard(QString(), false); }, Kind::empty, "It holds no XML at all."},
+        {"no bytes", [](QBClip &c) { return c.setClipboardUtf8(QByteArray(), false); }, Kind::empty, "It holds no XML at all."},
+        {"plain text", [](QBClip &c) { return c.setClipboard(QStringLiteral("Set Field"), false); }, Kind::notXml,
+         "Its text is not XML: it does not begin with \"<\"."},
+        {"UTF-16 with its mark", [&](QBClip &c) { return c.setClipboardUtf8(utf16Steps, false); }, Kind::utf16,
+         "Its text is UTF-16. Clips are read as UTF-8, the encoding FileMaker writes them in."},
+        {"UTF-16 without a mark", [&](QBClip &c) { return c.setClipboardUtf8(utf16WithoutMark, false); }, Kind::utf16,
+         "Its text is UTF-16. Clips are read as UTF-8, the encoding FileMaker writes them in."},
+        {"text above 256 MB", [&](QBClip &c) { return c.setClipboard(tooLargeText(), false); }, Kind::tooLarge,
+         "Its XML is larger than the 256 MB a clip may hold."},
+        {"bytes above 256 MB", [&](QBClip &c) { return c.setClipboardUtf8(tooLargeBytes(), false); }, Kind::tooLarge,
+         "Its XML is larger than the 256 MB a clip may hold."},
+        {"not well-formed", [](QBClip &c) { return c.setClipboard(QStringLiteral("<a>\n<b>\n</a>"), false); },
+         Kind::notWellFormed, "The XML cannot be read at line 3: Opening and ending tag mismatch: b line 2 and a"},
+        {"an entity", [](QBClip &c) {
+             return c.setClipboardUtf8("<!DOCTYPE a [<!ENTITY e \"x\">]><a>&e;</a>", false);
+         },
+         Kind::notWellFormed,
+         "The XML cannot be read at line 1: The XML declares the entity \"e\"; documents with entity declarations are not "
+         "read."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto fresh = std::make_shared<QBClip>();
+        EXPECT_FALSE(c.give(*fresh));
+        EXPECT_EQ(fresh->textRefusal().kind, c.kind);
+        EXPECT_EQ(str(fresh->textRefusal().text()), c.text);
+        EXPECT_TRUE(fresh->isUnreadable());
+
+        const auto held = std::make_shared<QBClip>();
+        ASSERT_TRUE(held->setClipboard(kFields, false));
+        const QString before = held->clipBoardAsClipBoardString();
+        EXPECT_FALSE(c.give(*held));
+        EXPECT_EQ(held->textRefusal().kind, c.kind);
+        EXPECT_FALSE(held->isUnreadable()) << "it still holds its XML";
+        EXPECT_EQ(held->clipBoardAsClipBoardString(), before);
+        // Text taken afterwards leaves nothing to say.
+        EXPECT_TRUE(held->setClipboard(kFields, false));
+        EXPECT_TRUE(held->textRefusal().isNone());
+    }
+    // XML of no known kind is taken (and kept), with nothing to say about its text.
+    const auto unknown = std::make_shared<QBClip>();
+    EXPECT_FALSE(unknown->setClipboard(QStringLiteral("<root/>"), false));
+    EXPECT_TRUE(unknown->textRefusal().isNone());
+    EXPECT_FALSE(unknown->isUnreadable());
 }
 
 TEST(ClipTest, XmlOfNoKnownKindIsKeptButAnswersFalse)

@@ -3,6 +3,7 @@
 
 #include "toolkit/Appearance.h"
 #include "toolkit/FolderItem.h"
+#include "toolkit/XmlDocumentData.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <dirent.h>
@@ -95,6 +97,16 @@ QString commentStepsXml(int count)
     for (int i = 0; i < count; ++i)
         xml += QStringLiteral("<Step enable=\"True\" id=\"89\" name=\"# (comment)\"><Text>Note %1</Text></Step>").arg(i);
     return xml + QStringLiteral("</fmxmlsnippet>");
+}
+
+XmlPieces::XmlPieces(qsizetype fromBytes, qsizetype readBytes, std::vector<qsizetype> *readEdges)
+{
+    toolkit::detail::setXmlPiecesForTests(fromBytes, 0, readBytes, readEdges);
+}
+
+XmlPieces::~XmlPieces()
+{
+    toolkit::detail::setXmlPiecesForTests(0, -1);
 }
 
 FileSizeLimit::FileSizeLimit(qint64 bytes)
@@ -241,6 +253,20 @@ QByteArray makePdf(const QSizeF &points, const QRectF &filled, const QColor &fil
         painter.fillRect(filled, fill);
     }
     return bytes;
+}
+
+double contrast(QRgb a, QRgb b)
+{
+    const auto luminance = [](QRgb colour) {
+        const auto linear = [](int channel) {
+            const double c = channel / 255.0;
+            return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(qRed(colour)) + 0.7152 * linear(qGreen(colour)) + 0.0722 * linear(qBlue(colour));
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 QString screenshotDir()

@@ -8,12 +8,14 @@
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
+#include <QRgb>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QColor;
 class QWidget;
@@ -66,6 +68,19 @@ private:
     void (*m_signal)(int) = nullptr; // SIGXFSZ's handler of before
 };
 
+// For its lifetime, a text of at least fromBytes parsed on a cooperative thread is read a piece
+// at a time and the thread yields before every piece, whatever the machine's speed (the program
+// yields once its parser has worked a few milliseconds); the program's own knobs come back after.
+// readBytes: the most a read hands the parser (0: what libxml2 asks for); readEdges: where each
+// read ended, noted there.
+class XmlPieces {
+public:
+    explicit XmlPieces(qsizetype fromBytes, qsizetype readBytes = 0, std::vector<qsizetype> *readEdges = nullptr);
+    ~XmlPieces();
+    XmlPieces(const XmlPieces &) = delete;
+    XmlPieces &operator=(const XmlPieces &) = delete;
+};
+
 // Forces the dark (or the light) appearance for its lifetime, then gives the answer back.
 class Appearance {
 public:
@@ -111,6 +126,10 @@ bool spinUntil(const std::function<bool()> &done, int maxIterations = 200000, in
 // Where the screenshot tests keep their pictures for a look: QB_SCREENSHOT_DIR, else the
 // temporary folder's "quillbox-screenshots" (made when missing).
 QString screenshotDir();
+
+// The contrast of two colours (0xRRGGBB; 1 to 21) as the accessibility guidelines define it,
+// worked out here on its own, for the tests of what the program makes of it.
+double contrast(QRgb a, QRgb b);
 
 // The image saved in the format ("PNG", "JPG", ...), in Base64 (one line).
 QString imageBase64(const QImage &image, const char *format = "PNG");

@@ -1,7 +1,8 @@
 // The main window's menu items as the real program shows them with each pane in front: an item
 // that the pane with the focus cannot act on is greyed (New Folder on the history, Reveal of a
 // history row, Clear and Select All in the clip list), one it acts on stays enabled (Select All in
-// the source view), and Copy and Paste into FileMaker without a FileMaker says so after it copied.
+// the source view), the Edit menu follows the text field that has the keyboard (its Undo, Cut,
+// Select All ...), and Copy and Paste into FileMaker without a FileMaker says so after it copied.
 #include "e2esupport/E2ESession.h"
 
 using namespace qbe2e;
@@ -100,6 +101,64 @@ TEST_F(MenuItems, ItemsThePaneInFrontCannotActOnAreGreyedAndThoseItActsOnAreNot)
     edit = enabledIn(QStringLiteral("Edit"), editItems);
     EXPECT_TRUE(edit.value(QStringLiteral("Select All"), false)) << "the editor selects all its text";
 }
+
+class MenuItemsUnder : public UnderWindowManagers<MenuItems> {};
+
+TEST_P(MenuItemsUnder, TheEditMenuFollowsTheTextFieldThatHasTheKeyboard)
+{
+    const QString clip = session().writeClipFile(QStringLiteral("Documents/steps.xmss"), kStepsXml, QStringLiteral("XMSS"));
+    ASSERT_TRUE(session().start({clip}));
+    ASSERT_TRUE(answerHeldHotKeysBox());
+    ASSERT_TRUE(session().waitForWidget(QStringLiteral("infoHeader"), 20s).found) << "the clip is shown";
+    ASSERT_TRUE(x().key(QStringLiteral("ctrl+alt+4"))); // View > Source View
+    ASSERT_TRUE(session().waitForWidget(QStringLiteral("QBSourceViewerControl/QBXMLField"), 10s).found);
+    const QStringList items{QStringLiteral("Undo"), QStringLiteral("Redo"), QStringLiteral("Cut"), QStringLiteral("Copy"),
+                            QStringLiteral("Paste"), QStringLiteral("Clear"), QStringLiteral("Select All")};
+    struct Case {
+        const char *field;    // the field's path
+        const char *focusIn;  // a part of its focus path
+        const char *openWith; // a key that shows it first, or none
+    };
+    const Case cases[] = {
+        {"MainWindow/WindowSearchField", "WindowSearchField", nullptr},
+        {"QBClipSearchHeader/findArea", "findArea", "ctrl+f"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.field);
+        if (c.openWith) {
+            ASSERT_TRUE(x().key(QLatin1String(c.openWith)));
+        }
+        ASSERT_TRUE(session().waitForWidget(QLatin1String(c.field), 10s).found);
+        ASSERT_TRUE(session().clickWidget(QLatin1String(c.field)));
+        waitForFocusIn(QLatin1String(c.focusIn));
+        ASSERT_TRUE(x().type(QStringLiteral("abc")));
+        ASSERT_TRUE(waitFor([&] { return session().widgetText(QLatin1String(c.field)) == QLatin1String("abc"); }, 10s,
+                            QStringLiteral("the field holding what was typed")))
+            << session().widgetText(QLatin1String(c.field)).toStdString();
+        ASSERT_TRUE(x().key(QStringLiteral("shift+Left"))); // "c" selected
+        QMap<QString, bool> edit = enabledIn(QStringLiteral("Edit"), items);
+        for (const char *on : {"Undo", "Cut", "Copy", "Paste", "Clear", "Select All"})
+            EXPECT_TRUE(edit.value(QLatin1String(on), false)) << on << " greyed";
+        EXPECT_FALSE(edit.value(QStringLiteral("Redo"), true)) << "nothing undone yet";
+
+        // Edit > Undo, chosen in the menu, undoes the field's typing, not the clip's text.
+        waitForFocusIn(QLatin1String(c.focusIn));
+        const WidgetInfo title = session().action(QStringLiteral("MainWindow/QMenuBar"), QStringLiteral("Edit"));
+        ASSERT_TRUE(title.found) << title.error.toStdString();
+        x().clickAt(title.rect.center());
+        const WidgetInfo undo = session().waitForMenuAction(QStringLiteral("QMenu"), QStringLiteral("Undo"));
+        ASSERT_TRUE(undo.found && undo.enabled);
+        x().clickAt(undo.rect.center());
+        EXPECT_TRUE(waitFor([&] { return session().widgetText(QLatin1String(c.field)) != QLatin1String("abc"); }, 10s,
+                            QStringLiteral("the field's typing undone")))
+            << session().widgetText(QLatin1String(c.field)).toStdString();
+        waitForFocusIn(QLatin1String(c.focusIn));
+        edit = enabledIn(QStringLiteral("Edit"), items);
+        EXPECT_TRUE(edit.value(QStringLiteral("Redo"), false)) << "Redo greyed after the field's undo";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, MenuItemsUnder, kWindowManagers, windowManagerName);
 
 TEST_F(MenuItems, CopyAndPasteIntoFileMakerWithoutAFileMakerCopiesAndSaysNothingWasPasted)
 {

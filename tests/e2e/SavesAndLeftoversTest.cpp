@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace qbe2e;
 
@@ -171,8 +174,11 @@ TEST_F(SavesAndLeftovers, ASaveKeepsTheUsersHiddenFilesInItsFolder)
     EXPECT_TRUE(session().checkExit());
 }
 
-// A Save As to a new name, ended in the middle of its write: its partial file is there after the
-// end, and gone once the program has started again; the user's files stay.
+// A Save As to a new name, ended in the middle of its write. Where the file system makes files
+// without a name (O_TMPFILE), the file being written has none and the record no entry before the
+// commit: nothing of it is there after the end. Where it does not (NFS, a FAT stick: the program
+// run where unnamed files are refused), its partial file is there after the end, listed in the
+// record, and gone once the program has started again. The user's files stay either way.
 TEST_F(SavesAndLeftovers, ASaveAsEndedMidWriteLeavesNothingAfterTheNextStart)
 {
     writeUserFiles();
@@ -180,30 +186,56 @@ TEST_F(SavesAndLeftovers, ASaveAsEndedMidWriteLeavesNothingAfterTheNextStart)
     const QByteArray big = fieldsXml(50000);
     const QString clip = session().writeClipFile(QStringLiteral("Documents/big.xmfd"), big, QStringLiteral("XMFD"));
     ASSERT_GT(QFileInfo(clip).size(), 5'000'000);
-    session().limitNextStartsFileSize(2 * 1024 * 1024);
-    ASSERT_TRUE(session().start());
-    ASSERT_EQ(script(QStringLiteral("open"), fileArgument(clip)), QStringLiteral("(true, {'----': <true>})"));
-    const QString saved = project() + QStringLiteral("/Invoices fields.xmfd");
-    (void)script(QStringLiteral("save"), fileArgument(saved)); // no answer: the program ends in the write
-    ASSERT_TRUE(session().waitForExit(30s));
-    ASSERT_EQ(session().programSignal(), SIGXFSZ) << "ended in the middle of the write";
+    const int probe = ::open(QFile::encodeName(project()).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    const bool unnamedFilesHere = probe >= 0;
+    if (probe >= 0)
+        ::close(probe);
+    else
+        std::fprintf(stderr, "note: no unnamed files on this file system: the named road alone\n");
+    const struct {
+        const char *name;
+        bool unnamed;
+    } roads[] = {{"a file system with unnamed files", true}, {"a file system without them", false}};
+    for (const auto &road : roads) {
+        if (road.unnamed && !unnamedFilesHere)
+            continue;
+        SCOPED_TRACE(road.name);
+        session().limitNextStartsFileSize(2 * 1024 * 1024);
+        if (!road.unnamed)
+            session().denyNextStartUnnamedFiles();
+        ASSERT_TRUE(session().start());
+        ASSERT_EQ(script(QStringLiteral("open"), fileArgument(clip)), QStringLiteral("(true, {'----': <true>})"));
+        const QString saved = project() + QStringLiteral("/Invoices fields.xmfd");
+        (void)script(QStringLiteral("save"), fileArgument(saved)); // no answer: the program ends in the write
+        ASSERT_TRUE(session().waitForExit(30s));
+        ASSERT_EQ(session().programSignal(), SIGXFSZ) << "ended in the middle of the write";
 
-    const QStringList left = QDir(project()).entryList({QStringLiteral(".Invoices fields.xmfd.*")}, QDir::Files | QDir::Hidden);
-    ASSERT_EQ(left.size(), 1) << "the partial file of the Save As";
-    EXPECT_EQ(QFileInfo(project() + u'/' + left.first()).size(), 2 * 1024 * 1024);
-    EXPECT_FALSE(QFileInfo::exists(saved));
-    EXPECT_EQ(recordEntries().size(), 1) << "listed in the program's record";
+        const QStringList left = QDir(project()).entryList({QStringLiteral(".Invoices fields.xmfd.*")}, QDir::Files | QDir::Hidden);
+        EXPECT_FALSE(QFileInfo::exists(saved));
+        if (road.unnamed) {
+            EXPECT_TRUE(left.isEmpty()) << "the file written had no name: " << left.join(u' ').toStdString();
+            EXPECT_TRUE(recordEntries().isEmpty()) << "nothing recorded before the commit";
+            EXPECT_TRUE(userFilesKept());
+            EXPECT_EQ(projectFiles(), expectedFiles({}));
+        } else {
+            ASSERT_EQ(left.size(), 1) << "the partial file of the Save As";
+            EXPECT_EQ(QFileInfo(project() + u'/' + left.first()).size(), 2 * 1024 * 1024);
+            EXPECT_EQ(recordEntries().size(), 1) << "listed in the program's record";
+        }
 
-    ASSERT_TRUE(session().start());
-    EXPECT_TRUE(waitFor([&] { return !QFileInfo::exists(project() + u'/' + left.first()); }, 20s,
-                        QStringLiteral("the partial file removed by the start")));
-    EXPECT_TRUE(userFilesKept());
-    EXPECT_EQ(projectFiles(), expectedFiles({}));
-    // The sweep removes an entry after what it lists.
-    EXPECT_TRUE(waitFor([&] { return recordEntries().isEmpty(); }, 10s, QStringLiteral("the record emptied")));
-    ASSERT_TRUE(session().waitForWidget(QStringLiteral("MainWindow"), 20s).found);
-    ASSERT_TRUE(session().quit());
-    EXPECT_TRUE(session().checkExit());
+        ASSERT_TRUE(session().start());
+        if (!left.isEmpty()) {
+            EXPECT_TRUE(waitFor([&] { return !QFileInfo::exists(project() + u'/' + left.first()); }, 20s,
+                                QStringLiteral("the partial file removed by the start")));
+        }
+        EXPECT_TRUE(userFilesKept());
+        EXPECT_EQ(projectFiles(), expectedFiles({}));
+        // The sweep removes an entry after what it lists.
+        EXPECT_TRUE(waitFor([&] { return recordEntries().isEmpty(); }, 10s, QStringLiteral("the record emptied")));
+        ASSERT_TRUE(session().waitForWidget(QStringLiteral("MainWindow"), 20s).found);
+        ASSERT_TRUE(session().quit());
+        EXPECT_TRUE(session().checkExit());
+    }
 }
 
 // Open In External Editor writes the clip to a file in the temporary folder for the editor, which

@@ -8,7 +8,6 @@
 #include "common/TestSupport.h"
 
 #include <QColor>
-#include <QHash>
 #include <QJsonObject>
 #include <QRegularExpression>
 
@@ -215,40 +214,6 @@ const char *const kLongScript = "fmIDE__Script-fmIDE-Go-to-Thing-from-CrossCheck
 // A script clip: its script is its symbol.
 const char *const kScripts = "DanShockley__FmClipTools/FMSCRIPT--KEEP-Matching-Records-by-break-point-SORTED.xml";
 const QString kScriptName = QStringLiteral("KEEP Matching Records by break point SORTED ( BreakPointFieldName, BreakPointFieldValue )");
-
-// The contrast of two colours as the accessibility guidelines define it (1 to 21).
-double contrast(const QColor &a, const QColor &b)
-{
-    const auto luminance = [](const QColor &c) {
-        const auto linear = [](int channel) {
-            const double v = channel / 255.0;
-            return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * linear(c.red()) + 0.7152 * linear(c.green()) + 0.0722 * linear(c.blue());
-    };
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-// The colour most pixels of the image have (the fill under a few glyphs); invalid when empty.
-QColor commonest(const QImage &image)
-{
-    QHash<QRgb, int> counts;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x)
-            ++counts[image.pixel(x, y) & 0xFFFFFF];
-    }
-    QRgb best = 0;
-    int most = 0;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        if (it.value() > most) {
-            best = it.key();
-            most = it.value();
-        }
-    }
-    return most > 0 ? QColor(best) : QColor();
-}
 
 bool near(const QColor &a, const QColor &b, int tolerance = 8)
 {

@@ -1,7 +1,9 @@
 // The keys a user reaches for, pressed in the running program: Escape leaves the Go to line
-// dialog; Find Clip's key reaches the toolbar's search field while Ctrl+Alt+F stays Show
-// FileMaker's, from Quillbox's own window too; the application's menu keys (Main Window,
-// Preferences, Quit) work in the windows that have no menu bar of their own.
+// dialog; Escape and Ctrl+W close the About window and the debug window, and a clip handed over
+// by a second start has the keyboard in its view (under openbox and under xfwm4); Find Clip's key
+// reaches the toolbar's search field while Ctrl+Alt+F stays Show FileMaker's, from Quillbox's own
+// window too; the application's menu keys (Main Window, Preferences, Quit) work in the windows
+// that have no menu bar of their own.
 #include "e2esupport/E2ESession.h"
 
 #include <QJsonObject>
@@ -31,6 +33,19 @@ protected:
     }
 };
 
+// With a tray (the debug window's way in where the desktop holds its key), under each window
+// manager.
+class WindowKeysWithTray : public WindowKeys {
+protected:
+    SessionOptions sessionOptions() const override
+    {
+        SessionOptions options;
+        options.systemTray = true;
+        return options;
+    }
+};
+class WindowKeysUnder : public UnderWindowManagers<WindowKeysWithTray> {};
+
 TEST_F(WindowKeys, EscapeLeavesTheGoToLineDialogFromItsFieldAndItsButton)
 {
     const QString clip = session().writeClipFile(QStringLiteral("Documents/steps.xmss"), kStepsXml, QStringLiteral("XMSS"));
@@ -59,6 +74,106 @@ TEST_F(WindowKeys, EscapeLeavesTheGoToLineDialogFromItsFieldAndItsButton)
         ASSERT_TRUE(waitFor([&] { return activeInTheProgram(mainWindow); }, 10s, QStringLiteral("the main window active")));
     }
 }
+
+TEST_P(WindowKeysUnder, EscapeAndCtrlWCloseTheAboutWindowAndTheDebugWindow)
+{
+    ASSERT_TRUE(session().start());
+    ASSERT_TRUE(answerHeldHotKeysBox());
+    const WidgetInfo main = session().waitForWidget(QStringLiteral("MainWindow"), 20s);
+    ASSERT_TRUE(main.found) << main.error.toStdString();
+    const WidgetInfo icon = session().waitForTrayIcon();
+    ASSERT_TRUE(icon.found) << icon.error.toStdString();
+    struct Case {
+        const char *window; // its class
+        const char *key;    // the key that closes it
+    };
+    const Case cases[] = {
+        {"AboutWindow", "Escape"},
+        {"AboutWindow", "ctrl+w"},
+        {"vexDebugWindow", "Escape"},
+        {"vexDebugWindow", "ctrl+w"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.window) + " " + c.key);
+        const QString name = QLatin1String(c.window);
+        if (name == QLatin1String("AboutWindow")) {
+            activate(main.window);
+            ASSERT_TRUE(chooseMenuItem(QStringLiteral("Window"), QStringLiteral("About Quillbox\u2026")));
+        } else {
+            // The tray menu's Show Debug Window (its key, Ctrl+Alt+D, is xfwm4's).
+            x().clickAt(icon.rect.center());
+            const WidgetInfo item = session().waitForMenuAction(QStringLiteral("QMenu"), QStringLiteral("Show Debug Window"));
+            ASSERT_TRUE(item.found) << item.error.toStdString();
+            x().clickAt(item.rect.center());
+        }
+        ASSERT_TRUE(waitFor([&] { return shownWindowOf(name) != 0; }, 15s, QStringLiteral("the window shown")));
+        const quint64 window = shownWindowOf(name);
+        if (name == QLatin1String("vexDebugWindow")) {
+            // Opened from the tray it floats over the windows without the keyboard: a click into
+            // it gives it the keyboard, as it gives a user.
+            ASSERT_TRUE(session().waitForWidget(QStringLiteral("vexDebugWindow/debugObjects")).found);
+            ASSERT_TRUE(session().clickWidget(QStringLiteral("vexDebugWindow/debugObjects")));
+        }
+        ASSERT_TRUE(waitFor([&] { return x().activeWindow() == window && activeInTheProgram(window); }, 10s,
+                            QStringLiteral("the window in front, taking the keys")));
+        if (name == QLatin1String("AboutWindow") && QLatin1String(c.key) == QLatin1String("Escape"))
+            session().saveScreen(QStringLiteral("about"));
+        ASSERT_TRUE(x().key(QLatin1String(c.key)));
+        EXPECT_TRUE(x().isViewable(main.window)) << "the main window closed instead";
+        ASSERT_TRUE(waitFor([&] { return shownWindowOf(name) == 0; }, 10s, QStringLiteral("the window closed by the key")));
+    }
+}
+
+TEST_P(WindowKeysUnder, AClipHandedOverByASecondStartHasTheKeyboardInTheViewThatShowsIt)
+{
+    // A clip shown, the keyboard in its view (the user worked there), then other clips handed
+    // over by second starts, in each view.
+    const QString first = session().writeClipFile(QStringLiteral("Documents/first.xmss"), kStepsXml, QStringLiteral("XMSS"));
+    ASSERT_TRUE(session().start({first}));
+    ASSERT_TRUE(answerHeldHotKeysBox());
+    const WidgetInfo main = session().waitForWidget(QStringLiteral("MainWindow"), 20s);
+    ASSERT_TRUE(main.found);
+    const auto drawn = [&] {
+        return waitFor([&] { const ClipAnalysis a = session().clipAnalysis(); return a.found && !a.running && a.drawn; },
+                       20s, QStringLiteral("the clip drawn"));
+    };
+    ASSERT_TRUE(drawn());
+    ASSERT_TRUE(session().clickWidget(QStringLiteral("QBSourceViewerControl/QBXMLField")));
+    ASSERT_TRUE(waitFor([&] { return session().focusWidget().value(QStringLiteral("path")).toString().contains(
+                                         QLatin1String("xmlField")); },
+                        10s, QStringLiteral("the keyboard in the clip's view")));
+
+    struct Case {
+        const char *view;    // the view the clip is shown in
+        const char *key;     // the key that shows that view first, or none
+        const char *control; // a part of the focus path in that view
+    };
+    const Case cases[] = {
+        {"Source view", nullptr, "xmlField"},
+        {"Clip view", "ctrl+alt+3", "XMSSContainer"},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.view);
+        if (c.key) {
+            ASSERT_TRUE(x().key(QLatin1String(c.key)));
+        }
+        const QString clip = session().writeClipFile(QStringLiteral("Documents/handed over %1.xmss").arg(++n), kStepsXml,
+                                                     QStringLiteral("XMSS"));
+        ASSERT_TRUE(session().secondStart({clip}));
+        ASSERT_TRUE(waitFor([&] { return session().widgetText(QStringLiteral("infoHeader/clipNameField"))
+                                         .contains(QStringLiteral("handed over %1").arg(n)); },
+                            20s, QStringLiteral("the clip handed over shown")));
+        ASSERT_TRUE(drawn());
+        ASSERT_TRUE(waitFor([&] { return activeInTheProgram(main.window); }, 10s, QStringLiteral("the main window in front")));
+        const QString path = session().focusWidget().value(QStringLiteral("path")).toString();
+        EXPECT_FALSE(path.contains(QLatin1String("WindowSearchField"))) << "the next keys would search the history";
+        EXPECT_TRUE(path.contains(QLatin1String(c.control))) << path.toStdString();
+        session().saveScreen(QString::fromLatin1(c.view).replace(u' ', u'-'));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, WindowKeysUnder, kWindowManagers, windowManagerName);
 
 TEST_F(WindowKeys, FindClipHasAKeyOfItsOwnAndCtrlAltFShowsFileMakerFromQuillbox)
 {

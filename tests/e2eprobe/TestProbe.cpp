@@ -1,10 +1,15 @@
 #include "e2eprobe/TestProbe.h"
 
+#include "app/NotificationObserver.h"
+#include "app/QBNotification.h"
 #include "clips/QBAnalyzer.h"
 #include "clips/QBClip.h"
 #include "clips/QBClipOpening.h"
 #include "editor/CodeEditField.h"
 #include "editor/LineManager.h"
+#include "filemaker/FileMakerApp.h"
+#include "filemaker/FileMakerFile.h"
+#include "filemaker/VEX.h"
 #include "platform/SyntheticInput.h"
 #include "mainwindow/MainWindow.h"
 #include "toolkit/Thread.h"
@@ -72,10 +77,12 @@ bool matches(const QWidget *widget, const QString &part)
     return !button->toolTip().isEmpty() && button->toolTip() == part;
 }
 
-// An action by its object name or its text without the mnemonic's "&".
+// An action by its object name or its text without the mnemonic's "&" (and without what a
+// menu shows in its keys' place, after a tab).
 bool actionMatches(const QAction *action, const QString &name)
 {
-    return action->objectName() == name || action->text().remove(QLatin1Char('&')) == name;
+    const QString text = action->text().remove(QLatin1Char('&'));
+    return action->objectName() == name || text == name || text.section(QLatin1Char('\t'), 0, 0) == name;
 }
 
 // Whether the widget matches the path's last part and its ancestors the parts before, in order.
@@ -214,7 +221,15 @@ public:
         m_openWatch->setTimerType(Qt::PreciseTimer);
         connect(m_openWatch, &QTimer::timeout, this, [this] { holdOpening(); });
         qApp->installEventFilter(this);
+        // Each report that makes a file FileMaker's context, counted where the program's windows
+        // hear it.
+        m_bus.NotificationCenterDelegate = [this](const platform::Notification &n) {
+            if (QBNotification::isAction(n, QBNotification::kContextFileChanged))
+                ++m_contextReports;
+        };
+        QBNotification::addObserver(&m_bus);
     }
+    ~Probe() override { QBNotification::removeObserver(&m_bus); }
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -249,7 +264,11 @@ public slots:
         if (!index.isValid())
             return json(notFound(QStringLiteral("no cell %1, %2 at %3").arg(row).arg(column).arg(path)));
         const QRect cell = view->visualRect(index);
-        return json(describe(view, QRect(view->viewport()->mapToGlobal(cell.topLeft()), cell.size())));
+        QJsonObject o = describe(view, QRect(view->viewport()->mapToGlobal(cell.topLeft()), cell.size()));
+        // What the cell shows, and whether its row is selected.
+        o.insert(QStringLiteral("text"), index.data(Qt::DisplayRole).toString());
+        o.insert(QStringLiteral("selected"), view->selectionModel() && view->selectionModel()->isSelected(index));
+        return json(o);
     }
 
     Q_SCRIPTABLE QString actionRect(const QString &path, const QString &action)
@@ -417,6 +436,20 @@ public slots:
         return clipOpening();
     }
 
+    // The program's model of FileMaker: whether one is current, its process, its context file,
+    // the table occurrences the program holds for that file (its last table report), and how
+    // many reports have made a file the context ("ContextFileChanged").
+    Q_SCRIPTABLE QString fileMakerModel()
+    {
+        const std::shared_ptr<FileMakerApp> app = VEX::vexCurrentApp();
+        const std::shared_ptr<FileMakerFile> file = app ? app->contextFile : nullptr;
+        return json(QJsonObject{{QStringLiteral("current"), app != nullptr},
+                                {QStringLiteral("pid"), app ? double(app->PID) : 0.0},
+                                {QStringLiteral("contextFile"), file ? file->name : QString()},
+                                {QStringLiteral("tables"), file && file->tables ? double(file->tables->count()) : 0.0},
+                                {QStringLiteral("contextReports"), double(m_contextReports)}});
+    }
+
     // The names the program goes by on the desktop.
     Q_SCRIPTABLE QString application()
     {
@@ -452,6 +485,8 @@ public slots:
 
 private:
     int m_buttonReleases = 0;
+    NotificationObserver m_bus;
+    int m_contextReports = 0; // "ContextFileChanged" heard
     // The analysis held, while it is still the clip's (a new analysis of the clip replaces it).
     QBAnalyzer *heldAnalyzer() const
     {

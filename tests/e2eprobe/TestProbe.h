@@ -11,9 +11,10 @@
 //   button by its text without "&" or, showing only an icon, by its tooltip; a menu by its title),
 //   each after the first inside the one before.
 //   Visible widgets win; among several, the one highest, then leftmost on the screen.
-// - cellRect(path, row, column): the same for a cell of the list or tree widget at path.
-// - actionRect(path, action): the same for an action (by object name, or text without "&") of
-//   the menu bar, menu or tool bar at path, with {enabled, text}.
+// - cellRect(path, row, column): the same for a cell of the list or tree widget at path, with
+//   the cell's text and whether its row is selected.
+// - actionRect(path, action): the same for an action (by object name, or text without "&", or
+//   that text up to a tab) of the menu bar, menu or tool bar at path, with {enabled, text}.
 // - actionRectAt(path, index): the same for the action at the index (from 0, separators counted).
 // - widgetText(path): {found, text}: the text the widget shows (a line edit's, a label's, a text
 //   area's plain text), error when none is at path.
@@ -31,6 +32,9 @@
 //   busy to let it go on holds it, so that a test can act while it runs; a negative count lets a
 //   held analysis go on and holds no more. Answers clipAnalysis().
 // - clipOpening(): {underWay}: whether a clip asked for is still being read for the viewer.
+// - fileMakerModel(): {current, pid, contextFile, tables, contextReports}: the current FileMaker
+//   the program follows, its context file's name, how many table occurrences it holds for that
+//   file, and how many reports have made a file the context so far.
 #pragma once
 
 namespace e2eprobe {

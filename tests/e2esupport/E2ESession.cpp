@@ -10,12 +10,14 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTimer>
 
+#include "common/NoUnnamedFiles.h"
 #include "common/TestSupport.h"
 
 #include <algorithm>
@@ -24,6 +26,7 @@
 #include <cstdio>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <sqlite3.h>
 
 #ifndef QB_QUILLBOX_E2E_BINARY
@@ -159,6 +162,39 @@ QByteArray xmlWithoutDeclaration(QByteArray xml)
     return xml;
 }
 
+double contrast(const QColor &a, const QColor &b)
+{
+    return qbtest::contrast(a.rgb() & 0xFFFFFF, b.rgb() & 0xFFFFFF);
+}
+
+QColor commonest(const QImage &image)
+{
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y) & 0xFFFFFF];
+    }
+    QRgb best = 0;
+    int most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most) {
+            best = it.key();
+            most = it.value();
+        }
+    }
+    return most > 0 ? QColor(best) : QColor();
+}
+
+double mostStandingOut(const QImage &image, const QColor &from)
+{
+    double most = 1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            most = std::max(most, contrast(QColor(image.pixel(x, y)), from));
+    }
+    return most;
+}
+
 // -- Session ---------------------------------------------------------------------------------------
 
 Session::Session(const SessionOptions &options) : m_home(QDir::tempPath() + QStringLiteral("/qbe2e-XXXXXX"))
@@ -226,7 +262,19 @@ void Session::setUp()
     }
     QDBusConnection::connectToBus(m_busAddress, m_busName);
 
-    // The window manager, with its own configuration.
+    if (!startWindowManager())
+        return;
+    if (m_options.systemTray)
+        startSystemTray();
+    if (!m_options.clipboardManager.isEmpty())
+        startClipboardManager();
+}
+
+bool Session::startWindowManager()
+{
+    if (m_options.windowManager == QLatin1String("xfwm4"))
+        return startXfce();
+    // openbox, with its own configuration.
     m_windowManager.setProgram(QStringLiteral("openbox"));
     endWithTheTest(m_windowManager);
     m_windowManager.setArguments({QStringLiteral("--config-file"), file(QStringLiteral(".config/openbox/rc.xml")),
@@ -239,12 +287,65 @@ void Session::setUp()
                  QStringLiteral("openbox"))
         || !m_x->hasWindowManager()) {
         m_setupError = QStringLiteral("openbox did not start: %1").arg(m_windowManager.errorString());
-        return;
+        return false;
     }
-    if (m_options.systemTray)
-        startSystemTray();
-    if (!m_options.clipboardManager.isEmpty())
-        startClipboardManager();
+    return true;
+}
+
+bool Session::startXfce()
+{
+    // Xfce's programs ask for the desktop's accessibility bus at start and wait long for it
+    // when there is none; a desktop without one says so.
+    QProcessEnvironment xfceEnvironment = environment();
+    xfceEnvironment.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
+    const auto run = [&](QProcess &process, const QString &program, const QStringList &arguments, const QString &log) {
+        process.setProgram(program);
+        endWithTheTest(process);
+        process.setArguments(arguments);
+        process.setProcessEnvironment(xfceEnvironment);
+        process.setStandardOutputFile(file(log));
+        process.setStandardErrorFile(file(log), QIODevice::Append);
+        process.start();
+    };
+    // The settings store, which the session bus would start on demand on an Xfce desktop (this
+    // bus starts nothing): it serves Xfce's defaults, the keys xfwm4 and xfsettingsd hold among them.
+    QString store;
+    for (const QString &lib : QDir(QStringLiteral("/usr/lib")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString candidate = QStringLiteral("/usr/lib/%1/xfce4/xfconf/xfconfd").arg(lib);
+        if (QFileInfo(candidate).isExecutable())
+            store = candidate;
+    }
+    if (store.isEmpty()) {
+        m_setupError = QStringLiteral("xfconfd (xfconf) is not installed");
+        return false;
+    }
+    run(m_settingsStore, store, {}, QStringLiteral("xfconfd.log"));
+    QDBusConnectionInterface *names = QDBusConnection(m_busName).interface();
+    if (!waitFor([&] { return names->isServiceRegistered(QStringLiteral("org.xfce.Xfconf")).value()
+                              || m_settingsStore.state() == QProcess::NotRunning; },
+                 15s, QStringLiteral("xfconfd on the bus"))
+        || !names->isServiceRegistered(QStringLiteral("org.xfce.Xfconf")).value()) {
+        m_setupError = QStringLiteral("xfconfd did not start: %1").arg(m_settingsStore.errorString());
+        return false;
+    }
+    run(m_windowManager, QStringLiteral("xfwm4"), {QStringLiteral("--compositor=off"), QStringLiteral("--sm-client-disable")},
+        QStringLiteral("xfwm4.log"));
+    if (!waitFor([&] { return m_x->hasWindowManager() || m_windowManager.state() == QProcess::NotRunning; }, 15s,
+                 QStringLiteral("xfwm4"))
+        || !m_x->hasWindowManager()) {
+        m_setupError = QStringLiteral("xfwm4 did not start: %1").arg(m_windowManager.errorString());
+        return false;
+    }
+    // xfsettingsd: the desktop's key commands (Ctrl+Alt+F among them), its clipboard manager.
+    run(m_settingsDaemon, QStringLiteral("xfsettingsd"), {QStringLiteral("--no-daemon")}, QStringLiteral("xfsettingsd.log"));
+    if (!waitFor([&] { return m_x->selectionOwner("CLIPBOARD_MANAGER") != 0
+                              || m_settingsDaemon.state() == QProcess::NotRunning; },
+                 15s, QStringLiteral("xfsettingsd"))
+        || m_x->selectionOwner("CLIPBOARD_MANAGER") == 0) {
+        m_setupError = QStringLiteral("xfsettingsd did not start: %1").arg(m_settingsDaemon.errorString());
+        return false;
+    }
+    return true;
 }
 
 void Session::startClipboardManager()
@@ -292,8 +393,10 @@ Session::~Session()
     stopProcess(m_fileMaker);
     stopProcess(m_tray);
     stopProcess(m_clipboardManager);
+    stopProcess(m_settingsDaemon);
     m_x.reset();
     stopProcess(m_windowManager);
+    stopProcess(m_settingsStore);
     QDBusConnection::disconnectFromBus(m_busName);
     stopProcess(m_bus);
     stopProcess(m_xvfb);
@@ -364,13 +467,19 @@ QProcessEnvironment Session::environment() const
         return ::testing::AssertionFailure() << "the program is already running";
     m_programStderr.clear();
     m_program.setProgram(programPath());
-    if (const rlim_t limit = rlim_t(std::exchange(m_fileSizeLimit, 0)); limit > 0) {
-        m_program.setChildProcessModifier([limit] {
+    const rlim_t limit = rlim_t(std::exchange(m_fileSizeLimit, 0));
+    const bool noUnnamedFiles = std::exchange(m_noUnnamedFiles, false);
+    if (limit > 0 || noUnnamedFiles) {
+        m_program.setChildProcessModifier([limit, noUnnamedFiles] {
             ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-            const struct rlimit size{limit, limit};
-            ::setrlimit(RLIMIT_FSIZE, &size);
-            const struct rlimit noCore{0, 0};
-            ::setrlimit(RLIMIT_CORE, &noCore);
+            if (limit > 0) {
+                const struct rlimit size{limit, limit};
+                ::setrlimit(RLIMIT_FSIZE, &size);
+                const struct rlimit noCore{0, 0};
+                ::setrlimit(RLIMIT_CORE, &noCore);
+            }
+            if (noUnnamedFiles && !qbtest::withoutUnnamedFiles())
+                ::_exit(126);
         });
     } else {
         endWithTheTest(m_program);
@@ -628,6 +737,20 @@ bool Session::tellFileMaker(const QByteArray &command)
     return m_fileMaker.waitForBytesWritten(2000);
 }
 
+::testing::AssertionResult Session::quitFileMaker(std::chrono::milliseconds bound)
+{
+    if (m_fileMaker.state() != QProcess::Running)
+        return ::testing::AssertionFailure() << "the stand-in FileMaker does not run";
+    m_fileMaker.closeWriteChannel(); // it ends when its standard input closes
+    return waitFor([&] { return m_fileMaker.state() == QProcess::NotRunning; }, bound,
+                   QStringLiteral("the stand-in FileMaker to end"));
+}
+
+QJsonObject Session::fileMakerModel()
+{
+    return QJsonDocument::fromJson(callProbe(QStringLiteral("fileMakerModel"), {}).toUtf8()).object();
+}
+
 ::testing::AssertionResult Session::fileMakerShows(const QString &window, std::chrono::milliseconds bound)
 {
     if (m_fileMaker.state() != QProcess::Running)
@@ -724,6 +847,7 @@ WidgetInfo Session::widgetFromJson(const QString &json)
     info.enabled = o.value(QStringLiteral("enabled")).toBool();
     info.text = o.value(QStringLiteral("text")).toString();
     info.informativeText = o.value(QStringLiteral("informativeText")).toString();
+    info.selected = o.value(QStringLiteral("selected")).toBool();
     return info;
 }
 
@@ -1006,7 +1130,8 @@ QString Session::saveScreen(const QString &label)
     const QString name = test ? QStringLiteral("e2e-%1.%2-%3.png").arg(QLatin1String(test->test_suite_name()),
                                                                        QLatin1String(test->name()), label)
                               : QStringLiteral("e2e-%1.png").arg(label);
-    const QString path = QDir(qbtest::screenshotDir()).filePath(name);
+    // A test of a table of cases is named "Cases/Test/case": one file of the folder still.
+    const QString path = QDir(qbtest::screenshotDir()).filePath(QString(name).replace(u'/', u'-'));
     return m_x->grabScreen().save(path) ? path : QString();
 }
 
@@ -1116,6 +1241,19 @@ WidgetInfo E2ETest::startShown()
     EXPECT_TRUE(waitFor([&] { return x().isViewable(main.window); }, 10s, QStringLiteral("the main window mapped")));
     activate(main.window);
     return main;
+}
+
+::testing::AssertionResult E2ETest::answerHeldHotKeysBox()
+{
+    if (session().windowManager() != QLatin1String("xfwm4"))
+        return ::testing::AssertionSuccess();
+    const WidgetInfo box = session().waitForWidget(QStringLiteral("QMessageBox"), 20s);
+    if (!box.found)
+        return ::testing::AssertionFailure() << "no box about the hot keys Xfce holds: " << box.error.toStdString();
+    if (::testing::AssertionResult clicked = session().clickWidget(QStringLiteral("QMessageBox/OK")); !clicked)
+        return clicked;
+    return waitFor([&] { return !session().widget(QStringLiteral("QMessageBox")).visible; }, 10s,
+                   QStringLiteral("the box closed"));
 }
 
 void E2ETest::activate(quint64 window)

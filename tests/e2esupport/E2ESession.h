@@ -3,7 +3,8 @@
 // A Session makes, for one test, a fresh temporary home (HOME and the XDG folders inside it, a
 // fontconfig file that makes DejaVu every default family), an X server of its own (Xvfb chosen
 // by -displayfd, never a fixed number, 1600x1000x24), the openbox window manager with a
-// configuration that starts nothing else, and a session bus of its own. start() runs the
+// configuration that starts nothing else (or Xfce's xfwm4, SessionOptions::windowManager), and
+// a session bus of its own. start() runs the
 // test build of the program (quillbox_e2e: the shipped main with a test probe on the bus) there
 // with QT_QPA_PLATFORM=xcb; x() drives it through XTest and reads the X server's pixels; probe
 // calls ask the program where its widgets are. Everything ends with the Session: the program
@@ -18,6 +19,8 @@
 
 #include "e2esupport/XDisplay.h"
 
+#include <QColor>
+#include <QImage>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRect>
@@ -44,6 +47,14 @@ using namespace std::chrono_literals;
 // clip file's wrapper.
 QByteArray xmlWithoutDeclaration(QByteArray xml);
 
+// The contrast of two colours as the accessibility guidelines define it (1 to 21).
+double contrast(const QColor &a, const QColor &b);
+// The colour most pixels of the image have (the fill under a few glyphs); invalid when empty.
+QColor commonest(const QImage &image);
+// The most that a pixel of the image stands out from the colour (the contrast of the text drawn
+// on it, read where its glyphs cover whole pixels); 1 for an image of that colour alone.
+double mostStandingOut(const QImage &image, const QColor &from);
+
 // A widget of the running program as the probe answers for it.
 struct WidgetInfo {
     bool found = false;
@@ -57,6 +68,7 @@ struct WidgetInfo {
     QString error;       // why it was not found
     QString text;            // the text it shows, where it has one (a label, a message box)
     QString informativeText; // a message box's explanation
+    bool selected = false;   // a cell's row is selected
 };
 
 // The analysis of the clip the program's main window shows, as the probe answers for it.
@@ -81,6 +93,11 @@ struct SessionOptions {
     // starts: the program that starts it, "xfce4-clipman" (which never takes a clipboard handed
     // to it) or "xfsettingsd" (whose manager takes it and keeps it after its owner ends).
     QString clipboardManager;
+    // The window manager: "openbox" (a plain one, the default) or "xfwm4", started as an Xfce
+    // session starts it: with its settings store (xfconfd, Xfce's own defaults) and xfsettingsd,
+    // so that the desktop holds the keys Xfce holds (xfwm4 Ctrl+Alt+D, xfsettingsd Ctrl+Alt+F)
+    // and manages the clipboard as Xfce does.
+    QString windowManager = QStringLiteral("openbox");
 };
 
 class Session {
@@ -93,6 +110,8 @@ public:
     Session &operator=(const Session &) = delete;
 
     bool ok() const { return m_setupError.isEmpty(); }
+    // The window manager the desktop runs (SessionOptions::windowManager).
+    QString windowManager() const { return m_options.windowManager; }
     QString setupError() const { return m_setupError; }
 
     // -- the home
@@ -121,6 +140,9 @@ public:
     // (RLIMIT_FSIZE): the write that passes it ends the program there (SIGXFSZ, no core), which
     // stops a save in the middle of its write at a known place.
     void limitNextStartsFileSize(qint64 bytes) { m_fileSizeLimit = bytes; }
+    // The next start() runs the program where no file can be made without a name (O_TMPFILE
+    // fails, as on NFS or a FAT stick), so its saves take their named road.
+    void denyNextStartUnnamedFiles() { m_noUnnamedFiles = true; }
     // The program's process id while it runs (0 otherwise), to read its state in /proc.
     qint64 programProcessId() const { return m_program.processId(); }
     // Quits as a user does: pressQuit(), then waitForExit().
@@ -173,6 +195,13 @@ public:
     ::testing::AssertionResult fileMakerShows(const QString &window, std::chrono::milliseconds bound = 20s);
     // The lines the stand-in FileMaker wrote so far ("request GetTables", "reported document").
     QStringList fileMakerLines() const { return m_fileMakerLines; }
+    // Quits the stand-in FileMaker as a user quits it: its windows close and its process ends;
+    // waits for the end.
+    ::testing::AssertionResult quitFileMaker(std::chrono::milliseconds bound = 10s);
+    // The program's model of FileMaker: {current (a FileMaker is current), pid, contextFile (the
+    // name of its context file), tables (the table occurrences the program holds for that file),
+    // contextReports (the reports so far that made a file FileMaker's context)}.
+    QJsonObject fileMakerModel();
     // Gives the stand-in FileMaker one command (a line of its standard input: "plugin 3000000",
     // "show document"); false when it does not run.
     bool tellFileMaker(const QByteArray &command);
@@ -192,7 +221,8 @@ public:
     // "QBSourceViewerControl/QBXMLField"; a tool bar button by its action's name, a button by its
     // text: "QMessageBox/Don't Save"). Visible widgets win over hidden ones.
     WidgetInfo widget(const QString &path);
-    // A cell of a list or tree widget found by path: its rectangle on the screen.
+    // A cell of a list or tree widget found by path: its rectangle on the screen, its text and
+    // whether its row is selected.
     WidgetInfo cell(const QString &path, int row, int column);
     // An action of the menu bar, menu or tool bar at path (by object name, or text without "&"):
     // its rectangle on the screen, and whether it is enabled. (A menu goes by its title too: a
@@ -283,6 +313,8 @@ private:
     WidgetInfo widgetFromJson(const QString &json);
     void stopProgram();
     void setUp();
+    bool startWindowManager();
+    bool startXfce();
     void startSystemTray();
     void startClipboardManager();
     static void stopProcess(QProcess &process);
@@ -295,6 +327,8 @@ private:
     QProcess m_xvfb;
     QProcess m_bus;
     QProcess m_windowManager;
+    QProcess m_settingsStore;  // xfconfd, under xfwm4
+    QProcess m_settingsDaemon; // xfsettingsd, under xfwm4
     QProcess m_program;
     QProcess m_fileMaker;
     QProcess m_tray;
@@ -304,6 +338,7 @@ private:
     QByteArray m_programStderr;
     bool m_programEverStarted = false;
     qint64 m_fileSizeLimit = 0; // for the next start; 0: none
+    bool m_noUnnamedFiles = false; // for the next start
     std::unique_ptr<XDisplay> m_x;
 };
 
@@ -322,6 +357,9 @@ protected:
     // Starts the program on its fresh home and waits until its main window is mapped and active;
     // answers the window.
     WidgetInfo startShown();
+    // Under xfwm4 (whose desktop holds two of the program's hot keys) the box that says so at
+    // the first start: waits for it and answers OK. Under openbox nothing.
+    ::testing::AssertionResult answerHeldHotKeysBox();
     // Asks the window manager to activate the window and waits until it is the active one, for
     // the window manager and for the program.
     void activate(quint64 window);
@@ -340,5 +378,25 @@ protected:
 private:
     std::unique_ptr<Session> m_session;
 };
+
+// A fixture's tests run under each window manager: the fixture's desktop, with the window
+// manager the parameter names. Instantiate with kWindowManagers and windowManagerName:
+//   INSTANTIATE_TEST_SUITE_P(WindowManagers, Suite, kWindowManagers, windowManagerName);
+template <class Fixture = E2ETest>
+class UnderWindowManagers : public Fixture, public ::testing::WithParamInterface<const char *> {
+protected:
+    SessionOptions sessionOptions() const override
+    {
+        SessionOptions options = Fixture::sessionOptions();
+        options.windowManager = QString::fromLatin1(this->GetParam());
+        return options;
+    }
+    bool underXfwm4() const { return std::string(this->GetParam()) == "xfwm4"; }
+};
+inline const auto kWindowManagers = ::testing::Values("openbox", "xfwm4");
+inline std::string windowManagerName(const ::testing::TestParamInfo<const char *> &info)
+{
+    return info.param;
+}
 
 } // namespace qbe2e

@@ -11,6 +11,8 @@
 //   show manage-database   opens Manage Database in front (or brings it forward)
 //   show document          closes Manage Database: the document window is in front
 //   report                 reports its front window again
+//   report windows         reports its windows again, back to front, bringing none forward (as
+//                          the plug-in reports a window that became main again)
 //   plugin <version>       its reports from now on give this version of the plug-in (at first
 //                          3000024, the one the program wants); answered "plugin <version>"
 // Every show command reports its windows, back to front, as FileMaker's plug-in reports a window
@@ -185,6 +187,9 @@ private:
         } else if (line.startsWith("plugin ")) {
             m_pluginVersion = QString::fromUtf8(line.mid(7));
             writeLine(line);
+            return;
+        } else if (line == "report windows") {
+            reportWindows(false);
             return;
         } else if (line == "report") {
             // Again, as when the program refused the first reports: its front window alone, so

@@ -1,6 +1,8 @@
 // The editor's colour shades, the colours text prints in, and the common prefix used by autocompletion.
 #include "editor/EditFieldGlobals.h"
 
+#include "common/TestSupport.h"
+
 #include <QList>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -28,20 +30,7 @@ TEST(EditFieldGlobals, ShadesAreOpaqueAndClamped)
 
 namespace {
 
-// The contrast of two colours (1 to 21), as the accessibility guidelines define it.
-double contrast(QRgb a, QRgb b)
-{
-    const auto luminance = [](QRgb colour) {
-        const auto linear = [](int channel) {
-            const double c = channel / 255.0;
-            return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * linear(qRed(colour)) + 0.7152 * linear(qGreen(colour)) + 0.0722 * linear(qBlue(colour));
-    };
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
+using qbtest::contrast;
 
 double contrastOnWhite(QRgb colour)
 {

@@ -89,9 +89,11 @@ TEST_F(TrackerTest, CurrentFileMakerThroughActivationsDeactivationsAndTerminatio
     const std::shared_ptr<FileMakerApp> second = VEX::vexCurrentApp();
     ASSERT_TRUE(second);
     EXPECT_EQ(second->PID, 102);
+    recorder.clear();
     apps->terminate(101);
     EXPECT_EQ(VEX::vexCurrentApp(), second);
     EXPECT_FALSE(VEX::vexFileMakers().contains(101));
+    EXPECT_EQ(recorder.count(QBNotification::kFileMakerTerminated), 0) << "not the current one";
 
     // Ending a process that is no FileMaker of ours changes nothing; ending the current one
     // leaves none current.
@@ -101,6 +103,8 @@ TEST_F(TrackerTest, CurrentFileMakerThroughActivationsDeactivationsAndTerminatio
     apps->terminate(102);
     EXPECT_FALSE(VEX::vexCurrentApp());
     EXPECT_TRUE(VEX::vexFileMakers().isEmpty());
+    // The end of the current FileMaker is told, so that what follows it goes with it.
+    EXPECT_EQ(recorder.count(QBNotification::kFileMakerTerminated), 1);
 }
 
 TEST_F(TrackerTest, ANewModelStartsAsTheFileMakerItModels)

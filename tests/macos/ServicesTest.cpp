@@ -13,6 +13,7 @@
 #include "platform/SoftwareUpdaterDouble.h"
 #include "platform/UserDefaultsStore.h"
 #include "platform/UserNotificationCenterDouble.h"
+#include "toolkit/DiskThread.h"
 #include "toolkit/Thread.h"
 
 #include <QCoreApplication>
@@ -20,6 +21,8 @@
 #include <QFile>
 #include <QSettings>
 #include <gtest/gtest.h>
+
+#include <mutex>
 
 using platform::RunningApplication;
 
@@ -85,9 +88,11 @@ TEST(UserDefaults, ReadAndWriteAsTheDefaultsToolDoes)
         {"an integer", "-integer", 12, "Integer", qint32(12)},
         {"an unknown flag", "-colour", QStringLiteral("red"), "String", QVariant()},
     };
+    QStringList keys; // of each write
     for (const Write &w : writes) {
         SCOPED_TRACE(w.name);
         const QString key = QStringLiteral("w%1").arg(n++);
+        keys.append(key);
         UserDefaults::SetUserDefault(key, QString::fromLatin1(w.flag), w.value);
         QVariant value;
         EXPECT_EQ(UserDefaults::GetUserDefault(key, QString::fromLatin1(w.type), value), w.readBack.isValid());
@@ -95,8 +100,17 @@ TEST(UserDefaults, ReadAndWriteAsTheDefaultsToolDoes)
             EXPECT_EQ(value, w.readBack);
         }
     }
+    // Each write was read back at once; the disk thread puts it into the file.
+    ASSERT_TRUE(toolkit::DiskThread::waitUntilIdle(30000));
     EXPECT_TRUE(QFile::exists(home.file(QStringLiteral(".config/Orvenna/")) + UserDefaults::domain() + QStringLiteral(".conf")))
         << "the domain lives in the configuration home";
+    for (int i = 0; i < int(std::size(writes)); ++i) {
+        if (!writes[i].readBack.isValid())
+            continue;
+        SCOPED_TRACE(writes[i].name);
+        const QSettings file(platform::UserDefaultsStore::domainFile(UserDefaults::domain()), QSettings::IniFormat);
+        EXPECT_TRUE(file.contains(keys.at(i))) << "in the file itself";
+    }
 }
 
 namespace {
@@ -107,6 +121,27 @@ struct DebugLines : qbtest::CapturedMessages {
 };
 
 } // namespace
+
+// Writing a domain's file takes its lock file and syncs both: a write waits for none of it. It
+// is read back at once, and reaches its file on the disk thread, however long that is busy.
+TEST(UserDefaults, AWriteIsReadBackAtOnceAndReachesItsFileOnTheDiskThread)
+{
+    qbtest::TempHome home;
+    const QString file = platform::UserDefaultsStore::domainFile(UserDefaults::domain());
+    std::mutex held;
+    std::unique_lock<std::mutex> busy(held);
+    toolkit::DiskThread::post([&held] { const std::lock_guard<std::mutex> wait(held); }); // a long sync, say
+    UserDefaults::SetUserDefault(QStringLiteral("SUCheckAtStartup"), QStringLiteral("-boolean"), false);
+    QVariant value;
+    ASSERT_TRUE(UserDefaults::GetUserDefault(QStringLiteral("SUCheckAtStartup"), QStringLiteral("Boolean"), value));
+    EXPECT_EQ(value, QVariant(false));
+    EXPECT_FALSE(QFile::exists(file)) << "the write waited for the disk";
+    busy.unlock();
+    ASSERT_TRUE(toolkit::DiskThread::waitUntilIdle(30000));
+    EXPECT_EQ(QSettings(file, QSettings::IniFormat).value(QStringLiteral("SUCheckAtStartup")).toString(), QStringLiteral("0"));
+    ASSERT_TRUE(UserDefaults::GetUserDefault(QStringLiteral("SUCheckAtStartup"), QStringLiteral("Boolean"), value));
+    EXPECT_EQ(value, QVariant(false)) << "read from the file";
+}
 
 TEST(UserDefaults, ASettingNeverWrittenIsNoFailureAnUnreadableDomainIs)
 {
@@ -121,6 +156,7 @@ TEST(UserDefaults, ASettingNeverWrittenIsNoFailureAnUnreadableDomainIs)
     }
     EXPECT_EQ(value, QVariant(7));
     const QString file = platform::UserDefaultsStore::domainFile(UserDefaults::domain());
+    ASSERT_TRUE(toolkit::DiskThread::waitUntilIdle(30000)) << "the write in its file";
     ASSERT_TRUE(QFile::remove(file));
     ASSERT_TRUE(QDir().mkpath(file)); // a folder where the domain's file belongs
     const DebugLines log;

@@ -5,6 +5,8 @@
 #include "clips/QBClipOpening.h"
 #include "clips/QBFileClip.h"
 #include "clips/QBGetClip.h"
+#include "app/errorLog.h"
+#include "toolkit/Database.h"
 
 #include <QDir>
 #include <QFile>
@@ -270,6 +272,42 @@ TEST_F(Navigation, BackOverThreeHistoryClipsSkipsTheOneDeletedMeanwhile)
     EXPECT_EQ(shownHistoryClip()->id, c->id);
     EXPECT_EQ(QBSession::currentIndex(), 2);
     EXPECT_EQ(QBSession::sessionList().size(), 3);
+}
+
+// A stored clip whose XML can no longer be read is no gone row to walk past: Back says so, in
+// a box and in the log, and the clip shown stays the current entry.
+TEST_F(Navigation, BackToAStoredClipWhoseXmlCannotBeReadSaysSoAndStays)
+{
+    errorLog::SetLogFile(QStringLiteral("Quillbox 6"));
+    MainWindow &w = window();
+    const QBHistoryClipPtr a = storedHistoryClip(QStringLiteral("First"));
+    const QBHistoryClipPtr b = storedHistoryClip(QStringLiteral("Second"));
+    for (const auto &clip : {a, b})
+        w.OpenClip(clip);
+    ASSERT_EQ(QBSession::currentIndex(), 1);
+    {
+        toolkit::Database db;
+        ASSERT_TRUE(db.open(QDir::homePath() + QStringLiteral("/.local/share/Orvenna/Quillbox 6/QuillboxClipDB")));
+        ASSERT_TRUE(db.execute(QStringLiteral("UPDATE cliphistory SET data = ? WHERE _K1_ID = ?"),
+                               {QByteArray("<fmxmlsnippet type=\"FMObjectList\">\n<Step>a ]]> b</Step></fmxmlsnippet>"),
+                                a->id}));
+    }
+    boxes->box->shown.clear();
+    w._SessionBack_Action();
+    ASSERT_EQ(boxes->box->shown.size(), 1);
+    EXPECT_EQ(boxes->box->shown.first().message, QStringLiteral("The clip cannot be read."));
+    EXPECT_EQ(boxes->box->shown.first().explanation,
+              QStringLiteral("The XML cannot be read at line 2: Sequence ']]>' not allowed in content"));
+    ASSERT_NE(shownHistoryClip(), nullptr);
+    EXPECT_EQ(shownHistoryClip()->id, b->id);
+    EXPECT_EQ(QBSession::currentIndex(), 1);
+    QFile log(errorLog::logFile());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(log.readAll())
+                    .contains(QStringLiteral("Not shown (history row %1): The clip cannot be read. The XML cannot be read "
+                                             "at line 2: Sequence ']]>' not allowed in content")
+                                  .arg(a->id)));
+    errorLog::ForgetLogFile();
 }
 
 TEST_F(Navigation, ANewClipIsShownAndBackReturnsToThePreviousOne)

@@ -199,6 +199,49 @@ TEST_F(PaletteControlTest, SearchTextsAreRememberedPerFile)
     EXPECT_EQ(rows(*c.occurrenceList), QStringList()) << "filtered with the restored text";
 }
 
+TEST_F(PaletteControlTest, OpenedAfterTheTableReportItListsWhatTheModelHolds)
+{
+    // Manage Database in front and the file's tables reported before the palette is asked for.
+    openManageDatabase();
+    tableReport(kInvoicesTables);
+    ASSERT_FALSE(PalletWindow::existing());
+    PalletWindow &w = PalletWindow::instance();
+    w.show();
+    ASSERT_TRUE(w.isVisible());
+    QBManageDatabasePalletControl &c = *w.mDatabasePalletController;
+    EXPECT_EQ(rows(*c.occurrenceList),
+              (QStringList{"Invoices", "Invoices_Open", "Contacts", "Line_inv", "Notes", "Orders"}));
+    EXPECT_EQ(c.popupBaseTables->ListCount(), 7);
+    EXPECT_EQ(c.popupBaseTables->ListIndex(), 0);
+}
+
+TEST_F(PaletteControlTest, AReportOfTheSameFileKeepsTheSearchBeingTypedAndTheOccurrenceChosen)
+{
+    QBManageDatabasePalletControl &c = openPalette();
+    UISearchField *field = c.searchFieldController->View();
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("in")); // typed, the edit not ended
+    ASSERT_EQ(rows(*c.occurrenceList), (QStringList{"Invoices", "Invoices_Open", "Line_inv"}));
+    field->setSelection(0, 1);
+    c.occurrenceList->setListIndex(2); // Line_inv
+    recorder.clear();
+
+    // FileMaker reports its document window again, then Manage Database: the same context file.
+    contextChangesTo(QStringLiteral("Invoices"), 91);
+    ASSERT_GE(recorder.count(QBNotification::kContextFileChanged), 1);
+    EXPECT_EQ(field->StringValue(), QStringLiteral("in"));
+    EXPECT_EQ(field->selectedText(), QStringLiteral("i"));
+    EXPECT_EQ(rows(*c.occurrenceList), (QStringList{"Invoices", "Invoices_Open", "Line_inv"}));
+    EXPECT_EQ(c.occurrenceList->ListIndex(), 2) << "the occurrence chosen stays chosen";
+
+    // A table report keeps the choice too, while the occurrence is listed.
+    tableReport(QStringLiteral("Line_inv\t4\tItems\tStock (Warehouse)\t2\rInvoices\t1\tInvoices\tInvoices\t1"));
+    EXPECT_EQ(rows(*c.occurrenceList), (QStringList{"Line_inv", "Invoices"}));
+    EXPECT_EQ(c.occurrenceList->ListIndex(), 0);
+    tableReport(QStringLiteral("Invoices\t1\tInvoices\tInvoices\t1"));
+    EXPECT_EQ(c.occurrenceList->ListIndex(), -1) << "gone from the list, nothing chosen";
+}
+
 TEST_F(PaletteControlTest, TheHoverTooltipDescribesTheOccurrence)
 {
     QBManageDatabasePalletControl &c = openPalette();

@@ -60,6 +60,19 @@ TEST_F(PaletteWindowTest, SwitchingAwayHidesUnlessItJustShowedItself)
     EXPECT_EQ(apps->frontmost, other) << "hiding leaves the other application active";
 }
 
+TEST_F(PaletteWindowTest, ItGoesWhenTheFileMakerItServesEnds)
+{
+    openManageDatabase();
+    PalletWindow &w = PalletWindow::instance();
+    w.show();
+    ASSERT_TRUE(w.isVisible());
+    // FileMaker quits while in front; the desktop activates no other window, so no
+    // deactivation is told.
+    apps->terminate(kPid);
+    EXPECT_FALSE(VEX::vexCurrentApp());
+    EXPECT_FALSE(w.isVisible());
+}
+
 TEST_F(PaletteWindowTest, AFileMakerWithoutAutomatorNeverShowsIt)
 {
     ++kPid;

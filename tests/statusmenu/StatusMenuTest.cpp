@@ -126,6 +126,52 @@ TEST_F(StatusMenuTest, AHotKeyAnotherProgramHoldsIsLoggedAndNamedToTheUserOnce)
     EXPECT_EQ(boxes->box->shown.size(), 1);
 }
 
+TEST_F(StatusMenuTest, ASetOfHeldHotKeysIsToldOnceAcrossStartsAndTheMenuNamesTheKeysHeld)
+{
+    // Xfce holds Ctrl+Alt+D (xfwm4) at every start.
+    const auto boxes = toolkit::MessageBoxServiceDouble::installNew();
+    const int d = hotKeys().keyNames.key(QStringLiteral("d"));
+    const int f = hotKeys().keyNames.key(QStringLiteral("f"));
+    hotKeys().taken.insert(d);
+    QBStatusMenu *m = &buildMenu();
+    ASSERT_TRUE(qbtest::waitUntil([&] { return boxes->box->shown.size() == 1; }, 5000));
+    EXPECT_EQ(Prefs::GetPref(QBStatusMenu::kToldHotKeysPref).toStringList(), QStringList{QStringLiteral("Ctrl+Alt+D")});
+    // The menu says which key is held where it shows the keys; the others show their keys.
+    EXPECT_EQ(m->item(8)->Title(), QStringLiteral("Show Debug Window"));
+    EXPECT_EQ(m->item(8)->keyNote(), QStringLiteral("Ctrl+Alt+D is held by another program"));
+    EXPECT_TRUE(m->item(1)->keyNote().isEmpty());
+
+    // The next start (the preferences saved at quit, read again): the same key held, nothing
+    // said but the log and the menu.
+    const auto nextStart = [&] {
+        menu.reset();
+        Prefs::SavePrefs();
+        Prefs::DiscardStore();
+        Prefs::LoadPrefs("Orvenna", "Quillbox 6", "Quillbox 5", std::make_shared<QBDefaultPrefs>());
+        m = &buildMenu();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    };
+    nextStart();
+    EXPECT_EQ(boxes->box->shown.size(), 1) << "told again";
+    EXPECT_EQ(m->item(8)->keyNote(), QStringLiteral("Ctrl+Alt+D is held by another program"));
+
+    // A key held that the user was not told of (xfsettingsd's Ctrl+Alt+F besides): told, with
+    // every key held now; then remembered too.
+    hotKeys().taken.insert(f);
+    nextStart();
+    ASSERT_TRUE(qbtest::waitUntil([&] { return boxes->box->shown.size() == 2; }, 5000));
+    EXPECT_EQ(boxes->box->shown.last().message,
+              QStringLiteral("Another program holds these hot keys: Ctrl+Alt+F (Show FileMaker), Ctrl+Alt+D (Show Debug Window)."));
+    EXPECT_EQ(Prefs::GetPref(QBStatusMenu::kToldHotKeysPref).toStringList(),
+              (QStringList{QStringLiteral("Ctrl+Alt+D"), QStringLiteral("Ctrl+Alt+F")}));
+    nextStart();
+    hotKeys().taken.remove(f); // one of them free again: a set told already
+    nextStart();
+    EXPECT_EQ(boxes->box->shown.size(), 2);
+    EXPECT_TRUE(m->item(1)->keyNote().isEmpty());
+}
+
 TEST_F(StatusMenuTest, EnablingFollowsFileMakersState)
 {
     struct Row {

@@ -1,8 +1,10 @@
 // Database and Statement against real SQLite files in a temporary folder.
 #include "toolkit/Database.h"
+#include "toolkit/DatabaseSyncs.h"
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 
 #include <functional>
 #include <QTemporaryDir>
@@ -313,7 +315,7 @@ TEST_F(DatabaseTest, BusyDatabaseWaitsThenReports)
     EXPECT_TRUE(m_db.rollback());
 }
 
-// A file read in stretches: what a list that walks the whole table reads.
+// A file read from its pages mapped into memory: what a list that walks the whole table reads.
 class DatabaseStretchesTest : public DatabaseTest {
 protected:
     static constexpr int kRows = 3000;
@@ -389,10 +391,10 @@ TEST_F(DatabaseStretchesTest, AWalkThroughTheFileTakesFarFewerReadsThanItHasPage
         GTEST_SKIP() << "this system does not count a process's reads";
     EXPECT_EQ(walk(db, true), expected(true));
     const qint64 reads = readCalls() - before;
-    EXPECT_LT(reads, pages / 10) << "one read call a stretch, not one a page";
+    EXPECT_LT(reads, pages / 10) << "the pages mapped, not one read call a page";
 }
 
-// Each statement reads what the other connection wrote before it, whatever the stretch held:
+// Each statement reads what the other connection wrote before it, whatever it read before:
 // changed rows, the pages a VACUUM moved, and a file in WAL mode with its checkpoints.
 TEST_F(DatabaseStretchesTest, AWalkSeesWhatAnotherConnectionWroteSinceTheLast)
 {
@@ -448,6 +450,116 @@ TEST_F(DatabaseStretchesTest, OwnWritesBetweenReadsOfOneTransactionAreReadBack)
     EXPECT_EQ(walk(m_db, true), expected(true, mine));
     EXPECT_EQ(walk(m_db, false), expected(false, mine));
     ASSERT_TRUE(transaction.commit());
+}
+
+// A connection of the write-ahead log, as the stores keep theirs: its commits go to the log
+// without a sync, and the disk thread copies them into the file.
+class DatabaseWriteAheadTest : public DatabaseTest {
+protected:
+    static constexpr int kFrameBytes = 24 + 4096; // a page in the log, with its frame header
+    static constexpr int kLogHeaderBytes = 32;
+
+    QString log() const { return path() + QStringLiteral("-wal"); }
+    // The rows of a copy of the database file made without its log, read by a connection of
+    // its own: what the file itself holds.
+    qint64 rowsOfTheFileAlone()
+    {
+        const QString copy = path(QStringLiteral("alone.sqlite"));
+        QFile::remove(copy);
+        if (!QFile::copy(path(), copy))
+            return -1;
+        Database alone;
+        if (!alone.open(copy))
+            return -1;
+        EXPECT_EQ(alone.scalar("PRAGMA integrity_check").toString(), QStringLiteral("ok"));
+        return alone.scalar("SELECT count(*) FROM clips").toLongLong();
+    }
+    void insertRows(int rows, int bytes)
+    {
+        for (int i = 0; i < rows; ++i)
+            ASSERT_TRUE(m_db.execute("INSERT INTO clips (name, data) VALUES (?, ?)",
+                                     {QStringLiteral("row %1").arg(i), QByteArray(bytes, char('a' + i % 26))}));
+    }
+};
+
+TEST_F(DatabaseWriteAheadTest, CommitsGoToTheLogWithoutASyncAndTheDiskThreadCopiesThemIntoTheFile)
+{
+    ASSERT_TRUE(m_db.useWriteAheadLog()) << m_db.error().toStdString();
+    EXPECT_TRUE(m_db.usesWriteAheadLog());
+    EXPECT_EQ(m_db.pragma("journal_mode").toString(), QStringLiteral("wal"));
+    EXPECT_EQ(m_db.pragma("synchronous").toInt(), 1) << "NORMAL: a commit to the log makes no sync";
+    insertRows(40, 3000);
+    EXPECT_EQ(rowCount(), 40);
+    ASSERT_TRUE(toolkit::DatabaseSyncs::waitUntilSynced(30000));
+    EXPECT_EQ(rowsOfTheFileAlone(), 40) << "every commit copied into the file";
+    // Read only, in memory: no log.
+    Database reader;
+    ASSERT_TRUE(reader.open(path(), true));
+    EXPECT_FALSE(reader.useWriteAheadLog());
+    EXPECT_EQ(reader.scalar("SELECT count(*) FROM clips").toLongLong(), 40) << "another connection reads the log too";
+    Database memory;
+    ASSERT_TRUE(memory.open(QStringLiteral(":memory:")));
+    EXPECT_FALSE(memory.useWriteAheadLog());
+}
+
+// The log never begins anew on the committing thread (that commit would sync the log's header
+// there): once the disk thread has copied the whole log into the file, the next commit goes on
+// at the log's end, and the log begins anew only when the file closes. An empty log is begun
+// before the first write by a commit that changes nothing; reading writes nothing.
+TEST_F(DatabaseWriteAheadTest, TheLogGoesOnAfterItWasCopiedIntoTheFileAndBeginsOnlyWhereItIsEmpty)
+{
+    ASSERT_TRUE(m_db.useWriteAheadLog());
+    EXPECT_EQ(rowCount(), 0);
+    ASSERT_TRUE(toolkit::DatabaseSyncs::waitUntilSynced(30000)); // the disk thread's look at the file
+    EXPECT_LE(QFileInfo(log()).size(), 0) << "a read begins no log";
+    insertRows(1, 10);
+    EXPECT_EQ(QFileInfo(log()).size(), kLogHeaderBytes + 3 * kFrameBytes) << "the version's page, then the row's two";
+    insertRows(59, 3000); // some hundred frames
+    ASSERT_TRUE(toolkit::DatabaseSyncs::waitUntilSynced(30000));
+    EXPECT_EQ(rowsOfTheFileAlone(), 60);
+    const qint64 before = QFileInfo(log()).size();
+    ASSERT_GT(before, 50 * kFrameBytes);
+    insertRows(1, 10);
+    EXPECT_GT(QFileInfo(log()).size(), before) << "the commit went on at the end of the log";
+    EXPECT_EQ(rowCount(), 61);
+    ASSERT_TRUE(toolkit::DatabaseSyncs::waitUntilSynced(30000));
+    EXPECT_EQ(rowsOfTheFileAlone(), 61);
+}
+
+// A log grown past its longest is begun anew by the disk thread, and cut back to the disk
+// thread's own commit; the commits after it go on from there.
+TEST_F(DatabaseWriteAheadTest, ALogGrownPastItsLongestIsBegunAnewByTheDiskThread)
+{
+    toolkit::DatabaseSyncs::setLongestLog(200 * 1024);
+    ASSERT_TRUE(m_db.useWriteAheadLog());
+    insertRows(100, 3000); // some 300 KB of frames
+    ASSERT_TRUE(toolkit::DatabaseSyncs::waitUntilSynced(30000));
+    const qint64 begun = QFileInfo(log()).size();
+    toolkit::DatabaseSyncs::setLongestLog(toolkit::DatabaseSyncs::kLongestLog);
+    EXPECT_LE(begun, kLogHeaderBytes + 2 * kFrameBytes) << "begun anew with the disk thread's commit of one page";
+    EXPECT_EQ(rowsOfTheFileAlone(), 100);
+    insertRows(1, 10);
+    EXPECT_GT(QFileInfo(log()).size(), begun) << "the next commit goes on at its end";
+    EXPECT_EQ(rowCount(), 101);
+    ASSERT_TRUE(toolkit::DatabaseSyncs::waitUntilSynced(30000));
+    EXPECT_EQ(rowsOfTheFileAlone(), 101);
+}
+
+// Closing copies the log into the file and empties it: the file alone is whole, to be copied or
+// renamed.
+TEST_F(DatabaseWriteAheadTest, AClosedConnectionLeavesEveryCommitInTheFileItself)
+{
+    ASSERT_TRUE(m_db.useWriteAheadLog());
+    insertRows(25, 2000);
+    m_db.close();
+    EXPECT_FALSE(QFileInfo::exists(log())) << "the last connection removes the log";
+    EXPECT_FALSE(QFileInfo::exists(path() + QStringLiteral("-shm")));
+    EXPECT_EQ(rowsOfTheFileAlone(), 25);
+    // The file keeps the mode: the next connection that asks for the log finds it there.
+    ASSERT_TRUE(m_db.open(path()));
+    EXPECT_EQ(m_db.pragma("journal_mode").toString(), QStringLiteral("wal"));
+    ASSERT_TRUE(m_db.useWriteAheadLog());
+    EXPECT_EQ(rowCount(), 25);
 }
 
 } // namespace

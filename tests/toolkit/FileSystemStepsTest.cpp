@@ -6,6 +6,7 @@
 #include "toolkit/MadeFile.h"
 
 #include "../platform/TestFiles.h"
+#include "common/NoUnnamedFiles.h"
 #include "common/TestSupport.h"
 
 #include <QDir>
@@ -14,6 +15,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <csignal>
+#include <cstdio>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -89,33 +92,56 @@ TEST_F(FileSystemStepsTest, ASaveKilledMidWriteLeavesItsPartialFileToTheNextSave
     ASSERT_EQ(FileSystemSteps::makeFolder(folder), 0);
     const QString saved = folder + QStringLiteral("/Save As.xmfd");
     const QByteArray clip(1024 * 1024, 'x');
+    const int probe = ::open(toolkit::FolderItem(folder).encodedPath().constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    const bool unnamedFilesHere = probe >= 0;
+    if (probe >= 0)
+        ::close(probe);
+    // Where the file system makes files without a name, the partial file has none, and nothing
+    // is left; where it does not (the save's process kept from making them), it is left, named.
+    for (const bool unnamed : {true, false}) {
+        if (unnamed && !unnamedFilesHere)
+            continue;
+        SCOPED_TRACE(unnamed ? "a file system with unnamed files" : "a file system without them");
+        // The save's process is killed (SIGKILL) once its write passes 64 KB.
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (!unnamed && !qbtest::withoutUnnamedFiles())
+                ::_exit(3);
+            const struct rlimit limit{64 * 1024, 64 * 1024};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            ::signal(SIGXFSZ, [](int) { ::kill(::getpid(), SIGKILL); });
+            (void)FileSystemSteps::replaceContents(saved, clip);
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 3) {
+            std::fprintf(stderr, "note: no seccomp filter here; the named road is not tried\n");
+            continue;
+        }
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "killed mid-write, status " << status;
+        QStringList names;
+        ASSERT_TRUE(toolkit::FolderItem::readEntryNames(folder, names));
+        EXPECT_FALSE(toolkit::FolderItem(saved).exists());
+        const QStringList entries = QDir(toolkit::MadeFile::recordFolder()).entryList(QDir::Files | QDir::Hidden);
+        if (unnamed) {
+            EXPECT_TRUE(names.isEmpty()) << "the file written had no name: " << names.join(u' ').toStdString();
+            EXPECT_TRUE(entries.isEmpty()) << "nothing recorded before the commit";
+            continue;
+        }
+        ASSERT_EQ(names.size(), 1) << "the partial file";
+        EXPECT_TRUE(names.first().startsWith(QStringLiteral(".Save As.xmfd."))) << names.first().toStdString();
+        EXPECT_EQ(entries.size(), 1) << "listed in the record";
 
-    // The save's process is killed (SIGKILL) once its write passes 64 KB.
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const struct rlimit limit{64 * 1024, 64 * 1024};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        ::signal(SIGXFSZ, [](int) { ::kill(::getpid(), SIGKILL); });
-        (void)FileSystemSteps::replaceContents(saved, clip);
-        ::_exit(0);
+        // The next save, of another file in another folder, removes it: the record names it.
+        write(QStringLiteral("Other.xmfd"), "old");
+        ASSERT_EQ(FileSystemSteps::replaceContents(path(QStringLiteral("Other.xmfd")), "new"), 0);
+        QStringList after;
+        ASSERT_TRUE(toolkit::FolderItem::readEntryNames(folder, after));
+        EXPECT_TRUE(after.isEmpty()) << after.join(u' ').toStdString();
+        EXPECT_TRUE(QDir(toolkit::MadeFile::recordFolder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
     }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "killed mid-write, status " << status;
-    QStringList names;
-    ASSERT_TRUE(toolkit::FolderItem::readEntryNames(folder, names));
-    ASSERT_EQ(names.size(), 1) << "the partial file";
-    EXPECT_TRUE(names.first().startsWith(QStringLiteral(".Save As.xmfd."))) << names.first().toStdString();
-    EXPECT_FALSE(toolkit::FolderItem(saved).exists());
-
-    // The next save, of another file in another folder, removes it: the record names it.
-    write(QStringLiteral("Other.xmfd"), "old");
-    ASSERT_EQ(FileSystemSteps::replaceContents(path(QStringLiteral("Other.xmfd")), "new"), 0);
-    QStringList after;
-    ASSERT_TRUE(toolkit::FolderItem::readEntryNames(folder, after));
-    EXPECT_TRUE(after.isEmpty()) << after.join(u' ').toStdString();
-    EXPECT_TRUE(QDir(toolkit::MadeFile::recordFolder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
     EXPECT_EQ(FileSystemSteps::removeTree(folder), 0); // a name QTemporaryDir cannot remove
 }
 

@@ -5,8 +5,10 @@
 #include "toolkit/MadeFile.h"
 
 #include "../platform/TestFiles.h"
-#include "KilledChild.h"
+#include "common/KilledChild.h"
+#include "common/NoUnnamedFiles.h"
 #include "common/TestSupport.h"
+#include "toolkit/FileSystemSteps.h"
 #include "toolkit/FolderItem.h"
 
 #include <QDir>
@@ -14,12 +16,17 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <functional>
+#include <optional>
 #include <vector>
 
+using toolkit::FileSystemSteps;
 using toolkit::MadeFile;
 using toolkit::MadeFolder;
+using toolkit::MadeNode;
 
 namespace {
 
@@ -49,11 +56,18 @@ protected:
         ASSERT_TRUE(QDir().mkpath(MadeFile::recordFolder()));
         qbtest::writeFile(QDir(MadeFile::recordFolder()).filePath(name), content);
     }
+    // The line an entry holds of a file's or folder's node, as the program writes it (a link's
+    // own, for a link).
     static QByteArray nodeLine(const QString &file)
     {
-        struct stat st{};
-        EXPECT_EQ(::lstat(bytes(file).constData(), &st), 0);
-        return QByteArray::number(quint64(st.st_dev)) + ' ' + QByteArray::number(quint64(st.st_ino)) + '\n';
+        const QFileInfo info(file);
+        const int flags = info.isSymLink() ? O_PATH | O_NOFOLLOW : info.isDir() ? O_RDONLY | O_DIRECTORY : O_RDONLY;
+        const int fd = ::open(bytes(file).constData(), flags | O_CLOEXEC);
+        EXPECT_GE(fd, 0) << file.toStdString();
+        const std::optional<MadeNode> node = MadeNode::of(fd);
+        ::close(fd);
+        EXPECT_TRUE(node.has_value()) << file.toStdString();
+        return node ? node->line() + '\n' : QByteArray();
     }
     static QByteArray entryFor(const QString &file) { return "quillbox temporary file\n" + bytes(file).toPercentEncoding() + '\n'; }
 
@@ -326,4 +340,226 @@ TEST_F(MadeFileTest, RemoveTakesTheFilesPutThereAndTheFolderOnlyWhenEmpty)
         }
         EXPECT_TRUE(entries().isEmpty());
     }
+}
+
+// The record is the user's alone: a folder left open to others is made private again when it is
+// next used, and an entry that others could write, or that is not the user's, is not read,
+// however truly it names a file of the user's (anyone who could write it could make it name any
+// file): the sweep leaves the file and the entry. The same entry, the user's alone, is read.
+TEST_F(MadeFileTest, OnlyTheUsersOwnEntriesInTheUsersOwnRecordAreRead)
+{
+    const QString record = MadeFile::recordFolder();
+    const QString file = path(QStringLiteral("report.odt"));
+    const QString entry = QDir(record).filePath(QStringLiteral("entry-other"));
+    struct Case {
+        const char *name;
+        mode_t mode;
+        bool othersUser; // owned by another user (nobody)
+        bool read;
+    };
+    const Case cases[] = {
+        {"an entry others could write", 0666, false, false},
+        {"an entry the group could write", 0620, false, false},
+        {"an entry of another user's", 0600, true, false},
+        {"the user's own entry", 0600, false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QDir().mkpath(record));
+        ASSERT_EQ(::chmod(bytes(record).constData(), 0777), 0) << "left open to all";
+        qbtest::writeFile(file, "the user's report");
+        writeEntry(QStringLiteral("entry-other"), entryFor(file) + nodeLine(file));
+        ASSERT_EQ(::chmod(bytes(entry).constData(), c.mode), 0);
+        if (c.othersUser && ::chown(bytes(entry).constData(), 65534, 65534) != 0) {
+            std::fprintf(stderr, "note: no entry of another user's here (the test is not root)\n");
+            continue;
+        }
+        EXPECT_EQ(MadeFile::sweep(), c.read ? 1 : 0);
+        EXPECT_EQ(QFileInfo::exists(file), !c.read) << "the user's file";
+        EXPECT_EQ(QFileInfo::exists(entry), !c.read) << "an entry not read stays as it is";
+        struct stat st{};
+        ASSERT_EQ(::stat(bytes(record).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << "the record made the user's alone again";
+        QFile::remove(entry);
+    }
+}
+
+// A record folder that is a link (to a folder of another's, holding an entry that names a file
+// of the user's by its true node) is never followed: the sweep reads nothing there, and a file
+// made meanwhile is made without an entry there.
+TEST_F(MadeFileTest, ARecordFolderThatIsALinkIsNeverFollowed)
+{
+    const QString record = MadeFile::recordFolder();
+    const QString theirs = path(QStringLiteral("theirs"));
+    const QString file = path(QStringLiteral("report.odt"));
+    ASSERT_TRUE(QDir().mkpath(theirs));
+    qbtest::writeFile(file, "the user's report");
+    qbtest::writeFile(theirs + QStringLiteral("/entry-abcdef"), entryFor(file) + nodeLine(file));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(record).path()));
+    QDir().rmdir(record);
+    ASSERT_EQ(::symlink(bytes(theirs).constData(), bytes(record).constData()), 0);
+
+    EXPECT_EQ(MadeFile::sweep(), 0);
+    EXPECT_EQ(qbtest::readFile(file), QByteArray("the user's report"));
+    int error = 0;
+    MadeFile made = MadeFile::create(bytes(m_dir.path()), ".New.xmfd.quillbox-", {}, &error);
+    EXPECT_TRUE(made.isValid()) << error;
+    EXPECT_EQ(QDir(theirs).entryList(QDir::Files).join(u' ').toStdString(), "entry-abcdef") << "nothing written there";
+    made.remove();
+    ASSERT_EQ(::unlink(bytes(record).constData()), 0);
+}
+
+// A save killed mid-write left its temporary file; the user removed it, and a file of theirs was
+// then made at that path, which the file system gave the removed file's node number (ext4 does so
+// at once). The record tells the new file from the old one by its birth and its generation: the
+// next sweep leaves the user's file.
+TEST_F(MadeFileTest, AFileGivenTheNodeNumberOfARemovedTemporaryIsNotTakenForIt)
+{
+    qbtest::KilledChild run([&] {
+        int error = 0;
+        auto *made = new MadeFile(MadeFile::create(bytes(m_dir.path()), ".Clip.xmfd.quillbox-", {}, &error));
+        return made->isValid() && made->write("partial") == 0 ? made->path() : QByteArray();
+    });
+    const QByteArray left = run.answer();
+    ASSERT_FALSE(left.isEmpty());
+    ASSERT_TRUE(run.kill());
+    struct stat old{};
+    ASSERT_EQ(::lstat(left.constData(), &old), 0);
+    ASSERT_EQ(::unlink(left.constData()), 0) << "the user removes what the save left";
+    // The user's file at that path, made again (the ones before kept aside, so their numbers stay
+    // taken) until it has the old number.
+    struct stat now{};
+    for (int i = 0; i < 20; ++i) {
+        qbtest::writeFile(QFile::decodeName(left), "the user's");
+        ASSERT_EQ(::lstat(left.constData(), &now), 0);
+        if (now.st_ino == old.st_ino)
+            break;
+        ASSERT_EQ(::rename(left.constData(), bytes(path(QStringLiteral("aside %1").arg(i))).constData()), 0);
+    }
+    if (now.st_ino != old.st_ino)
+        GTEST_SKIP() << "this file system did not give the removed file's node number again";
+    EXPECT_EQ(MadeFile::sweep(), 0);
+    EXPECT_EQ(qbtest::readFile(QFile::decodeName(left)), QByteArray("the user's"));
+    EXPECT_TRUE(entries().isEmpty()) << "the entry goes, the file stays";
+}
+
+// What an entry holds of a node, read back; a node is the one recorded only when the numbers and
+// the birth and the generation the record has are the same (the older form, numbers alone, is
+// not read).
+TEST_F(MadeFileTest, ANodeIsTheOneRecordedByItsNumbersBirthAndGeneration)
+{
+    MadeNode recorded;
+    recorded.device = 2049;
+    recorded.node = 131075;
+    recorded.hasBirth = true;
+    recorded.birthSeconds = 1703770000;
+    recorded.birthNanoseconds = 123456789;
+    recorded.hasGeneration = true;
+    recorded.generation = 3929291311u;
+    EXPECT_EQ(recorded.line(), QByteArray("2049 131075 1703770000.123456789 3929291311"));
+    const std::optional<MadeNode> read = MadeNode::fromLine(recorded.line());
+    ASSERT_TRUE(read.has_value());
+    EXPECT_TRUE(read->isSameAs(recorded) && recorded.isSameAs(*read));
+    struct Case {
+        const char *name;
+        std::function<void(MadeNode &)> change;
+        bool same;
+    };
+    const Case cases[] = {
+        {"the same", [](MadeNode &) {}, true},
+        {"another node number", [](MadeNode &n) { ++n.node; }, false},
+        {"another device", [](MadeNode &n) { ++n.device; }, false},
+        {"born later", [](MadeNode &n) { ++n.birthNanoseconds; }, false},
+        {"another generation", [](MadeNode &n) { ++n.generation; }, false},
+        {"no birth known now", [](MadeNode &n) { n.hasBirth = false; }, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MadeNode now = recorded;
+        c.change(now);
+        EXPECT_EQ(recorded.isSameAs(now), c.same);
+    }
+    MadeNode numbersAlone = recorded;
+    numbersAlone.hasBirth = numbersAlone.hasGeneration = false;
+    EXPECT_EQ(numbersAlone.line(), QByteArray("2049 131075 - -"));
+    EXPECT_TRUE(numbersAlone.isSameAs(recorded)) << "a file system with neither: the numbers alone";
+    for (const char *line : {"2049 131075", "2049 131075 x -", "2049 131075 - - 4", ""})
+        EXPECT_FALSE(MadeNode::fromLine(line).has_value()) << line;
+}
+
+// Made without a name where the file system can: nothing of it is in the folder or the record
+// until it is renamed into place, and dropped before, it leaves nothing. On a file system without
+// unnamed files (NFS, FAT) it is made as create() makes it: named and recorded, so a kill leaves
+// it to the next sweep.
+TEST_F(MadeFileTest, AnUnnamedFileHasNoNameNorEntryUntilItIsPutInPlace)
+{
+    const int probe = ::open(bytes(m_dir.path()).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (probe < 0)
+        GTEST_SKIP() << "no unnamed files on this file system";
+    ::close(probe);
+    const auto names = [&] { return QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name).join(u' ').toStdString(); };
+    int error = 0;
+    MadeFile made = MadeFile::createUnnamed(bytes(m_dir.path()), ".Clip.xmfd.quillbox-", {}, &error);
+    ASSERT_TRUE(made.isValid()) << error;
+    EXPECT_TRUE(made.isUnnamed());
+    EXPECT_TRUE(made.path().isEmpty());
+    ASSERT_EQ(made.write("whole"), 0);
+    EXPECT_EQ(made.closeFile(), 0);
+    EXPECT_EQ(names(), "");
+    EXPECT_TRUE(entries().isEmpty());
+    ASSERT_EQ(made.renameOnto(bytes(path(QStringLiteral("Clip.xmfd")))), 0);
+    EXPECT_EQ(qbtest::readFile(path(QStringLiteral("Clip.xmfd"))), QByteArray("whole"));
+    EXPECT_EQ(names(), "Clip.xmfd");
+    EXPECT_TRUE(entries().isEmpty());
+    {
+        MadeFile dropped = MadeFile::createUnnamed(bytes(m_dir.path()), ".Clip.xmfd.quillbox-", {}, &error);
+        ASSERT_EQ(dropped.write("half"), 0);
+    }
+    EXPECT_EQ(names(), "Clip.xmfd");
+    EXPECT_TRUE(entries().isEmpty());
+
+    qbtest::KilledChild run([&] {
+        if (!qbtest::withoutUnnamedFiles())
+            return QByteArray("unfiltered");
+        int childError = 0;
+        auto *named = new MadeFile(MadeFile::createUnnamed(bytes(m_dir.path()), ".Clip.xmfd.quillbox-", {}, &childError));
+        return named->isUnnamed() ? QByteArray("unnamed") : named->path();
+    });
+    if (run.answer() == "unfiltered")
+        GTEST_SKIP() << "no seccomp filter here";
+    const QString left = QFile::decodeName(run.answer());
+    EXPECT_TRUE(QFileInfo(left).fileName().startsWith(QStringLiteral(".Clip.xmfd.quillbox-"))) << left.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(left));
+    EXPECT_EQ(entries().size(), 1);
+    ASSERT_TRUE(run.kill());
+    EXPECT_EQ(MadeFile::sweep(), 1);
+    EXPECT_FALSE(QFileInfo::exists(left));
+    EXPECT_TRUE(entries().isEmpty());
+}
+
+// The record swept in parts: a save sweeps one part of a fixed number of entries, a part goes on
+// from where the part before stopped, and a sweep between events takes the rest a part at a turn
+// of the event loop (a long record never holds a save or a start).
+TEST_F(MadeFileTest, TheRecordIsSweptInPartsOfABoundedSize)
+{
+    constexpr int kLeft = 200;
+    ASSERT_EQ(MadeFile::sweep(), 0); // no pass of an earlier sweep under way
+    for (int i = 0; i < kLeft; ++i) {
+        const QString file = path(QStringLiteral(".F%1.xmfd.quillbox-a1B2c3").arg(i));
+        qbtest::writeFile(file, "partial");
+        writeEntry(QStringLiteral("entry-p%1").arg(i), entryFor(file) + nodeLine(file));
+    }
+    const auto left = [&] { return int(QDir(m_dir.path()).entryList({QStringLiteral(".F*")}, QDir::Files | QDir::Hidden).size()); };
+    ASSERT_EQ(FileSystemSteps::replaceContents(path(QStringLiteral("saved.xmfd")), "saved"), 0);
+    EXPECT_EQ(left(), kLeft - MadeFile::kEntriesAtASave) << "a save sweeps one part";
+    bool ended = true;
+    EXPECT_EQ(MadeFile::sweepPart(10, &ended), 10);
+    EXPECT_FALSE(ended);
+    EXPECT_EQ(left(), kLeft - MadeFile::kEntriesAtASave - 10) << "going on where the save's part stopped";
+
+    MadeFile::sweepBetweenEvents();
+    EXPECT_EQ(left(), kLeft - MadeFile::kEntriesAtASave - 10) << "nothing before the event loop turns";
+    ASSERT_TRUE(qbtest::spinUntil([&] { return left() == 0; }));
+    EXPECT_TRUE(entries().isEmpty());
+    EXPECT_EQ(qbtest::readFile(path(QStringLiteral("saved.xmfd"))), QByteArray("saved"));
 }

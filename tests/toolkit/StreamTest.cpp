@@ -6,20 +6,16 @@
 #include "toolkit/RuntimeException.h"
 #include "toolkit/TextStream.h"
 
-#include "KilledChild.h"
+#include "common/KilledChild.h"
+#include "common/NoUnnamedFiles.h"
 #include "common/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <cstddef>
 #include <fcntl.h>
-#include <linux/filter.h>
-#include <linux/seccomp.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 
 using toolkit::BinaryStream;
 using toolkit::FolderItem;
@@ -47,22 +43,7 @@ protected:
 // Text with a character outside the BMP (a surrogate pair in UTF-16), accents and a CR.
 const QString kSample = QString::fromUtf8("Script \u00ab\u00e9t\u00e9\u00bb \U0001F600\rline 2");
 
-// From now on this process cannot make unnamed files (open with O_TMPFILE fails, EOPNOTSUPP), as
-// on a file system that has none: a home on NFS, a FAT stick. False when the filter cannot be set.
-bool withoutUnnamedFiles()
-{
-    struct sock_filter filter[] = {
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat, 0, 3),
-        // The flags' low half (little-endian), where O_TMPFILE's own bit is.
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, args[2])),
-        BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, O_TMPFILE & ~O_DIRECTORY, 0, 1),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EOPNOTSUPP & SECCOMP_RET_DATA)),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-    };
-    struct sock_fprog program{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
-    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
-}
+using qbtest::withoutUnnamedFiles;
 
 } // namespace
 
@@ -223,6 +204,42 @@ TEST_F(StreamTest, ASaveKilledMidWriteLeavesTheOldFileAndNothingAfterTheNextSwee
               ".notes.xml.backup notes.xml");
     EXPECT_EQ(bytesOf(users), "the user's own copy");
     EXPECT_TRUE(QDir(toolkit::MadeFile::recordFolder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// The same save where the file system has unnamed files: its temporary file has no name, and the
+// record no entry, until the commit, so a kill mid-write leaves nothing at all beside the old file.
+TEST_F(StreamTest, ASaveKilledMidWriteWithUnnamedFilesLeavesNothing)
+{
+    const int probe = ::open(QFile::encodeName(m_dir.path()).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (probe < 0)
+        GTEST_SKIP() << "no unnamed files on this file system";
+    ::close(probe);
+    const FolderItem target = file("notes.xml");
+    writeBytes(target, "the old text");
+    writeBytes(file(".notes.xml.backup"), "the user's own copy");
+
+    qbtest::KilledChild save([&] {
+        try {
+            // Mid-write, never closed: the stream lives until the kill.
+            auto *out = new TextStream(TextStream::create(target));
+            out->write(QString(600 * 1024, u'x')); // more than one piece: some of it is in the file
+            return QByteArray("writing");
+        } catch (...) {
+            return QByteArray("failed");
+        }
+    });
+    ASSERT_EQ(save.answer(), "writing") << "the save could not start";
+    const QString record = toolkit::MadeFile::recordFolder();
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name).join(u' ').toStdString(),
+              ".notes.xml.backup notes.xml") << "the file written has no name";
+    EXPECT_TRUE(QDir(record).entryList(QDir::Files | QDir::Hidden).isEmpty()) << "nothing recorded before the commit";
+    ASSERT_TRUE(save.kill());
+
+    EXPECT_EQ(bytesOf(target), "the old text");
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name).join(u' ').toStdString(),
+              ".notes.xml.backup notes.xml");
+    EXPECT_TRUE(QDir(record).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_EQ(toolkit::MadeFile::sweep(), 0);
 }
 
 TEST_F(StreamTest, FailuresNameThePath)

@@ -2,7 +2,9 @@
 // same refusals as a parse in one piece, other threads (and so the event loop) running between
 // the pieces, and a kill of the thread that ends the parse at a piece, leaving nothing behind.
 // The knobs are made small, so that documents of some kilobytes are read in pieces and yield at
-// every piece; each document of the table is padded to cross several pieces before it ends.
+// every piece; each document of the table is padded to cross several pieces before it ends, and
+// the reads are made as short as libxml2's reader takes, so that their edges fall all through a
+// document: every construct is split by a read's edge at every place in it.
 #include "toolkit/Thread.h"
 #include "toolkit/Xml.h"
 #include "toolkit/XmlDocumentData.h"
@@ -10,6 +12,7 @@
 #include "common/HostileXml.h"
 #include "common/TestSupport.h"
 
+#include <QSet>
 #include <QStringEncoder>
 #include <gtest/gtest.h>
 
@@ -19,13 +22,9 @@ using namespace toolkit;
 
 namespace {
 
-// The pieces of every parse on a thread while it lives; the program's own afterwards.
-struct Pieces {
-    explicit Pieces(qsizetype fromBytes) { detail::setXmlPiecesForTests(fromBytes, 0); }
-    ~Pieces() { detail::setXmlPiecesForTests(0, -1); }
-    Pieces(const Pieces &) = delete;
-    Pieces &operator=(const Pieces &) = delete;
-};
+// The pieces of every parse on a thread while it lives, with short reads where asked; the
+// program's own afterwards.
+using Pieces = qbtest::XmlPieces;
 
 // What a parse gave: the document written back, or its exception.
 struct Outcome {
@@ -160,6 +159,8 @@ QList<Case> documentCases()
              return doc;
          }},
         {"attribute without quotes", text("<a><b c=d/></a>")},
+        {"257 levels", [] { return XmlDocument(padded(QStringLiteral("<a>").repeated(257) + QStringLiteral("</a>").repeated(257))); }},
+        {"258 levels", [] { return XmlDocument(padded(QStringLiteral("<a>").repeated(258) + QStringLiteral("</a>").repeated(258))); }},
     };
     for (const qbtest::HostileXml &hostile : qbtest::hostileXmlTable()) {
         const QString xml = padded(hostile.xml);
@@ -168,13 +169,33 @@ QList<Case> documentCases()
     return cases;
 }
 
+// The parse of bytes as bytes (the encoding theirs to say, as clip files are read), or as the
+// UTF-8 text the pasteboard and the stores give.
+Parse parseOf(const QByteArray &bytes, bool asText)
+{
+    if (!asText)
+        return [bytes] { return XmlDocument(bytes); };
+    return [bytes] {
+        XmlDocument doc;
+        doc.loadUtf8(bytes);
+        return doc;
+    };
+}
+
+// The reads as libxml2 asks for them (4,000 bytes), and the shortest it takes.
+constexpr qsizetype kAsAsked = 0;
+constexpr qsizetype kShortReads = 64;
+
 TEST(XmlPiecesTest, DocumentsReadInPiecesAreTheDocumentsReadWhole)
 {
     for (const Case &c : documentCases()) {
         SCOPED_TRACE(c.name);
         const Outcome whole = outcomeOf(c.parse);
-        const Pieces pieces(1);
-        EXPECT_EQ(outcomeOnThread(c.parse), whole);
+        for (const qsizetype read : {kAsAsked, kShortReads}) {
+            SCOPED_TRACE(read);
+            const Pieces pieces(1, read);
+            EXPECT_EQ(outcomeOnThread(c.parse), whole);
+        }
     }
 }
 
@@ -187,13 +208,145 @@ TEST(XmlPiecesTest, TheCorpusReadInPiecesIsTheCorpusReadWhole)
         const QByteArray bytes = qbtest::readFile(entry.path);
         if (bytes.isEmpty())
             continue;
-        const Parse parse = [bytes] { return XmlDocument(bytes); };
-        const Outcome whole = outcomeOf(parse);
-        const Pieces pieces(1);
-        EXPECT_EQ(outcomeOnThread(parse), whole);
+        for (const bool asText : {false, true}) {
+            // A file as bytes (as clip files are read), and as the UTF-8 text the pasteboard and
+            // the stores give (the one file in UTF-16 is not such a text).
+            if (asText && !QUtf8StringView(bytes).isValidUtf8())
+                continue;
+            const Parse parse = parseOf(bytes, asText);
+            const Outcome whole = outcomeOf(parse);
+            for (const qsizetype read : {kAsAsked, kShortReads}) {
+                SCOPED_TRACE(read);
+                const Pieces pieces(1, read);
+                EXPECT_EQ(outcomeOnThread(parse), whole);
+            }
+        }
         ++files;
     }
     EXPECT_GT(files, 100);
+}
+
+void readsEdgesAfterATextOf(qsizetype length);
+
+// Whether the place `at` in the text lies inside a "]]>" (after its first character): a read
+// never ends there.
+bool insideCdataEnd(const QByteArray &text, qsizetype at)
+{
+    for (qsizetype start = at - 2; start < at; ++start) {
+        if (start >= 0 && text.mid(start, 3) == "]]>")
+            return true;
+    }
+    return false;
+}
+
+// Every construct of XML split by a read's edge at every place in it (the document padded by a
+// comment of each length up to a read's), after texts of a few lengths (where libxml2's buffer
+// stands when the construct comes depends on them): the roads accept and refuse alike, and say
+// the same.
+TEST(XmlPiecesTest, AReadsEdgeAnywhereInAConstructChangesNothing)
+{
+    for (const qsizetype length : {300, 600, 900})
+        readsEdgesAfterATextOf(length);
+}
+
+void readsEdgesAfterATextOf(qsizetype length)
+{
+    SCOPED_TRACE(length);
+    const QByteArray text(length, 'x'); // longer than libxml2 looks ahead: it reads on through it
+    struct EdgeCase {
+        const char *name;
+        QByteArray before;    // ahead of the construct, after the padding
+        QByteArray construct; // what the edges split
+        QByteArray after;
+        bool taken;
+    };
+    const QByteArray open = "<r>" + text;
+    const QList<EdgeCase> cases = {
+        {"]]> in character data", open, "a]]>b", "</r>", false},
+        {"]]]> in character data", open, "a]]]>b", "</r>", false},
+        {"]]> after line ends", open, "a\r\n]]>\n", "</r>", false},
+        {"]]> as a reference", open, "a]]&gt;b", "</r>", true},
+        {"] ]> in character data", open, "a] ]>b]]", "</r>", true},
+        {"two-, three- and four-byte characters", open, "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80", "</r>", true},
+        {"character and entity references", open, "&amp;&lt;&gt;&quot;&apos;&#13;&#x20AC;&#128512;", "</r>", true},
+        {"a comment", open, "<!-- a comment -->", "</r>", true},
+        {"an empty comment", open, "<!---->", "</r>", true},
+        {"a comment holding --", open, "<!-- a -- b -->", "</r>", false},
+        {"a processing instruction", open, "<?target some data?>", "</r>", true},
+        {"a CDATA section", open, "<![CDATA[a < b ]] ]> & ]]]]>", "</r>", true},
+        {"an unclosed CDATA section", open, "<![CDATA[a ]]", "</r>", false},
+        {"a start tag", open, "<Step enable=\"True\" id=\"89\" name=\"a &amp; &#13; > ]]>\">", "</Step></r>", true},
+        {"an end tag", open + "<Step>", "</Step>", "</r>", true},
+        {"a mismatched end tag", open + "<Step>", "</Stop>", "</r>", false},
+        {"the end of the document", open, "</r>", "", true},
+        {"a document that breaks off", open, "</r", "", false},
+        {"a DOCTYPE declaring an entity", "", "<!DOCTYPE r [<!ENTITY e \"x\">]>", "<r>&e;</r>", false},
+        {"a DOCTYPE declaring a parameter entity", "", "<!DOCTYPE r [<!ENTITY % p \"<!ENTITY q 'q'>\"> %p;]>",
+         "<r>&q;</r>", false},
+        {"a DOCTYPE without entities", "", "<!DOCTYPE r [<!ELEMENT r ANY><!ATTLIST r a CDATA \"]]>\">]>", "<r>a</r>",
+         true},
+        {"an undeclared entity", open, "&u;", "</r>", false},
+        {"broken UTF-8", open, "a\xc3(b", "</r>", false},
+        {"a reference to NUL", open, "&#0;", "</r>", false},
+        {"a control character", open, "a\x01b", "</r>", false},
+        {"a declaration after a comment", "", "<?xml version=\"1.0\"?>", "<r/>", false},
+    };
+    for (const EdgeCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        QSet<qsizetype> splitAt; // the places in the construct where a read ended
+        for (qsizetype pad = 0; pad < kShortReads; ++pad) {
+            const QByteArray document = "<!--" + QByteArray(pad, 'p') + "-->" + c.before + c.construct + c.after;
+            const qsizetype start = document.size() - c.after.size() - c.construct.size();
+            const Parse parse = [document] { return XmlDocument(document); };
+            const Outcome whole = outcomeOf(parse);
+            EXPECT_EQ(whole.parsed, c.taken) << whole;
+            std::vector<qsizetype> edges;
+            {
+                const Pieces pieces(1, kShortReads, &edges);
+                EXPECT_EQ(outcomeOnThread(parse), whole) << "padded by " << pad;
+            }
+            for (const qsizetype edge : edges) {
+                if (edge > start && edge < start + c.construct.size())
+                    splitAt.insert(edge - start);
+            }
+        }
+        for (qsizetype at = 1; at < c.construct.size(); ++at) {
+            if (!insideCdataEnd(c.construct, at)) {
+                EXPECT_TRUE(splitAt.contains(at)) << "no read ended after byte " << at << " of the construct";
+            }
+        }
+    }
+}
+
+// A text, an attribute value, a CDATA section, a comment and a processing instruction above
+// libxml2's 10,000,000 bytes (a layout object's picture is such a text) are read on both roads.
+TEST(XmlPiecesTest, TextsAboveTenMegabytesAreReadOnBothRoads)
+{
+    constexpr qsizetype kBig = 10500000;
+    const QByteArray big(kBig, 'q');
+    // A picture as FileMaker writes it: Base64 in lines of 76 characters.
+    QByteArray picture;
+    while (picture.size() < kBig)
+        picture += QByteArray(76, 'A') + '\n';
+    const QList<QPair<const char *, QByteArray>> documents = {
+        {"a text", "<r>" + big + "</r>"},
+        {"a picture's lines", "<fmxmlsnippet type=\"FMObjectList\"><Layout><Object><ImageData><Data>" + picture
+                                  + "</Data></ImageData></Object></Layout></fmxmlsnippet>"},
+        {"an attribute value", "<r a=\"" + big + "\"/>"},
+        {"a CDATA section", "<r><![CDATA[" + big + "]]></r>"},
+        {"a comment", "<r><!--" + big + "--></r>"},
+        {"a processing instruction", "<r><?target " + big + "?></r>"},
+    };
+    for (const auto &[name, document] : documents) {
+        SCOPED_TRACE(name);
+        for (const bool asText : {false, true}) {
+            const Parse parse = parseOf(document, asText);
+            const Outcome whole = outcomeOf(parse);
+            EXPECT_TRUE(whole.parsed) << whole;
+            const Pieces pieces(1);
+            EXPECT_EQ(outcomeOnThread(parse), whole);
+        }
+    }
 }
 
 // Outside a thread, and below the size that is read in pieces, a parse runs whole (it cannot

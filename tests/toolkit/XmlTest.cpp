@@ -742,6 +742,35 @@ TEST(XmlTest, HostileDocumentsAreRefusedOrReadAsTheyAre)
     }
 }
 
+// Texts of any size are read, but nesting stays bounded as it was: 257 levels of elements are
+// read, a 258th is refused (kTooDeep), from text and from bytes alike.
+TEST(XmlTest, ElementsNestedUpTo257DeepAreReadAndDeeperAreRefused)
+{
+    const auto nested = [](int depth) {
+        QByteArray xml;
+        for (int i = 0; i < depth; ++i)
+            xml += "<a>";
+        for (int i = 0; i < depth; ++i)
+            xml += "</a>";
+        return xml;
+    };
+    for (const bool asBytes : {false, true}) {
+        SCOPED_TRACE(asBytes ? "bytes" : "text");
+        const auto parse = [asBytes](const QByteArray &xml) {
+            return asBytes ? XmlDocument(xml) : XmlDocument(QString::fromUtf8(xml));
+        };
+        EXPECT_EQ(parse(nested(257)).xpath("//a").size(), 257);
+        try {
+            parse(nested(258));
+            ADD_FAILURE() << "258 levels were read";
+        } catch (const XmlException &e) {
+            EXPECT_EQ(e.errorNumber(), XmlException::kTooDeep);
+            EXPECT_EQ(e.message(), "The XML nests its elements more than 257 deep.");
+            EXPECT_EQ(e.line(), 1);
+        }
+    }
+}
+
 TEST(XmlTest, StylesheetDeclaringAnEntityIsRefused)
 {
     EXPECT_THROW(XsltStylesheet("<!DOCTYPE xsl:stylesheet [<!ENTITY nl \"&#10;\">]>"

@@ -9,6 +9,7 @@
 #include "ui/QBTheme.h"
 
 #include <QPainter>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using celltest::render;
@@ -187,6 +188,17 @@ TEST(ClipListCell, TextColoursFollowTheStateAndTheAppearance)
         {"light, selected", false, 1, Qt::white, Qt::white},
         {"dark, selected unfocused", true, 2, Qt::white, Qt::white},
     };
+    // The info line's baseline lies at y 50; what hangs below it (the "y" of "Yesterday") reaches
+    // as far as the font's descent, which each font has its own.
+    const int belowTheInfoLine = [] {
+        QImage probe(10, 10, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&probe);
+        toolkit::Graphics measure(painter, 10, 10);
+        measure.setTextFont(QStringLiteral("System"));
+        measure.setTextSize(10);
+        return 50 + int(std::ceil(measure.TextDescent())) + 1;
+    }();
+    ASSERT_LT(belowTheInfoLine, 60);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         qbtest::Appearance dark(c.dark);
@@ -199,7 +211,8 @@ TEST(ClipListCell, TextColoursFollowTheStateAndTheAppearance)
         EXPECT_GT(countNear(image, QRect(20, 5, 100, 14), c.text), 20);  // the title
         EXPECT_GT(countNear(image, QRect(20, 22, 100, 12), c.text), 20); // the subtitle
         EXPECT_GT(countNear(image, QRect(20, 41, 100, 11), c.info), 20); // the info line
-        EXPECT_EQ(countNear(image, QRect(20, 52, 100, 10), c.info), 0);  // one line only
+        // One line only: nothing under the line's descent, where a second line would stand.
+        EXPECT_EQ(countNear(image, QRect(20, belowTheInfoLine, 100, 62 - belowTheInfoLine), c.info), 0);
         // The separator along the bottom, in every state.
         EXPECT_EQ(celltest::at(image, 150, 69), celltest::hex(QColor(0xF3, 0xF3, 0xF3)));
         // The cell never fills its background.

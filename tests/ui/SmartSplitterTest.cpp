@@ -326,6 +326,32 @@ TEST(SmartSplitter, AMouseDragMovesTheAttachedPanesWithTheBar)
     EXPECT_EQ(f.bar->MaxLimit, 700);
 }
 
+// A pane its owner hid (a viewer's preview behind its detail) stays hidden whatever the bar
+// does; one the layout hid comes back when it fits again. And a pane that its locks made
+// narrower than nothing is laid out from the width they asked for.
+TEST(SmartSplitter, TheLayoutShowsAgainOnlyWhatItHidItself)
+{
+    TwoPanes<> f(600, 400);
+    f.window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window.get()));
+    f.right->widget()->setVisible(false); // the owner's choice
+    dragBar(f.bar, 75);
+    EXPECT_EQ(f.bar->position(), 250);
+    EXPECT_FALSE(f.right->Visible()) << "the owner hid it";
+    f.bar->behave();
+    EXPECT_FALSE(f.right->Visible());
+    f.right->widget()->setVisible(true);
+
+    // The window narrower than the right pane's place: its locks ask for -50 (it shows 0).
+    f.window->setContentSize(200, 400);
+    EXPECT_EQ(f.right->Width(), 0);
+    EXPECT_EQ(f.right->askedSize().width(), 200 - 251);
+    f.bar->setPosition(100);
+    EXPECT_EQ(f.right->Left(), 101);
+    EXPECT_EQ(f.right->Width(), 200 - 101) << "from the width asked, not the width shown";
+    EXPECT_TRUE(f.right->Visible());
+}
+
 TEST(SmartSplitter, WithoutLiveDragThePanesFollowAtTheRelease)
 {
     TwoPanes<> f(600, 400);

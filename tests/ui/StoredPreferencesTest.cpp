@@ -86,6 +86,46 @@ TEST_F(StoredPreferences, AViewThatNeverRestoresStillStoresAndAnEmptyKeyStoresNo
     EXPECT_EQ(Prefs::GetPref("XMTBViewer_Splitter1Position").toLongLong(), 300);
 }
 
+// With least sizes the bar yields as its window narrows, goes back as it widens, and stores
+// where the user left it, not where it yielded to.
+TEST_F(StoredPreferences, ABarWithLeastSizesYieldsToANarrowWindowAndStoresWhereTheUserLeftIt)
+{
+    {
+        Viewer v(true);
+        v.bar->leastBefore = 100;
+        v.bar->leastAfter = 180;
+        v.window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(v.window.get()));
+        dragBar(v.bar, 65);
+        ASSERT_EQ(v.bar->position(), 240);
+        struct Step {
+            int width;
+            qint64 bar; // where it stands after the window takes the width
+        };
+        const Step steps[] = {
+            {400, 400 - 1 - 180}, // the right side keeps its 180
+            {250, 100},           // too narrow for both: the left side keeps its 100
+            {40, 100},            // narrower than the left side's least: left to the locks
+            {320, 320 - 1 - 180},
+            {600, 240},           // room again: back where the user left it
+            {300, 300 - 1 - 180},
+        };
+        for (const Step &s : steps) {
+            SCOPED_TRACE(s.width);
+            v.window->setContentSize(s.width, 300);
+            EXPECT_EQ(v.bar->position(), s.bar);
+            if (s.width >= 281) {
+                EXPECT_EQ(v.left->Width(), s.bar);
+                EXPECT_EQ(v.right->Left(), s.bar + 1);
+                EXPECT_EQ(v.right->Width(), s.width - s.bar - 1);
+            }
+            EXPECT_EQ(v.bar->chosenPosition(), 240);
+        }
+        v.window->close();
+    }
+    EXPECT_EQ(Prefs::GetPref("XMTBViewer_Splitter1Position").toLongLong(), 240);
+}
+
 TEST_F(StoredPreferences, TheSearchHistoryKeepsTheTwentyNewestAndClearStaysCleared)
 {
     QStringList sent;

@@ -10,6 +10,7 @@
 #include "platform/UserNotificationCenterDouble.h"
 #include "toolkit/Application.h"
 #include "toolkit/TextField.h"
+#include "ui/UIRoundBezelButton.h"
 #include "viewer/GoToLineDialog.h"
 
 using viewertest::ViewerPaneFixture;
@@ -65,9 +66,9 @@ TEST_F(ClipViewerCommands, MenuStatesFollowTheClipTheViewAndTheFindBar)
     ClipViewerPane &p = pane();
     Prefs::SetPref(QStringLiteral("source_linenumbers"), true);
     updateMenus();
-    // No clip: the thirteen are off, Copy, Copy and Paste and Replace All keep their own state,
-    // the check marks follow the preferences.
-    EXPECT_EQ(allStates(), (QStringList{"--", "--", "--", "--", "--", "--", "--", "--", "e-", "--", "--", "--", "--",
+    // No clip: the thirteen and Replace All are off, Copy and Copy and Paste keep their own
+    // state, the check marks follow the preferences.
+    EXPECT_EQ(allStates(), (QStringList{"--", "--", "--", "--", "--", "--", "--", "--", "--", "--", "--", "--", "--",
                                         "-c", "--", "--"}));
 
     // An unknown clip: no Save or Save As; Revert while it has changes; copying and finding on.
@@ -89,10 +90,11 @@ TEST_F(ClipViewerCommands, MenuStatesFollowTheClipTheViewAndTheFindBar)
     findText(QStringLiteral("Field"));
     updateMenus();
     EXPECT_EQ(states({EditFindAgain(), EditFindReplace(), EditFindReplaceAll()}), (QStringList{"e-", "e-", "e-"}));
-    // The clip view: no single Replace, no line numbers, invisibles or Go to Line (check marks stay).
+    // The fields' clip view: Replace All alone (it finds nothing itself), no line numbers,
+    // invisibles or Go to Line (check marks stay).
     p.switchView(1);
     updateMenus();
-    EXPECT_EQ(allStates(), (QStringList{"--", "e-", "--", "e-", "e-", "e-", "e-", "--", "e-", "e-", "e-", "ec", "e-",
+    EXPECT_EQ(allStates(), (QStringList{"--", "e-", "--", "e-", "e-", "e-", "--", "--", "e-", "e-", "e-", "ec", "e-",
                                         "-c", "--", "--"}));
     p.ToggleSearchHeader(false);
     updateMenus();
@@ -262,15 +264,17 @@ TEST_F(ClipViewerCommands, TheFindBarActsOnTheViewThatIsShown)
                                              "functionArity=\"0\" visible=\"True\" parameters=\"\" name=\"F\">"
                                              "<Calculation><![CDATA[1]]></Calculation></CustomFunction></fmxmlsnippet>");
     const QString tables = QStringLiteral("<fmxmlsnippet type=\"FMObjectList\"><BaseTable id=\"1\" name=\"T\"/></fmxmlsnippet>");
+    // The structured views' own find operations do nothing: none is bound, and the bar and the
+    // menu grey the actions; the pane's replace-all serves all but the script steps.
     const struct {
         const char *name;
         QString xml;
         QStringList calls; // of search, find again, replace, replace all, in the clip view
         bool isReplace;
     } cases[] = {
-        {"script steps", steps, {"XMSS Search", "XMSS SearchAgain", "XMSS Replace", "XMSS ReplaceAll"}, true},
-        {"scripts", scripts, {"XMSC Search", "pane ReplaceAll"}, true},
-        {"custom functions", functions, {"XMFN Search", "pane ReplaceAll"}, true},
+        {"script steps", steps, {}, true},
+        {"scripts", scripts, {"pane ReplaceAll"}, true},
+        {"custom functions", functions, {"pane ReplaceAll"}, true},
         {"fields", fieldXml(QStringLiteral("F")), {"pane ReplaceAll"}, true},
         {"tables", tables, {"pane ReplaceAll"}, true},
         {"layout objects", layoutXml(), {"pane ReplaceAll"}, false},
@@ -300,6 +304,17 @@ TEST_F(ClipViewerCommands, TheFindBarActsOnTheViewThatIsShown)
             calls.removeAll(QLatin1String(v) + QStringLiteral(" Render"));
         EXPECT_EQ(calls, c.calls);
         EXPECT_EQ(bar.isReplace, c.isReplace);
+        // The bar's buttons and the menu follow: only a bound action is enabled.
+        p.ToggleSearchHeader(true);
+        bar.isFind = true;
+        bar.enableButtons();
+        EXPECT_FALSE(bar.searchButton()->isEnabled());
+        EXPECT_FALSE(bar.replaceButton()->isEnabled());
+        EXPECT_EQ(bar.replaceAllButton()->isEnabled(), !c.calls.isEmpty());
+        updateMenus();
+        EXPECT_EQ(states({EditFindAgain(), EditFindReplace(), EditFindReplaceAll()}),
+                  (QStringList{"--", "--", c.calls.isEmpty() ? "--" : "e-"}));
+        p.ToggleSearchHeader(false);
         clip->setIsDirty(false);
     }
 }

@@ -6,6 +6,7 @@
 #include "ObjectListsTestSupport.h"
 
 #include "clips/QBAnalyzer.h"
+#include "clips/QBFieldDefinitionObject.h"
 #include "clips/QBGetClip.h"
 #include "clips/QBHistoryClip.h"
 #include "ui/DirtyTextField.h"
@@ -53,6 +54,17 @@ protected:
         auto clip = std::make_shared<QBGetClip>();
         EXPECT_TRUE(clip->setClipboard(scriptsXml(count), false));
         return clip;
+    }
+    // The program's XML source view plugged into the pane, with the stored field clip of the name
+    // opened there; answers its editor field (null when the view is not the program's).
+    QBXMLField *xmlFieldShowing(const QString &fieldName)
+    {
+        useXmlSourceView();
+        auto *view = dynamic_cast<QBSourceViewerControl *>(pane().sourceView());
+        if (!view)
+            return nullptr;
+        window().OpenClip(storedHistoryClip(fieldName));
+        return view->xmlField();
     }
     // The rows first to last.
     static QList<int> rowsFrom(int first, int last)
@@ -283,16 +295,41 @@ TEST_F(ClipViewerPaneTest, TheViewFillsThePaneBelowTheHeaderAndTheFindBar)
     ClipViewerPane &p = pane();
     window().OpenClip(storedHistoryClip(QStringLiteral("A")));
     QWidget *v = p.currentViewer();
-    EXPECT_EQ(v->geometry(), QRect(0, 140, p.width(), p.height() - 140));
+    // The header is as high as it says (140 where its row takes one line, more where the row
+    // goes on over further lines and the comment would keep no whole line).
+    const auto header = [&] { return p.infoHeader()->Height(); };
+    EXPECT_EQ(header(), p.infoHeader()->headerHeight());
+    EXPECT_EQ(v->geometry(), QRect(0, header(), p.width(), p.height() - header()));
     p.ToggleSearchHeader(true);
-    const int bar = p.searchHeader()->Height();
+    // The find bar is as high as its rows (two where the pane is narrow).
+    const auto findBar = [&] { return p.searchHeader()->Height(); };
     EXPECT_TRUE(p.searchHeader()->isVisible());
-    EXPECT_EQ(p.searchHeader()->Top(), 140);
-    EXPECT_EQ(v->geometry(), QRect(0, 140 + bar, p.width(), p.height() - 140 - bar));
-    EXPECT_EQ(p.viewerTop(), 140 + bar);
+    EXPECT_EQ(p.searchHeader()->Top(), header());
+    EXPECT_EQ(v->geometry(), QRect(0, header() + findBar(), p.width(), p.height() - header() - findBar()));
+    EXPECT_EQ(p.viewerTop(), header() + findBar());
     // The view follows the pane's resizes.
     window().setContentSize(window().Width() + 40, window().Height() + 30);
-    EXPECT_EQ(v->geometry(), QRect(0, 140 + bar, p.width(), p.height() - 140 - bar));
+    EXPECT_EQ(v->geometry(), QRect(0, header() + findBar(), p.width(), p.height() - header() - findBar()));
+    // As wide as the header's design, its row on one line: 140 high.
+    window().setContentSize(window().Width() + 710 - p.Width(), window().Height());
+    ASSERT_GE(p.Width(), 710);
+    EXPECT_EQ(header(), 140);
+    EXPECT_EQ(p.searchHeader()->Top(), 140);
+    EXPECT_EQ(v->geometry(), QRect(0, 140 + findBar(), p.width(), p.height() - 140 - findBar()));
+    // Narrow (the viewer beside the inspector), the header's row takes three lines and the header
+    // grows so that its comment keeps a whole line: the find bar and the view go below it. Wide
+    // again, it is 140 high again.
+    const int wide = p.Width();
+    p.setBounds(p.Left(), p.Top(), 324, p.Height());
+    const int high = header();
+    EXPECT_GT(high, 140);
+    EXPECT_EQ(p.infoHeader()->headerHeight(), high);
+    EXPECT_EQ(p.infoHeader()->bar()->Top() + p.infoHeader()->bar()->Height(), high) << "the bar at its bottom";
+    EXPECT_EQ(p.searchHeader()->Top(), high);
+    EXPECT_EQ(v->geometry(), QRect(0, high + findBar(), 324, p.height() - high - findBar()));
+    p.setBounds(p.Left(), p.Top(), wide, p.Height());
+    EXPECT_EQ(header(), 140);
+    EXPECT_EQ(v->geometry(), QRect(0, 140 + findBar(), wide, p.height() - 140 - findBar()));
     p.ToggleSearchHeader(false);
     EXPECT_FALSE(p.searchHeader()->isVisible());
     EXPECT_EQ(v->geometry(), QRect(0, 140, p.width(), p.height() - 140));
@@ -311,8 +348,11 @@ TEST_F(ClipViewerPaneTest, AsNarrowAsBesideTheInspectorTheViewLiesBelowTheTaller
         ASSERT_EQ(bar->Width(), width);
         const int barHeight = width == 324 ? 2 * 36 - 7 : 36; // two rows there
         EXPECT_EQ(bar->Height(), barHeight);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return v->y() == 140 + barHeight; }));
-        EXPECT_EQ(v->geometry(), QRect(0, 140 + barHeight, width, p.height() - 140 - barHeight));
+        // Below the info header, as high as it is there (taller where its row takes more lines).
+        const int header = p.infoHeader()->Height();
+        EXPECT_EQ(bar->Top(), header);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return v->y() == header + barHeight; }));
+        EXPECT_EQ(v->geometry(), QRect(0, header + barHeight, width, p.height() - header - barHeight));
     }
 }
 
@@ -475,15 +515,14 @@ TEST_F(ClipViewerPaneTest, TheXmlSourceViewWritesItsEditsThroughThePane)
 
 // The window's changed mark (the title's "*") follows the text back to what was opened or saved:
 // an Undo back to it takes the mark back, a Redo away from it sets it again; but not when the
-// clip changed otherwise too, or when the text written into the clip since differs.
+// clip changed otherwise too. Where the text was written into the clip since (a copy, a switch
+// of view, a Replace All), the clip takes back the document it was saved with.
 TEST_F(ClipViewerPaneTest, AnUndoBackToTheSavedTextTakesTheChangedMarkBack)
 {
-    useXmlSourceView();
+    QBXMLField *field = xmlFieldShowing(QStringLiteral("Before"));
+    ASSERT_NE(field, nullptr);
     ClipViewerPane &p = pane();
-    auto *view = dynamic_cast<QBSourceViewerControl *>(p.sourceView());
-    ASSERT_NE(view, nullptr);
-    QBXMLField *field = view->xmlField();
-    window().OpenClip(storedHistoryClip(QStringLiteral("Before")));
+    QBSourceView *view = p.sourceView();
     const std::shared_ptr<QBClip> clip = p.clip();
     ASSERT_TRUE(clip);
     ASSERT_FALSE(window().isWindowModified());
@@ -522,12 +561,89 @@ TEST_F(ClipViewerPaneTest, AnUndoBackToTheSavedTextTakesTheChangedMarkBack)
     EXPECT_FALSE(window().isWindowModified());
 
     // The edited text written into the clip (a copy, a switch of view) and then undone: the clip
-    // holds the edit, which is not the text saved.
+    // holds the saved XML again, as the text shows it, and is unchanged; a Redo is an edit again.
+    const QString saved = clip->clipBoardAsClipBoardString();
     field->Replace(at, 6, QStringLiteral("After5"), false);
     ASSERT_TRUE(view->updateClipForce(true));
+    ASSERT_TRUE(clip->clipBoardAsClipBoardString().contains(QStringLiteral("After5")));
     field->Undo();
+    EXPECT_FALSE(window().isWindowModified());
+    EXPECT_FALSE(clip->isDirty());
+    EXPECT_FALSE(p.isDirtySourceView) << "the text shown is the clip's";
+    EXPECT_EQ(clip->clipBoardAsClipBoardString(), saved);
+    field->Redo();
     EXPECT_TRUE(window().isWindowModified());
     EXPECT_TRUE(p.isDirtySourceView) << "the text shown waits to be written into the clip";
+    field->Undo();
+    EXPECT_FALSE(window().isWindowModified());
+
+    // The same after a Replace All, which writes the clip's XML itself; its summary is made anew
+    // when asked.
+    QBClipSearchHeader &bar = *p.searchHeader();
+    bar.findString = QStringLiteral("After2");
+    bar.replaceString = QStringLiteral("Replaced");
+    field->ReplaceAll(bar);
+    ASSERT_TRUE(clip->clipBoardAsClipBoardString().contains(QStringLiteral("Replaced")));
+    EXPECT_TRUE(window().isWindowModified());
+    field->Undo();
+    EXPECT_FALSE(window().isWindowModified()) << "back to the text saved";
+    EXPECT_FALSE(clip->isDirty());
+    EXPECT_FALSE(p.isDirtySourceView);
+    EXPECT_EQ(clip->clipBoardAsClipBoardString(), saved);
+    EXPECT_TRUE(clip->summaryIsBehind());
+    clip->finishAnalysis();
+    EXPECT_FALSE(clip->summaryIsBehind());
+    ASSERT_EQ(clip->clipObjects.size(), 1);
+    auto *fieldObject = dynamic_cast<QBFieldDefinitionObject *>(clip->clipObjects.first().get());
+    ASSERT_NE(fieldObject, nullptr);
+    EXPECT_EQ(fieldObject->name(), QStringLiteral("After2")) << "the objects of the XML saved";
+
+    // Changed otherwise since the Replace All (redone and written into the clip): the Undo
+    // leaves the clip's XML and its mark.
+    field->Redo();
+    ASSERT_TRUE(view->updateClipForce(true));
+    clip->setIsDirty(true);
+    field->Undo();
+    EXPECT_TRUE(window().isWindowModified());
+    EXPECT_TRUE(clip->clipBoardAsClipBoardString().contains(QStringLiteral("Replaced")));
+}
+
+// A Replace All writes new XML into the clip without analysing it: the clip view shown after the
+// source view's Replace All is drawn from objects made of that XML once their analysis ends, and
+// the source view shown after the clip view's Replace All loads that XML.
+TEST_F(ClipViewerPaneTest, TheViewShownAfterAReplaceAllShowsTheNewXml)
+{
+    QBXMLField *field = xmlFieldShowing(QStringLiteral("Before"));
+    ASSERT_NE(field, nullptr);
+    ClipViewerPane &p = pane();
+    const std::shared_ptr<QBClip> clip = p.clip();
+    ASSERT_TRUE(analysed());
+    const auto objectName = [&]() -> QString {
+        if (clip->clipObjects.size() != 1)
+            return QStringLiteral("%1 objects").arg(clip->clipObjects.size());
+        auto *object = dynamic_cast<QBFieldDefinitionObject *>(clip->clipObjects.first().get());
+        return object ? object->name() : QStringLiteral("no field");
+    };
+    ASSERT_EQ(objectName(), QStringLiteral("Before"));
+
+    QBClipSearchHeader &bar = *p.searchHeader();
+    bar.findString = QStringLiteral("Before");
+    bar.replaceString = QStringLiteral("InSource");
+    field->ReplaceAll(bar);
+    ASSERT_TRUE(clip->clipBoardAsClipBoardString().contains(QStringLiteral("InSource")));
+    p.switchView(1);
+    ASSERT_TRUE(analysed());
+    EXPECT_EQ(objectName(), QStringLiteral("InSource")) << "the clip view's objects";
+
+    bar.findString = QStringLiteral("InSource");
+    bar.replaceString = QStringLiteral("InClipView");
+    p.ReplaceAll(bar);
+    ASSERT_TRUE(analysed());
+    EXPECT_EQ(objectName(), QStringLiteral("InClipView")) << "the clip view drawn again";
+    p.switchView(0);
+    field->finishLoading();
+    EXPECT_TRUE(field->Text().contains(QStringLiteral("name=\"InClipView\""))) << field->Text().toStdString();
+    EXPECT_TRUE(window().isWindowModified());
 }
 
 // With the program's structured viewers and inspector plugged in: a clip of each kind is drawn in

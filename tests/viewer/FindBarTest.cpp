@@ -46,6 +46,7 @@ protected:
 TEST_F(FindBar, FieldsShowTheirPlaceholdersUntilTheyAreTyped)
 {
     QBClipSearchHeader &b = bar();
+    routeAll(b); // a view that offers every action
     EXPECT_EQ(b.findArea()->Text(), QStringLiteral("Find"));
     EXPECT_EQ(b.replaceArea()->Text(), QStringLiteral("Replace"));
     EXPECT_EQ(b.findArea()->textColor(), QColor(0x7F, 0x7F, 0x7F));
@@ -90,6 +91,7 @@ TEST_F(FindBar, FieldsShowTheirPlaceholdersUntilTheyAreTyped)
 TEST_F(FindBar, ReplaceFollowsIsReplaceAtTheNextChangeOfTheFindText)
 {
     QBClipSearchHeader &b = bar();
+    routeAll(b); // a view that offers every action
     b.isReplace = false;
     typeInto(b.findArea(), QStringLiteral("a"));
     EXPECT_TRUE(b.searchButton()->isEnabled());
@@ -98,6 +100,33 @@ TEST_F(FindBar, ReplaceFollowsIsReplaceAtTheNextChangeOfTheFindText)
     EXPECT_FALSE(b.isFind);
     EXPECT_FALSE(b.searchButton()->isEnabled());
     EXPECT_FALSE(b.replaceAllButton()->isEnabled());
+}
+
+// A button is enabled only for an action the view shown offers: with its handler unset (the
+// script steps' clip view offers none) it stays greyed whatever the find text, and it follows a
+// new routing at once, not at the next change of the find text.
+TEST_F(FindBar, TheButtonsFollowTheActionsTheViewShownOffers)
+{
+    QBClipSearchHeader &b = bar();
+    typeInto(b.findArea(), QStringLiteral("Version"));
+    ASSERT_TRUE(b.isFind);
+    const auto enabled = [&] {
+        return QList<bool>{b.searchButton()->isEnabled(), b.replaceButton()->isEnabled(), b.replaceAllButton()->isEnabled()};
+    };
+    EXPECT_EQ(enabled(), (QList<bool>{false, false, false})) << "no handler";
+    routeAll(b);
+    b.enableButtons();
+    EXPECT_EQ(enabled(), (QList<bool>{true, true, true}));
+    b.searchHandler = nullptr;
+    b.replaceHandler = nullptr;
+    b.enableButtons();
+    EXPECT_EQ(enabled(), (QList<bool>{false, false, true})) << "Replace All alone";
+    b.isReplace = false;
+    routeAll(b);
+    b.enableButtons();
+    EXPECT_EQ(enabled(), (QList<bool>{true, false, true})) << "no single Replace";
+    b.findArea()->setPlainText(QString());
+    EXPECT_EQ(enabled(), (QList<bool>{false, false, false})) << "no find text";
 }
 
 TEST_F(FindBar, KeysInTheFields)
@@ -141,6 +170,7 @@ TEST_F(FindBar, KeysInTheFields)
 TEST_F(FindBar, ShiftReturnAddsALineBreakAndGrowsTheBarOnce)
 {
     QBClipSearchHeader &b = bar();
+    routeAll(b); // a view that offers every action
     b.setHeight(QBClipSearchHeader::kLayoutHeight); // fields 22 high
     ASSERT_EQ(b.findArea()->Height(), 22);
     typeInto(b.findArea(), QStringLiteral("a"));

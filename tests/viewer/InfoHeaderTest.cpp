@@ -18,7 +18,9 @@
 
 #include <QDir>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextDocument>
 
 using panetest::PaneFixture;
 
@@ -364,6 +366,7 @@ TEST_F(InfoHeader, TheInfoRowGoesOnBelowWhereTheHeaderIsNarrowAndStaysInsideIt)
     clip->clipVersion = QStringLiteral("12");
     clip->sourceWindowName = QStringLiteral("Invoices – Layout");
     clip->clipTimeStamp = QDateTime(QDate(2024, 3, 14), QTime(9, 26, 53));
+    clip->comment = QStringLiteral("Checked");
     p.show(clip);
     QBClipInfoHeader *h = p.infoHeader;
     const std::pair<toolkit::Label *, DirtyTextField *> row[] = {{h->timestampLabel(), h->timestampField()},
@@ -412,15 +415,25 @@ TEST_F(InfoHeader, TheInfoRowGoesOnBelowWhereTheHeaderIsNarrowAndStaysInsideIt)
             EXPECT_GE(h->authorField()->Width(), h->authorField()->fontMetrics().horizontalAdvance(QStringLiteral("Ann Baker")));
             EXPECT_GE(h->windowField()->Width(), 100);
         }
-        // The comment below the last line and above the bar; one line high at least beside the
-        // inspector.
+        // The comment below the last line and above the bar, the bar along the header's bottom;
+        // beside the inspector and wider, the comment shows a whole line of its font inside its
+        // margins (the header grows for it where it must), and the header is 140 high where the
+        // row takes one line.
         DirtyTextArea *comment = h->commentField();
         if (comment->Height() > 0) {
             EXPECT_GE(comment->Top(), lastBottom);
         }
         EXPECT_LE(bottom(comment), h->bar()->Top());
+        EXPECT_EQ(bottom(h->bar()), h->Height());
+        EXPECT_EQ(h->Height(), h->headerHeight());
         if (c.width >= 324) {
-            EXPECT_GE(comment->Height(), comment->fontMetrics().lineSpacing());
+            EXPECT_GE(comment->viewport()->height(), comment->fontMetrics().lineSpacing()
+                                                         + 2 * comment->document()->documentMargin());
+            QCoreApplication::processEvents();
+            EXPECT_EQ(comment->verticalScrollBar()->maximum(), 0) << "its one line shown whole, nothing to scroll";
+        }
+        if (c.lines == 1) {
+            EXPECT_EQ(h->Height(), 140);
         }
         EXPECT_LE(right(comment), c.width - 10);
     }

@@ -15,6 +15,9 @@
 #include "viewer/XMVLFieldContainer.h"
 
 #include <QBuffer>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QTest>
 
 using namespace objtest;
@@ -327,15 +330,24 @@ TEST_F(ThemeValueListViewers, TheValuesAndTheCalculationOpenInTheSourceFont)
     EXPECT_EQ(Prefs::GetPref(QStringLiteral("source_fontsize")).toInt(), 16);
 }
 
-// The default source font, "Monaco", is the desktop's fixed-pitch font, as in the XML view.
+// The default source font, "Monaco", is the desktop's fixed-pitch font, as in the XML view: the
+// areas show the desktop's fixed font, whose characters all advance alike, so the values and the
+// calculation line up in columns (whatever the font's own flag says: fontconfig marks some
+// monospaced fonts so and not others).
 TEST_F(ThemeValueListViewers, TheDefaultSourceFontIsFixedPitch)
 {
     ASSERT_EQ(Prefs::GetPref(QStringLiteral("source_font")).toString(), QStringLiteral("Monaco"));
+    const QFont desktopFixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     auto &values = viewer<XMVLContainer>();
     auto &functions = viewer<XMFNContainer>();
     for (QWidget *area : {static_cast<QWidget *>(values.customContainer()->Detail()),
                           static_cast<QWidget *>(functions.Detail())}) {
-        EXPECT_EQ(area->font().family(), toolkit::fontNamed(QStringLiteral("Monaco")).family());
-        EXPECT_TRUE(QFontInfo(area->font()).fixedPitch()) << QFontInfo(area->font()).family().toStdString();
+        const QFontInfo shown(area->font());
+        SCOPED_TRACE(shown.family().toStdString());
+        EXPECT_EQ(shown.family(), QFontInfo(desktopFixed).family()) << "the desktop's fixed font";
+        const std::optional<double> advance = toolkit::uniformAsciiAdvance(QFontMetricsF(area->font()));
+        ASSERT_TRUE(advance.has_value()) << "every character advances alike";
+        EXPECT_DOUBLE_EQ(QFontMetricsF(area->font()).horizontalAdvance(QStringLiteral("iiiii")),
+                         QFontMetricsF(area->font()).horizontalAdvance(QStringLiteral("WWWWW")));
     }
 }

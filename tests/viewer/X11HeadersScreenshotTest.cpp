@@ -39,6 +39,12 @@ TEST_F(X11HeadersScreenshot, InfoHeaderWithTheFindBarAndTheGoToLineDialogShowEve
     p.show(clip);
     p.ToggleSearchHeader(true);
     p.searchHeader->setBounds(0, 140, 817, 36);
+    // The handlers a source view gives the bar: its buttons are enabled only for a view that acts.
+    const QBClipSearchHeader::searchReplaceDelegate acts = [](QBClipSearchHeader &) {};
+    p.searchHeader->searchHandler = acts;
+    p.searchHeader->searchAgainHandler = acts;
+    p.searchHeader->replaceHandler = acts;
+    p.searchHeader->replaceAllHandler = acts;
     focusIn(p.searchHeader->findArea());
     p.searchHeader->findArea()->setPlainText(QStringLiteral("Set Field"));
     focusOut(p.searchHeader->findArea());
