@@ -254,8 +254,10 @@ struct Named {
 
 Named &named()
 {
-    static Named files;
-    return files;
+    // Lives until the process ends: a store closed by a static's destructor at the exit lets go
+    // of its file here after every static made later than that store has gone.
+    static Named *files = new Named;
+    return *files;
 }
 
 void post(const std::string &file, int delayMs)
