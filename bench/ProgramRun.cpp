@@ -333,7 +333,8 @@ QString historyFileIn(const QString &home)
     return home + QStringLiteral("/.local/share/Orvenna/Quillbox 6/QuillboxClipDB");
 }
 
-bool addHistoryRow(const QString &home, const char *classCode, const char *window, const char *name, const QByteArray &xml)
+bool addHistoryRow(const QString &home, const char *classCode, const char *window, const char *name, const QByteArray &xml,
+                   int minutesAgo)
 {
     sqlite3 *db = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(historyFileIn(home)).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
@@ -344,13 +345,15 @@ bool addHistoryRow(const QString &home, const char *classCode, const char *windo
     bool ok = sqlite3_prepare_v2(db,
                                  "INSERT INTO cliphistory (flag, unread, preview, window, timestamp, class, data, comment, "
                                  "version, clipboardAsText, author, name) VALUES (0, 1, '', ?, "
-                                 "datetime('now', 'localtime'), ?, ?, '', '1', '', 'bench', ?)",
+                                 "datetime('now', 'localtime', ?), ?, ?, '', '1', '', 'bench', ?)",
                                  -1, &insert, nullptr)
               == SQLITE_OK;
+    const QByteArray age = QByteArray::number(-minutesAgo) + " minutes";
     ok = ok && sqlite3_bind_text(insert, 1, window, -1, SQLITE_STATIC) == SQLITE_OK
-         && sqlite3_bind_text(insert, 2, classCode, -1, SQLITE_STATIC) == SQLITE_OK
-         && sqlite3_bind_text(insert, 3, xml.constData(), int(xml.size()), SQLITE_TRANSIENT) == SQLITE_OK
-         && sqlite3_bind_text(insert, 4, name, -1, SQLITE_STATIC) == SQLITE_OK && sqlite3_step(insert) == SQLITE_DONE;
+         && sqlite3_bind_text(insert, 2, age.constData(), int(age.size()), SQLITE_TRANSIENT) == SQLITE_OK
+         && sqlite3_bind_text(insert, 3, classCode, -1, SQLITE_STATIC) == SQLITE_OK
+         && sqlite3_bind_text(insert, 4, xml.constData(), int(xml.size()), SQLITE_TRANSIENT) == SQLITE_OK
+         && sqlite3_bind_text(insert, 5, name, -1, SQLITE_STATIC) == SQLITE_OK && sqlite3_step(insert) == SQLITE_DONE;
     sqlite3_finalize(insert);
     sqlite3_close(db);
     return ok;

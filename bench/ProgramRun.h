@@ -149,8 +149,9 @@ private:
 // The program's history file in a home of its own.
 [[nodiscard]] QString historyFileIn(const QString &home);
 // Adds a row to that history as the recorder stores it (not read yet, by "bench", at the time of
-// the call), while the program does not run; false when it could not.
-bool addHistoryRow(const QString &home, const char *classCode, const char *window, const char *name, const QByteArray &xml);
+// the call or minutesAgo before it), while the program does not run; false when it could not.
+bool addHistoryRow(const QString &home, const char *classCode, const char *window, const char *name, const QByteArray &xml,
+                   int minutesAgo = 0);
 // The program's first start in the home, on the X server and cores given, which makes its
 // databases and preferences: started, until idle, and ended; false when it did not start and
 // fall idle.

@@ -296,6 +296,14 @@ QByteArray XmlUtf8(const XmlDocument &document)
 
 void VisitElements(QStringView text, const ElementVisitor &visit)
 {
+    VisitElementsUntil(text, [&visit](qsizetype number, qsizetype start, qsizetype end) {
+        visit(number, start, end);
+        return true;
+    });
+}
+
+void VisitElementsUntil(QStringView text, const ElementVisitorUntil &visit)
+{
     struct Open {
         qsizetype number;
         qsizetype start;
@@ -334,7 +342,8 @@ void VisitElements(QStringView text, const ElementVisitor &visit)
             next = after(i + 2, u">");
             if (next >= 0 && !open.isEmpty()) {
                 const Open element = open.takeLast();
-                visit(element.number, element.start, next);
+                if (!visit(element.number, element.start, next))
+                    return;
             }
         } else {
             QChar quote;
@@ -351,10 +360,12 @@ void VisitElements(QStringView text, const ElementVisitor &visit)
             }
             if (next >= 0) {
                 const qsizetype number = count++;
-                if (text.at(next - 2) == u'/')
-                    visit(number, i, next);
-                else
+                if (text.at(next - 2) == u'/') {
+                    if (!visit(number, i, next))
+                        return;
+                } else {
                     open.append({number, i});
+                }
             }
         }
         if (next < 0)
@@ -363,11 +374,12 @@ void VisitElements(QStringView text, const ElementVisitor &visit)
     }
     while (!open.isEmpty()) {
         const Open element = open.takeLast();
-        visit(element.number, element.start, n);
+        if (!visit(element.number, element.start, n))
+            return;
     }
 }
 
-QList<qsizetype> ElementNumbers(const QBClipObjectList &objects)
+QList<qsizetype> ElementNumbers(const QBClipObjectList &objects, qsizetype lastNumber)
 {
     QList<qsizetype> numbers(objects.size(), -1);
     toolkit::XmlNode root;
@@ -385,7 +397,7 @@ QList<qsizetype> ElementNumbers(const QBClipObjectList &objects)
     skipNull();
     qsizetype number = 0;
     toolkit::XmlNode node = root;
-    while (node && wanted < objects.size()) {
+    while (node && wanted < objects.size() && (lastNumber < 0 || number <= lastNumber)) {
         toolkit::XmlNode down;
         if (node.isElement()) {
             if (node == objects.at(wanted)->node) {

@@ -103,11 +103,16 @@ struct BytesEncoding {
 // quoted attribute values. Text that breaks off ends every element still open at its end.
 using ElementVisitor = std::function<void(qsizetype number, qsizetype start, qsizetype end)>;
 void VisitElements(QStringView text, const ElementVisitor &visit);
+// The same while visit answers true: the walk ends at the first false.
+using ElementVisitorUntil = std::function<bool(qsizetype number, qsizetype start, qsizetype end)>;
+void VisitElementsUntil(QStringView text, const ElementVisitorUntil &visit);
 // The number in document order (as VisitElements counts in the document's text) of each
 // object's element within its document; -1 for an object without one. The objects are met in
 // the order given, which is the document's order for the objects of an analysed clip; one met
-// out of that order gets -1.
-[[nodiscard]] QList<qsizetype> ElementNumbers(const QBClipObjectList &objects);
+// out of that order gets -1. With lastNumber, the walk ends after the element of that number:
+// the objects whose elements come later get -1 too (a place near the top of a 10 MB clip is
+// found without walking its whole tree).
+[[nodiscard]] QList<qsizetype> ElementNumbers(const QBClipObjectList &objects, qsizetype lastNumber = -1);
 
 // Writes one log line when the XML was refused for its entities (the parse stops at the first
 // declaration or unknown reference); where names the road ("clipboard", a file's path).

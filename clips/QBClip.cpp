@@ -2,6 +2,7 @@
 
 #include "clips/ClipTools.h"
 #include "clips/QBAnalyzer.h"
+#include "clips/QBClipOpening.h"
 #include "clips/QBXMLDictionary.h"
 #include "clips/XMFDAnalyzer.h"
 #include "clips/XMFNAnalyzer.h"
@@ -17,6 +18,7 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QImageReader>
 #include <QStringEncoder>
 #include <QUtf8StringView>
@@ -305,7 +307,37 @@ bool QBClip::setClipboard(const QString &text, bool markChanged)
         [&text](const QString &indented) { return text == indented; });
 }
 
+std::shared_ptr<QBClip> QBClip::shownClipReadFrom(char kind, const QByteArray &bytes, QByteArray &digest)
+{
+    digest.clear();
+    if (bytes.size() < kReadFromDigestBytes || !QBClipOpening::readingToShow())
+        return nullptr;
+    QCryptographicHash hash(QCryptographicHash::Blake2b_256);
+    for (qsizetype at = 0; at < bytes.size(); at += kReadFromDigestBytes) {
+        hash.addData(QByteArrayView(bytes).sliced(at, std::min(kReadFromDigestBytes, bytes.size() - at)));
+        toolkit::Thread::yield();
+    }
+    digest = kind + hash.result();
+    return QBClipOpening::shownClipReadFrom(digest);
+}
+
 bool QBClip::setClipboardUtf8(const QByteArray &bytes, bool markChanged)
+{
+    QByteArray digest;
+    if (const std::shared_ptr<QBClip> shown = markChanged ? nullptr : shownClipReadFrom('x', bytes, digest)) {
+        // The bytes the clip shown was read from, which it holds unchanged: its tree, not a
+        // second one parsed from them.
+        const bool installed = setClipboard(std::optional<XmlDocument>(shown->clipBoard()), false);
+        noteReadFrom(digest);
+        return installed;
+    }
+    const bool installed = parseUtf8(bytes, markChanged);
+    if (installed && !digest.isEmpty())
+        noteReadFrom(digest);
+    return installed;
+}
+
+bool QBClip::parseUtf8(const QByteArray &bytes, bool markChanged)
 {
     m_textRefusal = {};
     using Kind = TextRefusal::Kind;
@@ -363,6 +395,7 @@ bool QBClip::setClipboard(const std::optional<XmlDocument> &document, bool markC
 {
     if (!document)
         return false;
+    m_readFrom.clear(); // read from other bytes, if any: the reader notes them
     m_clipBoard = *document;
     m_textRefusal = {};
     ++m_documentChanges;
@@ -419,8 +452,10 @@ bool QBClip::convertXMCF()
 void QBClip::setIsDirty(bool value)
 {
     theIsDirty = value;
-    if (value)
+    if (value) {
         ++m_changeMarks;
+        m_readFrom.clear(); // changed: no longer the bytes it was read from
+    }
     if (!value)
         setIsDirtyClipBoard(false);
     if (isDirtyHandler)

@@ -27,6 +27,13 @@
 // shared_ptr works too, but then kills its analysis when it is destroyed, and its objects get
 // no back-reference.)
 //
+// One clip read again is one tree: a big clip's bytes read to be shown (QBClipOpening) are
+// summed up (readFromDigest), and bytes that are the very ones the clip shown was read from,
+// while that clip has not been marked changed nor given another document since, are not parsed
+// again: the new clip takes the clip shown's document (setClipboardUtf8, and the clip file's
+// read). The viewer lets go of the clip it leaves, so a clip opened five times (its row, Back,
+// Forward) holds one tree, not one per open.
+//
 // Threads: the clip is used on the main thread and by its analyzer's cooperative thread; they
 // never run at once, so nothing is locked. Readers of clipObjects wait for isFinished.
 #pragma once
@@ -220,6 +227,13 @@ public:
     // are not valid UTF-8 are decoded, as the text form would take them. The array's own buffer
     // is parsed, not a copy of it.
     bool setClipboardUtf8(const QByteArray &bytes, bool markChanged);
+    // The digest of the bytes the document was read from, when it was read to be shown and is
+    // big (see "One clip read again"): a kind byte ('x' the clip's XML, 'f' a clip file's bytes)
+    // and the bytes' BLAKE2b-256. Empty when not known, and once the clip was marked changed or
+    // given another document since.
+    [[nodiscard]] const QByteArray &readFromDigest() const { return m_readFrom; }
+    // Bytes from this size on are summed up while a clip is read to be shown.
+    static constexpr qsizetype kReadFromDigestBytes = 1024 * 1024;
     // The most a clip's XML may hold, in UTF-8 bytes: a larger text is refused before it is
     // parsed, on every road a clip's text takes (clip files are bounded likewise, as a whole).
     static constexpr qsizetype kLargestXmlBytes = qsizetype(256) * 1024 * 1024;
@@ -309,7 +323,19 @@ protected:
     // once; from inside a cooperative thread it is parked until it has ended.
     void stopAnalyzer();
 
+    // -- one clip read again is one tree
+    // While a clip is read to be shown, for bytes of kReadFromDigestBytes or more: their digest
+    // (made a megabyte at a time, yielding between, so the window answers) in digest, and the
+    // clip shown when it was read from the same bytes (the same kind) and not changed since, its
+    // document this clip's to take; null then otherwise, and digest empty for small bytes or
+    // outside such a read.
+    [[nodiscard]] std::shared_ptr<QBClip> shownClipReadFrom(char kind, const QByteArray &bytes, QByteArray &digest);
+    // Notes the digest of the bytes the document now installed was read from (empty: none).
+    void noteReadFrom(const QByteArray &digest) { m_readFrom = digest; }
+
 private:
+    // setClipboardUtf8's parse of the bytes.
+    bool parseUtf8(const QByteArray &bytes, bool markChanged);
     // The common end of both setClipboard forms once the text was parsed as `flavour`:
     // `reparse` loads the text again into the document, with its return protection when asked
     // (value lists); `isIndentedText` tells whether the text is the kept indented text.
@@ -323,6 +349,7 @@ private:
     toolkit::XmlDocument m_clipBoard;
     TextRefusal m_textRefusal;               // why the latest text given was not taken
     quint64 m_documentChanges = 0;           // counts installs and in-place changes
+    QByteArray m_readFrom;                   // readFromDigest
     mutable QString m_indented;              // clipBoardAsString's text, null when not made
     mutable quint64 m_indentedAt = 0;        // the count it was made at
     // Keeps an indented text made of the document at count `at` (value lists get their returns

@@ -1,5 +1,6 @@
 #include "clips/QBClipOpening.h"
 
+#include "clips/QBClip.h"
 #include "toolkit/Thread.h"
 
 #include <QCoreApplication>
@@ -25,6 +26,10 @@ struct Open {
     bool done = false;   // the read has ended and answered
     bool failed = false; // the read threw: nothing will come
     bool returned = false; // start() has returned: the Then comes from the event loop
+    bool mayShare = true;  // the read may take the document of the clip shown
+    // The clip shown whose document the read took, and the digest it held then.
+    std::weak_ptr<QBClip> sharedFrom;
+    QByteArray sharedDigest;
 };
 
 struct State {
@@ -32,6 +37,7 @@ struct State {
     std::unique_ptr<toolkit::Thread> thread; // its thread (kept until the next open or cancel)
     quint64 lastNumber = 0;
     bool deliveringLater = false; // a Then from the event loop runs now
+    std::weak_ptr<QBClip> shown;  // the clip the viewer shows
 };
 
 State &state()
@@ -39,6 +45,8 @@ State &state()
     static State s;
     return s;
 }
+
+quint64 startOpen(QObject *context, Read read, bool mayShare);
 
 void deliver(const std::shared_ptr<Open> &open, bool later)
 {
@@ -48,6 +56,14 @@ void deliver(const std::shared_ptr<Open> &open, bool later)
     s.current.reset();
     if (open->hasContext && !open->context)
         return;
+    if (!open->sharedDigest.isEmpty()) {
+        // The document taken is the store's only while the clip shown still holds it unchanged.
+        const std::shared_ptr<QBClip> from = open->sharedFrom.lock();
+        if (!from || from->readFromDigest() != open->sharedDigest) {
+            startOpen(open->hasContext ? open->context.data() : nullptr, open->read, false);
+            return;
+        }
+    }
     if (const Then then = std::exchange(open->then, {})) {
         const bool before = std::exchange(s.deliveringLater, later);
         struct Restore {
@@ -59,9 +75,7 @@ void deliver(const std::shared_ptr<Open> &open, bool later)
     }
 }
 
-} // namespace
-
-quint64 start(QObject *context, Read read)
+quint64 startOpen(QObject *context, Read read, bool mayShare)
 {
     cancel();
     State &s = state();
@@ -70,6 +84,7 @@ quint64 start(QObject *context, Read read)
     open->context = context;
     open->hasContext = context != nullptr;
     open->read = std::move(read);
+    open->mayShare = mayShare;
     s.current = open;
     s.thread = std::make_unique<toolkit::Thread>();
     s.thread->setStackSize(kStackBytes);
@@ -100,6 +115,13 @@ quint64 start(QObject *context, Read read)
     else if (open->failed && s.current == open)
         s.current.reset();
     return open->number;
+}
+
+} // namespace
+
+quint64 start(QObject *context, Read read)
+{
+    return startOpen(context, std::move(read), true);
 }
 
 void cancel()
@@ -136,6 +158,30 @@ quint64 underWay()
 {
     const State &s = state();
     return s.current && !s.current->failed ? s.current->number : 0;
+}
+
+void setShown(const std::shared_ptr<QBClip> &clip)
+{
+    state().shown = clip;
+}
+
+bool readingToShow()
+{
+    const State &s = state();
+    return s.current && s.thread && toolkit::Thread::current() == s.thread.get();
+}
+
+std::shared_ptr<QBClip> shownClipReadFrom(const QByteArray &digest)
+{
+    State &s = state();
+    if (digest.isEmpty() || !readingToShow() || !s.current->mayShare)
+        return nullptr;
+    std::shared_ptr<QBClip> shown = s.shown.lock();
+    if (!shown || shown->readFromDigest() != digest)
+        return nullptr;
+    s.current->sharedFrom = shown;
+    s.current->sharedDigest = digest;
+    return shown;
 }
 
 } // namespace QBClipOpening

@@ -20,10 +20,22 @@
 // The read must not show anything (a thread shows no window): it hands what went wrong to its
 // Then. An exception other than the kill that leaves the read goes to the threads' unhandled-
 // exception handler, and the open ends. Main thread only.
+//
+// One clip opened again is one tree: the viewer says which clip it shows (setShown). A read
+// that finds a big clip's bytes to be those the clip shown was read from takes that clip's
+// document instead of parsing them (QBClip, "One clip read again"): the clip opened again by its
+// row, by Back or Forward, holds one tree in memory, which is the new clip's alone once the
+// viewer shows it and lets go of the one it leaves. Should the clip shown be changed before the
+// Then runs, the document taken would not be what the store holds: the open is read again then,
+// parsing, before anything is shown.
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <functional>
+#include <memory>
+
+class QBClip;
 
 namespace toolkit {
 class Thread;
@@ -55,5 +67,15 @@ void cancel();
 // read, refreshing badges) may leave that to the event loop's next turn then, so the turn that
 // shows a big clip is no longer than it must be.
 [[nodiscard]] bool deliveredBetweenEvents();
+
+// -- one clip opened again is one tree (see above)
+// The clip the viewer shows now (null: none); held weakly.
+void setShown(const std::shared_ptr<QBClip> &clip);
+// Whether the caller runs in the read of the open under way, on its thread.
+[[nodiscard]] bool readingToShow();
+// In such a read: the clip shown, when its document was read from bytes of that digest
+// (QBClip::readFromDigest) and has not been changed since; noted on the open, whose Then waits
+// for the clip shown to be so still. Null otherwise.
+[[nodiscard]] std::shared_ptr<QBClip> shownClipReadFrom(const QByteArray &digest);
 
 } // namespace QBClipOpening

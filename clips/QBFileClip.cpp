@@ -207,7 +207,36 @@ void QBFileClip::readDocument()
     // Only a regular file of a sane size: a named pipe would wait for a writer, a device such as
     // /dev/zero would be read until memory runs out.
     const QByteArray bytes = toolkit::BinaryStream::readRegularFile(theFile, kLargestFileBytes);
+    // The bytes the clip shown was read from, which it holds unchanged: its tree, not a second.
+    QByteArray digest;
+    if (const auto same = std::dynamic_pointer_cast<QBFileClip>(shownClipReadFrom('f', bytes, digest))) {
+        takeReadFrom(*same);
+        noteReadFrom(digest);
+        return;
+    }
+    readDocumentOf(bytes);
+    noteReadFrom(digest);
+}
 
+void QBFileClip::takeReadFrom(const QBFileClip &same)
+{
+    version = same.version;
+    (void)setClipboard(std::optional<XmlDocument>(same.clipBoard()), false);
+    setIsDirtyClipBoardSet(false);
+    clipAuthor = same.clipAuthor;
+    clipVersion = same.clipVersion;
+    comment = same.comment;
+    sourceWindowName = same.sourceWindowName;
+    takeSummaryOf(same);
+    if (!clipInfo.isEmpty())
+        setIsDirtyClipBoard(false);
+    listboxSettings = same.listboxSettings ? std::make_shared<toolkit::Dictionary>(*same.listboxSettings) : nullptr;
+    clipTimeStamp = same.clipTimeStamp;
+    clipPreview = same.clipPreview;
+}
+
+void QBFileClip::readDocumentOf(const QByteArray &bytes)
+{
     // Layout objects keep the white space between their elements; xml2 files do not.
     const bool keepWhitespace = toolkit::sameText(FileManagerBase::getFileExtension(theFile), QStringLiteral("XMLO"));
     XmlDocument document;

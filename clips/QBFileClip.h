@@ -123,6 +123,11 @@ private:
     [[nodiscard]] QByteArray fileBytes() const;
     // The reading procedure on an existing file; raises on every rejection.
     void readDocument();
+    // Its parse of the file's bytes.
+    void readDocumentOf(const QByteArray &bytes);
+    // What a read of the file gives, taken from a clip read from the same bytes (the clip shown,
+    // unchanged since): its document and what the file said beside it.
+    void takeReadFrom(const QBFileClip &same);
 };
 
 using QBFileClipPtr = std::shared_ptr<QBFileClip>;

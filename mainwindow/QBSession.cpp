@@ -114,6 +114,13 @@ void update(const std::shared_ptr<QBClip> &clip)
     s.sessionList[s.currentIndex] = newEntry(clip);
     const bool stored = std::dynamic_pointer_cast<QBFileClip>(clip) || std::dynamic_pointer_cast<QBHistoryClip>(clip)
                         || std::dynamic_pointer_cast<QBSnippetsClip>(clip);
+    if (stored) {
+        // Read again whole from its store too: the entry keeps the clip for where it is stored,
+        // not for what it held (a big script's summary is megabytes, and every open of it adds
+        // an entry).
+        clip->clipInfo = QString();
+        clip->clipPreview = QImage();
+    }
     if (!stored && !clip->clipBoard().documentElement().isNull()) {
         // Written in growing pieces, the bytes have up to as much room again unused; the entry
         // keeps them for as long as the history holds it, so the room goes.

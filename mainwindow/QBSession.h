@@ -7,8 +7,9 @@
 //
 //   append(clip)   drops every entry after the current one, adds the clip, makes it current
 //   update(clip)   replaces the current entry (the viewer calls it with the clip it leaves);
-//                  a stored clip (file, history, snippet) lets go of its parsed document, which
-//                  open reads again from its store; any other clip's entries keep its XML as
+//                  a stored clip (file, history, snippet) lets go of its parsed document, its
+//                  summary and its preview, which open reads again from its store; any other
+//                  clip's entries keep its XML as
 //                  text, which open parses again; every clip lets go of its indented text and
 //                  its analysis (made again when it is shown again)
 //   open(index)    shows that entry again through the main window's OpenClipfromSession; false

@@ -71,8 +71,10 @@ struct TakenWrites {
 
 TakenWrites &taken()
 {
-    static TakenWrites writes;
-    return writes;
+    // Lives until the process ends: the disk thread writes the last entries taken while the
+    // process's statics go, some of them made after the thread's start.
+    static TakenWrites *writes = new TakenWrites;
+    return *writes;
 }
 
 // On the disk thread: the entry into its file.

@@ -142,6 +142,7 @@ Listbox::Listbox(QWidget *parent)
                      [this](int column, int oldSize, int newSize) { sectionResizedByUser(column, oldSize, newSize); });
     QObject::connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { selectionChangedNow(); });
     m_model->edited = [this](int row, int column) { Application::runGuarded([=, this] { Event_CellAction(row, column); }); };
+    m_model->fill = [this](int row) { fillRow(row); };
 
     updateRowHeight();
     layoutColumns();
@@ -150,6 +151,7 @@ Listbox::Listbox(QWidget *parent)
 Listbox::~Listbox()
 {
     m_model->edited = nullptr;
+    m_model->fill = nullptr;
 }
 
 bool Listbox::ScrollBarHorizontal() const
@@ -566,6 +568,29 @@ void Listbox::AddRow(const QStringList &cells)
         m_model->cell(m_lastIndex, c).text = cells.at(c);
 }
 
+void Listbox::AddRowsToFill(int count)
+{
+    if (count <= 0)
+        return;
+    m_model->appendRowsToFill(count);
+    m_lastIndex = ListCount() - 1;
+    if (m_expanding.empty())
+        scheduleCommit();
+}
+
+void Listbox::fillRow(int row)
+{
+    const int last = std::exchange(m_lastIndex, row);
+    Application::runGuarded([&] { Event_FillRow(row); });
+    m_lastIndex = last;
+}
+
+void Listbox::fillAllRows()
+{
+    for (int row = 0; row < ListCount() && m_model->rowsToFill() > 0; ++row)
+        m_model->ensureFilled(row);
+}
+
 void Listbox::AddFolder(const QString &text)
 {
     AddRow(text);
@@ -687,17 +712,20 @@ void Listbox::setExpanded(int row, bool expanded)
 
 QVariant Listbox::RowTag(int row) const
 {
+    m_model->ensureFilled(row);
     return validRow(row) ? m_model->row(row).tag : QVariant();
 }
 
 void Listbox::setRowTag(int row, const QVariant &tag)
 {
+    m_model->ensureFilled(row);
     if (validRow(row))
         m_model->row(row).tag = tag;
 }
 
 PicturePtr Listbox::RowPicture(int row) const
 {
+    m_model->ensureFilled(row);
     return validRow(row) ? m_model->row(row).picture : nullptr;
 }
 
@@ -705,6 +733,7 @@ void Listbox::setRowPicture(int row, PicturePtr picture)
 {
     if (!validRow(row))
         return;
+    m_model->ensureFilled(row);
     m_model->row(row).picture = std::move(picture);
     m_model->rowChanged(row);
 }
@@ -821,6 +850,23 @@ void Listbox::setSelected(int row, bool selected)
         : m_selectionType == SelectionType::Single            ? Flag::ClearAndSelect
                                                               : Flag::Select;
     selectionModel()->select(m_model->index(row, 0), how | Flag::Rows);
+}
+
+QList<int> Listbox::SelectedRowIndices() const
+{
+    commit(); // rows held back are past the end, never selected
+    QList<int> rows;
+    const int lastColumn = ColumnCount() - 1;
+    for (const QItemSelectionRange &range : selectionModel()->selection()) {
+        const bool whole = range.left() == 0 && range.right() == lastColumn; // every cell of its rows
+        for (int row = range.top(); row <= range.bottom(); ++row) {
+            if (validRow(row) && (whole || selectionModel()->isRowSelected(row, {})))
+                rows.append(row);
+        }
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
 }
 
 int Listbox::SelCount() const

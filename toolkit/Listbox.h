@@ -6,7 +6,11 @@
 // right below it; InsertRow puts a row anywhere at a given depth. LastIndex is the row added or
 // inserted last. Setting Expanded on a folder raises ExpandRow before the setter returns;
 // clearing it raises CollapseRow and then removes the deeper rows below the folder. RemoveRow
-// takes a folder's rows with it. Rows reach the view as one block when the code that adds them
+// takes a folder's rows with it. AddRowsToFill appends rows whose content the list makes only
+// when something first reads it (a paint, a cell's text or tag, the row's tag or picture):
+// FillRow then fills that row, once, with LastIndex standing for it meanwhile, so the code that
+// fills the row added last fills it as it stands (a 57,000-step list is shown having made the
+// rows on screen). Rows reach the view as one block when the code that adds them
 // is done (see ListboxModel), so loading 100,000 rows or a folder's 10,000 children is one step.
 // Qt's view lays out every row again for each block of rows it hears of (about 8 ms at 100,000
 // rows). Every row of the model is at Qt's top level and an index is only a place, so the rows
@@ -164,6 +168,11 @@ public:
     void AddRow(const QString &text = {});
     void AddRow(const QStringList &cells);
     void AddFolder(const QString &text = {});
+    // Appends count rows at the top level, filled by FillRow at their first read (see "Rows");
+    // LastIndex becomes the last of them. Not while a folder expands.
+    void AddRowsToFill(int count);
+    // Fills every row still waiting for its FillRow, in row order.
+    void fillAllRows();
     // While held, rows added at the end stay unknown to Qt's view until the list needs them (a
     // paint that reaches the end of the known rows, a click, any operation of the view) or the
     // hold ends: a list growing in many steps is laid out once for several of them, not once a
@@ -218,6 +227,9 @@ public:
     [[nodiscard]] bool Selected(int row) const;
     void setSelected(int row, bool selected);
     [[nodiscard]] int SelCount() const;
+    // The selected rows, ascending: Selected(row) for each, read from the selection's ranges, so
+    // a list of 57,000 rows is not asked row by row.
+    [[nodiscard]] QList<int> SelectedRowIndices() const;
     [[nodiscard]] SelectionType selectionType() const { return m_selectionType; }
     void setSelectionType(SelectionType type);
 
@@ -275,6 +287,9 @@ protected:
     virtual void Event_CellGotFocus(int row, int column) {}
     virtual void Event_CellAction(int row, int column) {}
     virtual void Event_CellLostFocus(int row, int column) {}
+    // Fills a row added by AddRowsToFill (LastIndex() is that row while it runs); it adds and
+    // removes no rows. A row it leaves empty stays empty.
+    virtual void Event_FillRow(int row) {}
 
     void paintEvent(QPaintEvent *event) override;
     void rowsInserted(const QModelIndex &parent, int start, int end) override;
@@ -298,6 +313,7 @@ protected:
 private:
     friend class ListboxDelegate;
     void insertAt(int row, const ListboxModel::Row &data, const QString &text);
+    void fillRow(int row);
     void commit() const; // flushes the model's staged rows
     void runAfterPaint();
     void layOutAfterPaint();

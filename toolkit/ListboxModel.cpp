@@ -64,6 +64,7 @@ ListboxModel::Row &ListboxModel::row(int r)
 
 const ListboxModel::Cell &ListboxModel::cell(int r, int c) const
 {
+    ensureFilled(r);
     const size_t column = size_t(c);
     if (m_stageAt >= 0) {
         const int n = int(m_stagedRows.size());
@@ -147,6 +148,39 @@ void ListboxModel::flush()
     endInsertRows();
 }
 
+void ListboxModel::appendRowsToFill(int count)
+{
+    if (count <= 0)
+        return;
+    if (m_stageAt >= 0)
+        flush(); // a staged block goes in first: these rows come after it
+    Row waiting;
+    waiting.toFill = true;
+    m_rows.insert(m_rows.end(), size_t(count), waiting);
+    m_cells.resize(m_cells.size() + size_t(count) * size_t(m_columns));
+    m_toFill += count;
+}
+
+void ListboxModel::ensureFilled(int r) const
+{
+    if (m_toFill == 0 || r < 0 || r >= rowCount())
+        return;
+    auto *self = const_cast<ListboxModel *>(this); // a fill makes what the read was to find
+    Row &waiting = self->row(r);
+    if (!waiting.toFill)
+        return;
+    waiting.toFill = false;
+    --self->m_toFill;
+    if (!fill)
+        return;
+    ++self->m_filling;
+    struct Done {
+        int &depth;
+        ~Done() { --depth; }
+    } done{self->m_filling};
+    fill(r);
+}
+
 void ListboxModel::removeRows(int first, int count)
 {
     flush();
@@ -154,6 +188,10 @@ void ListboxModel::removeRows(int first, int count)
     const int last = std::min(first + count, int(m_rows.size())) - 1;
     if (last < first)
         return;
+    if (m_toFill > 0) {
+        for (int r = first; r <= last; ++r)
+            m_toFill -= m_rows[size_t(r)].toFill ? 1 : 0;
+    }
     beginRemoveRows({}, first, last);
     m_rows.erase(m_rows.begin() + first, m_rows.begin() + last + 1);
     m_cells.erase(m_cells.begin() + ptrdiff_t(size_t(first) * size_t(m_columns)),
@@ -172,6 +210,7 @@ ListboxModel::Taken ListboxModel::take()
     m_stagedCells.clear();
     m_stageAt = -1;
     m_announced = 0;
+    m_toFill = 0;
     endResetModel();
     return taken;
 }
@@ -195,6 +234,7 @@ void ListboxModel::clear()
     m_stagedCells.clear();
     m_stageAt = -1;
     m_announced = 0;
+    m_toFill = 0;
     endResetModel();
 }
 
@@ -208,6 +248,8 @@ int ListboxModel::qtRow(int r) const
 
 void ListboxModel::rowChanged(int r)
 {
+    if (m_filling > 0)
+        return;
     const int at = qtRow(r);
     if (at >= 0)
         emit dataChanged(index(at, 0), index(at, m_columns - 1));
@@ -215,6 +257,8 @@ void ListboxModel::rowChanged(int r)
 
 void ListboxModel::cellChanged(int r, int c)
 {
+    if (m_filling > 0)
+        return;
     const int at = qtRow(r);
     if (at < 0 || c < 0 || c >= m_columns)
         return;
@@ -273,10 +317,15 @@ void ListboxModel::checkInvariants() const
         throw std::logic_error("ListboxModel: rows wait both at the end and in a staged block");
     if (!m_stagedRows.empty() && (m_stageAt < 0 || m_stageAt > int(m_rows.size())))
         throw std::logic_error("ListboxModel: a staged block without a valid place");
+    int toFill = 0;
     for (int r = 0; r < rowCount(); ++r) {
         if (row(r).depth < 0)
             throw std::logic_error("ListboxModel: a negative depth at row " + std::to_string(r));
+        toFill += row(r).toFill ? 1 : 0;
     }
+    if (toFill != m_toFill)
+        throw std::logic_error("ListboxModel: " + std::to_string(toFill) + " rows wait for their fill, counted " +
+                               std::to_string(m_toFill));
 }
 
 QModelIndex ListboxModel::index(int r, int column, const QModelIndex &parent) const
@@ -317,6 +366,7 @@ QVariant ListboxModel::data(const QModelIndex &at, int role) const
     // Qt's indexes are committed rows; while nothing is staged they are the list's rows too.
     if (at.row() >= m_announced)
         return {};
+    ensureFilled(at.row());
     const size_t i = size_t(at.row()) * size_t(m_columns) + size_t(at.column());
     const Cell &c = m_cells[i];
     switch (role) {
@@ -341,6 +391,7 @@ bool ListboxModel::setData(const QModelIndex &at, const QVariant &value, int rol
 {
     if (!at.isValid() || role != Qt::EditRole || hasStaged())
         return false;
+    ensureFilled(at.row());
     Cell &c = m_cells[size_t(at.row()) * size_t(m_columns) + size_t(at.column())];
     const QString text = value.toString();
     if (c.text == text)
@@ -356,6 +407,9 @@ Qt::ItemFlags ListboxModel::flags(const QModelIndex &at) const
 {
     if (!at.isValid() || at.row() >= m_announced)
         return Qt::NoItemFlags;
+    // Unfilled, a row answers by its columns' types: Qt's layout asks every row for its flags,
+    // which must not make them all. A cell is read (and its row made) before it is edited or
+    // its box clicked, so a type a row's fill gives a cell is there by then.
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemNeverHasChildren;
     const Cell &c = m_cells[size_t(at.row()) * size_t(m_columns) + size_t(at.column())];
     const CellType type = c.type != CellType::Default ? c.type : columnTypes.value(at.column(), CellType::Normal);

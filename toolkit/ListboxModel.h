@@ -14,9 +14,18 @@
 // before it returns to the event loop and before any operation that involves Qt's view. Adding a
 // row anywhere else than beside the rows waiting commits them first.
 //
+// Rows filled at their first read: appendRowsToFill adds rows whose depth and flags are set but
+// whose tag, picture and cells are not made yet. The first read of such a row's content (cell(),
+// data(), setData(), and the list's reads of its tag and picture through ensureFilled; not
+// flags(), which Qt's layout asks of every row, and which answers by the columns' types there)
+// calls `fill` with the row, once: the row counts as filled before the call, so the fill writes
+// it through the same accessors. What a fill writes is no change Qt hears of (it was about to
+// read it). A list of 57,000 steps then makes the few rows on screen, not all of them.
+//
 // Invariants (checkInvariants): the cells are rows x columns long; Qt knows no more rows than the
 // arrays hold; rows wait either at the end or in one staged block, never both; a staged block
-// has a place among the committed rows; depths are 0 or more.
+// has a place among the committed rows; depths are 0 or more; rowsToFill() counts the rows that
+// wait for their fill.
 #pragma once
 
 #include "toolkit/Picture.h"
@@ -41,6 +50,7 @@ public:
         int depth = 0;
         bool folder = false;
         bool expanded = false;
+        bool toFill = false; // its tag, picture and cells wait for its first read (fill)
     };
     // 40 bytes: most cells have no tag, so a tag lives on its own.
     struct Cell {
@@ -92,6 +102,14 @@ public:
     // Throws std::logic_error naming the broken rule.
     void checkInvariants() const;
 
+    // -- rows filled at their first read (see the header comment)
+    // Appends count rows at depth 0 at the end (past what Qt knows, as rows added at the end are).
+    void appendRowsToFill(int count);
+    // Fills the row now if it still waits for its fill; does nothing for a row out of range.
+    void ensureFilled(int r) const;
+    [[nodiscard]] int rowsToFill() const { return m_toFill; }
+    std::function<void(int row)> fill; // the list's; empty: rows to fill stay empty
+
     // -- QAbstractItemModel (committed rows)
     [[nodiscard]] QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
     [[nodiscard]] QModelIndex parent(const QModelIndex &child) const override;
@@ -126,6 +144,8 @@ private:
     std::vector<Row> m_stagedRows;
     std::vector<Cell> m_stagedCells;
     bool m_flushing = false; // a flush is under way (the views may call back)
+    int m_toFill = 0;        // rows waiting for their fill
+    int m_filling = 0;       // fills under way: what they write is not told to Qt
 };
 
 } // namespace toolkit

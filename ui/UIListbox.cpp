@@ -44,17 +44,42 @@ void UIListbox::LoadSource(const UIListBoxSourceArray &rows)
     LoadSource(rows, false);
 }
 
-void UIListbox::LoadSource(const UIListBoxSourceArray &rows, bool keepState)
+void UIListbox::releaseSourceArray()
 {
-    // A long list's models go with its rows, after the next screen (see releaseLater).
     if (sourceArray.size() > kReleaseSlice && sourceArray.isDetached())
         releaseLater([old = std::exchange(sourceArray, {})](int count) mutable {
             old.resize(std::max<qsizetype>(old.size() - count, 0));
             return !old.isEmpty();
         });
+}
+
+void UIListbox::LoadSource(const UIListBoxSourceArray &rows, bool keepState)
+{
+    releaseSourceArray();
     sourceArray = rows;
     rebuild(keepState);
     sourceLoaded();
+}
+
+void UIListbox::LoadRowsToFill(int count)
+{
+    releaseSourceArray();
+    sourceArray.clear();
+    SetHeaders();
+    DeleteAllRows();
+    AddRowsToFill(count);
+    isRefreshing = false; // as after a rebuild: every later selection change is the user's
+    sourceLoaded();
+}
+
+void UIListbox::Event_FillRow(int row)
+{
+    const UIListBoxSourcePtr model = rowSourceToFill(row);
+    if (!model)
+        return;
+    model->level = 1;
+    setListBoxSource(model, row);
+    SetRowItems(model);
 }
 
 void UIListbox::LoadSource(const UIListBoxSourceArray &rows, bool keepState, bool sort)
@@ -329,9 +354,9 @@ int UIListbox::SetSelected()
     ResetSelectedSource();
     selectedForPrefs = std::make_shared<toolkit::Dictionary>();
     const int count = ListCount();
-    for (int row = 0; row < count; ++row) {
-        if (!Selected(row))
-            continue;
+    // The selection's own rows: a long list asked row by row took its length in time at every
+    // click and key.
+    for (const int row : SelectedRowIndices()) {
         const UIListBoxSourcePtr model = getListBoxSource(row);
         selectedRows.append(row);
         if (model) {

@@ -29,6 +29,13 @@
 // clearing before a contextual click on an unselected row, the restoring after one), so that
 // those changes are not reported; a rebuild clears it again however it ends.
 //
+// Rows made on demand (LoadRowsToFill): count plain rows at the top level, shown as LoadSource
+// shows a plain row per model, whose models are made only when a row is first read
+// (rowSourceToFill, then setListBoxSource and SetRowItems with the row as LastIndex): a list of
+// tens of thousands of rows is shown without making their models and cells, and the user's
+// reads (a paint, the selection, a row's model) make those of the rows they reach. Such rows are
+// never folders and restore no remembered state; sourceArray is empty while they are shown.
+//
 // Failures inside the loading walk are dropped (the walk answers false, the rows added so far
 // stay); other failures reach the caller. Main thread only.
 #pragma once
@@ -57,6 +64,8 @@ public:
     virtual void LoadSource(const UIListBoxSourceArray &rows, bool keepState);
     virtual void LoadSource(const UIListBoxSourceArray &rows, bool keepState, bool sort);
     virtual void rebuild(bool keepState);
+    // Shows count rows made on demand (see the header comment) as the new top level.
+    virtual void LoadRowsToFill(int count);
     // Removes all rows; sourceArray and the remembered state stay.
     virtual void ClearList();
 
@@ -127,6 +136,8 @@ protected:
     virtual void customOpen() {}
     virtual void customClose() {}
     virtual void sourceLoaded() {}
+    // The model of a row made on demand, made when the row is first read; none leaves it empty.
+    [[nodiscard]] virtual UIListBoxSourcePtr rowSourceToFill(int row) { return nullptr; }
 
     // -- the toolkit's events
     bool Event_CellClick(int row, int column, int x, int y) override;
@@ -138,6 +149,7 @@ protected:
     void Event_ExpandRow(int row) override;
     bool Event_MouseDown(int x, int y) override;
     void Event_Open() override;
+    void Event_FillRow(int row) override;
 
     void AppendToSelectedSource(const UIListBoxSourcePtr &model) { selectedSource.append(model); }
     // Adds rows below the parent level (sorting them in place first when sort is set).
@@ -151,6 +163,8 @@ protected:
     [[nodiscard]] int compareCellTexts(int row1, int row2, int column) const;
 
 private:
+    // A long sourceArray goes with the rows it made, after the next screen (see releaseLater).
+    void releaseSourceArray();
     void setState(const UIListBoxSourcePtr &model, bool expanded);
     void storeSettingsBeforeContextual();
     void restoreSettingsBeforeContextual();

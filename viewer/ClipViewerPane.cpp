@@ -21,6 +21,8 @@
 #include "viewer/QBClipInfoHeaderBar.h"
 #include "viewer/QBClipSearchHeader.h"
 #include "viewer/QBObjectListbox.h"
+#include "viewer/QBSourceViewerControl.h"
+#include "viewer/QBXMLField.h"
 #include "viewer/XMLContainer.h"
 
 #include <QApplication>
@@ -103,6 +105,60 @@ qsizetype nextLineAt(QStringView text, qsizetype at)
 bool holds(const QList<qsizetype> &sorted, qsizetype value)
 {
     return std::binary_search(sorted.cbegin(), sorted.cend(), value);
+}
+
+// The source view counts its positions in characters (code points), a text's offsets count
+// UTF-16 units: two for a character beyond the Basic Multilingual Plane (an emoji in a comment).
+// The offset of the character at `characters` (the text's end past it), and the characters
+// before the offset `units`.
+qsizetype unitsAt(QStringView text, qsizetype characters)
+{
+    qsizetype units = 0;
+    for (qsizetype seen = 0; seen < characters && units < text.size(); ++seen)
+        units += text.at(units).isHighSurrogate() && units + 1 < text.size() ? 2 : 1;
+    return units;
+}
+
+qsizetype charactersBefore(QStringView text, qsizetype units)
+{
+    qsizetype characters = units;
+    for (qsizetype i = 1; i < units && i < text.size(); ++i)
+        characters -= text.at(i).isLowSurrogate() && text.at(i - 1).isHighSurrogate() ? 1 : 0;
+    return characters;
+}
+
+// The source view's text, read a range at a time from its field where the view is the
+// program's own: the place a switch of view carries over lies in a few lines, and the whole
+// text of a 10 MB clip is a copy of 28 MB. Lengths in characters.
+QBXMLField *fieldOf(const QBSourceView &view)
+{
+    const auto *control = dynamic_cast<const QBSourceViewerControl *>(&view);
+    return control ? control->xmlField() : nullptr;
+}
+
+qsizetype shownLength(const QBSourceView &view)
+{
+    const QBXMLField *field = fieldOf(view);
+    return field ? field->TextLength() : view.shownText().size();
+}
+
+// The first `length` characters (fewer at the text's end).
+QString shownPrefix(const QBSourceView &view, qsizetype length)
+{
+    const QBXMLField *field = fieldOf(view);
+    return field ? field->Text(0, length) : view.shownText().left(length);
+}
+
+// The text from its start to the end of the line that holds the character at `character` (the
+// whole text when that line is the last).
+QString shownUpToLineEndAt(const QBSourceView &view, qsizetype character)
+{
+    const qsizetype total = shownLength(view);
+    for (qsizetype length = std::min(total, character + 4096);; length = std::min(total, 2 * length)) {
+        QString text = shownPrefix(view, length);
+        if (lineEndAt(text, unitsAt(text, character)) < text.size() || length >= total)
+            return text;
+    }
 }
 
 // The keyboard focus inside a view, with the caret and the selection of the text field that
@@ -307,6 +363,7 @@ QBSourceView *ClipViewerPane::XML_Viewer() const
 void ClipViewerPane::setClip(const std::shared_ptr<QBClip> &clip)
 {
     m_clip = clip;
+    QBClipOpening::setShown(clip); // read again, it is shown from this clip's tree
     if (m_infoView)
         m_infoView->setClip(clip);
 }
@@ -410,6 +467,7 @@ bool ClipViewerPane::LoadClip(const std::shared_ptr<QBClip> &clip, int mode, boo
     isDirtySourceView = false;
     m_replacedObjects.clear();
     m_placeForClipView.clear();
+    m_placeForSourceView.clear();
     m_drawnForClip.fill(false);
     if (toolkit::ContainerControl *v = current())
         v->setVisible(false);
@@ -529,6 +587,7 @@ void ClipViewerPane::switchView(int mode)
     // become their objects selected in the clip view.
     const int target = mode == ClipView ? ClipView : XMLView;
     const bool fromSource = m_viewMode == XMLView && target == ClipView;
+    m_placeForSourceView.clear(); // a place still waiting for the text is the user's no longer
     const QList<qsizetype> selectedInClipView =
         m_viewMode == ClipView && target == XMLView ? selectedElements() : QList<qsizetype>();
     m_placeForClipView = fromSource ? elementsAtSourceSelection() : QList<qsizetype>();
@@ -650,12 +709,17 @@ QList<qsizetype> ClipViewerPane::selectedElements() const
     toolkit::Listbox *list = shownObjectList();
     if (!list)
         return {};
-    const QList<qsizetype> numbers = ClipTools::ElementNumbers(m_clip->clipObjects);
+    // The selected objects' numbers alone: the tree is walked as far as the last of them (the
+    // first step of a 10 MB clip is found at once, not after walking past 57,000 others).
+    QBClipObjectList objects;
+    for (const int row : list->SelectedRowIndices()) {
+        if (row < m_clip->clipObjects.size())
+            objects.append(m_clip->clipObjects.at(row));
+    }
     QList<qsizetype> selected;
-    const int rows = std::min<int>(list->ListCount(), int(numbers.size()));
-    for (int row = 0; row < rows; ++row) {
-        if (numbers.at(row) >= 0 && list->Selected(row))
-            selected.append(numbers.at(row));
+    for (const qsizetype number : ClipTools::ElementNumbers(objects)) {
+        if (number >= 0)
+            selected.append(number);
     }
     std::sort(selected.begin(), selected.end());
     return selected;
@@ -666,12 +730,15 @@ QList<qsizetype> ClipViewerPane::elementsAtSourceSelection() const
     QBSourceView *view = XML_Viewer();
     if (!view || !sourceViewHasRendered)
         return {};
-    const QString text = view->shownText();
+    const auto [selStart, selLength] = view->selection();
+    // The text as far as the selection's last line: an element that starts after it cannot be
+    // on its lines, and one still open there is (cut off there, it ends there). A caret near the
+    // top of a 10 MB clip is placed without reading its whole text.
+    const QString text = shownUpToLineEndAt(*view, std::max<qint64>(selStart + selLength, 0));
     if (text.isEmpty())
         return {};
-    const auto [selStart, selLength] = view->selection();
-    const qsizetype start = std::clamp<qsizetype>(selStart, 0, text.size());
-    qsizetype end = std::clamp<qsizetype>(selStart + selLength, start, text.size());
+    const qsizetype start = unitsAt(text, std::max<qint64>(selStart, 0));
+    qsizetype end = std::max(start, unitsAt(text, selStart + selLength));
     // Whole lines selected end at the next line's start, which is not part of the place.
     if (end > start && isLineBreak(text.at(end - 1)))
         end = std::max(start, end - 1);
@@ -691,20 +758,46 @@ void ClipViewerPane::selectElementsInSource(const QList<qsizetype> &elements)
     QBSourceView *view = XML_Viewer();
     if (elements.isEmpty() || !view)
         return;
-    const QString text = view->shownText();
-    qsizetype first = text.size();
+    if (QBXMLField *field = fieldOf(*view); field && field->isLoading()) {
+        // The text comes between events: the place is selected in it then (unless the user has
+        // moved on: another switch or clip clears it).
+        m_placeForSourceView = elements;
+        QPointer<ClipViewerPane> self(this);
+        field->Loaded = [self] {
+            if (self && !self->m_placeForSourceView.isEmpty() && self->m_viewMode == XMLView)
+                self->selectElementsInSource(std::exchange(self->m_placeForSourceView, {}));
+        };
+        return;
+    }
+    // The text is read as far as the elements reach: a piece of it, then twice as much until it
+    // holds each of them whole (the first steps of a 10 MB clip lie in its first lines). An
+    // element still open where a piece ends is not whole in it.
+    const qsizetype total = shownLength(*view);
+    QString text;
+    qsizetype first = 0;
     qsizetype last = -1;
-    ClipTools::VisitElements(text, [&](qsizetype number, qsizetype start, qsizetype end) {
-        if (holds(elements, number)) {
-            first = std::min(first, start);
-            last = std::max(last, end);
-        }
-    });
+    for (qsizetype length = std::min<qsizetype>(total, 1 << 20);; length = std::min(total, 2 * length)) {
+        text = shownPrefix(*view, length);
+        const bool whole = length >= total;
+        qsizetype found = 0;
+        first = text.size();
+        last = -1;
+        ClipTools::VisitElementsUntil(text, [&](qsizetype number, qsizetype start, qsizetype end) {
+            if (holds(elements, number) && (whole || end < text.size())) {
+                first = std::min(first, start);
+                last = std::max(last, end);
+                ++found;
+            }
+            return found < elements.size();
+        });
+        if (found == elements.size() || whole)
+            break;
+    }
     if (last <= first)
         return;
     // The elements' whole lines, as a selection of lines takes them.
-    const qsizetype from = lineStartAt(text, first);
-    const qsizetype to = nextLineAt(text, last - 1);
+    const qsizetype from = charactersBefore(text, lineStartAt(text, first));
+    const qsizetype to = charactersBefore(text, nextLineAt(text, last - 1));
     view->selectText(from, to - from);
 }
 
@@ -714,7 +807,8 @@ void ClipViewerPane::selectPlaceInClipView()
     toolkit::Listbox *list = place.isEmpty() ? nullptr : shownObjectList();
     if (!list)
         return;
-    const QList<qsizetype> numbers = ClipTools::ElementNumbers(m_clip->clipObjects);
+    // The tree is walked as far as the place's last element.
+    const QList<qsizetype> numbers = ClipTools::ElementNumbers(m_clip->clipObjects, place.last());
     QList<int> rows;
     const int count = std::min<int>(list->ListCount(), int(numbers.size()));
     for (int row = 0; row < count; ++row) {

@@ -204,7 +204,8 @@ private:
     [[nodiscard]] QList<qsizetype> selectedElements() const;
     // The elements on the lines of the source view's selection (the caret's line without one).
     [[nodiscard]] QList<qsizetype> elementsAtSourceSelection() const;
-    // Selects in the source view the whole lines from the first of the elements to the last.
+    // Selects in the source view the whole lines from the first of the elements to the last;
+    // while the view still loads its text, once it has it.
     void selectElementsInSource(const QList<qsizetype> &elements);
     // Selects in the clip view the objects of m_placeForClipView (then emptied); when none of
     // them is an object there, the selection stays.
@@ -249,6 +250,9 @@ private:
     // shows the same clip and keeps them). LoadClip clears them all.
     std::array<bool, 8> m_drawnForClip{};
     QList<qsizetype> m_placeForClipView;  // the elements the clip view's next drawing selects
+    // The elements the source view selects once its text is loaded (a big clip's text is made
+    // between events after a switch to the source view).
+    QList<qsizetype> m_placeForSourceView;
     // The objects a save's new analysis replaces, kept alive until the view is drawn on the new
     // ones: an edit typed meanwhile still reaches the clip's XML through the editor's object.
     QBClipObjectList m_replacedObjects;

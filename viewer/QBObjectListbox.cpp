@@ -9,6 +9,7 @@
 #include "toolkit/MenuHandlers.h"
 #include "toolkit/MenuItem.h"
 #include "toolkit/RuntimeException.h"
+#include "viewer/QBViewerControls.h"
 #include "viewer/clipContainer.h"
 
 #include <QSet>
@@ -156,9 +157,10 @@ bool QBObjectListbox::Event_DragReorderRows(int newPosition, int)
     const std::optional<QList<qint64>> moved = GetSelectedObjectsIds();
     if (!clip || !moved)
         return false;
+    const UIListBoxSourceArray sources = rowSources();
     QList<qint64> rowIds;
-    rowIds.reserve(sourceArray.size());
-    for (const UIListBoxSourcePtr &source : sourceArray)
+    rowIds.reserve(sources.size());
+    for (const UIListBoxSourcePtr &source : sources)
         rowIds.append(source ? source->id : -1);
     const std::optional<QList<qint64>> order = reorderClipObjects(*clip, rowIds, *moved, newPosition);
     if (!order)
@@ -258,7 +260,7 @@ std::optional<QList<qint64>> QBObjectListbox::reorderClipObjects(QBClip &clip, c
 void QBObjectListbox::reloadAfterReorder(const QList<qint64> &order, int position, int movedCount)
 {
     QHash<qint64, UIListBoxSourcePtr> byId;
-    for (const UIListBoxSourcePtr &source : sourceArray) {
+    for (const UIListBoxSourcePtr &source : rowSources()) {
         if (source)
             byId.insert(source->id, source);
     }
@@ -276,6 +278,19 @@ void QBObjectListbox::reloadAfterReorder(const QList<qint64> &order, int positio
     setScrollPosition(scroll);
     for (int row = position; row < position + movedCount && row < ListCount(); ++row)
         setSelected(row, true);
+}
+
+UIListBoxSourceArray QBObjectListbox::rowSources() const
+{
+    // A flat list's rows are its top level: loaded from models, in their order; made on demand,
+    // each made now.
+    if (!sourceArray.isEmpty())
+        return sourceArray;
+    UIListBoxSourceArray sources;
+    sources.reserve(ListCount());
+    for (int row = 0; row < ListCount(); ++row)
+        sources.append(getListBoxSource(row));
+    return sources;
 }
 
 // -- the objects the rows were loaded from
@@ -298,17 +313,43 @@ void QBObjectListbox::noteRowsLoadedFrom(const QBClipObjectList &objects)
 bool QBObjectListbox::rowsShowFirstOf(const QBClipObjectList &objects) const
 {
     const qsizetype count = m_loadedCount;
-    return count > 0 && count == ListCount() && count == sourceArray.size() && count <= objects.size()
-        && m_loadedFirst.lock() == objects.first() && m_loadedLast.lock() == objects.at(count - 1);
+    return count > 0 && count == ListCount() && count <= objects.size() && m_loadedFirst.lock() == objects.first()
+        && m_loadedLast.lock() == objects.at(count - 1);
 }
 
-void QBObjectListbox::appendSource(const UIListBoxSourceArray &rows)
+// -- rows of objects
+
+void QBObjectListbox::loadRowsOf(const QBClipObjectList &objects, RowTitle rowTitle)
 {
-    if (rows.isEmpty())
-        return;
-    sourceArray.append(rows);
-    UIListBoxSourceArray added = rows; // expandArray may sort what it is given; these are not sorted
-    expandArray(&added, 0, false);
+    m_rowTitle = std::move(rowTitle);
+    LoadRowsToFill(int(objects.size()));
+    noteRowsLoadedFrom(objects);
+}
+
+void QBObjectListbox::appendRowsOf(const QBClipObjectList &objects)
+{
+    AddRowsToFill(int(objects.size()) - ListCount());
+    noteRowsLoadedFrom(objects);
+}
+
+QBClipObjectPtr QBObjectListbox::rowObjectToFill(int row) const
+{
+    return getClipObject(row);
+}
+
+UIListBoxSourcePtr QBObjectListbox::rowSourceToFill(int row)
+{
+    const QBClipObjectPtr object = rowObjectToFill(row);
+    if (!object || !m_rowTitle)
+        return nullptr;
+    auto source = std::make_shared<UIListBoxSource>(m_rowTitle(object));
+    source->id = row;
+    return source;
+}
+
+void QBObjectListbox::Event_FillRow(int row)
+{
+    QBViewerControls::guarded("QBObjectListbox", "FillRow", [&] { UIListBoxwithCustomCell::Event_FillRow(row); });
 }
 
 // -- painting and focus

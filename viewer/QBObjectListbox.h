@@ -16,14 +16,22 @@
 // stay selected, so a row never points at another object than the one it shows. A hierarchical
 // list declines every reorder.
 //
+// Rows of objects (loadRowsOf): one row per object, made on demand (UIListbox's LoadRowsToFill):
+// a row's model (titled by the viewer's row title, its id the object's position) and its cells
+// are made when the row is first read, from the object at that position among those the rows
+// stand for (rowObjectToFill: the pane's clip's objects), so that a clip of 57,000 steps shows
+// at the cost of the rows on screen. A row keeps no object of the clip: the clip left or analysed
+// anew is not held by rows drawn for it. Failures while a row is made go to the silent
+// diagnostic hook, leaving the row empty.
+//
 // Rows drawn during an analysis: the pane draws the clip view while the clip's analysis still
 // makes its objects (a switch of view meanwhile), and again when the analysis has ended. The
 // list remembers which objects its rows were loaded from (the first and the last, weakly, and
 // their count), so that the second drawing can tell rows that already stand for the clip's first
-// objects (rowsShowFirstOf) and only add the rows of the objects made since (appendSource)
+// objects (rowsShowFirstOf) and only add the rows of the objects made since (appendRowsOf)
 // instead of loading every row again. The objects of a clip change only by an analysis, which
 // makes them all anew (another first object), and by a reorder, which loads the rows again; any
-// load but loadObjectRows's forgets the record.
+// load but loadRowsOf's forgets the record.
 //
 // The lookups answer none (not an empty list) when nothing is selected or the pane, its clip or
 // its objects are missing. Main thread only.
@@ -80,16 +88,23 @@ public:
     [[nodiscard]] static std::optional<QList<qint64>> reorderClipObjects(QBClip &clip, const QList<qint64> &rowIds,
                                                                          const QList<qint64> &movedIds, int position);
 
+    // -- rows of objects (see "Rows of objects")
+    // The title of an object's row; raises an error for an object of another class than the list's.
+    using RowTitle = std::function<QString(const QBClipObjectPtr &object)>;
+    // Shows one row per object of objects, in order, made on demand, titled by rowTitle, and
+    // notes the rows as loaded from objects. The caller has checked the objects' classes.
+    void loadRowsOf(const QBClipObjectList &objects, RowTitle rowTitle);
+    // Adds rows, made the same way, for the objects past the last row, and notes the rows as
+    // loaded from objects; the rows there, their selection, the current row (and the start of a
+    // Shift selection from it) and the scroll position stay as they are.
+    void appendRowsOf(const QBClipObjectList &objects);
+
     // -- the objects the rows were loaded from (see "Rows drawn during an analysis")
-    // Notes that the rows are now one per object of objects, in order (QBViewerControls::
-    // loadObjectRows and its appending call it after the rows are in).
+    // Notes that the rows are now one per object of objects, in order.
     void noteRowsLoadedFrom(const QBClipObjectList &objects);
     // Whether the rows are still those noted, and the noted objects the first of objects (row i
     // stands for objects[i] for every row); false once the rows were loaded otherwise.
     [[nodiscard]] bool rowsShowFirstOf(const QBClipObjectList &objects) const;
-    // Adds rows after the last one; the rows there, their selection, the current row (and the
-    // start of a Shift selection from it) and the scroll position stay as they are.
-    void appendSource(const UIListBoxSourceArray &rows);
     using UIListbox::LoadSource;
     void LoadSource(const UIListBoxSourceArray &rows, bool keepState) override;
 
@@ -112,10 +127,18 @@ protected:
     // The object a row model names for the row filling: none for no model, id -1, no clip, an id
     // past the last object or an empty slot.
     [[nodiscard]] QBClipObjectPtr rowObject(const UIListBoxSourcePtr &source) const;
+    // The object a row of objects stands for, when the row is made: the one at that position
+    // among the objects the rows are loaded from (the pane's clip's); none where there is none.
+    [[nodiscard]] virtual QBClipObjectPtr rowObjectToFill(int row) const;
+    [[nodiscard]] UIListBoxSourcePtr rowSourceToFill(int row) override;
+    void Event_FillRow(int row) override;
+    // The models of the rows, in row order (a flat list's: those of its top level).
+    [[nodiscard]] UIListBoxSourceArray rowSources() const;
     // The rows again in the clip's new order (ids renumbered), the moved rows selected.
     void reloadAfterReorder(const QList<qint64> &order, int position, int movedCount);
 
 private:
+    RowTitle m_rowTitle; // of the rows of objects shown
     // The objects the rows were loaded from: weak, so that the list keeps no object alive.
     std::weak_ptr<QBClipObject> m_loadedFirst;
     std::weak_ptr<QBClipObject> m_loadedLast;

@@ -18,10 +18,12 @@ namespace {
 // same preview with each colour that would not stand out from the selection moved until it
 // does (the list has made the selection's colour the backdrop of the cell's text): the step
 // keeps the colours that read there, and its flow keywords' blue no longer sinks into the
-// selection's.
+// selection's. It holds the step weakly: rows drawn for a clip that the pane let go of (another
+// clip shown, or this one analysed anew) keep none of its objects, and so none of its document,
+// which a step's element would keep whole.
 class StepPreviewCell : public UIPictureCellWithInvert {
 public:
-    StepPreviewCell(std::shared_ptr<QBScriptStepsObject> step, int row)
+    StepPreviewCell(std::weak_ptr<QBScriptStepsObject> step, int row)
         : UIPictureCellWithInvert(QString(), 0, 0, nullptr, row, nullptr)
         , m_step(std::move(step))
     {
@@ -44,7 +46,8 @@ private:
     template <class Paint>
     void withPreview(toolkit::Graphics &g, Paint &&paint)
     {
-        const QImage preview = m_step->preview();
+        const std::shared_ptr<QBScriptStepsObject> step = m_step.lock();
+        const QImage preview = step ? step->preview() : QImage();
         if (!preview.isNull()) {
             icon = std::make_shared<toolkit::Picture>(preview);
             iconSelected = std::make_shared<toolkit::Picture>(g.ReadableTextPicture(preview));
@@ -55,7 +58,7 @@ private:
         iconSelected.reset();
     }
 
-    std::shared_ptr<QBScriptStepsObject> m_step; // shared with the clip
+    std::weak_ptr<QBScriptStepsObject> m_step; // the clip's
 };
 
 } // namespace

@@ -43,6 +43,12 @@ void QBTableFieldDefinitionObjectListbox::SetRowItems(const UIListBoxSourcePtr &
     fillRow(*field, false);
 }
 
+QBClipObjectPtr QBTableFieldDefinitionObjectListbox::rowObjectToFill(int row) const
+{
+    const std::shared_ptr<QBTableDefinitionObject> shown = table();
+    return shown && row >= 0 && row < shown->fields.size() ? shown->fields.at(row) : nullptr;
+}
+
 std::shared_ptr<QBClip> QBTableFieldDefinitionObjectListbox::GetSelectedClip() const
 {
     const UIListBoxSourceArray &selected = GetSelectedSource();

@@ -25,6 +25,10 @@ public:
     QPointer<XMTBContainer> tParent; // the table viewer; its pane holds the clip
     qint64 tableID = 0;              // the shown table's position in the clip's objects
 
+protected:
+    // The field at the row's position in the shown table's fields.
+    [[nodiscard]] QBClipObjectPtr rowObjectToFill(int row) const override;
+
 private:
     // The table at tableID of tParent's pane's clip; none when any of them is missing.
     [[nodiscard]] std::shared_ptr<QBTableDefinitionObject> table() const;

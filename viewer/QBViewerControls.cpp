@@ -105,27 +105,23 @@ QBClipObjectPtr analysedObject(const clipContainer *pane, qint64 position)
 
 namespace {
 
-// The rows of objects from..end, titled by titleOf, each with its object's position as id.
-UIListBoxSourceArray objectRows(const QBClipObjectList &objects, qsizetype from, const TitleOf &titleOf)
+// The objects from..end, checked before the list changes: each there and of the list's class
+// (titleOf raises the error that names the class).
+void checkObjects(const QBClipObjectList &objects, qsizetype from, const TitleOf &titleOf)
 {
-    UIListBoxSourceArray rows;
-    rows.reserve(objects.size() - from);
     for (qsizetype i = from; i < objects.size(); ++i) {
         if (!objects.at(i))
             throw toolkit::NilObjectException(QStringLiteral("The clip holds no object at %1.").arg(i));
-        auto row = std::make_shared<UIListBoxSource>(titleOf(objects.at(i)));
-        row->id = i;
-        rows.append(std::move(row));
+        (void)titleOf(objects.at(i));
     }
-    return rows;
 }
 
 } // namespace
 
 void loadObjectRows(QBObjectListbox &list, const QBClipObjectList &objects, qint64 chosen, const TitleOf &titleOf)
 {
-    list.LoadSource(objectRows(objects, 0, titleOf));
-    list.noteRowsLoadedFrom(objects);
+    checkObjects(objects, 0, titleOf);
+    list.loadRowsOf(objects, titleOf);
     if (chosen >= 0 && chosen < list.ListCount())
         list.setListIndex(int(chosen));
 }
@@ -134,14 +130,13 @@ ListPlace::ListPlace(const UIListbox &list)
 {
     // The models are read only for the rows that matter: a 10 MB clip lists some 85,000 steps.
     for (int row = 0; row < list.ListCount(); ++row) {
-        const bool open = list.RowIsFolder(row) && list.Expanded(row);
-        const bool selected = list.Selected(row);
-        if (!open && !selected)
+        if (!list.RowIsFolder(row) || !list.Expanded(row))
             continue;
-        const UIListBoxSourcePtr model = list.getListBoxSource(row);
-        if (model && open)
+        if (const UIListBoxSourcePtr model = list.getListBoxSource(row))
             m_open.append(model->id);
-        if (model && selected)
+    }
+    for (const int row : list.SelectedRowIndices()) {
+        if (const UIListBoxSourcePtr model = list.getListBoxSource(row))
             m_selected.append(model->id);
     }
     if (const QModelIndex current = list.currentIndex(); current.isValid()) {
@@ -227,11 +222,7 @@ void renderObjectRows(const char *className, QBObjectListbox &list, const clipCo
             return;
         // Kept, the selection is the rows selected now (chosen since the latest render, perhaps
         // while the clip was analysed anew), which stand for the same objects.
-        QList<int> selected;
-        for (int row = 0; keepSelection && row < list.ListCount(); ++row) {
-            if (list.Selected(row))
-                selected.append(row);
-        }
+        const QList<int> selected = keepSelection ? list.SelectedRowIndices() : QList<int>();
         if (!selected.isEmpty())
             chosen = selected.size() == 1 ? selected.first() : -1;
         selectedID = chosen;
@@ -242,8 +233,8 @@ void renderObjectRows(const char *className, QBObjectListbox &list, const clipCo
             // the rows of the objects made since are added: loaded again, the rows would lose the
             // current row, the start of a Shift selection and the scroll position, and the keys
             // still to come would walk from row 0.
-            list.appendSource(objectRows(clip->clipObjects, list.ListCount(), titleOf));
-            list.noteRowsLoadedFrom(clip->clipObjects);
+            checkObjects(clip->clipObjects, list.ListCount(), titleOf);
+            list.appendRowsOf(clip->clipObjects);
         } else {
             // Kept over rows loaded again (the clip's objects made anew, after a save), the place
             // stays too: the rows selected, the current row and the first row shown.

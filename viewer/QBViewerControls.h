@@ -66,9 +66,9 @@ using TitleOf = std::function<QString(const QBClipObjectPtr &object)>;
 [[nodiscard]] QBClipObjectPtr analysedObject(const clipContainer *pane, qint64 position);
 
 // Loads one row per object into the list, in order, titled by titleOf, with the object's
-// position as id, then selects the row chosen (a row the list does not have selects nothing).
-// Every title is taken before the list changes, so an object of another class leaves the list
-// as it was.
+// position as id (each row made when first read: QBObjectListbox::loadRowsOf), then selects the
+// row chosen (a row the list does not have selects nothing). Every object is checked before the
+// list changes, so an object of another class leaves the list as it was.
 void loadObjectRows(QBObjectListbox &list, const QBClipObjectList &objects, qint64 chosen, const TitleOf &titleOf);
 
 // Where the user is in a list: the rows selected, the current row and the scroll position (to the

@@ -1,16 +1,20 @@
 // QBClipOpening: a read that needs no yield is done, and shown, before start returns; a read
 // that yields is shown from the event loop once done; the latest open wins (an open ended by
 // another or by cancel never shows its clip, and unwinds at once); a Then whose context went is
-// dropped; a read that throws reaches the threads' handler and leaves no open under way. The
-// reads here yield by hand where a big clip's parse would.
+// dropped; a read that throws reaches the threads' handler and leaves no open under way; a big
+// clip read again while it is shown is the tree shown, not a second one. The reads here yield by
+// hand where a big clip's parse would.
 #include "clips/QBClipOpening.h"
 
 #include "clips/QBClip.h"
+#include "clips/QBFileClip.h"
 #include "common/TestSupport.h"
 #include "toolkit/Thread.h"
 
+#include <QFile>
 #include <QObject>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -215,6 +219,101 @@ TEST_F(ClipOpeningTest, ABigClipIsParsedBetweenEvents)
     whole.setClipboardUtf8(bytes, false);
     EXPECT_EQ(read->clipBoardAsClipBoardUtf8(), whole.clipBoardAsClipBoardUtf8());
     ASSERT_TRUE(qbtest::spinUntil([&] { return !beside.isRunning(); }));
+}
+
+// Reads the bytes into a new clip to be shown, as the stores and the navigation history read a
+// clip; answers it once its Then has run. changeMeanwhile runs between the read and its Then.
+std::shared_ptr<QBClip> readToShow(const QByteArray &bytes, const std::function<void()> &changeMeanwhile = {})
+{
+    std::shared_ptr<QBClip> read;
+    int reads = 0;
+    QBClipOpening::start(nullptr, [&]() -> QBClipOpening::Then {
+        ++reads;
+        auto clip = std::make_shared<QBClip>();
+        clip->setClipboardUtf8(bytes, false);
+        if (changeMeanwhile && reads == 1)
+            changeMeanwhile();
+        return [&read, clip] { read = clip; };
+    });
+    EXPECT_TRUE(qbtest::spinUntil([] { return !QBClipOpening::isBusy(); }));
+    return read;
+}
+
+// The same big clip read again while it is shown takes the tree shown: a clip opened five times
+// is one tree in memory. Only the bytes it was read from, and only while it holds them
+// unchanged: other bytes, a clip marked changed, a small clip and a read while nothing is shown
+// are parsed. A clip shown changed before the Then of a read that took its tree runs makes that
+// read read again, parsing.
+TEST_F(ClipOpeningTest, ABigClipReadAgainWhileItIsShownIsTheTreeShown)
+{
+    const QByteArray bytes = qbtest::commentStepsXml(20000).toUtf8();
+    const QByteArray other = qbtest::commentStepsXml(20001).toUtf8();
+    ASSERT_GT(bytes.size(), QBClip::kReadFromDigestBytes);
+    const auto sameTree = [](const QBClip &a, const QBClip &b) {
+        return a.clipBoard().documentElement() == b.clipBoard().documentElement();
+    };
+    struct Shown {
+        ~Shown() { QBClipOpening::setShown(nullptr); }
+    } shownGoes;
+
+    QBClip outside;
+    outside.setClipboardUtf8(bytes, false);
+    EXPECT_TRUE(outside.readFromDigest().isEmpty()) << "not read to be shown: no digest";
+    const QByteArray xml = outside.clipBoardAsClipBoardUtf8();
+
+    const std::shared_ptr<QBClip> first = readToShow(bytes);
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(first->readFromDigest().isEmpty());
+    const std::shared_ptr<QBClip> unshown = readToShow(bytes);
+    EXPECT_FALSE(sameTree(*first, *unshown)) << "nothing shown: parsed";
+
+    QBClipOpening::setShown(first);
+    const std::shared_ptr<QBClip> again = readToShow(bytes);
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(sameTree(*first, *again)) << "the tree shown";
+    EXPECT_EQ(again->readFromDigest(), first->readFromDigest());
+    EXPECT_EQ(again->clipBoardAsClipBoardUtf8(), xml);
+    EXPECT_FALSE(sameTree(*first, *readToShow(other))) << "other bytes";
+
+    EXPECT_FALSE(sameTree(*first, outside));
+    const std::shared_ptr<QBClip> small = readToShow(qbtest::commentStepsXml(3).toUtf8());
+    EXPECT_TRUE(small->readFromDigest().isEmpty());
+
+    // Changed while a read that took its tree waits for its Then: read again.
+    const std::shared_ptr<QBClip> reread = readToShow(bytes, [&] { first->setIsDirty(true); });
+    ASSERT_TRUE(reread);
+    EXPECT_FALSE(sameTree(*first, *reread));
+    EXPECT_EQ(reread->clipBoardAsClipBoardUtf8(), xml);
+    EXPECT_TRUE(first->readFromDigest().isEmpty()) << "marked changed";
+    EXPECT_FALSE(sameTree(*first, *readToShow(bytes))) << "changed: parsed";
+
+    // A clip file handed over again: the tree shown, with what the file says beside it.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Big.xmss"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<FMClipboard><Version>60000100</Version><Class>XMSS</Class>"
+               "<Comment><![CDATA[kept beside]]></Comment><Clipboard>" + bytes + "</Clipboard></FMClipboard>\n");
+    file.close();
+    const auto readFile = [&] {
+        std::shared_ptr<QBFileClip> read;
+        QBClipOpening::start(nullptr, [&]() -> QBClipOpening::Then {
+            auto clip = std::make_shared<QBFileClip>(toolkit::FolderItem(path), true);
+            return [&read, clip] { read = clip; };
+        });
+        EXPECT_TRUE(qbtest::spinUntil([] { return !QBClipOpening::isBusy(); }));
+        return read;
+    };
+    const std::shared_ptr<QBFileClip> fileShown = readFile();
+    ASSERT_TRUE(fileShown);
+    QBClipOpening::setShown(fileShown);
+    const std::shared_ptr<QBFileClip> fileAgain = readFile();
+    ASSERT_TRUE(fileAgain);
+    EXPECT_TRUE(sameTree(*fileShown, *fileAgain));
+    EXPECT_EQ(fileAgain->comment, QStringLiteral("kept beside"));
+    EXPECT_EQ(fileAgain->clipType(), QBClip::clipTypes::XMSS);
+    EXPECT_EQ(fileAgain->clipBoardAsClipBoardUtf8(), xml);
+    EXPECT_FALSE(sameTree(*fileShown, *readToShow(bytes))) << "a file's bytes are not the clip's";
 }
 
 } // namespace

@@ -311,6 +311,14 @@ TEST(ClipToolsTest, ElementsOfTextAndOfTheDocumentAreNumberedAlike)
     };
     EXPECT_EQ(spans, expected);
 
+    // A walk that is told to stop stops there.
+    QList<qsizetype> untilTwo;
+    ClipTools::VisitElementsUntil(text, [&](qsizetype n, qsizetype, qsizetype) {
+        untilTwo.append(n);
+        return n != 1;
+    });
+    EXPECT_EQ(untilTwo, (QList<qsizetype>{2, 1}));
+
     // Text that breaks off ends what is still open at its end.
     spans.clear();
     ClipTools::VisitElements(u"<a><b>", [&](qsizetype n, qsizetype s, qsizetype e) { spans.append({n, s, e}); });
@@ -323,4 +331,7 @@ TEST(ClipToolsTest, ElementsOfTextAndOfTheDocumentAreNumberedAlike)
         objects.append(std::make_shared<QBClipObject>(node));
     objects.insert(1, nullptr);
     EXPECT_EQ(ClipTools::ElementNumbers(objects), (QList<qsizetype>{1, -1, 3, 4}));
+    // Walked as far as an element's number, the objects after it are not looked for.
+    EXPECT_EQ(ClipTools::ElementNumbers(objects, 3), (QList<qsizetype>{1, -1, 3, -1}));
+    EXPECT_EQ(ClipTools::ElementNumbers(objects, 2), (QList<qsizetype>{1, -1, -1, -1}));
 }

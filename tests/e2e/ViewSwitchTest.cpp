@@ -1,7 +1,11 @@
 // Switching a clip between the Clip and the Source view in the running program keeps the place:
 // the steps selected in the clip view are the lines selected and shown in the source view, and
-// the lines selected there are the steps selected when the clip view comes back.
+// the lines selected there are the steps selected when the clip view comes back. A long step
+// list shows in the clip view, goes to its end, comes back by Back and Forward and shows its text.
 #include "e2esupport/E2ESession.h"
+
+#include "common/CorpusSteps.h"
+#include "common/TestSupport.h"
 
 #include <QColor>
 #include <QJsonObject>
@@ -80,15 +84,14 @@ protected:
     }
     QString selectedSource() { return session().textSelection(kField).value(QStringLiteral("text")).toString(); }
 
-    // Steps 161 to 173, selected from the keyboard as a user walks down the list: a click on the
-    // first step, Down to step 161, Shift+Down to step 173.
-    ::testing::AssertionResult selectStepsFromTheKeyboard()
+    // A click on the first step, its window active first (so that the click goes to the list and
+    // not to the activation): the step list has the keyboard and its first step is selected.
+    ::testing::AssertionResult clickTheFirstStep()
     {
         const WidgetInfo firstRow = session().cell(kStepList, 0, 0);
         m_unselected = rowColour(1);
         if (!m_unselected.isValid())
             return ::testing::AssertionFailure() << "no row of the step list on the screen";
-        // The window active first, so that the click goes to the list and not to the activation.
         x().requestActivation(firstRow.window);
         if (auto active = waitFor([&] { return x().activeWindow() == firstRow.window; }, 10s, QStringLiteral("the window active"));
             !active)
@@ -98,8 +101,14 @@ protected:
                                  5s, QStringLiteral("the keyboard focus in the step list"));
             !focus)
             return focus;
-        if (auto first = waitFor([&] { return rowSelectedOnScreen(0); }, 5s, QStringLiteral("the first step selected on the screen"));
-            !first)
+        return waitFor([&] { return rowSelectedOnScreen(0); }, 5s, QStringLiteral("the first step selected on the screen"));
+    }
+
+    // Steps 161 to 173, selected from the keyboard as a user walks down the list: a click on the
+    // first step, Down to step 161, Shift+Down to step 173.
+    ::testing::AssertionResult selectStepsFromTheKeyboard()
+    {
+        if (auto first = clickTheFirstStep(); !first)
             return first;
         for (int i = 0; i < 173; ++i) {
             if (!x().key(i < 161 ? QStringLiteral("Down") : QStringLiteral("shift+Down")))
@@ -330,6 +339,70 @@ TEST_F(ViewSwitch, TheScriptsViewKeepsTheUsersPlaceInBothListsWhenTheAnalysisEnd
     // The next key goes on from step 41.
     ASSERT_TRUE(x().key(QStringLiteral("Down")));
     EXPECT_TRUE(rowsSelectedOnScreen(41, 41, QStringLiteral("step 42 selected"), stepList));
+}
+
+// The long step list (10 MB of the corpus's steps, some 57,000) in the clip view: its rows are
+// made as they are shown, so End goes to its last step, shown selected; Back to the clip before
+// and Forward again show it from its first step, and End goes there again; the Source view
+// shows its whole text.
+TEST_F(ViewSwitch, ALongStepListGoesToItsLastStepAtEndAndComesBackByBackAndForward)
+{
+    QB_REQUIRE_CORPUS();
+    const QByteArray xml = qbcorpus::longStepList(qbtest::corpusDir(), 10 * 1024 * 1024);
+    const int count = int(qbcorpus::topLevelSteps(xml).size());
+    ASSERT_GT(count, 50000);
+    const QString big = session().writeClipFile(QStringLiteral("Documents/long.xmss"), xml, QStringLiteral("XMSS"));
+    const QString small = session().writeClipFile(QStringLiteral("Documents/steps.xmss"), commentSteps(20), QStringLiteral("XMSS"));
+    const auto shows = [&](const char *name) {
+        return waitFor([&] { return session().widgetText(QStringLiteral("infoHeader/clipNameField")) == QLatin1String(name); },
+                       60s, QStringLiteral("the clip %1 shown").arg(QLatin1String(name)));
+    };
+    ASSERT_TRUE(session().start({small}));
+    ASSERT_TRUE(shows("steps"));
+    ASSERT_TRUE(x().key(QStringLiteral("ctrl+alt+3"))); // View > Clip View
+    ASSERT_TRUE(waitFor([&] { return session().cell(kStepList, 19, 0).found; }, 10s, QStringLiteral("the 20 steps listed")));
+    ASSERT_TRUE(session().secondStart({big}));
+    ASSERT_TRUE(shows("long"));
+    ASSERT_TRUE(drawnAfterTheAnalysis());
+    ASSERT_TRUE(waitFor([&] { return session().cell(kStepList, count - 1, 0).found; }, 10s, QStringLiteral("every step listed")));
+
+    // End from the first step: the last step, selected on the screen.
+    const auto goesToItsEnd = [&](const QString &what) -> ::testing::AssertionResult {
+        if (auto first = clickTheFirstStep(); !first)
+            return first << " (" << what.toStdString() << ")";
+        x().key(QStringLiteral("End"));
+        return rowsSelectedOnScreen(count - 1, count - 1, QStringLiteral("the last step selected on the screen, ") + what);
+    };
+    ASSERT_TRUE(goesToItsEnd(QStringLiteral("at the first showing")));
+    session().saveScreen(QStringLiteral("the long step list at its end"));
+
+    ASSERT_TRUE(x().key(QStringLiteral("ctrl+bracketleft"))); // Go > Back
+    ASSERT_TRUE(shows("steps"));
+    ASSERT_TRUE(waitFor([&] { return session().cell(kStepList, 19, 0).found && !session().cell(kStepList, 20, 0).found; },
+                        20s, QStringLiteral("the 20 steps of the clip before listed")));
+    ASSERT_TRUE(x().key(QStringLiteral("ctrl+bracketright"))); // Go > Forward
+    ASSERT_TRUE(shows("long"));
+    ASSERT_TRUE(drawnAfterTheAnalysis());
+    ASSERT_TRUE(waitFor([&] { return session().cell(kStepList, count - 1, 0).found; }, 10s, QStringLiteral("every step listed again")));
+    EXPECT_TRUE(rowsSelectedOnScreen(0, 0, QStringLiteral("shown again from its first step")));
+    ASSERT_TRUE(goesToItsEnd(QStringLiteral("shown again by Forward")));
+
+    // The source view makes the text between events; the last step, selected, is selected there
+    // once the text is in (the lines of that one step, before the root's closing tag alone).
+    ASSERT_TRUE(x().key(QStringLiteral("ctrl+alt+4"))); // View > Source View
+    ASSERT_TRUE(waitFor([&] { return session().textSelection(kField).value(QStringLiteral("textLength")).toDouble() > 10e6; },
+                        120s, QStringLiteral("the whole text in the source view")));
+    EXPECT_TRUE(waitFor(
+        [&] {
+            const QJsonObject field = session().textSelection(kField);
+            const QString lines = field.value(QStringLiteral("text")).toString();
+            const double end = field.value(QStringLiteral("start")).toDouble() + field.value(QStringLiteral("length")).toDouble();
+            return lines.count(QLatin1String("<Step ")) == 1 && lines.trimmed().endsWith(QLatin1String("</Step>"))
+                   && end >= field.value(QStringLiteral("textLength")).toDouble() - 40;
+        },
+        10s, QStringLiteral("the last step's lines selected in the source view")))
+        << selectedSource().left(200).toStdString();
+    session().saveScreen(QStringLiteral("the last step in the source view"));
 }
 
 } // namespace

@@ -999,6 +999,13 @@ bool Session::clipOpeningUnderWay()
     return answer.value(QStringLiteral("underWay")).toBool(true);
 }
 
+int Session::buttonReleases()
+{
+    bool counted = false;
+    const int releases = callProbe(QStringLiteral("buttonReleases"), {}).toInt(&counted);
+    return counted ? releases : -1;
+}
+
 bool Session::holdClipOpening()
 {
     return QJsonDocument::fromJson(callProbe(QStringLiteral("holdClipOpening"), {true}).toUtf8()).object().contains(QStringLiteral("held"));

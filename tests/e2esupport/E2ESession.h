@@ -270,6 +270,9 @@ public:
     bool holdClipOpening();
     bool releaseClipOpening();
     bool clipOpeningHeld();
+    // The mouse buttons released over the program's windows so far (-1 when the probe does not
+    // answer): a click the program has had counts.
+    int buttonReleases();
     // Replaces the text of the focused line edit by typing it once (Ctrl+A first), once its
     // window is the active one, and waits until the field holds it; answers a failure with what
     // the field holds instead (a key lost, or a click or a fill of the field that came after the

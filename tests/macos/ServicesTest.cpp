@@ -22,6 +22,8 @@
 #include <QSettings>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <future>
 #include <mutex>
 
 using platform::RunningApplication;
@@ -141,6 +143,26 @@ TEST(UserDefaults, AWriteIsReadBackAtOnceAndReachesItsFileOnTheDiskThread)
     EXPECT_EQ(QSettings(file, QSettings::IniFormat).value(QStringLiteral("SUCheckAtStartup")).toString(), QStringLiteral("0"));
     ASSERT_TRUE(UserDefaults::GetUserDefault(QStringLiteral("SUCheckAtStartup"), QStringLiteral("Boolean"), value));
     EXPECT_EQ(value, QVariant(false)) << "read from the file";
+}
+
+// A write taken just before the process ends, the disk thread started earlier (in a process of
+// its own, where no default was written yet): the thread writes it as the process ends, and the
+// process ends cleanly (the writes taken were gone by then, and the thread used freed memory).
+TEST(UserDefaultsDeathTest, AWriteTakenAsTheProcessEndsLeavesACleanEnd)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    qbtest::TempHome home;
+    EXPECT_EXIT(
+        {
+            // The thread runs before any default is written, and is busy until the process ends:
+            // the write comes after the statics made since have gone.
+            static std::promise<void> ending;
+            toolkit::DiskThread::post([ended = ending.get_future().share()] { ended.wait(); });
+            std::atexit([] { ending.set_value(); });
+            UserDefaults::SetUserDefault(QStringLiteral("SUCheckAtStartup"), QStringLiteral("-boolean"), false);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST(UserDefaults, ASettingNeverWrittenIsNoFailureAnUnreadableDomainIs)

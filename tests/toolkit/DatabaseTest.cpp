@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -596,6 +597,26 @@ TEST_F(DatabaseWriteAheadTest, AStoreClosedAsTheProcessEndsLeavesNoLogBehind)
     EXPECT_FALSE(QFileInfo::exists(log())) << "the store's close removes the log";
     EXPECT_FALSE(QFileInfo::exists(path() + QStringLiteral("-shm"))) << "and its index";
     EXPECT_EQ(rowsOfTheFileAlone(), 20);
+}
+
+// A store closed by a static's destructor as the process ends, made before its file was first
+// handed to the disk thread (the strings' translation table is such a static): its close lets go
+// of the file with every later static gone, and the process ends cleanly (it freed the disk
+// thread's list of files a second time).
+TEST_F(DatabaseWriteAheadTest, AStoreClosedAtTheProcessesEndLetsGoOfItsFileCleanly)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const QString file = path(QStringLiteral("closed at the end.sqlite"));
+    EXPECT_EXIT(
+        {
+            static std::optional<Database> store; // made before the disk thread heard of any file
+            store.emplace();
+            const bool written = store->create(file) && store->useWriteAheadLog()
+                                 && store->executeScript("CREATE TABLE kept (id INTEGER PRIMARY KEY, name TEXT);"
+                                                         "INSERT INTO kept (name) VALUES ('row');");
+            std::exit(written ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 } // namespace

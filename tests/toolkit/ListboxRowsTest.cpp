@@ -1,7 +1,8 @@
 // The list box's rows: the model checked by QAbstractItemModelTester through every kind of change,
 // rows an expansion adds landing right below their folder in one block, collapsing, removing and
-// sorting with the tree kept, a long list's cleared rows freed after the next paint, and a row
-// added at the top of a long list painted before the list is laid out again.
+// sorting with the tree kept, a long list's cleared rows freed after the next paint, a row
+// added at the top of a long list painted before the list is laid out again, and rows filled at
+// their first read.
 #include "ListboxTestSupport.h"
 #include "common/TestSupport.h"
 
@@ -87,6 +88,10 @@ TEST(ListboxRows, EveryChangeKeepsTheModelSound)
     check("sorted");
     list.setColumnCount(1);
     check("columns removed");
+    list.AddRowsToFill(40);
+    (void)list.Cell(45, 0);
+    list.RemoveRow(50);
+    check("rows to fill added, one read, one removed");
     list.DeleteAllRows();
     check("cleared");
 }
@@ -432,5 +437,89 @@ TEST(ListboxRows, RowsAddedAtTheTopMoveNoneOfTheOthers)
     EXPECT_EQ(&list.listModel().cell(102, 1), second);
     EXPECT_EQ(list.Cell(102, 1), QStringLiteral("second 100"));
     EXPECT_EQ(list.Cell(0, 0), QStringLiteral("top 0"));
+    EXPECT_NO_THROW(list.listModel().checkInvariants());
+}
+
+namespace {
+
+// A list whose rows are made at their first read: each fill is noted, and makes its row's text,
+// tag and second cell.
+class FillingList : public TestList {
+public:
+    QList<int> filled;
+    QList<int> lastIndexWhileFilling;
+
+protected:
+    void Event_FillRow(int row) override
+    {
+        filled.append(row);
+        lastIndexWhileFilling.append(LastIndex());
+        setCell(LastIndex(), 0, QStringLiteral("made %1").arg(row));
+        setCell(LastIndex(), 1, QStringLiteral("second"));
+        setRowTag(LastIndex(), row);
+    }
+};
+
+} // namespace
+
+// A list of 100,000 rows to fill makes none of them until they are read: its first paint makes
+// the rows it shows, a read of a row far below makes that one (once), and the layout, the
+// selection of every row and the rows' count make none. What a fill writes is no change the
+// view hears of.
+TEST(ListboxRows, RowsToFillAreMadeAtTheirFirstReadAndAPaintMakesTheRowsItShows)
+{
+    constexpr int kRows = 100000;
+    FillingList list;
+    list.setColumnCount(2);
+    list.setDefaultRowHeight(20);
+    list.setSelectionType(toolkit::Listbox::SelectionType::Multiple);
+    list.resize(300, 200);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    list.AddRow(QStringLiteral("first, made whole"));
+    list.AddRowsToFill(kRows);
+    EXPECT_EQ(list.ListCount(), kRows + 1);
+    EXPECT_EQ(list.LastIndex(), kRows);
+    EXPECT_TRUE(list.filled.isEmpty()) << "adding makes no row";
+    int paints = 0;
+    const qbtest::PaintWatch watch(list.viewport(), [&paints] { ++paints; });
+    list.viewport()->update();
+    ASSERT_TRUE(qbtest::spinUntil([&] { return paints > 0 && list.committedRowCount() == kRows + 1; }));
+    EXPECT_EQ(list.Cell(0, 0), QStringLiteral("first, made whole"));
+    ASSERT_FALSE(list.filled.isEmpty()) << "the rows on screen were made";
+    EXPECT_LE(list.filled.size(), 20) << "only the rows on screen";
+    EXPECT_EQ(list.filled.first(), 1);
+    EXPECT_EQ(list.lastIndexWhileFilling, list.filled) << "LastIndex is the row being filled";
+    EXPECT_EQ(list.LastIndex(), kRows) << "and comes back after";
+
+    int changes = 0;
+    QObject context;
+    QObject::connect(&list.listModel(), &QAbstractItemModel::dataChanged, &context, [&changes] { ++changes; });
+    const qsizetype before = list.filled.size();
+    EXPECT_EQ(list.Cell(70000, 1), QStringLiteral("second"));
+    EXPECT_EQ(list.RowTag(70000).toInt(), 70000);
+    EXPECT_EQ(list.Cell(70000, 0), QStringLiteral("made 70000"));
+    EXPECT_EQ(list.filled.size(), before + 1) << "one row, made once";
+    EXPECT_EQ(changes, 0) << "a fill is no change";
+
+    list.selectAll();
+    EXPECT_EQ(list.SelCount(), kRows + 1);
+    EXPECT_EQ(list.SelectedRowIndices().size(), kRows + 1);
+    EXPECT_EQ(list.filled.size(), before + 1) << "selecting every row makes none";
+    EXPECT_EQ(list.listModel().rowsToFill(), kRows - list.filled.size());
+    EXPECT_NO_THROW(list.listModel().checkInvariants());
+
+    // The list's end shown: its last rows are made as they are painted.
+    list.setSelected(kRows, false);
+    list.scrollToBottom();
+    const int painted = paints;
+    ASSERT_TRUE(qbtest::spinUntil([&] { return paints > painted; }));
+    EXPECT_TRUE(list.filled.contains(kRows)) << "the last row was painted";
+    EXPECT_LE(list.filled.size(), before + 1 + 20);
+    EXPECT_EQ(list.SelectedRowIndices().size(), kRows);
+    EXPECT_FALSE(list.Selected(kRows));
+
+    list.DeleteAllRows();
+    EXPECT_EQ(list.listModel().rowsToFill(), 0);
     EXPECT_NO_THROW(list.listModel().checkInvariants());
 }

@@ -311,3 +311,53 @@ TEST(UIListboxTest, CloseForgetsExpandedRowsThatNoLongerExist)
     ASSERT_TRUE(list.state);
     EXPECT_EQ(list.state->keys(), QList<QVariant>{QStringLiteral("A2")});
 }
+
+namespace {
+
+// Rows made on demand: each row's model is made when the row is first read (none for row 3).
+class RowsOnDemand : public TreeList {
+public:
+    int made = 0;
+
+protected:
+    UIListBoxSourcePtr rowSourceToFill(int index) override
+    {
+        ++made;
+        if (index == 3)
+            return nullptr;
+        auto model = row(QStringLiteral("R%1").arg(index));
+        model->id = index;
+        return model;
+    }
+};
+
+} // namespace
+
+TEST(UIListboxTest, RowsMadeOnDemandGetTheirModelsWhenFirstReadAndReportThemWhenSelected)
+{
+    RowsOnDemand list;
+    list.LoadSource(tree());
+    list.LoadRowsToFill(50000);
+    EXPECT_EQ(list.ListCount(), 50000);
+    EXPECT_EQ(list.loaded, 2) << "a load like any other";
+    EXPECT_TRUE(list.sourceArray.isEmpty());
+    EXPECT_EQ(list.made, 0);
+    const UIListBoxSourcePtr far = list.getListBoxSource(40000);
+    ASSERT_NE(far, nullptr);
+    EXPECT_EQ(far->title, QStringLiteral("R40000"));
+    EXPECT_EQ(far->level, 1);
+    EXPECT_EQ(list.Cell(40000, 0), QStringLiteral("R40000")) << "filled by SetRowItems";
+    EXPECT_EQ(list.getListBoxSource(40000), far) << "made once";
+    EXPECT_EQ(list.getListBoxSource(3), nullptr);
+    EXPECT_EQ(list.Cell(3, 0), QString());
+    EXPECT_FALSE(list.RowIsFolder(2));
+
+    list.setSelected(2, true);
+    list.setSelected(40001, true);
+    EXPECT_EQ(list.changes.last(), QStringLiteral("R2,R40001"));
+    EXPECT_EQ(list.GetSelectedRows(), (QList<int>{2, 40001}));
+    EXPECT_EQ(list.made, 4) << "the rows read and selected, no other";
+
+    list.LoadSource(tree());
+    EXPECT_EQ(shown(list), (QStringList{"A", "B", "C"}));
+}

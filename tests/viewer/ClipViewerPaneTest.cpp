@@ -840,6 +840,128 @@ TEST_F(ClipViewerPaneTest, TheSelectionGoesAlongASwitchOfViewWhileTheAnalysisRun
     EXPECT_TRUE(boxes->box->shown.isEmpty()) << shownMessages();
 }
 
+// The place goes along both ways at the end of a clip whose text runs to millions of characters
+// (the source view's text is read a piece at a time, as far as the place lies), as it does at its
+// start.
+TEST_F(ClipViewerPaneTest, ThePlaceGoesAlongASwitchOfViewAtTheEndOfABigClip)
+{
+    const ProgramViewers programViewers({QBClipTypeViewer::Slot::XMSS});
+    useXmlSourceView();
+    Prefs::SetPref(QStringLiteral("viewmode"), 0);
+    ClipViewerPane &p = pane();
+    constexpr int kSteps = 30000;
+    auto clip = std::make_shared<QBGetClip>();
+    ASSERT_TRUE(clip->setClipboard(commentSteps(kSteps), false));
+    window().OpenClip(clip);
+    ASSERT_TRUE(analysed());
+    QBSourceView *source = p.sourceView();
+    ASSERT_TRUE(qbtest::spinUntil([&] { return !source->shownText().isEmpty(); })) << "the source view's text loaded";
+    ASSERT_GT(source->shownText().size(), 2 << 20) << "a text of more pieces than two";
+    p.switchView(1);
+    const auto *steps = dynamic_cast<XMSSContainer *>(p.currentViewer());
+    ASSERT_NE(steps, nullptr);
+    QBScriptStepsObjectListbox *list = steps->List();
+    ASSERT_EQ(list->ListCount(), kSteps);
+    QTest::keyClick(list, Qt::Key_End);
+    pressKeys(list, Qt::Key_Up, 2, Qt::ShiftModifier);
+    ASSERT_EQ(selectedRows(*list), rowsFrom(kSteps - 3, kSteps - 1));
+
+    p.switchView(0);
+    const auto [start, length] = source->selection();
+    const QString lines = source->shownText().mid(start, length);
+    EXPECT_TRUE(lines.contains(QStringLiteral("step %1<").arg(kSteps - 3))) << lines.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("step %1<").arg(kSteps - 1))) << lines.toStdString();
+    EXPECT_EQ(lines.count(QLatin1String("<Step ")), 3) << lines.toStdString();
+
+    // The caret on the last step's text there is that step in the clip view.
+    const QString text = source->shownText();
+    source->selectText(text.indexOf(QStringLiteral("step %1<").arg(kSteps - 1)), 0);
+    p.switchView(1);
+    EXPECT_EQ(selectedRows(*list), QList<int>{kSteps - 1});
+    EXPECT_TRUE(boxes->box->shown.isEmpty()) << shownMessages();
+}
+
+// A big clip shown in the clip view first: the source view makes its text between events after
+// the switch, and selects the place carried once the text is in (the place was lost: the text
+// was not there yet when the switch looked for it).
+TEST_F(ClipViewerPaneTest, ThePlaceGoesToTheSourceViewOfABigClipOnceItsTextIsIn)
+{
+    const ProgramViewers programViewers({QBClipTypeViewer::Slot::XMSS});
+    useXmlSourceView();
+    Prefs::SetPref(QStringLiteral("viewmode"), 1);
+    ClipViewerPane &p = pane();
+    constexpr int kSteps = 30000;
+    auto clip = std::make_shared<QBGetClip>();
+    ASSERT_TRUE(clip->setClipboard(commentSteps(kSteps), false));
+    window().OpenClip(clip);
+    ASSERT_EQ(p.viewMode(), 1);
+    ASSERT_TRUE(analysed());
+    const auto *steps = dynamic_cast<XMSSContainer *>(p.currentViewer());
+    ASSERT_NE(steps, nullptr);
+    QBScriptStepsObjectListbox *list = steps->List();
+    ASSERT_EQ(list->ListCount(), kSteps);
+    QTest::keyClick(list, Qt::Key_End);
+    pressKeys(list, Qt::Key_Up, 1, Qt::ShiftModifier);
+
+    p.switchView(0);
+    QBSourceView *source = p.sourceView();
+    ASSERT_TRUE(qbtest::spinUntil([&] { return !source->shownText().isEmpty(); })) << "the source view's text loaded";
+    const auto [start, length] = source->selection();
+    const QString lines = source->shownText().mid(start, length);
+    EXPECT_TRUE(lines.trimmed().startsWith(QLatin1String("<Step "))) << lines.left(80).toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("step %1<").arg(kSteps - 2))) << lines.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("step %1<").arg(kSteps - 1))) << lines.toStdString();
+    EXPECT_EQ(lines.count(QLatin1String("<Step ")), 2) << lines.toStdString();
+}
+
+// The source view counts characters, a text UTF-16 units: past a character beyond the Basic
+// Multilingual Plane (an emoji in a comment) the place went one character astray each way: past
+// a hundred of them, the lines selected started inside a line and the step found for a caret was
+// the one before it.
+TEST_F(ClipViewerPaneTest, ThePlaceGoesAlongPastCharactersBeyondTheBasicPlane)
+{
+    const ProgramViewers programViewers({QBClipTypeViewer::Slot::XMSS});
+    useXmlSourceView();
+    Prefs::SetPref(QStringLiteral("viewmode"), 1);
+    ClipViewerPane &p = pane();
+    QString xml = commentSteps(12);
+    xml.replace(QStringLiteral(">step 0<"), QStringLiteral(">faces %1 and step 0<").arg(QStringLiteral("\U0001F600").repeated(100)));
+    auto clip = std::make_shared<QBGetClip>();
+    ASSERT_TRUE(clip->setClipboard(xml, false));
+    window().OpenClip(clip);
+    ASSERT_TRUE(analysed());
+    const auto *steps = dynamic_cast<XMSSContainer *>(p.currentViewer());
+    ASSERT_NE(steps, nullptr);
+    QBScriptStepsObjectListbox *list = steps->List();
+    QTest::keyClick(list, Qt::Key_Home);
+    pressKeys(list, Qt::Key_Down, 5);
+    pressKeys(list, Qt::Key_Down, 2, Qt::ShiftModifier);
+    ASSERT_EQ(selectedRows(*list), rowsFrom(5, 7));
+
+    p.switchView(0);
+    QBSourceView *source = p.sourceView();
+    const QString text = source->shownText();
+    ASSERT_FALSE(text.isEmpty());
+    const auto characters = [&](qsizetype units) { return qint64(text.left(units).toUcs4().size()); };
+    const auto unitsOf = [&](qint64 chars) {
+        qsizetype units = 0;
+        for (qint64 c = 0; c < chars && units < text.size(); ++c)
+            units += text.at(units).isHighSurrogate() ? 2 : 1;
+        return units;
+    };
+    const auto [start, length] = source->selection();
+    const QString lines = text.mid(unitsOf(start), unitsOf(start + length) - unitsOf(start));
+    EXPECT_TRUE(lines.trimmed().startsWith(QLatin1String("<Step "))) << lines.toStdString();
+    EXPECT_TRUE(lines.contains(QLatin1String("step 5<")) && lines.contains(QLatin1String("step 7<"))) << lines.toStdString();
+    EXPECT_EQ(lines.count(QLatin1String("<Step ")), 3) << lines.toStdString();
+    EXPECT_TRUE(lines.trimmed().endsWith(QLatin1String("</Step>"))) << lines.toStdString();
+
+    // The caret at the start of step 9's text there is step 9 in the clip view.
+    source->selectText(characters(text.indexOf(QLatin1String("step 9<"))), 0);
+    p.switchView(1);
+    EXPECT_EQ(selectedRows(*list), QList<int>{9});
+}
+
 // A clip opened after another of its type starts with its own place in the clip view: the rows,
 // the current row and the scroll position the user chose in the clip before stay with that clip.
 // Opened in the source view and then shown in the clip view, or shown in the clip view again

@@ -116,6 +116,34 @@ TEST_F(Viewers, TheNumberColumnFitsTheWidestStepNumber)
     EXPECT_EQ(list.ColumnWidthActual(0), 30);
 }
 
+// A long step list is drawn making the rows on screen only: the rest are made as they are read.
+// Its rows keep none of the steps: once the pane shows another clip and the clip it left goes,
+// the steps go, the rows drawn for them (hidden now, drawn again for the next step clip) holding
+// none of the clip's tree.
+TEST_F(Viewers, ALongStepListMakesTheRowsItShowsAndKeepsNoStepOfTheClipItWasDrawnFor)
+{
+    constexpr int kSteps = 20000;
+    auto clip = analysed(steps(kSteps));
+    show(clip);
+    auto &v = viewer<XMSSContainer>();
+    v.Render(pane, false);
+    QBScriptStepsObjectListbox &list = *v.List();
+    ASSERT_EQ(list.ListCount(), kSteps);
+    (void)list.grab(); // painted: the rows on screen drawn with their steps
+    EXPECT_GE(list.listModel().rowsToFill(), kSteps - 100) << "only the rows on screen are made";
+    EXPECT_EQ(list.Cell(15000, 0), QStringLiteral("15000")) << "a row read is made";
+    EXPECT_NE(list.cellAt(15000, 2), nullptr);
+    EXPECT_EQ(list.getListBoxSource(15000)->id, 15000);
+    EXPECT_EQ(selectedRows(list), QList<int>{0});
+
+    const std::weak_ptr<QBClipObject> shownStep = clip->clipObjects.first();
+    const std::weak_ptr<QBClipObject> readStep = clip->clipObjects.at(15000);
+    show(analysed(fieldsXml({"F"})));
+    clip.reset();
+    EXPECT_TRUE(shownStep.expired()) << "a painted row keeps no step";
+    EXPECT_TRUE(readStep.expired()) << "a row read keeps no step";
+}
+
 TEST_F(Viewers, AStepRowWithoutAStepStaysEmpty)
 {
     auto clip = analysed(steps(3));
