@@ -3,6 +3,7 @@
 #include "StoresTestSupport.h"
 
 #include "clips/QBClipExtends.h"
+#include "toolkit/DatabaseSyncs.h"
 
 using namespace storestest;
 
@@ -251,6 +252,9 @@ TEST_F(HistoryStore, AHeldCommitThatFailsUndoesItsRowAndLeavesTheFileAsItWas)
 {
     for (int n = 1; n <= 3; ++n)
         ASSERT_EQ(QBHistory::save(largeClip(n), false), n);
+    // The three rows copied into the file first: the disk thread copies them a moment after
+    // their commits, which would grow the file after its size is taken.
+    ASSERT_TRUE(toolkit::DatabaseSyncs::waitUntilSynced(30000));
     const qint64 size = QFileInfo(historyPath()).size();
     const qint64 changes = QBHistory::rowChanges();
     QString why;
