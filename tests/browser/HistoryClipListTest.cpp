@@ -9,6 +9,7 @@
 #include "stores/QBDataSource.h"
 #include "browser/QBHistoryMenu.h"
 #include "mainwindow/QBDragItem.h"
+#include "toolkit/DatabaseSyncs.h"
 #include "toolkit/DragItem.h"
 #include "toolkit/MenuHandlers.h"
 #include "toolkit/MenuItem.h"
@@ -655,6 +656,7 @@ TEST_F(HistoryClipList, ARowShownBeforeItsCommitLeavesTheListWhenTheCommitFails)
         QBHistoryClipListBox &list = showHistory();
         const QList<qint64> before = rowIds(list);
         ASSERT_EQ(before.size(), 3);
+        ASSERT_TRUE(toolkit::DatabaseSyncs::waitUntilSynced(30000)); // the rows copied into the file first
         {
             qbtest::FileSizeLimit full(QFileInfo(QDir::homePath() + QStringLiteral("/.local/share/Orvenna/Quillbox 6/"
                                                                                    "QuillboxClipDB"))

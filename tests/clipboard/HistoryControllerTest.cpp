@@ -3,6 +3,7 @@
 #include "RecorderFixture.h"
 #include "clipboard/GetSetController.h"
 #include "clips/ClipStoreInterface.h"
+#include "toolkit/DatabaseSyncs.h"
 #include "clips/QBClipExtends.h"
 #include "clips/QBFileClip.h"
 #include "clips/QBSnippetsClip.h"
@@ -405,6 +406,7 @@ TEST_F(HistoryControllerTest, ACommitThatFailsTakesTheReportedRowOutAndSaysWhatI
         ASSERT_TRUE(stored->saveClip(true));
     }
     startRecorder();
+    ASSERT_TRUE(toolkit::DatabaseSyncs::waitUntilSynced(30000)); // the rows copied into the file first
     const qint64 size = QFileInfo(historyPath()).size();
     qint64 newestWhenReported = -1;
     HistoryController::clipSavedHandler = [&](bool saved, const QString &flavour) {
