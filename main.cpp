@@ -25,6 +25,7 @@
 #include "prefswindow/PrefsWindow.h"
 #include "statusmenu/StatusMenuServices.h"
 #include "toolkit/Application.h"
+#include "toolkit/DiskThread.h"
 #include "toolkit/GuardedApplication.h"
 #include "toolkit/Memory.h"
 #include "toolkit/MessageBoxService.h"
@@ -163,5 +164,8 @@ int main(int argc, char **argv)
     // The windows are closed: what the user copied from the program stays on the clipboard
     // through the desktop's clipboard manager, without waiting long for one that does not answer.
     platform::QtPasteboard::handOverAtQuit();
+    // The settings and the databases' syncs still waiting for the disk are done while what they
+    // use is there: left to the process's end, they would run while Qt's statics are destroyed.
+    toolkit::DiskThread::finish();
     return exitCode;
 }

@@ -29,6 +29,7 @@ struct Queue {
     std::multimap<Clock::time_point, Job> jobs; // by the time each is due, then in order posted
     bool running = false; // the thread runs a job it took
     bool ending = false;  // the process ends: the jobs due run, then the thread ends
+    bool ended = false;   // the thread has run its last job: a post runs on the caller's thread
     std::thread thread;   // started at the first post
 };
 
@@ -49,12 +50,17 @@ Queue *queueOfThisProcess()
 void serve(Queue *queue)
 {
     pthread_setname_np(pthread_self(), "disk");
+    std::multimap<Clock::time_point, Queue::Job> dropped; // destroyed once the lock is let go
     std::unique_lock<std::mutex> held(queue->lock);
     for (;;) {
         if (queue->jobs.empty() || (queue->ending && queue->jobs.begin()->first > Clock::now())) {
-            queue->idle.notify_all();
-            if (queue->ending)
+            if (queue->ending) {
+                dropped.swap(queue->jobs); // the jobs for later
+                queue->ended = true;
+                queue->idle.notify_all();
                 break;
+            }
+            queue->idle.notify_all();
             queue->wake.wait(held, [queue] { return !queue->jobs.empty() || queue->ending; });
             continue;
         }
@@ -74,19 +80,22 @@ void serve(Queue *queue)
     }
 }
 
-// Ends the thread as the process ends, once the jobs due have run.
-struct EndOfProcess {
-    ~EndOfProcess()
+// Ends the thread once the jobs due have run.
+void endThread()
+{
+    Queue *queue = queueOfThisProcess();
     {
-        Queue *queue = queueOfThisProcess();
-        {
-            const std::lock_guard<std::mutex> held(queue->lock);
-            queue->ending = true;
-        }
-        queue->wake.notify_all();
-        if (queue->thread.joinable())
-            queue->thread.join();
+        const std::lock_guard<std::mutex> held(queue->lock);
+        queue->ending = true;
     }
+    queue->wake.notify_all();
+    if (queue->thread.joinable() && queue->thread.get_id() != std::this_thread::get_id())
+        queue->thread.join();
+}
+
+// Ends the thread as the process ends, for a process whose main did not (std::exit, say).
+struct EndOfProcess {
+    ~EndOfProcess() { endThread(); }
 };
 
 } // namespace
@@ -100,9 +109,15 @@ void DiskThread::postOnce(const std::string &key, std::function<void()> job, int
 {
     Queue *queue = queueOfThisProcess();
     {
-        const std::lock_guard<std::mutex> held(queue->lock);
+        std::unique_lock<std::mutex> held(queue->lock);
         if (queue->ending && delayMs > 0)
             return;
+        if (queue->ending && (queue->ended || !queue->thread.joinable())) {
+            // No thread runs jobs any more: this one runs here, now, as the last ones did.
+            held.unlock();
+            job();
+            return;
+        }
         const Clock::time_point due = Clock::now() + std::chrono::milliseconds(delayMs);
         auto waiting = queue->jobs.end();
         if (!key.empty()) {
@@ -139,6 +154,11 @@ void DiskThread::cancel(const std::string &key)
             break;
         }
     }
+}
+
+void DiskThread::finish()
+{
+    endThread();
 }
 
 bool DiskThread::runAndWait(std::function<void()> job, int timeoutMs)

@@ -10,8 +10,9 @@
 // were posted among those due at once; post() returns at once. A job must not touch what the
 // main thread uses without a lock of its own (most jobs need none: they open the files they work
 // on themselves); the lock of the thread's queue is held only to post and to take a job, never
-// while one runs. The thread starts at the first post and ends with the process, once the jobs
-// due by then have run (a job posted for later is dropped then). A process forked from this one
+// while one runs. The thread starts at the first post and ends with finish(), or else with the
+// process, once the jobs due by then have run (a job posted for later is dropped then); a job
+// posted after that runs on the posting thread at once. A process forked from this one
 // (a child of a test) has no copy of the thread: its first post starts one of its own, and the
 // jobs the parent had posted stay the parent's.
 #pragma once
@@ -37,6 +38,10 @@ public:
     // true when it ran. Once the thread has ended (the process ends) it runs on the caller's
     // thread instead.
     static bool runAndWait(std::function<void()> job, int timeoutMs);
+    // Runs the jobs due and ends the thread; the jobs for later are dropped. For the end of main,
+    // before the statics that the jobs use (Qt's among them) go: a job left to the end of the
+    // process would run while they are destroyed.
+    static void finish();
     // Waits until no job is posted or running, at most timeoutMs; true when that happened (at
     // once when the thread never started). For tests, and for the program's end.
     static bool waitUntilIdle(int timeoutMs);

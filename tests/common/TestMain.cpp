@@ -1,6 +1,7 @@
 // The main of every test executable: a temporary home for the whole run, then a Qt
 // application (offscreen unless the test environment chose a platform), then GoogleTest.
 #include "TestSupport.h"
+#include "toolkit/DiskThread.h"
 #include "toolkit/MessageBoxService.h"
 
 #include <QApplication>
@@ -18,5 +19,8 @@ int main(int argc, char **argv)
     QApplication::setOrganizationName("Orvenna");
     QApplication::setApplicationName("Quillbox 6");
     toolkit::MessageBoxService::setDefault(std::make_shared<toolkit::QtMessageBoxService>()); // as the program's
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // The writes the last test left to the disk thread land in the run's home, before it goes.
+    toolkit::DiskThread::finish();
+    return result;
 }

@@ -1,5 +1,6 @@
 // The disk thread: jobs run off the calling thread, one after the other, in order and when due;
-// a key's posts while its job waits run it once; a forked child has a thread of its own.
+// a key's posts while its job waits run it once; a forked child has a thread of its own; finish()
+// ends it.
 #include "toolkit/DiskThread.h"
 
 #include "common/KilledChild.h"
@@ -7,8 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <chrono>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -84,6 +88,29 @@ TEST(DiskThread, AForkedChildRunsItsJobsOnAThreadOfItsOwn)
     });
     ASSERT_TRUE(child.started());
     EXPECT_EQ(child.answer(), QByteArray("ran"));
+}
+
+// finish() ends the thread for good, so it runs in a child of its own.
+TEST(DiskThreadDeathTest, FinishRunsTheJobsDueDropsTheLaterOnesAndRunsAPostAfterItAtOnce)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::vector<std::string> ran; // only the disk thread touches it until finish() returns
+            const std::thread::id caller = std::this_thread::get_id();
+            DiskThread::post([&] { ran.push_back("due"); });
+            DiskThread::post([&] { ran.push_back("later"); }, 60000);
+            DiskThread::finish();
+            DiskThread::post([&] { ran.push_back(std::this_thread::get_id() == caller ? "after, here" : "after, elsewhere"); });
+            DiskThread::post([&] { ran.push_back("later again"); }, 10);
+            const bool idle = DiskThread::waitUntilIdle(0);
+            std::string said;
+            for (const std::string &job : ran)
+                said += job + "; ";
+            std::fprintf(stderr, "ran: %sidle: %s\n", said.c_str(), idle ? "yes" : "no");
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "ran: due; after, here; idle: yes");
 }
 
 } // namespace
