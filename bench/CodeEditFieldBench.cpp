@@ -20,6 +20,7 @@
 
 #ifdef QB_HAVE_QSCINTILLA
 #include <Qsci/qsciscintilla.h>
+#include "reference/ScintillaFont.h"
 #endif
 
 namespace {
@@ -106,9 +107,7 @@ void BM_QScintillaLoadAndFirstPaint(benchmark::State &state)
 {
     auto editor = std::make_unique<QsciScintilla>();
     editor->resize(Width, Height);
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPixelSize(12);
-    editor->setFont(font);
+    editor->setFont(scintillaFont());
     editor->setMarginLineNumbers(0, true);
     QImage surface(Width, Height, QImage::Format_ARGB32_Premultiplied);
     double loadMs = 0;

@@ -11,6 +11,7 @@
 #ifdef QB_HAVE_QSCINTILLA
 #include <Qsci/qscilexerxml.h>
 #include <Qsci/qsciscintilla.h>
+#include "reference/ScintillaFont.h"
 #endif
 
 namespace editorclip {
@@ -104,9 +105,7 @@ std::unique_ptr<QsciScintilla> newScintilla()
     auto e = std::make_unique<QsciScintilla>();
     e->resize(Width, Height);
     auto *lexer = new QsciLexerXML(e.get());
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPixelSize(12);
-    lexer->setDefaultFont(font);
+    lexer->setDefaultFont(scintillaFont());
     e->setLexer(lexer);
     e->setMarginLineNumbers(0, true);
     e->setMarginWidth(0, QStringLiteral("000000"));

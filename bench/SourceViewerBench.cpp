@@ -36,6 +36,7 @@
 
 #ifdef QB_HAVE_QSCINTILLA
 #include <Qsci/qsciscintilla.h>
+#include "reference/ScintillaFont.h"
 #endif
 
 namespace {
@@ -131,9 +132,7 @@ void BM_SourceViewOpenToFirstPaint(benchmark::State &state)
 #ifdef QB_HAVE_QSCINTILLA
     auto scintilla = std::make_unique<QsciScintilla>();
     scintilla->resize(Width, Height);
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPixelSize(12);
-    scintilla->setFont(font);
+    scintilla->setFont(scintillaFont());
     scintilla->setMarginLineNumbers(0, true);
 #endif
     double openMs = 0, paintMs = 0, xmllintMs = 0, qsciLoadMs = 0, qsciPaintMs = 0, maxBlockMs = 0;

@@ -11,6 +11,8 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QApplication>
+#include "ScintillaFont.h"
+
 #include <QFontDatabase>
 #include <QProcess>
 #include <QSocketNotifier>
@@ -47,9 +49,7 @@ int main(int argc, char **argv)
     const int height = QString::fromLocal8Bit(argv[3]).toInt();
 
     QsciScintilla editor;
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPixelSize(12);
-    editor.setFont(font);
+    editor.setFont(scintillaFont());
     editor.setMarginLineNumbers(0, true);
     editor.setMarginWidth(0, QStringLiteral("0000000"));
     editor.resize(width, height);
