@@ -29,6 +29,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -116,14 +118,14 @@ void MainWindow::putOnPasteboard(const QWidget *from, const std::shared_ptr<QBCl
 
 namespace {
 
-std::function<void()> &firstPaintWork()
+std::vector<std::function<void()>> &firstPaintWork()
 {
-    static std::function<void()> work;
+    static std::vector<std::function<void()>> work;
     return work;
 }
 
-// Once the window has painted itself the first time, the work given to setFirstPaintWork runs
-// from the next turn of the event loop.
+// Once the window has painted itself the first time, each piece of work given to
+// addFirstPaintWork runs in a turn of the event loop of its own, from the next one.
 class AfterFirstPaint : public QObject {
 public:
     explicit AfterFirstPaint(QWidget *window) : QObject(window) { window->installEventFilter(this); }
@@ -133,8 +135,8 @@ protected:
     {
         if (event->type() == QEvent::Paint) {
             watched->removeEventFilter(this);
-            if (firstPaintWork())
-                QTimer::singleShot(0, watched, firstPaintWork());
+            for (const std::function<void()> &work : firstPaintWork())
+                QTimer::singleShot(0, watched, work);
             deleteLater();
         }
         return false;
@@ -159,9 +161,9 @@ MainWindow::MainWindow()
     AddMenuHandlers();
 }
 
-void MainWindow::setFirstPaintWork(std::function<void()> work)
+void MainWindow::addFirstPaintWork(std::function<void()> work)
 {
-    firstPaintWork() = std::move(work);
+    firstPaintWork().push_back(std::move(work));
 }
 
 MainWindow::~MainWindow()

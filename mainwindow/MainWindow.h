@@ -139,8 +139,8 @@ public:
     bool _WindowZoom_Action();
 
     // Work that a first clip shown would otherwise do in the user's click (the source view's
-    // fonts), done once the window has painted itself the first time.
-    static void setFirstPaintWork(std::function<void()> work);
+    // fonts, the clip header's), done once the window has painted itself the first time.
+    static void addFirstPaintWork(std::function<void()> work);
 
 protected:
     void Event_Open() override;

@@ -248,6 +248,7 @@ ClipViewerPane::~ClipViewerPane()
 void ClipViewerPane::install()
 {
     MainWindowPanes::setViewerFactory([](QWidget *parent) { return new ClipViewerPane(parent); });
+    MainWindow::addFirstPaintWork(&QBClipInfoHeader::prepareFonts);
 }
 
 ClipViewerPane::EditorPaneUpdate ClipViewerPane::setEditorPaneUpdate(EditorPaneUpdate update)

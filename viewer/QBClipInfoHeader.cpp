@@ -197,6 +197,13 @@ QBClipInfoHeader::QBClipInfoHeader(QWidget *parent)
 
 QBClipInfoHeader::~QBClipInfoHeader() = default;
 
+void QBClipInfoHeader::prepareFonts()
+{
+    QBClipInfoHeader header; // never shown: painted into an image once, with the fonts set
+    header.setFonts();
+    (void)header.grab();
+}
+
 void QBClipInfoHeader::setFonts()
 {
     // The viewer makes the header as it opens, hidden until it shows a clip, and every size

@@ -48,6 +48,11 @@ public:
     explicit QBClipInfoHeader(QWidget *parent = nullptr);
     ~QBClipInfoHeader() override;
 
+    // Loads the fonts a header shows, the name's among them, whose size is found by trying
+    // sizes (each a font load of its own): once, before the first clip is shown, so that its
+    // open does not wait for them.
+    static void prepareFonts();
+
     // -- called by the pane
     // Once, when the pane opens, after it set parentContainer.
     virtual void initialize();

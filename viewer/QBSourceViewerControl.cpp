@@ -145,7 +145,7 @@ QBSourceViewerControl::~QBSourceViewerControl()
 void QBSourceViewerControl::install()
 {
     clipContainerViews::setSourceViewFactory([](QWidget *parent) { return new QBSourceViewerControl(parent); });
-    MainWindow::setFirstPaintWork(&QBXMLField::prepareFonts);
+    MainWindow::addFirstPaintWork(&QBXMLField::prepareFonts);
 }
 
 // -- opening ---------------------------------------------------------------------------------------
